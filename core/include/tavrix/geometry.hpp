@@ -1,0 +1,110 @@
+// The plane shape of a cross-section: disjoint polygons with holes, in millimetres.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "tavrix/error.hpp"
+
+namespace tavrix {
+
+struct Point {
+    double x = 0.0;
+    double y = 0.0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+// A stored ring is closed: its last point equals its first.
+using Ring = std::vector<Point>;
+
+struct Polygon {
+    Ring exterior;            // counter-clockwise
+    std::vector<Ring> holes;  // clockwise
+};
+
+// Net area (exterior less holes) at or below this is no shape at all.
+inline constexpr double kMinNetArea = 1e-9;
+// Vertex coincidence and ring-containment tolerance, mm.
+inline constexpr double kVertexTol = 1e-9;
+// Largest coordinate magnitude a geometry accepts, mm.
+inline constexpr double kMaxCoordinate = 1e15;
+
+// Exact area integrals of a geometry about its centroid.
+struct AreaMoments {
+    double area = 0.0;
+    double cx = 0.0;
+    double cy = 0.0;
+    double ixx_c = 0.0;
+    double iyy_c = 0.0;
+    double ixy_c = 0.0;
+};
+
+// Area and centroid of the part of a geometry inside a box or beside a line.
+struct RegionPart {
+    double area = 0.0;
+    double cx = 0.0;
+    double cy = 0.0;
+};
+
+struct Bounds {
+    double xmin = 0.0;
+    double ymin = 0.0;
+    double xmax = 0.0;
+    double ymax = 0.0;
+};
+
+class Geometry {
+public:
+    // Outer rings united in order, then holes subtracted in order (even-odd fill of each ring).
+    static Result<Geometry> from_contours(std::span<const Ring> outers, std::span<const Ring> holes);
+    // One flat list of rings; nesting depth decides solid (even) and hole (odd).
+    static Result<Geometry> from_polygons(std::span<const Ring> contours);
+    // The raw result of a Boolean operation or transform: area test, then orientation.
+    static Result<Geometry> from_region(std::vector<Polygon> polygons);
+
+    const std::vector<Polygon>& polygons() const noexcept { return polygons_; }
+
+    // One geometry per polygon, in polygon order; no area test.
+    std::vector<Geometry> components() const;
+
+    struct Contours {
+        std::vector<Ring> outers;
+        std::vector<Ring> holes;
+    };
+    // Every exterior ring, then every hole ring, each returned open.
+    Contours contours() const;
+
+    // Length of the exterior rings; holes do not count.
+    double perimeter() const;
+
+    // Net area by the planar shoelace sums (exterior areas less hole areas).
+    double net_area() const;
+
+    // Area centroid by the planar functions, or nothing when the area is zero.
+    std::optional<Point> centroid() const;
+
+    // Smallest and largest x and y over the exterior rings.
+    Bounds bounds() const;
+
+    AreaMoments area_moments() const;
+
+    RegionPart clip(double xmin, double ymin, double xmax, double ymax) const;
+    RegionPart region_above_y(double y) const;
+    RegionPart region_below_y(double y) const;
+    RegionPart region_left_of_x(double x) const;
+    RegionPart region_right_of_x(double x) const;
+
+private:
+    explicit Geometry(std::vector<Polygon> polygons) : polygons_(std::move(polygons)) {}
+    std::vector<Polygon> polygons_;
+};
+
+// Net area of a list of polygons: the absolute exterior areas less the absolute hole areas.
+double net_area(std::span<const Polygon> polygons);
+
+// Refuses NaN, infinite and out-of-range coordinates (DegeneratePolygon naming the value).
+Result<void> check_coordinates(std::span<const Polygon> polygons);
+Result<void> check_coordinates(std::span<const Ring> rings);
+
+}  // namespace tavrix

@@ -1,0 +1,34 @@
+// Polygon Boolean operations and outline offsetting on a fitted integer grid.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tavrix/geometry.hpp"
+
+namespace tavrix::ops {
+
+enum class BoolOp : std::uint8_t { Union, Difference, Intersection, Xor };
+
+// subject OP clip under the even-odd fill rule. Results have exteriors counter-clockwise
+// and holes clockwise, every ring closed; islands inside holes are polygons of their own.
+Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span<const Polygon> clip,
+                                     BoolOp op);
+
+// Offset of every ring by `amount` (positive grows) with round joins of `n_segments`
+// steps per full turn (bounded to 8..200).
+Result<std::vector<Polygon>> offset(std::span<const Polygon> polygons, double amount,
+                                    std::uint64_t n_segments);
+
+// A closed axis-aligned rectangle polygon.
+Polygon box(double xmin, double ymin, double xmax, double ymax);
+
+}  // namespace tavrix::ops
+
+namespace tavrix::ops {
+
+// `a OP b` accepted as a geometry (area test, orientation).
+Result<Geometry> combine(const Geometry& a, const Geometry& b, BoolOp op);
+
+}  // namespace tavrix::ops

@@ -1,0 +1,234 @@
+#include "tavrix/geometry.hpp"
+
+#include <cmath>
+
+#include "tavrix/format.hpp"
+#include "tavrix/ops.hpp"
+#include "tavrix/planar.hpp"
+
+namespace tavrix {
+namespace {
+
+Polygon closed_polygon(const Ring& ring) {
+    Polygon p;
+    p.exterior = ring;
+    if (!p.exterior.empty() && p.exterior.front() != p.exterior.back()) p.exterior.push_back(p.exterior.front());
+    return p;
+}
+
+Result<void> check_value(double v) {
+    if (std::isnan(v)) return fail(ErrorKind::DegeneratePolygon, "coordinate NaN is not a number");
+    if (!std::isfinite(v) || std::fabs(v) > kMaxCoordinate) {
+        return fail(ErrorKind::DegeneratePolygon,
+                    "coordinate " + fmt_num(v) + " is outside the supported range of +/-" +
+                        fmt_num(kMaxCoordinate) + " mm");
+    }
+    return {};
+}
+
+Result<void> check_ring(std::span<const Point> ring) {
+    for (const Point& p : ring) {
+        if (auto ok = check_value(p.x); !ok) return ok;
+        if (auto ok = check_value(p.y); !ok) return ok;
+    }
+    return {};
+}
+
+// Sequential Boolean combination: result = result OP polygon, one ring at a time.
+Result<std::vector<Polygon>> combine(std::vector<Polygon> result, const Ring& ring, ops::BoolOp op) {
+    const Polygon poly = closed_polygon(ring);
+    return ops::boolean(result, std::span<const Polygon>(&poly, 1), op);
+}
+
+// True when every vertex of `w` is inside `ring` or within tolerance of its boundary,
+// and at least one is strictly inside.
+bool contained_in(const Ring& w, const Ring& ring) {
+    bool strictly_inside = false;
+    const std::size_t n = ring.size();
+    for (const Point& v : w) {
+        if (planar::locate(v, ring) == planar::Position::Inside) {
+            strictly_inside = true;
+            continue;
+        }
+        double nearest = INFINITY;
+        for (std::size_t i = 0; i < n; ++i) {
+            nearest = std::fmin(nearest, planar::distance_to_segment(v, ring[i], ring[(i + 1) % n]));
+        }
+        if (!(nearest <= kVertexTol)) return false;
+    }
+    return strictly_inside;
+}
+
+}  // namespace
+
+Result<void> check_coordinates(std::span<const Ring> rings) {
+    for (const Ring& r : rings)
+        if (auto ok = check_ring(r); !ok) return ok;
+    return {};
+}
+
+Result<void> check_coordinates(std::span<const Polygon> polygons) {
+    for (const Polygon& p : polygons) {
+        if (auto ok = check_ring(p.exterior); !ok) return ok;
+        if (auto ok = check_coordinates(p.holes); !ok) return ok;
+    }
+    return {};
+}
+
+double net_area(std::span<const Polygon> polygons) {
+    double total = 0.0;
+    for (const Polygon& p : polygons) {
+        total += std::fabs(planar::signed_area(p.exterior));
+        for (const Ring& h : p.holes) total -= std::fabs(planar::signed_area(h));
+    }
+    return total;
+}
+
+Result<Geometry> Geometry::from_contours(std::span<const Ring> outers, std::span<const Ring> holes) {
+    if (outers.empty()) return fail(ErrorKind::NonPositiveArea, "no outer contours");
+    for (const auto* list : {&outers, &holes}) {
+        for (const Ring& r : *list) {
+            if (r.size() < 3)
+                return fail(ErrorKind::DegeneratePolygon,
+                            fill("contour has {} vertices (minimum 3)", std::to_string(r.size())));
+        }
+    }
+    if (auto ok = check_coordinates(outers); !ok) return std::unexpected(ok.error());
+    if (auto ok = check_coordinates(holes); !ok) return std::unexpected(ok.error());
+    std::vector<Polygon> result;
+    for (const Ring& r : outers) {
+        auto next = combine(std::move(result), r, ops::BoolOp::Union);
+        if (!next) return std::unexpected(next.error());
+        result = std::move(*next);
+    }
+    for (const Ring& r : holes) {
+        auto next = combine(std::move(result), r, ops::BoolOp::Difference);
+        if (!next) return std::unexpected(next.error());
+        result = std::move(*next);
+    }
+    if (!(tavrix::net_area(result) > kMinNetArea)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
+    return Geometry(std::move(result));
+}
+
+Result<Geometry> Geometry::from_polygons(std::span<const Ring> contours) {
+    if (contours.empty()) return fail(ErrorKind::NonPositiveArea, "no contours");
+    if (auto ok = check_coordinates(contours); !ok) return std::unexpected(ok.error());
+    std::vector<Ring> cleaned;
+    cleaned.reserve(contours.size());
+    for (const Ring& ring : contours) {
+        Ring kept;
+        for (const Point& p : ring) {
+            if (kept.empty() || std::hypot(p.x - kept.back().x, p.y - kept.back().y) > kVertexTol) kept.push_back(p);
+        }
+        if (kept.size() > 1 &&
+            std::hypot(kept.back().x - kept.front().x, kept.back().y - kept.front().y) <= kVertexTol) {
+            kept.pop_back();
+        }
+        cleaned.push_back(std::move(kept));
+    }
+    for (const Ring& r : cleaned) {
+        if (r.size() < 3)
+            return fail(ErrorKind::DegeneratePolygon,
+                        fill("contour has {} distinct vertices (minimum 3)", std::to_string(r.size())));
+    }
+    const std::size_t n = cleaned.size();
+    std::vector<std::size_t> depth(n, 0);
+    std::size_t deepest = 0;
+    for (std::size_t w = 0; w < n; ++w) {
+        for (std::size_t i = 0; i < n; ++i) {
+            if (i != w && contained_in(cleaned[w], cleaned[i])) ++depth[w];
+        }
+        deepest = std::max(deepest, depth[w]);
+    }
+    std::vector<Polygon> result;
+    for (std::size_t level = 0; level <= deepest; ++level) {
+        const auto op = level % 2 == 0 ? ops::BoolOp::Union : ops::BoolOp::Difference;
+        for (std::size_t w = 0; w < n; ++w) {
+            if (depth[w] != level) continue;
+            auto next = combine(std::move(result), cleaned[w], op);
+            if (!next) return std::unexpected(next.error());
+            result = std::move(*next);
+        }
+    }
+    if (!(tavrix::net_area(result) > kMinNetArea)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
+    return Geometry(std::move(result));
+}
+
+Result<Geometry> Geometry::from_region(std::vector<Polygon> polygons) {
+    if (auto ok = check_coordinates(polygons); !ok) return std::unexpected(ok.error());
+    if (!(tavrix::net_area(polygons) > kMinNetArea)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
+    for (Polygon& p : polygons) planar::orient(p);
+    return Geometry(std::move(polygons));
+}
+
+std::vector<Geometry> Geometry::components() const {
+    std::vector<Geometry> out;
+    out.reserve(polygons_.size());
+    for (const Polygon& p : polygons_) out.push_back(Geometry({p}));
+    return out;
+}
+
+Geometry::Contours Geometry::contours() const {
+    Contours c;
+    for (const Polygon& p : polygons_) {
+        const auto ext = planar::open_view(p.exterior);
+        c.outers.emplace_back(ext.begin(), ext.end());
+    }
+    for (const Polygon& p : polygons_) {
+        for (const Ring& h : p.holes) {
+            const auto pts = planar::open_view(h);
+            c.holes.emplace_back(pts.begin(), pts.end());
+        }
+    }
+    return c;
+}
+
+double Geometry::perimeter() const {
+    double total = 0.0;
+    for (const Polygon& p : polygons_) {
+        const auto pts = planar::open_view(p.exterior);
+        const std::size_t n = pts.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point& a = pts[i];
+            const Point& b = pts[(i + 1) % n];
+            total += std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
+        }
+    }
+    return total;
+}
+
+double Geometry::net_area() const { return tavrix::net_area(polygons_); }
+
+std::optional<Point> Geometry::centroid() const {
+    double area = 0.0;
+    Point moments{0.0, 0.0};
+    for (const Polygon& p : polygons_) {
+        area += planar::signed_area(p.exterior);
+        const Point m = planar::first_moments(p.exterior);
+        moments.x += m.x;
+        moments.y += m.y;
+        for (const Ring& h : p.holes) {
+            area += planar::signed_area(h);
+            const Point mh = planar::first_moments(h);
+            moments.x += mh.x;
+            moments.y += mh.y;
+        }
+    }
+    if (area == 0.0 || !std::isfinite(area)) return std::nullopt;
+    return Point{moments.x / area, moments.y / area};
+}
+
+Bounds Geometry::bounds() const {
+    Bounds b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (const Polygon& p : polygons_) {
+        for (const Point& v : p.exterior) {
+            b.xmin = std::fmin(b.xmin, v.x);
+            b.ymin = std::fmin(b.ymin, v.y);
+            b.xmax = std::fmax(b.xmax, v.x);
+            b.ymax = std::fmax(b.ymax, v.y);
+        }
+    }
+    return b;
+}
+
+}  // namespace tavrix

@@ -1,0 +1,158 @@
+// Entry points: each binding is a plain C++ function; these templates make the C-level
+// trampolines (argument binding, conversion of the result, the error boundary).
+//
+//   Ref rotate(Object<Geometry>& self, Args& a);   // method
+//   Ref from_polygons(Args& a);                    // static method or module function
+//   Result<Geometry> construct(Args& a);           // constructor (any convertible value)
+#pragma once
+
+#include <type_traits>
+
+#include "binding/args.hpp"
+#include "binding/object.hpp"
+
+namespace tavrix::py {
+
+namespace detail {
+
+template <class F>
+struct Traits;
+
+template <class R, class A>
+struct Traits<R (*)(A&)> {
+    using Self = void;
+    using Return = R;
+};
+
+template <class R, class T>
+struct Traits<R (*)(Object<T>&, Args&)> {
+    using Self = T;
+    using Return = R;
+};
+
+template <class R>
+Ref as_ref(R&& value) {
+    if constexpr (std::is_same_v<std::remove_cvref_t<R>, Ref>) return std::forward<R>(value);
+    else return to_py(std::forward<R>(value));
+}
+
+template <auto Fn>
+struct Callable {
+    using T = Traits<decltype(Fn)>;
+    static inline Signature signature;
+
+    static PyObject* call(PyObject* self, PyObject* args, PyObject* kwargs) {
+        return boundary([&]() -> PyObject* {
+            Args a(signature, args, kwargs);
+            if constexpr (std::is_void_v<typename T::Self>) {
+                return as_ref(Fn(a)).release();
+            } else {
+                return as_ref(Fn(object_of<typename T::Self>(self), a)).release();
+            }
+        });
+    }
+};
+
+template <auto Fn>
+struct Constructor {
+    static inline Signature signature;
+
+    static PyObject* call(PyTypeObject* type, PyObject* args, PyObject* kwargs) {
+        return boundary([&]() -> PyObject* {
+            Args a(signature, args, kwargs);
+            auto made = Fn(a);
+            if constexpr (requires { made.has_value(); made.error(); }) {
+                return wrap_as(type, unwrap(std::move(made))).release();
+            } else {
+                return wrap_as(type, std::move(made)).release();
+            }
+        });
+    }
+};
+
+}  // namespace detail
+
+// A method (or, for functions of Args alone, a static method) of a class.
+template <auto Fn>
+MethodDef method(const char* doc) {
+    using C = detail::Callable<Fn>;
+    const bool is_static = std::is_void_v<typename C::T::Self>;
+    return MethodDef{doc, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&C::call)),
+                     METH_VARARGS | METH_KEYWORDS | (is_static ? METH_STATIC : 0), &C::signature};
+}
+
+// A module-level function (a built-in function bound to its module).
+template <auto Fn>
+MethodDef function(const char* doc) {
+    using C = detail::Callable<Fn>;
+    static_assert(std::is_void_v<typename C::T::Self>, "a module function takes Args& only");
+    return MethodDef{doc, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&C::call)),
+                     METH_VARARGS | METH_KEYWORDS, &C::signature};
+}
+
+// The Python constructor of a class; the signature is the first line of the class docstring.
+template <auto Fn>
+CtorDef constructor() {
+    using C = detail::Constructor<Fn>;
+    return CtorDef{&C::call, &C::signature};
+}
+
+namespace detail {
+
+template <auto Get>
+struct Getter;
+
+// A field of the engine record held by the object.
+template <class T, class V, V T::*Field>
+struct Getter<Field> {
+    static PyObject* call(PyObject* self, void*) {
+        return boundary([&]() -> PyObject* { return to_py(object_of<T>(self).value.*Field).release(); });
+    }
+};
+
+// A function of the object.
+template <class R, class T, R (*Fn)(Object<T>&)>
+struct Getter<Fn> {
+    static PyObject* call(PyObject* self, void*) {
+        return boundary([&]() -> PyObject* { return as_ref(Fn(object_of<T>(self))).release(); });
+    }
+};
+
+}  // namespace detail
+
+// A read-only attribute: a data member pointer of the held record, or a function of the object.
+template <auto Get>
+GetterDef getter(const char* name, const char* doc = nullptr) {
+    return GetterDef{name, &detail::Getter<Get>::call, doc};
+}
+
+// Number-protocol binary operator: NotImplemented unless both operands are instances of T.
+template <class T, Ref (*Fn)(Object<T>&, Object<T>&)>
+PyObject* binary_operator(PyObject* a, PyObject* b) {
+    return boundary([&]() -> PyObject* {
+        if (!is_instance<T>(a) || !is_instance<T>(b)) return Ref::borrow(Py_NotImplemented).release();
+        return Fn(object_of<T>(a), object_of<T>(b)).release();
+    });
+}
+
+template <class T, Ref (*Fn)(Object<T>&)>
+PyObject* unary_slot(PyObject* self) {
+    return boundary([&]() -> PyObject* { return Fn(object_of<T>(self)).release(); });
+}
+
+template <class T, Ref (*Fn)(Object<T>&, PyObject*)>
+PyObject* key_slot(PyObject* self, PyObject* key) {
+    return boundary([&]() -> PyObject* { return Fn(object_of<T>(self), key).release(); });
+}
+
+template <class T, Ref (*Fn)(Object<T>&, PyObject*, int)>
+PyObject* compare_slot(PyObject* self, PyObject* other, int op) {
+    return boundary([&]() -> PyObject* { return Fn(object_of<T>(self), other, op).release(); });
+}
+
+template <class Fn>
+PyType_Slot slot(int id, Fn* fn) {
+    return PyType_Slot{id, reinterpret_cast<void*>(fn)};
+}
+
+}  // namespace tavrix::py

@@ -1,0 +1,52 @@
+// Owned reference to a Python object: the only way binding code holds a reference.
+#pragma once
+
+#include <utility>
+
+#include "binding/python.hpp"
+
+namespace tavrix::py {
+
+// Thrown inside the binding layer when a Python exception is pending; the boundary of
+// every entry point turns it into a NULL return.
+struct PythonErrorSet {};
+
+class Ref {
+public:
+    Ref() noexcept = default;
+    Ref(const Ref& other) noexcept : ptr_(other.ptr_) { Py_XINCREF(ptr_); }
+    Ref(Ref&& other) noexcept : ptr_(std::exchange(other.ptr_, nullptr)) {}
+    Ref& operator=(Ref other) noexcept {
+        std::swap(ptr_, other.ptr_);
+        return *this;
+    }
+    ~Ref() { Py_XDECREF(ptr_); }
+
+    // Takes over a new reference (which may be NULL).
+    static Ref steal(PyObject* p) noexcept { return Ref(p); }
+    // Adds a reference to a borrowed one.
+    static Ref borrow(PyObject* p) noexcept {
+        Py_XINCREF(p);
+        return Ref(p);
+    }
+    // Takes over a new reference returned by the C API; NULL means a pending error.
+    static Ref checked(PyObject* p) {
+        if (!p) throw PythonErrorSet{};
+        return Ref(p);
+    }
+
+    PyObject* get() const noexcept { return ptr_; }
+    PyObject* release() noexcept { return std::exchange(ptr_, nullptr); }
+    explicit operator bool() const noexcept { return ptr_ != nullptr; }
+
+private:
+    explicit Ref(PyObject* p) noexcept : ptr_(p) {}
+    PyObject* ptr_ = nullptr;
+};
+
+// Throws PythonErrorSet when a C API status reports failure (-1).
+inline void check_status(int status) {
+    if (status < 0) throw PythonErrorSet{};
+}
+
+}  // namespace tavrix::py

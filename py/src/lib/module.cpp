@@ -1,0 +1,71 @@
+// Start-up of the extension module: version, exception type, classes, functions and the
+// `library` submodule, in this order.
+#include "registry.hpp"
+
+namespace tavrix::py {
+namespace {
+
+// The classes, in the order the module lists them.
+PyTypeObject* (*const kClasses[])() = {
+    &type_of<Geometry>,
+};
+
+// Module functions, in the order the module lists them.
+FunctionTable g_functions{{}};
+
+// Functions of the `library` submodule, in order.
+FunctionTable g_library_functions{{}};
+
+Ref make_library(PyObject* parent) {
+    Ref library = Ref::checked(PyModule_New("library"));
+    add_functions(library.get(), g_library_functions);
+    check_status(PyModule_AddObjectRef(parent, "library", library.get()));
+    Ref sys = Ref::checked(PyImport_ImportModule("sys"));
+    Ref modules = Ref::checked(PyObject_GetAttrString(sys.get(), "modules"));
+    check_status(PyObject_SetItem(modules.get(), Ref::checked(PyUnicode_FromString("tavrix._tavrix.library")).get(),
+                                  library.get()));
+    return library;
+}
+
+int exec_module(PyObject* module) {
+    PyObject* ok = boundary([&]() -> PyObject* {
+        if (!PyModule_Check(module)) raise_cannot_convert(module, "PyModule");
+        check_status(PyModule_AddStringConstant(module, "__version__", "0.1.1"));
+        PyObject* error_type = tavrix_error_type();
+        if (!error_type) throw PythonErrorSet{};
+        check_status(PyModule_AddObjectRef(module, "TavrixError", error_type));
+        for (auto make : kClasses) {
+            PyTypeObject* type = make();
+            Ref name = Ref::checked(PyType_GetName(type));
+            check_status(PyObject_SetAttr(module, name.get(), reinterpret_cast<PyObject*>(type)));
+        }
+        add_functions(module, g_functions);
+        make_library(module);
+        return Ref::borrow(Py_None).release();
+    });
+    if (!ok) return -1;
+    Py_DECREF(ok);
+    return 0;
+}
+
+PyModuleDef_Slot g_slots[] = {
+    {Py_mod_exec, reinterpret_cast<void*>(&exec_module)},
+    {0, nullptr},
+};
+
+PyModuleDef g_module{
+    PyModuleDef_HEAD_INIT,
+    "_tavrix",
+    "The `tavrix._tavrix` compiled extension module.",
+    0,
+    nullptr,
+    g_slots,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+}  // namespace
+}  // namespace tavrix::py
+
+PyMODINIT_FUNC PyInit__tavrix() { return PyModuleDef_Init(&tavrix::py::g_module); }

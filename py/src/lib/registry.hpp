@@ -1,0 +1,13 @@
+// Every class bound by this module, one declaration each; the tables live in the binding
+// file of each subsystem and the start-up order in module.cpp.
+#pragma once
+
+#include "binding/binding.hpp"
+#include "binding/module_def.hpp"
+#include "tavrix/geometry.hpp"
+
+namespace tavrix::py {
+
+template <> struct Class<Geometry> { static ClassDef def; };
+
+}  // namespace tavrix::py

@@ -1,0 +1,172 @@
+import gc
+import inspect
+import sys
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import _bindtest as bt
+
+
+class TestArgumentBinding:
+    def test_defaults_come_from_the_signature_line(self):
+        assert bt.signature_demo(2) == (2.0, 1, None, "x")
+        assert bt.signature_demo(2, 5, c="k", d="z") == (2.0, 5, "k", "z")
+        sig = inspect.signature(bt.signature_demo)
+        assert str(sig) == "(a, b=1, *, c=None, d='x')"
+
+    @pytest.mark.parametrize(
+        "call, message",
+        [
+            (lambda: bt.signature_demo(), "signature_demo() missing 1 required positional argument: 'a'"),
+            (lambda: bt.signature_demo(1, a=2), "signature_demo() got multiple values for argument 'a'"),
+            (lambda: bt.signature_demo(1, e=2), "signature_demo() got an unexpected keyword argument 'e'"),
+            (
+                lambda: bt.signature_demo(1, 2, 3),
+                "signature_demo() takes from 1 to 2 positional arguments but 3 were given",
+            ),
+            (lambda: bt.internal_fault(1), "internal_fault() takes 0 positional arguments but 1 was given"),
+            (lambda: bt.engine_error(), "engine_error() missing 2 required positional arguments: 'kind' and 'detail'"),
+            (lambda: bt.signature_demo(**{"a": 1, "c": 3}), None),
+        ],
+    )
+    def test_argument_errors_use_python_wording(self, call, message):
+        with pytest.raises(TypeError) as info:
+            call()
+        if message is not None:
+            assert str(info.value) == message
+        else:
+            # A wrongly typed keyword-only argument fails its conversion with a note.
+            assert info.value.__notes__ == ["while processing 'c'"]
+
+    def test_runtime_default_is_left_to_the_binding(self):
+        assert bt.runtime_default() == "computed"
+        assert bt.runtime_default(2) == 2.0
+        assert str(inspect.signature(bt.runtime_default)) == "(x=Ellipsis)"
+
+
+class TestConversions:
+    def test_point_must_be_a_tuple_of_two_numbers(self):
+        assert bt.point((1, 2.5)) == (1.0, 2.5)
+        with pytest.raises(TypeError) as info:
+            bt.point([1, 2])
+        assert info.value.__notes__ == ["while processing 'p'"]
+        with pytest.raises(ValueError) as info:
+            bt.point((1, 2, 3))
+        assert str(info.value) == "expected tuple of length 2, but got tuple of length 3"
+        assert info.value.__notes__ == ["while processing 'p'"]
+        with pytest.raises(TypeError):
+            bt.point(("a", 2))
+
+    def test_a_string_is_never_a_sequence(self):
+        assert bt.rings([[(0, 0), (1, 0)], ((2, 2),)]) == [[(0.0, 0.0), (1.0, 0.0)], [(2.0, 2.0)]]
+        with pytest.raises(TypeError) as info:
+            bt.rings("abc")
+        assert info.value.__notes__ == ["while processing 'rings'"]
+        with pytest.raises(TypeError):
+            bt.rings(iter([]))  # an iterable that is not a sequence
+
+    def test_bool_int_and_dict(self):
+        assert bt.flag(True) is True
+        with pytest.raises(TypeError):
+            bt.flag(1)
+        assert bt.count(2**64 - 1) == 2**64 - 1
+        with pytest.raises(OverflowError):
+            bt.count(-1)
+        with pytest.raises(OverflowError):
+            bt.count(2**64)
+        with pytest.raises(TypeError):
+            bt.count(1.5)
+        assert bt.mapping({"a": 1, "b": 2.5}) == {"a": 1.0, "b": 2.5}
+        with pytest.raises(TypeError):
+            bt.mapping([("a", 1)])
+
+
+class TestErrors:
+    def test_engine_error_carries_the_kind_prefix(self):
+        with pytest.raises(bt.TavrixError) as info:
+            bt.engine_error(3, "")
+        assert str(info.value) == "empty mesh: "
+        assert info.value.args == ("empty mesh: ",)
+
+    def test_bare_message_has_no_prefix(self):
+        with pytest.raises(bt.TavrixError, match=r"^mirror axis"):
+            bt.bare_error("mirror axis must be 'x' or 'y', got \"z\"")
+
+    def test_internal_fault_is_not_an_exception_subclass(self):
+        with pytest.raises(BaseException) as info:
+            bt.internal_fault()
+        assert not isinstance(info.value, Exception)
+        assert "deliberate internal fault" in str(info.value)
+
+
+class TestConcurrency:
+    def test_lock_is_released_during_engine_work(self):
+        ticks = []
+        stop = threading.Event()
+
+        def ticker():
+            while not stop.is_set():
+                ticks.append(1)
+                time.sleep(0.001)
+
+        t = threading.Thread(target=ticker)
+        t.start()
+        try:
+            time.sleep(0.02)
+            before = len(ticks)
+            bt.sleep_released(0.3)
+            during = len(ticks) - before
+        finally:
+            stop.set()
+            t.join()
+        # Had the lock been held for 0.3 s the other thread could not have ticked.
+        assert during > 20
+
+    def test_mutation_while_borrowed_is_refused(self):
+        c = bt.Counter(5)
+        t = threading.Thread(target=c.hold, args=(0.5,))
+        t.start()
+        time.sleep(0.1)
+        try:
+            with pytest.raises(RuntimeError, match="^Already borrowed$"):
+                c.bump()
+        finally:
+            t.join()
+        assert c.bump() == 6
+
+
+class TestArrays:
+    def test_array_keeps_engine_buffer_alive(self):
+        a = bt.array(1000)
+        base = a.base
+        gc.collect()
+        assert a.dtype == np.float64 and a.shape == (1000,)
+        assert np.array_equal(a, np.arange(1000.0))
+        assert base is not None
+        refs = sys.getrefcount(base)
+        del base
+        gc.collect()
+        assert a.sum() == 999 * 1000 / 2
+        assert refs >= 2
+
+    def test_shapes_and_dtypes(self):
+        nodes = bt.array2d(4)
+        assert nodes.shape == (4, 2) and nodes.dtype == np.float64
+        assert nodes[3, 1] == 7.0
+        elems = bt.index_array(3)
+        assert elems.shape == (3, 6) and elems.dtype == np.uint64
+        assert elems[2, 5] == 17
+        assert bt.array(0).shape == (0,)
+        nodes[0, 0] = 42.0  # arrays are writable
+        assert nodes[0, 0] == 42.0
+
+
+def test_class_basics():
+    c = bt.Counter()
+    assert c.value == 0
+    assert bt.Counter.__module__ == "builtins"
+    assert str(inspect.signature(bt.Counter)) == "(start=0)"
+    assert str(inspect.signature(bt.Counter.hold)) == "(self, /, seconds)"
