@@ -5,9 +5,13 @@
 #include "binding/binding.hpp"
 #include "binding/module_def.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/material/concrete.hpp"
+#include "tavrix/material/piecewise.hpp"
 
 namespace tavrix::py {
 
 template <> struct Class<Geometry> { static ClassDef def; };
+template <> struct Class<material::ConcreteMaterial> { static ClassDef def; };
+template <> struct Class<material::PiecewiseCubic> { static ClassDef def; };
 
 }  // namespace tavrix::py
