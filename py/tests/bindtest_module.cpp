@@ -48,6 +48,10 @@ Ref signature_demo(Args& a) {
                       to_py(a.get<std::optional<std::string>>("c")), to_py(a.get<std::string>("d"))});
 }
 
+Ref heap_defaults(Args& a) {
+    return new_tuple({to_py(a.get<double>("x") * a.get<double>("factor")), to_py(a.get<std::string>("label"))});
+}
+
 Ref runtime_default(Args& a) {
     const auto x = a.get<std::optional<double>>("x");
     return x ? to_py(*x) : to_py(std::string("computed"));
@@ -109,6 +113,7 @@ namespace {
 FunctionTable g_functions{{
     function<&sleep_released>("sleep_released(seconds)\n--\n\nSleep with the lock released."),
     function<&signature_demo>("signature_demo(a, b=1, *, c=None, d='x')\n--\n\nEcho converted arguments."),
+    function<&heap_defaults>("heap_defaults(x, factor=0.5, label='half of x')\n--\n\nDefaults that live on the heap."),
     function<&runtime_default>("runtime_default(x=...)\n--\n\nA default computed at run time."),
     function<&point>("point(p)\n--\n\nEcho a point."),
     function<&rings>("rings(rings)\n--\n\nEcho a list of rings."),

@@ -1,5 +1,7 @@
 import gc
 import inspect
+import os
+import subprocess
 import sys
 import threading
 import time
@@ -16,6 +18,16 @@ class TestArgumentBinding:
         assert bt.signature_demo(2, 5, c="k", d="z") == (2.0, 5, "k", "z")
         sig = inspect.signature(bt.signature_demo)
         assert str(sig) == "(a, b=1, *, c=None, d='x')"
+
+    def test_heap_defaults_survive_interpreter_exit(self):
+        # Float and str defaults are heap objects owned by static tables; the process must
+        # end cleanly after the interpreter has finalised.
+        assert bt.heap_defaults(3) == (1.5, "half of x")
+        code = "import _bindtest as bt; print(bt.heap_defaults(2.0, 2.0))"
+        done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                              env={**os.environ, "PYTHONPATH": os.path.dirname(bt.__file__)})
+        assert done.returncode == 0, done.stderr
+        assert done.stdout.strip() == "(4.0, 'half of x')"
 
     @pytest.mark.parametrize(
         "call, message",

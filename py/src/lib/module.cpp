@@ -8,6 +8,8 @@ namespace {
 // The classes, in the order the module lists them.
 PyTypeObject* (*const kClasses[])() = {
     &type_of<Geometry>,
+    &type_of<GeometricResults>,
+    &type_of<PlasticResults>,
 };
 
 // Module functions, in the order the module lists them.

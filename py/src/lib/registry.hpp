@@ -5,9 +5,12 @@
 #include "binding/binding.hpp"
 #include "binding/module_def.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/properties.hpp"
 
 namespace tavrix::py {
 
 template <> struct Class<Geometry> { static ClassDef def; };
+template <> struct Class<GeometricResults> { static ClassDef def; };
+template <> struct Class<PlasticResults> { static ClassDef def; };
 
 }  // namespace tavrix::py
