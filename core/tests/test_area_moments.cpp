@@ -249,3 +249,60 @@ TEST(Boolean, ResultsThatVanishAreErrorsNeverEmptyGeometries) {
         EXPECT_EQ(r.error().message(), "non-positive material area: net area <= 0");
     }
 }
+
+TEST(Regions, HalfPlaneQueriesAgreeWithTheBoxClip) {
+    // The region queries integrate the half-plane directly; Geometry::clip goes through the
+    // polygon library. On an irregular multipolygon with a hole and an island both must give
+    // the same part for lines at and between vertices.
+    auto ring = ops::combine(make({ngon_ring(37, 60, 0, 0, 0.1)}), make({ngon_ring(11, 25, 5, -3, 0.4)}),
+                             ops::BoolOp::Difference);
+    ASSERT_TRUE(ring.has_value());
+    auto g = ops::combine(*ring, make({ngon_ring(5, 8, 4, -2, 0.0), {{90, -20}, {140, -35}, {120, 40}}}),
+                          ops::BoolOp::Union);
+    ASSERT_TRUE(g.has_value());
+    ASSERT_EQ(g->polygons().size(), 3u);
+    const Bounds b = g->bounds();
+    std::vector<double> ys{-35, 40, -20, 0, 8, -3};
+    for (int k = 1; k < 40; ++k) ys.push_back(b.ymin + (b.ymax - b.ymin) * k / 40.0);
+    for (double y : ys) {
+        SCOPED_TRACE(y);
+        const RegionPart below = g->region_below_y(y), above = g->region_above_y(y);
+        const RegionPart clip_below = g->clip(b.xmin - 1, b.ymin - 1, b.xmax + 1, y);
+        const RegionPart clip_above = g->clip(b.xmin - 1, y, b.xmax + 1, b.ymax + 1);
+        expect_part(below, clip_below.area, clip_below.cx, clip_below.cy, 1e-10);
+        expect_part(above, clip_above.area, clip_above.cx, clip_above.cy, 1e-10);
+        EXPECT_NEAR(below.area + above.area, g->area_moments().area, 1e-9);
+    }
+    std::vector<double> xs{140, 90, 120, 0, 4};
+    for (int k = 1; k < 40; ++k) xs.push_back(b.xmin + (b.xmax - b.xmin) * k / 40.0);
+    for (double x : xs) {
+        SCOPED_TRACE(x);
+        const RegionPart left = g->region_left_of_x(x), right = g->region_right_of_x(x);
+        const RegionPart clip_left = g->clip(b.xmin - 1, b.ymin - 1, x, b.ymax + 1);
+        const RegionPart clip_right = g->clip(x, b.ymin - 1, b.xmax + 1, b.ymax + 1);
+        expect_part(left, clip_left.area, clip_left.cx, clip_left.cy, 1e-10);
+        expect_part(right, clip_right.area, clip_right.cx, clip_right.cy, 1e-10);
+    }
+}
+
+TEST(Regions, PartsThatOnlyTouchTheLineContributeExactlyNothing) {
+    // A square on y = 0..10 and a diamond standing on its lowest vertex at y = 10: below
+    // the line y = 10 lies exactly the square.
+    const Geometry g = make({rect_ring(0, 0, 10, 10), {{50, 10}, {60, 20}, {50, 30}, {40, 20}}});
+    ASSERT_EQ(g.polygons().size(), 2u);
+    const RegionPart below = g.region_below_y(10);
+    EXPECT_EQ(below.area, 100.0);
+    EXPECT_EQ(below.cx, 5.0);
+    EXPECT_EQ(below.cy, 5.0);
+    // Left of x = 40 the diamond only touches with its vertex; at x = 10 the square's edge.
+    const RegionPart left = g.region_left_of_x(40);
+    EXPECT_EQ(left.area, 100.0);
+    const RegionPart right = g.region_right_of_x(10);
+    EXPECT_EQ(right.area, 200.0);
+    EXPECT_EQ(right.cx, 50.0);
+    EXPECT_EQ(right.cy, 20.0);
+    // Above the square's top the square is gone exactly.
+    const Geometry square = rect(0, 0, 1000, 1000);
+    expect_empty(square.region_above_y(1000));
+    expect_empty(square.region_below_y(0));
+}
