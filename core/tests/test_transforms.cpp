@@ -130,11 +130,14 @@ TEST(Transform, RotateThenRotateBackRestoresEveryVertex) {
     }
 }
 
-TEST(Transform, SquashingMatrixIsRefused) {
+TEST(Transform, SquashingOrNaNMatricesLeaveNoAreaAndAreRefused) {
+    const double nan = std::nan("");
     const Affine flatten{1, 0, 0, 0, 0, 0, 0, 0, 1};  // every y to 0
-    auto r = rect(0, 0, 10, 10).transformed(flatten);
-    ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error().message(), "non-positive material area: net area <= 0");
+    for (const Affine& m : {flatten, affine::translation(nan, 0), affine::rotation_deg(nan, {0, 0})}) {
+        auto r = rect(0, 0, 10, 10).transformed(m);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().message(), "non-positive material area: net area <= 0");
+    }
 }
 
 TEST(Offset, GrowingARectangleAddsTheBandAndTheRoundedCorners) {
