@@ -49,25 +49,15 @@ Ref signature_demo(Args& a) {
                       to_py(a.get<std::optional<std::string>>("c")), to_py(a.get<std::string>("d"))});
 }
 
+Ref heap_defaults(Args& a) {
+    return new_tuple({to_py(a.get<double>("x") * a.get<double>("factor")), to_py(a.get<std::string>("label"))});
+}
+
 Ref runtime_default(Args& a) {
     const auto x = a.get<std::optional<double>>("x");
     return x ? to_py(*x) : to_py(std::string("computed"));
 }
 
-Ref scaled(Args& a) { return to_py(a.get<double>("x") * a.get<double>("factor")); }
-
-Ref point(Args& a) { return to_py(a.get<Point>("p")); }
-Ref rings(Args& a) { return to_py(a.get<std::vector<Ring>>("rings")); }
-Ref flag(Args& a) { return to_py(a.get<bool>("b")); }
-Ref count(Args& a) { return to_py(a.get<std::uint64_t>("n")); }
-Ref mapping(Args& a) { return to_py(a.get<std::map<std::string, double>>("d")); }
-
-Ref array(Args& a) {
-    const auto n = a.get<std::size_t>("n");
-    std::vector<double> v(n);
-    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<double>(i);
-    return float_array(std::move(v));
-}
 
 Ref array2d(Args& a) {
     const auto rows = a.get<std::size_t>("rows");
@@ -120,8 +110,8 @@ namespace {
 FunctionTable g_functions{{
     function<&sleep_released>("sleep_released(seconds)\n--\n\nSleep with the lock released."),
     function<&signature_demo>("signature_demo(a, b=1, *, c=None, d='x')\n--\n\nEcho converted arguments."),
+    function<&heap_defaults>("heap_defaults(x, factor=0.5, label='half of x')\n--\n\nDefaults that live on the heap."),
     function<&runtime_default>("runtime_default(x=...)\n--\n\nA default computed at run time."),
-    function<&scaled>("scaled(x, factor=1.5)\n--\n\nA float default, freed by nothing."),
     function<&point>("point(p)\n--\n\nEcho a point."),
     function<&rings>("rings(rings)\n--\n\nEcho a list of rings."),
     function<&flag>("flag(b)\n--\n\nEcho a bool."),

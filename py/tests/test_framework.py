@@ -19,6 +19,16 @@ class TestArgumentBinding:
         sig = inspect.signature(bt.signature_demo)
         assert str(sig) == "(a, b=1, *, c=None, d='x')"
 
+    def test_heap_defaults_survive_interpreter_exit(self):
+        # Float and str defaults are heap objects owned by static tables; the process must
+        # end cleanly after the interpreter has finalised.
+        assert bt.heap_defaults(3) == (1.5, "half of x")
+        code = "import _bindtest as bt; print(bt.heap_defaults(2.0, 2.0))"
+        done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                              env={**os.environ, "PYTHONPATH": os.path.dirname(bt.__file__)})
+        assert done.returncode == 0, done.stderr
+        assert done.stdout.strip() == "(4.0, 'half of x')"
+
     @pytest.mark.parametrize(
         "call, message",
         [
@@ -42,15 +52,6 @@ class TestArgumentBinding:
         else:
             # A wrongly typed keyword-only argument fails its conversion with a note.
             assert info.value.__notes__ == ["while processing 'c'"]
-
-    def test_float_default_survives_interpreter_exit(self):
-        # Signatures are process-wide statics: their defaults must outlive the interpreter
-        # rather than be released into it after finalization.
-        assert bt.scaled(2) == 3.0
-        code = "import _bindtest as bt; bt.scaled(2); bt.scaled(1, 2.5)"
-        env = dict(os.environ, PYTHONPATH=os.path.dirname(bt.__file__))
-        done = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, timeout=60)
-        assert done.returncode == 0, done.stderr
 
     def test_runtime_default_is_left_to_the_binding(self):
         assert bt.runtime_default() == "computed"

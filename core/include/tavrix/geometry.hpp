@@ -1,8 +1,11 @@
 // The plane shape of a cross-section: disjoint polygons with holes, in millimetres.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "tavrix/error.hpp"
@@ -54,6 +57,34 @@ struct Bounds {
     double ymax = 0.0;
 };
 
+// A plane affine map, 3 x 3 row-major with the rows (a, b, c), (d, e, f), (0, 0, 1):
+// (x, y) goes to (a x + b y + c, d x + e y + f). Only the first two rows are read.
+using Affine = std::array<double, 9>;
+
+namespace affine {
+
+// Translation by (dx, dy).
+constexpr Affine translation(double dx, double dy) { return {1.0, 0.0, dx, 0.0, 1.0, dy, 0.0, 0.0, 1.0}; }
+
+// Reflection across the horizontal line y = k.
+constexpr Affine across_horizontal_line(double k) { return {1.0, 0.0, 0.0, 0.0, -1.0, 2.0 * k, 0.0, 0.0, 1.0}; }
+
+// Reflection across the vertical line x = k.
+constexpr Affine across_vertical_line(double k) { return {-1.0, 0.0, 2.0 * k, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0}; }
+
+// Counter-clockwise rotation by `degrees` about `centre`.
+Affine rotation_deg(double degrees, Point centre);
+
+}  // namespace affine
+
+// The side of the fixed geometry against which `Geometry::align_to` places the moved one.
+enum class AlignSide : std::uint8_t { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+
+class Geometry;
+
+// The two sides of a split, left and right of the directed line; an empty side is nothing.
+using SplitResult = std::pair<std::optional<Geometry>, std::optional<Geometry>>;
+
 class Geometry {
 public:
     // Outer rings united in order, then holes subtracted in order (even-odd fill of each ring).
@@ -94,6 +125,22 @@ public:
     RegionPart region_below_y(double y) const;
     RegionPart region_left_of_x(double x) const;
     RegionPart region_right_of_x(double x) const;
+
+    // Every vertex mapped by `m`, then accepted as `from_region` accepts (area test, and the
+    // orientation a reflection reversed is restored).
+    Result<Geometry> transformed(const Affine& m) const;
+
+    // Outline offset by `amount` (positive grows) with round joins of `n_segments` steps per
+    // full turn, bounded to 8..200.
+    Result<Geometry> offset_perimeter(double amount, std::uint64_t n_segments) const;
+
+    // The parts left and right of the directed line through p1 and p2. Never fails: a side
+    // with no area is nothing. Coincident points give (the whole geometry, nothing).
+    SplitResult split(Point p1, Point p2) const;
+
+    // This geometry translated to abut `other` on `side`, centred on the other axis by
+    // bounding-box centres.
+    Result<Geometry> align_to(const Geometry& other, AlignSide side) const;
 
 private:
     explicit Geometry(std::vector<Polygon> polygons) : polygons_(std::move(polygons)) {}

@@ -155,8 +155,10 @@ Result<Geometry> Geometry::from_polygons(std::span<const Ring> contours) {
 }
 
 Result<Geometry> Geometry::from_region(std::vector<Polygon> polygons) {
-    if (auto ok = check_coordinates(polygons); !ok) return std::unexpected(ok.error());
+    // The area test comes first: a NaN coordinate (a transform by a NaN angle or shift)
+    // makes the area NaN and is refused as no area, like any other vanished result.
     if (!(tavrix::net_area(polygons) > kMinNetArea)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
+    if (auto ok = check_coordinates(polygons); !ok) return std::unexpected(ok.error());
     for (Polygon& p : polygons) planar::orient(p);
     return Geometry(std::move(polygons));
 }

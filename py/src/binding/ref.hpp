@@ -44,6 +44,22 @@ private:
     PyObject* ptr_ = nullptr;
 };
 
+// A reference held for the life of the process and never released. Tables built once (the
+// parsed signatures and their default values) live in static storage, whose destructors run
+// after the interpreter has finalised: releasing a heap object (a float or str default) then
+// would free it into a dead interpreter.
+class Kept {
+public:
+    Kept() noexcept = default;
+    explicit Kept(Ref r) noexcept : ptr_(r.release()) {}
+
+    PyObject* get() const noexcept { return ptr_; }
+    explicit operator bool() const noexcept { return ptr_ != nullptr; }
+
+private:
+    PyObject* ptr_ = nullptr;
+};
+
 // Throws PythonErrorSet when a C API status reports failure (-1).
 inline void check_status(int status) {
     if (status < 0) throw PythonErrorSet{};

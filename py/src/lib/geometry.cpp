@@ -1,7 +1,9 @@
 // The Python Geometry class: construction, measures and Boolean operations.
 #include "docs/geometry.hpp"
 #include "registry.hpp"
+#include "tavrix/format.hpp"
 #include "tavrix/ops.hpp"
+#include "tavrix/symmetry.hpp"
 
 namespace tavrix::py {
 namespace {
@@ -40,6 +42,66 @@ Ref combine_operator(GeometryObj& lhs, GeometryObj& rhs) {
     return to_py(ops::combine(lhs.value, rhs.value, Op));
 }
 
+// The area centroid by the planar functions, or the origin when there is none.
+Point centroid_or_origin(const Geometry& g) { return g.centroid().value_or(Point{0.0, 0.0}); }
+
+Ref shift(GeometryObj& self, Args& a) {
+    const double dx = a.get<double>("dx");
+    const double dy = a.get<double>("dy");
+    return to_py(self.value.transformed(affine::translation(dx, dy)));
+}
+
+Ref rotate(GeometryObj& self, Args& a) {
+    const double angle = a.get<double>("angle");
+    const auto origin = a.get<std::optional<Point>>("origin");
+    const Point centre = origin ? *origin : centroid_or_origin(self.value);
+    return to_py(self.value.transformed(affine::rotation_deg(angle, centre)));
+}
+
+Ref mirror(GeometryObj& self, Args& a) {
+    const auto axis = a.get<std::string>("axis");
+    const double about = a.get<double>("about");
+    if (axis == "x" || axis == "X") return to_py(self.value.transformed(affine::across_horizontal_line(about)));
+    if (axis == "y" || axis == "Y") return to_py(self.value.transformed(affine::across_vertical_line(about)));
+    raise_tavrix(fill("mirror axis must be 'x' or 'y', got {}", quoted_word(axis)));
+}
+
+Ref align_center(GeometryObj& self, Args& a) {
+    const Point target = a.get<std::optional<Point>>("to").value_or(Point{0.0, 0.0});
+    const Point c = centroid_or_origin(self.value);
+    return to_py(self.value.transformed(affine::translation(target.x - c.x, target.y - c.y)));
+}
+
+Ref align_to(GeometryObj& self, Args& a) {
+    const Geometry& other = a.object<Geometry>("other").value;
+    const auto side = a.get<std::string>("side");
+    AlignSide which;
+    if (side == "left") which = AlignSide::Left;
+    else if (side == "right") which = AlignSide::Right;
+    else if (side == "top") which = AlignSide::Top;
+    else if (side == "bottom") which = AlignSide::Bottom;
+    else raise_tavrix(fill("align_to side must be left/right/top/bottom, got {}", quoted_word(side)));
+    return to_py(self.value.align_to(other, which));
+}
+
+Ref offset_perimeter(GeometryObj& self, Args& a) {
+    const double amount = a.get<double>("amount");
+    const auto n_segments = a.get<std::uint64_t>("n_segments");
+    return to_py(self.value.offset_perimeter(amount, n_segments));
+}
+
+Ref split(GeometryObj& self, Args& a) {
+    const auto p1 = a.get<Point>("p1");
+    const auto p2 = a.get<Point>("p2");
+    auto [left, right] = self.value.split(p1, p2);
+    return new_tuple({to_py(std::move(left)), to_py(std::move(right))});
+}
+
+Ref complete_symmetry(GeometryObj& self, Args& a) {
+    const Symmetry sym = unwrap(Symmetry::parse(a.get<std::string>("sym")));
+    return to_py(symmetry::complete_geometry(self.value.polygons(), sym.mirror_steps()));
+}
+
 }  // namespace
 
 ClassDef Class<Geometry>::def{
@@ -54,6 +116,14 @@ ClassDef Class<Geometry>::def{
             method<&combine_method<ops::BoolOp::Difference>>(doc::geometry_difference),
             method<&combine_method<ops::BoolOp::Intersection>>(doc::geometry_intersection),
             method<&combine_method<ops::BoolOp::Xor>>(doc::geometry_symmetric_difference),
+            method<&shift>(doc::geometry_shift),
+            method<&rotate>(doc::geometry_rotate),
+            method<&mirror>(doc::geometry_mirror),
+            method<&align_center>(doc::geometry_align_center),
+            method<&align_to>(doc::geometry_align_to),
+            method<&offset_perimeter>(doc::geometry_offset_perimeter),
+            method<&split>(doc::geometry_split),
+            method<&complete_symmetry>(doc::geometry_complete_symmetry),
         },
     .getters =
         {

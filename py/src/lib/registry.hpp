@@ -5,12 +5,15 @@
 #include "binding/binding.hpp"
 #include "binding/module_def.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/properties.hpp"
 #include "tavrix/material/concrete.hpp"
 #include "tavrix/material/piecewise.hpp"
 
 namespace tavrix::py {
 
 template <> struct Class<Geometry> { static ClassDef def; };
+template <> struct Class<GeometricResults> { static ClassDef def; };
+template <> struct Class<PlasticResults> { static ClassDef def; };
 template <> struct Class<material::ConcreteMaterial> { static ClassDef def; };
 template <> struct Class<material::PiecewiseCubic> { static ClassDef def; };
 

@@ -1,0 +1,123 @@
+// Geometry operations that produce new geometries: affine maps, outline offset, split along
+// a line and alignment against another geometry.
+#include <cmath>
+
+#include "tavrix/geometry.hpp"
+#include "tavrix/ops.hpp"
+
+namespace tavrix {
+namespace {
+
+constexpr double kRadiansPerDegree = 0.017453292519943295;
+// Below this the two points of a split line are one point.
+constexpr double kDegenerateLength = 1e-12;
+
+Point apply(const Affine& m, Point p) { return Point{m[0] * p.x + m[1] * p.y + m[2], m[3] * p.x + m[4] * p.y + m[5]}; }
+
+void apply(const Affine& m, Ring& ring) {
+    for (Point& p : ring) p = apply(m, p);
+}
+
+}  // namespace
+
+namespace affine {
+
+Affine rotation_deg(double degrees, Point centre) {
+    const double theta = degrees * kRadiansPerDegree;
+    const double s = std::sin(theta);
+    const double c = std::cos(theta);
+    const double x0 = centre.x, y0 = centre.y;
+    return {c, -s, s * y0 + (x0 - c * x0), s, c, y0 - s * x0 - c * y0, 0.0, 0.0, 1.0};
+}
+
+}  // namespace affine
+
+Result<Geometry> Geometry::transformed(const Affine& m) const {
+    // Every vertex, the closing one included, goes through the same arithmetic, so closed
+    // rings stay closed.
+    std::vector<Polygon> mapped = polygons_;
+    for (Polygon& p : mapped) {
+        apply(m, p.exterior);
+        for (Ring& h : p.holes) apply(m, h);
+    }
+    return from_region(std::move(mapped));
+}
+
+Result<Geometry> Geometry::offset_perimeter(double amount, std::uint64_t n_segments) const {
+    // Stored polygons are already oriented (exteriors counter-clockwise, holes clockwise),
+    // which is what the outline operation needs to tell growing from shrinking.
+    auto result = ops::offset(polygons_, amount, n_segments);
+    if (!result) return std::unexpected(std::move(result.error()));
+    return from_region(std::move(*result));
+}
+
+SplitResult Geometry::split(Point p1, Point p2) const {
+    const double length = std::hypot(p2.x - p1.x, p2.y - p1.y);
+    if (length <= kDegenerateLength) {
+        auto whole = from_region(polygons_);
+        if (!whole) return {std::nullopt, std::nullopt};
+        return {std::move(*whole), std::nullopt};
+    }
+    const Point u{(p2.x - p1.x) / length, (p2.y - p1.y) / length};
+    const Point n{-u.y, u.x};
+    const Point mid{(p1.x + p2.x) / 2.0, (p1.y + p2.y) / 2.0};
+    const Bounds b = bounds();
+    const double diagonal = std::hypot(b.xmax - b.xmin, b.ymax - b.ymin);
+    // The half-plane rectangles must cover the whole geometry wherever it lies relative to
+    // the two points: add the distance from the midpoint to the farthest bounding-box corner.
+    double farthest = 0.0;
+    for (const Point corner : {Point{b.xmin, b.ymin}, Point{b.xmax, b.ymin}, Point{b.xmax, b.ymax},
+                               Point{b.xmin, b.ymax}}) {
+        farthest = std::fmax(farthest, std::hypot(corner.x - mid.x, corner.y - mid.y));
+    }
+    const double reach = 10.0 * (std::fabs(p1.x) + std::fabs(p1.y) + std::fabs(p2.x) + std::fabs(p2.y) + 1.0) +
+                         10.0 * std::fmax(diagonal, 1.0) + farthest;
+
+    auto side = [&](double s) -> std::optional<Geometry> {
+        Polygon half;
+        const Point a{mid.x - reach * u.x, mid.y - reach * u.y};
+        const Point c{mid.x + reach * u.x, mid.y + reach * u.y};
+        half.exterior = {a,
+                         c,
+                         {c.x + s * reach * n.x, c.y + s * reach * n.y},
+                         {a.x + s * reach * n.x, a.y + s * reach * n.y},
+                         a};
+        auto cut = ops::boolean(polygons_, std::span<const Polygon>(&half, 1), ops::BoolOp::Intersection);
+        if (!cut) return std::nullopt;
+        auto part = from_region(std::move(*cut));
+        if (!part) return std::nullopt;
+        return std::move(*part);
+    };
+    auto left = side(1.0);
+    auto right = side(-1.0);
+    return {std::move(left), std::move(right)};
+}
+
+Result<Geometry> Geometry::align_to(const Geometry& other, AlignSide side) const {
+    const Bounds s = bounds();
+    const Bounds o = other.bounds();
+    const double scx = (s.xmin + s.xmax) / 2.0, scy = (s.ymin + s.ymax) / 2.0;
+    const double ocx = (o.xmin + o.xmax) / 2.0, ocy = (o.ymin + o.ymax) / 2.0;
+    double dx = 0.0, dy = 0.0;
+    switch (side) {
+        case AlignSide::Left:
+            dx = o.xmin - s.xmax;
+            dy = ocy - scy;
+            break;
+        case AlignSide::Right:
+            dx = o.xmax - s.xmin;
+            dy = ocy - scy;
+            break;
+        case AlignSide::Top:
+            dy = o.ymax - s.ymin;
+            dx = ocx - scx;
+            break;
+        case AlignSide::Bottom:
+            dy = o.ymin - s.ymax;
+            dx = ocx - scx;
+            break;
+    }
+    return transformed(affine::translation(dx, dy));
+}
+
+}  // namespace tavrix

@@ -1,0 +1,109 @@
+// The shared dense solver: Gaussian elimination with partial pivoting and its singularity rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "tavrix/linalg.hpp"
+
+using namespace tavrix;
+
+namespace {
+
+void expect_singular(std::vector<double> a, std::vector<double> b, std::size_t n) {
+    auto x = linalg::solve_dense(std::move(a), std::move(b), n);
+    ASSERT_FALSE(x.has_value());
+    EXPECT_EQ(x.error().kind, ErrorKind::SingularWarpingSystem);
+    EXPECT_EQ(x.error().message(), "singular warping system: dense system is numerically singular");
+}
+
+}  // namespace
+
+TEST(DenseSolver, RowExchangeAtTheFirstColumn) {
+    auto x = linalg::solve_dense({0, 1, 1, 0}, {2, 3}, 2);
+    ASSERT_TRUE(x.has_value());
+    EXPECT_EQ(*x, (std::vector<double>{3, 2}));
+}
+
+TEST(DenseSolver, IdentityReturnsTheRightHandSide) {
+    for (std::size_t n : {1u, 2u, 5u, 12u}) {
+        std::vector<double> a(n * n, 0.0), b(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            a[i * n + i] = 1.0;
+            b[i] = 0.5 * static_cast<double>(i) - 3.25;
+        }
+        auto x = linalg::solve_dense(a, b, n);
+        ASSERT_TRUE(x.has_value());
+        EXPECT_EQ(*x, b);
+    }
+}
+
+TEST(DenseSolver, EmptySystemGivesAnEmptySolution) {
+    auto x = linalg::solve_dense({}, {}, 0);
+    ASSERT_TRUE(x.has_value());
+    EXPECT_TRUE(x->empty());
+}
+
+TEST(DenseSolver, SolvesAGeneralSystemToItsKnownSolution) {
+    // A Hilbert-like but well conditioned matrix (diagonally dominant) with a chosen x;
+    // b = A x is formed exactly from small integers.
+    const std::size_t n = 6;
+    std::vector<double> a(n * n), x_true(n), b(n, 0.0);
+    for (std::size_t i = 0; i < n; ++i) {
+        x_true[i] = static_cast<double>(i) - 2.0;
+        for (std::size_t j = 0; j < n; ++j)
+            a[i * n + j] = i == j ? 20.0 : static_cast<double>((i * 7 + j * 3) % 5) - 2.0;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) b[i] += a[i * n + j] * x_true[j];
+    auto x = linalg::solve_dense(a, b, n);
+    ASSERT_TRUE(x.has_value());
+    for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR((*x)[i], x_true[i], 1e-13);
+}
+
+TEST(DenseSolver, EqualMagnitudePivotsAndNoExchangeStillSolve) {
+    // [[1, 0], [-1, 1]] x = [1, 1]: x = (1, 2).
+    auto x = linalg::solve_dense({1, 0, -1, 1}, {1, 1}, 2);
+    ASSERT_TRUE(x.has_value());
+    EXPECT_EQ(*x, (std::vector<double>{1, 2}));
+}
+
+TEST(DenseSolver, SingularAndNearlySingularSystems) {
+    expect_singular({0, 0, 0, 0}, {1, 1}, 2);
+    expect_singular({1, 2, 2, 4}, {1, 2}, 2);
+    expect_singular({0.0}, {1.0}, 1);
+    // Regular but tiny: the tolerance never falls below 1e-12.
+    expect_singular({1e-15, 2e-15, -3e-15, 1e-15}, {1, 1}, 2);
+    // Relative to the largest entry: a pivot of 1e-7 beside an entry of 1e6 fails.
+    expect_singular({1e6, 1e6, 1e6, 1e6 + 1e-7}, {1, 1}, 2);
+}
+
+TEST(DenseSolver, ToleranceScalesWithTheLargestEntryOnlyAboveOne) {
+    // Entries of 1e-11 are above the absolute floor 1e-12: regular.
+    auto x = linalg::solve_dense({1e-11, 0, 0, 1e-11}, {1e-11, 2e-11}, 2);
+    ASSERT_TRUE(x.has_value());
+    EXPECT_NEAR((*x)[0], 1.0, 1e-12);
+    EXPECT_NEAR((*x)[1], 2.0, 1e-12);
+}
+
+TEST(DenseSolver, NaNPropagatesInsteadOfFailing) {
+    const double nan = std::nan("");
+    auto x = linalg::solve_dense({nan, 1, 1, 2}, {1, 1}, 2);
+    ASSERT_TRUE(x.has_value());
+    EXPECT_TRUE(std::isnan((*x)[0]) || std::isnan((*x)[1]));
+}
+
+TEST(DenseSolver, SizeMismatchIsAnInternalFault) {
+    try {
+        (void)linalg::solve_dense({1, 2, 3}, {1, 2, 3}, 2);
+        FAIL() << "no fault raised";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("matrix size mismatch"), std::string::npos);
+    }
+    try {
+        (void)linalg::solve_dense({1, 0, 0, 1}, {1}, 2);
+        FAIL() << "no fault raised";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("rhs size mismatch"), std::string::npos);
+    }
+}
