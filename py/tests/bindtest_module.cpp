@@ -59,6 +59,19 @@ Ref runtime_default(Args& a) {
 }
 
 
+Ref point(Args& a) { return to_py(a.get<Point>("p")); }
+Ref rings(Args& a) { return to_py(a.get<std::vector<Ring>>("rings")); }
+Ref flag(Args& a) { return to_py(a.get<bool>("b")); }
+Ref count(Args& a) { return to_py(a.get<std::uint64_t>("n")); }
+Ref mapping(Args& a) { return to_py(a.get<std::map<std::string, double>>("d")); }
+
+Ref array(Args& a) {
+    const auto n = a.get<std::size_t>("n");
+    std::vector<double> v(n);
+    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<double>(i);
+    return float_array(std::move(v));
+}
+
 Ref array2d(Args& a) {
     const auto rows = a.get<std::size_t>("rows");
     std::vector<double> v(rows * 2);
