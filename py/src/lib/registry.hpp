@@ -4,10 +4,23 @@
 
 #include "binding/binding.hpp"
 #include "binding/module_def.hpp"
+#include "structural_steel.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/material/steel.hpp"
+#include "tavrix/material/strand.hpp"
+#include "tavrix/rc/ec2/factors.hpp"
+#include "tavrix/rc/time.hpp"
 
 namespace tavrix::py {
 
 template <> struct Class<Geometry> { static ClassDef def; };
+template <> struct Class<material::SteelMaterial> { static ClassDef def; };
+template <> struct Class<rc::ec2::ExposureClass> { static ClassDef def; };
+template <> struct Class<material::StrandMaterial> { static ClassDef def; };
+template <> struct Class<StructuralSteel> { static ClassDef def; };
+template <> struct Class<rc::TimeDependent> { static ClassDef def; };
+
+// Module functions, each defined in the binding file of its subsystem.
+MethodDef relaxation_loss_function();
 
 }  // namespace tavrix::py
