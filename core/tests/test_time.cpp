@@ -110,6 +110,7 @@ double eps_cs_en1992_2(const Env& e, SilicaModel silica, double t, double ts) {
 const Env kOrdinary[] = {
     {20.0, 50.0, 100.0, CementClass::N},  // f_cm <= 35
     {25.0, 80.0, 300.0, CementClass::S},  // f_cm <= 35, slow cement
+    {25.0, 95.0, 600.0, CementClass::N},  // f_cm <= 35, beta_H capped
     {30.0, 70.0, 200.0, CementClass::N},
     {35.0, 60.0, 150.0, CementClass::R},
     {45.0, 40.0, 500.0, CementClass::N},
