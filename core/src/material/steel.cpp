@@ -68,9 +68,7 @@ SteelMaterial SteelMaterial::with_eps_ud(double value) const {
 }
 
 SteelMaterial SteelMaterial::with_sls_stress_limit(double limit) const {
-    SteelMaterial out = *this;
-    out.sls_stress_limit = limit;
-    return out;
+    return copy_with(*this, &SteelMaterial::sls_stress_limit, limit);
 }
 
 Result<SteelMaterial> SteelMaterial::with_els_traction_coeffs(std::optional<double> characteristic,
@@ -93,28 +91,20 @@ Result<SteelMaterial> SteelMaterial::with_els_traction_coeffs(std::optional<doub
 }
 
 SteelMaterial SteelMaterial::with_section_pieu(double factor) const {
-    SteelMaterial out = *this;
-    out.section_pieu = factor;
-    return out;
+    return copy_with(*this, &SteelMaterial::section_pieu, factor);
 }
 
 SteelMaterial SteelMaterial::with_fatigue_simplifie(double cap) const {
-    SteelMaterial out = *this;
-    out.fatigue_simplifie = cap;
-    return out;
+    return copy_with(*this, &SteelMaterial::fatigue_simplifie, cap);
 }
 
 SteelMaterial SteelMaterial::with_exposure(rc::ec2::ExposureClass value) const {
-    SteelMaterial out = *this;
-    out.exposure = value;
-    return out;
+    return copy_with(*this, &SteelMaterial::exposure, value);
 }
 
 SteelMaterial SteelMaterial::with_fissure_max(std::optional<double> frequent,
                                               std::optional<double> quasi_permanent) const {
-    SteelMaterial out = *this;
-    out.fissure_max = CrackWidthLimits{frequent, quasi_permanent};
-    return out;
+    return copy_with(*this, &SteelMaterial::fissure_max, CrackWidthLimits{frequent, quasi_permanent});
 }
 
 }  // namespace tavrix::material

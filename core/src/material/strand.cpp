@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "tavrix/material/bilinear.hpp"
 #include "tavrix/material/checks.hpp"
 #include "tavrix/words.hpp"
 
@@ -89,9 +90,7 @@ StrandMaterial StrandMaterial::with_k(double value) const {
 }
 
 StrandMaterial StrandMaterial::with_sls_stress_limit(double limit) const {
-    StrandMaterial out = *this;
-    out.sls_stress_limit = limit;
-    return out;
+    return copy_with(*this, &StrandMaterial::sls_stress_limit, limit);
 }
 
 Result<StrandMaterial> StrandMaterial::with_uls_perfect_stress(double sigma) const {
@@ -103,16 +102,14 @@ Result<StrandMaterial> StrandMaterial::with_uls_perfect_stress(double sigma) con
     return out;
 }
 
-// Each branch test is written so that a NaN strain falls on the elastic branch and stays NaN.
+// A NaN strain falls on the elastic branch of every law and stays NaN.
 double StrandMaterial::stress(double eps) const noexcept {
     const double e = std::fabs(eps);
     switch (law) {
         case StrandLaw::BilinearHorizontal:
-            if (!(e > plateau_strain)) return e_p * eps;
-            return std::copysign(plateau_stress, eps);
+            return bilinear_stress(eps, e_p, plateau_strain, plateau_stress, 0.0);
         case StrandLaw::BilinearInclined:
-            if (!(e > eps_pd)) return e_p * eps;
-            return std::copysign(inclined_slope == 0.0 ? f_pd : f_pd + inclined_slope * (e - eps_pd), eps);
+            return bilinear_stress(eps, e_p, eps_pd, f_pd, inclined_slope);
         case StrandLaw::Real:
             if (!(e > 0.9 * f_p01k / e_p)) return e_p * eps;
             return std::copysign(real_law_stress(e, e_p, f_p01k, f_pk), eps);
@@ -124,9 +121,9 @@ double StrandMaterial::tangent(double eps) const noexcept {
     const double e = std::fabs(eps);
     switch (law) {
         case StrandLaw::BilinearHorizontal:
-            return e > plateau_strain ? 0.0 : e_p;
+            return bilinear_tangent(eps, e_p, plateau_strain, 0.0);
         case StrandLaw::BilinearInclined:
-            return e > eps_pd ? inclined_slope : e_p;
+            return bilinear_tangent(eps, e_p, eps_pd, inclined_slope);
         case StrandLaw::Real: {
             if (!(e > 0.9 * f_p01k / e_p)) return e_p;
             const double s = real_law_stress(e, e_p, f_p01k, f_pk);

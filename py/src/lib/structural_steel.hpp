@@ -3,8 +3,8 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 
+#include "tavrix/material/bilinear.hpp"
 #include "tavrix/material/profile.hpp"
 
 namespace tavrix::py {
@@ -29,13 +29,8 @@ struct StructuralSteel {
     StructuralSteel with_hardening(double f_ud, double eps_u) const;
 
     // Symmetric law without cut-off beyond eps_u.
-    double stress(double eps) const noexcept {
-        const double a = std::fabs(eps);
-        if (!(a > eps_yd)) return e * eps;
-        const double top = hardening_slope == 0.0 ? f_yd : f_yd + hardening_slope * (a - eps_yd);
-        return std::copysign(top, eps);
-    }
-    double tangent(double eps) const noexcept { return std::fabs(eps) > eps_yd ? hardening_slope : e; }
+    double stress(double eps) const noexcept { return material::bilinear_stress(eps, e, eps_yd, f_yd, hardening_slope); }
+    double tangent(double eps) const noexcept { return material::bilinear_tangent(eps, e, eps_yd, hardening_slope); }
 };
 
 static_assert(material::StressStrainProfile<StructuralSteel>);

@@ -4,12 +4,12 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
 #include "tavrix/error.hpp"
+#include "tavrix/material/bilinear.hpp"
 #include "tavrix/material/profile.hpp"
 #include "tavrix/rc/ec2/factors.hpp"
 
@@ -84,15 +84,8 @@ struct SteelMaterial {
     }
 
     // The law, symmetric in tension and compression, without cut-off beyond eps_ud.
-    double stress(double eps) const noexcept {
-        const double a = std::fabs(eps);
-        if (!(a > eps_yd)) return e_s * eps;  // a NaN strain stays NaN
-        // The horizontal branch adds nothing, even at an infinite strain.
-        const double top = hardening_slope == 0.0 ? f_yd : f_yd + hardening_slope * (a - eps_yd);
-        return std::copysign(top, eps);
-    }
-
-    double tangent(double eps) const noexcept { return std::fabs(eps) > eps_yd ? hardening_slope : e_s; }
+    double stress(double eps) const noexcept { return bilinear_stress(eps, e_s, eps_yd, f_yd, hardening_slope); }
+    double tangent(double eps) const noexcept { return bilinear_tangent(eps, e_s, eps_yd, hardening_slope); }
 
 private:
     void recompute() noexcept;
