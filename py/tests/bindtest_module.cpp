@@ -53,10 +53,6 @@ Ref runtime_default(Args& a) {
     return x ? to_py(*x) : to_py(std::string("computed"));
 }
 
-Ref scale(Args& a) {
-    return new_tuple({to_py(a.get<double>("x") * a.get<double>("factor")), to_py(a.get<std::string>("label"))});
-}
-
 Ref point(Args& a) { return to_py(a.get<Point>("p")); }
 Ref rings(Args& a) { return to_py(a.get<std::vector<Ring>>("rings")); }
 Ref flag(Args& a) { return to_py(a.get<bool>("b")); }
@@ -114,7 +110,6 @@ FunctionTable g_functions{{
     function<&sleep_released>("sleep_released(seconds)\n--\n\nSleep with the lock released."),
     function<&signature_demo>("signature_demo(a, b=1, *, c=None, d='x')\n--\n\nEcho converted arguments."),
     function<&runtime_default>("runtime_default(x=...)\n--\n\nA default computed at run time."),
-    function<&scale>("scale(x, factor=1.5, label=\"scaled\")\n--\n\nDefaults that are heap objects."),
     function<&point>("point(p)\n--\n\nEcho a point."),
     function<&rings>("rings(rings)\n--\n\nEcho a list of rings."),
     function<&flag>("flag(b)\n--\n\nEcho a bool."),

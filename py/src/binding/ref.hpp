@@ -44,22 +44,6 @@ private:
     PyObject* ptr_ = nullptr;
 };
 
-// A reference held for the rest of the process and never released: for Python objects owned
-// by C++ statics (the defaults of the signatures). Static destructors run after the
-// interpreter has finalised, when a release would touch freed interpreter state. Copies share
-// the one reference.
-class KeptRef {
-public:
-    KeptRef() noexcept = default;
-    explicit KeptRef(Ref ref) noexcept : ptr_(ref.release()) {}
-
-    PyObject* get() const noexcept { return ptr_; }
-    explicit operator bool() const noexcept { return ptr_ != nullptr; }
-
-private:
-    PyObject* ptr_ = nullptr;
-};
-
 // Throws PythonErrorSet when a C API status reports failure (-1).
 inline void check_status(int status) {
     if (status < 0) throw PythonErrorSet{};

@@ -14,7 +14,7 @@ namespace tavrix::py {
 
 struct Param {
     std::string name;
-    KeptRef default_value;  // empty: required; Ellipsis: computed at run time by the binding
+    Ref default_value;  // empty: required; Ellipsis: computed at run time by the binding
     bool keyword_only = false;
     bool positional_only = false;
 };
