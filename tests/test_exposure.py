@@ -27,7 +27,7 @@ def test_names_in_any_case(word):
 
 
 @pytest.mark.parametrize("word, shown", [("XD4", "XD4"), ("xc0", "XC0"), ("XC1 ", "XC1 "), ("", ""),
-                                         ('x"0', 'X\\"0')])
+                                         ("x0\n", "X0\\n"), ('x"0', 'X\\"0')])
 def test_unknown_names(word, shown):
     with pytest.raises(m.TavrixError) as info:
         m.ExposureClass(word)

@@ -138,6 +138,8 @@ class TestStructuralSteel:
         (lambda: m.SteelMaterial.eurocode(500, ductility="ab"), 'unknown ductility class "AB"'),
         (lambda: m.SteelMaterial.eurocode(500, ductility="b "), 'unknown ductility class "B "'),
         (lambda: m.SteelMaterial.eurocode(500, ductility=""), 'unknown ductility class ""'),
+        (lambda: m.SteelMaterial.eurocode(500, ductility=" c"), 'unknown ductility class " C"'),
+        (lambda: m.SteelMaterial.eurocode(500, ductility="d"), 'unknown ductility class "D"'),
         (lambda: B500.with_e_s(0), "unsupported operation: reinforcement E_s must be a finite positive value, got 0"),
         (lambda: B500.with_e_s(float("nan")),
          "unsupported operation: reinforcement E_s must be a finite positive value, got NaN"),

@@ -98,6 +98,8 @@ def test_surface():
     "call, message",
     [
         (lambda: m.StrandMaterial.eurocode(1640, 1860, strand_type="Strands"), 'unknown strand type "strands"'),
+        (lambda: m.StrandMaterial.eurocode(1640, 1860, strand_type="wire-bar"), 'unknown strand type "wire-bar"'),
+        (lambda: m.StrandMaterial.eurocode(1640, 1860, law="real "), 'unknown strand law "real "'),
         (lambda: m.StrandMaterial.eurocode(1640, 1860, law="Linear"), 'unknown strand law "linear"'),
         # The type is matched before the law.
         (lambda: m.StrandMaterial.eurocode(1640, 1860, strand_type="x", law="y"), 'unknown strand type "x"'),

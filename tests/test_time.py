@@ -55,13 +55,30 @@ def test_edge_ages():
     assert weak.shrinkage(100, 100) < 0.0
 
 
-@pytest.mark.parametrize("cement", ["n", "N"])
-@pytest.mark.parametrize("silica, same_as", [("With", "with"), ("SFC", "with"), ("Sans", "without"),
-                                             ("avec", "with"), ("silica", "with"), ("NORMAL", "normal")])
-def test_words(cement, silica, same_as):
+@pytest.mark.parametrize("cement, same_as", [("n", "N"), ("N", "N"), ("s", "S"), ("r", "R")])
+@pytest.mark.parametrize("silica, same_as_silica", [
+    ("With", "with"), ("SFC", "with"), ("avec", "with"), ("silica", "with"), ("With_Silica_Fume", "with"),
+    ("Sans", "without"), ("WITHOUT", "without"), ("without_silica_fume", "without"), ("NORMAL", "normal")])
+def test_words(cement, same_as, silica, same_as_silica):
     a = m.TimeDependent(60, 70, 200, cement, silica)
-    b = m.TimeDependent(60, 70, 200, "N", same_as)
+    b = m.TimeDependent(60, 70, 200, same_as, same_as_silica)
     assert a.creep_coefficient(365, 7) == b.creep_coefficient(365, 7)
+    assert a.shrinkage(365, 7) == b.shrinkage(365, 7)
+
+
+def test_cement_and_silica_words_change_the_model():
+    values = {(c, s): m.TimeDependent(60, 70, 200, c, s).creep_coefficient(365, 7)
+              for c in ("S", "N", "R") for s in ("normal", "with", "without")}
+    assert len(set(values.values())) == 9
+
+
+@pytest.mark.parametrize("words, cls", [(("1", "class1", "Class1"), "1"), (("2", "class2", "CLASS2"), "2"),
+                                        (("3", "class3", "cLaSs3"), "3")])
+def test_relaxation_words(words, cls):
+    factor, rho, k = EQ[cls]
+    expected = 1395 * factor * rho * math.exp(k * 0.75) * 1e-5
+    for word in words:
+        assert m.relaxation_loss(word, 1395, 1860, 1000) == pytest.approx(expected, rel=1e-13)
 
 
 def test_surface():
@@ -107,6 +124,7 @@ def test_relaxation_duration_cap_and_nan():
     "call, message",
     [
         (lambda: m.TimeDependent(30, cement="x"), 'unknown cement class "X"'),
+        (lambda: m.TimeDependent(30, cement="N "), 'unknown cement class "N "'),
         # The cement word is parsed before the silica word.
         (lambda: m.TimeDependent(30, cement="nr", silica="fume"), 'unknown cement class "NR"'),
         (lambda: m.TimeDependent(30, silica="Fume"),
@@ -114,6 +132,7 @@ def test_relaxation_duration_cap_and_nan():
         (lambda: m.TimeDependent.from_mean_radius(30, 70, 100, silica="with "),
          "unknown silica-fume model \"with \" (expected 'normal', 'with', or 'without')"),
         (lambda: m.relaxation_loss("Class 2", 1395, 1860, 1000), 'unknown relaxation class "class 2"'),
+        (lambda: m.relaxation_loss("4", 1395, 1860, 1000), 'unknown relaxation class "4"'),
         # The class is parsed even where the loss is 0.
         (lambda: m.relaxation_loss("II", 0, 1860, 1000), 'unknown relaxation class "ii"'),
     ],

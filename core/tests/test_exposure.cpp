@@ -27,7 +27,7 @@ TEST(Exposure, EveryClassAndItsRules) {
     for (int code = 0; code < kExposureClassCount; ++code) {
         const auto& row = table[code];
         SCOPED_TRACE(row.name);
-        const auto parsed = parse_exposure_class(row.name);
+        const auto parsed = exposure_from_name(row.name);
         ASSERT_TRUE(parsed.has_value());
         EXPECT_EQ(static_cast<int>(*parsed), code);
         EXPECT_EQ(exposure_name(*parsed), row.name);
@@ -43,10 +43,9 @@ TEST(Exposure, EveryClassAndItsRules) {
     }
 }
 
-TEST(Exposure, NamesMatchInAnyCaseWithoutTrimming) {
-    for (const char* word : {"xd1", "Xd1", "xD1", "XD1"}) EXPECT_EQ(parse_exposure_class(word), ExposureClass::XD1);
-    EXPECT_EQ(parse_exposure_class("x0"), ExposureClass::X0);
-    EXPECT_EQ(parse_exposure_class("xa3"), ExposureClass::XA3);
-    for (const char* word : {"XD4", "XC0", "XC1 ", " XC1", "", "X", "XC", "XC12", "X0\n"})
-        EXPECT_FALSE(parse_exposure_class(word).has_value()) << word;
+// The engine lookup is exact; case folding belongs to the word parser of the Python surface.
+TEST(Exposure, NamesAreExact) {
+    EXPECT_EQ(exposure_from_name("XA3"), ExposureClass::XA3);
+    for (const char* name : {"xd1", "XD4", "XC0", "XC1 ", " XC1", "", "X", "XC12"})
+        EXPECT_FALSE(exposure_from_name(name).has_value()) << name;
 }

@@ -197,14 +197,3 @@ TEST(Steel, OddStrains) {
     EXPECT_EQ(rising.stress(kInf), kInf);
     EXPECT_EQ(flat.stress(0.0), 0.0);
 }
-
-TEST(Steel, DuctilityWords) {
-    const struct {
-        const char* word;
-        std::optional<Ductility> expected;
-    } table[] = {
-        {"A", Ductility::A}, {"b", Ductility::B}, {"c", Ductility::C}, {"C", Ductility::C},
-        {"AB", std::nullopt}, {"B ", std::nullopt}, {" B", std::nullopt}, {"", std::nullopt}, {"D", std::nullopt},
-    };
-    for (const auto& row : table) EXPECT_EQ(material::parse_ductility(row.word), row.expected) << row.word;
-}

@@ -189,29 +189,6 @@ TEST(Strand, NaNStrainStaysNaN) {
         EXPECT_TRUE(std::isnan(y1860(law).stress(kNaN))) << int(law);
 }
 
-TEST(Strand, Words) {
-    const struct {
-        const char* word;
-        std::optional<StrandFamily> family;
-    } types[] = {
-        {"strand", StrandFamily::Strand},  {"Toron", StrandFamily::Strand},     {"wire", StrandFamily::WireOrBar},
-        {"FIL", StrandFamily::WireOrBar},  {"BAR", StrandFamily::WireOrBar},    {"barre", StrandFamily::WireOrBar},
-        {"wirebar", StrandFamily::WireOrBar}, {"Wire_Bar", StrandFamily::WireOrBar}, {"strands", std::nullopt},
-        {" strand", std::nullopt},         {"", std::nullopt},                  {"wire-bar", std::nullopt},
-    };
-    for (const auto& row : types) EXPECT_EQ(material::parse_strand_type(row.word), row.family) << row.word;
-    const struct {
-        const char* word;
-        std::optional<StrandLaw> law;
-    } laws[] = {
-        {"bilinear", StrandLaw::BilinearHorizontal}, {"Horizontal", StrandLaw::BilinearHorizontal},
-        {"bilinear_horizontal", StrandLaw::BilinearHorizontal}, {"INCLINED", StrandLaw::BilinearInclined},
-        {"bilinear_inclined", StrandLaw::BilinearInclined}, {"real", StrandLaw::Real}, {"NonLinear", StrandLaw::Real},
-        {"real_nonlinear", StrandLaw::Real}, {"linear", std::nullopt}, {"real ", std::nullopt}, {"", std::nullopt},
-    };
-    for (const auto& row : laws) EXPECT_EQ(material::parse_strand_law(row.word), row.law) << row.word;
-}
-
 // Materials are shared read-only by the worker threads of the diagram sweeps: concurrent
 // evaluation must give exactly the serial results.
 TEST(Strand, ConcurrentEvaluationMatchesSerial) {

@@ -266,42 +266,6 @@ TEST(TimeDependent, EffectiveModulus) {
     EXPECT_NEAR(32000 / (1 + 0.8 * 2.0), 12307.69, 5e-3);
 }
 
-TEST(TimeDependent, StrengthDevelopment) {
-    EXPECT_EQ(beta_cc(0.25, 28), 1.0);
-    EXPECT_DOUBLE_EQ(beta_cc(0.25, kInf), std::exp(0.25));
-    EXPECT_EQ(beta_cc(0.25, 0.0), beta_cc(0.25, 0.5));
-    EXPECT_NEAR(beta_cc(0.25, 0.5), 0.19773, 5e-6);
-    EXPECT_DOUBLE_EQ(beta_cc(0.38, 7), std::exp(0.38 * (1 - std::sqrt(4.0))));
-}
-
-TEST(TimeDependent, Words) {
-    const struct {
-        const char* word;
-        std::optional<CementClass> cement;
-    } cements[] = {{"n", CementClass::N}, {"N", CementClass::N}, {"s", CementClass::S}, {"R", CementClass::R},
-                   {"NR", std::nullopt}, {"N ", std::nullopt}, {"", std::nullopt}, {"42.5N", std::nullopt}};
-    for (const auto& row : cements) EXPECT_EQ(parse_cement_class(row.word), row.cement) << row.word;
-    const struct {
-        const char* word;
-        std::optional<SilicaModel> silica;
-    } silicas[] = {
-        {"normal", SilicaModel::Normal},
-        {"NORMAL", SilicaModel::Normal},
-        {"With", SilicaModel::WithSilicaFume},
-        {"avec", SilicaModel::WithSilicaFume},
-        {"SFC", SilicaModel::WithSilicaFume},
-        {"silica", SilicaModel::WithSilicaFume},
-        {"with_silica_fume", SilicaModel::WithSilicaFume},
-        {"Sans", SilicaModel::WithoutSilicaFume},
-        {"without", SilicaModel::WithoutSilicaFume},
-        {"without_silica_fume", SilicaModel::WithoutSilicaFume},
-        {"fume", std::nullopt},
-        {"with ", std::nullopt},
-        {"", std::nullopt},
-    };
-    for (const auto& row : silicas) EXPECT_EQ(parse_silica_model(row.word), row.silica) << row.word;
-}
-
 // EN 1992-1-1 3.3.2(7), with the recommended rho_1000 of 3.3.2(6): 8 % (class 1), 2.5 %
 // (class 2) and 4 % (class 3):
 //   Eq 3.28  dsigma_pr / sigma_pi = 5.39 rho_1000 e^(6.7 mu) (t/1000)^(0.75 (1 - mu)) 1e-5
@@ -357,17 +321,4 @@ TEST(Relaxation, NoStressNoLoss) {
     const auto k = relaxation_constants(RelaxationClass::Class1);
     EXPECT_EQ(k.k, 6.7);
     EXPECT_EQ(k.c, 5.39 * 8.0);
-}
-
-TEST(Relaxation, ClassWords) {
-    const struct {
-        const char* word;
-        std::optional<RelaxationClass> cls;
-    } table[] = {
-        {"1", RelaxationClass::Class1}, {"class1", RelaxationClass::Class1}, {"2", RelaxationClass::Class2},
-        {"Class2", RelaxationClass::Class2}, {"CLASS2", RelaxationClass::Class2}, {"3", RelaxationClass::Class3},
-        {"class3", RelaxationClass::Class3}, {"class 2", std::nullopt}, {"II", std::nullopt}, {"4", std::nullopt},
-        {"", std::nullopt}, {" 2", std::nullopt},
-    };
-    for (const auto& row : table) EXPECT_EQ(parse_relaxation_class(row.word), row.cls) << row.word;
 }

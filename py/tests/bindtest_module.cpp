@@ -6,6 +6,7 @@
 
 #include "binding/binding.hpp"
 #include "binding/module_def.hpp"
+#include "binding/words.hpp"
 
 namespace tavrix::py {
 
@@ -53,6 +54,8 @@ Ref runtime_default(Args& a) {
     return x ? to_py(*x) : to_py(std::string("computed"));
 }
 
+Ref scaled(Args& a) { return to_py(a.get<double>("x") * a.get<double>("factor")); }
+
 Ref point(Args& a) { return to_py(a.get<Point>("p")); }
 Ref rings(Args& a) { return to_py(a.get<std::vector<Ring>>("rings")); }
 Ref flag(Args& a) { return to_py(a.get<bool>("b")); }
@@ -90,6 +93,14 @@ Ref bare_error(Args& a) { raise_tavrix(a.get<std::string>("message")); }
 
 Ref internal_fault(Args&) { throw std::runtime_error("deliberate internal fault"); }
 
+// An option word folded to lower (or, with upper=True, upper) ASCII case and looked up.
+Ref option_word(Args& a) {
+    static constexpr Word<int> kWords[] = {{"one", 1}, {"uno", 1}, {"two", 2}, {"ONE", 10}};
+    const auto text = a.get<std::string>("word");
+    const bool upper = a.get<bool>("upper");
+    return to_py(parse_word(upper ? ascii_upper(text) : ascii_lower(text), kWords, "unknown word {} (expected 'one' or 'two')"));
+}
+
 }  // namespace
 
 ClassDef Class<Counter>::def{
@@ -110,6 +121,7 @@ FunctionTable g_functions{{
     function<&sleep_released>("sleep_released(seconds)\n--\n\nSleep with the lock released."),
     function<&signature_demo>("signature_demo(a, b=1, *, c=None, d='x')\n--\n\nEcho converted arguments."),
     function<&runtime_default>("runtime_default(x=...)\n--\n\nA default computed at run time."),
+    function<&scaled>("scaled(x, factor=1.5)\n--\n\nA float default, freed by nothing."),
     function<&point>("point(p)\n--\n\nEcho a point."),
     function<&rings>("rings(rings)\n--\n\nEcho a list of rings."),
     function<&flag>("flag(b)\n--\n\nEcho a bool."),
@@ -121,6 +133,7 @@ FunctionTable g_functions{{
     function<&engine_error>("engine_error(kind, detail)\n--\n\nRaise an engine error."),
     function<&bare_error>("bare_error(message)\n--\n\nRaise TavrixError without a prefix."),
     function<&internal_fault>("internal_fault()\n--\n\nThrow a C++ exception."),
+    function<&option_word>("option_word(word, upper=False)\n--\n\nLook up an option word."),
 }};
 
 int exec_module(PyObject* module) {

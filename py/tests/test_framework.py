@@ -1,5 +1,7 @@
 import gc
 import inspect
+import os
+import subprocess
 import sys
 import threading
 import time
@@ -40,6 +42,15 @@ class TestArgumentBinding:
         else:
             # A wrongly typed keyword-only argument fails its conversion with a note.
             assert info.value.__notes__ == ["while processing 'c'"]
+
+    def test_float_default_survives_interpreter_exit(self):
+        # Signatures are process-wide statics: their defaults must outlive the interpreter
+        # rather than be released into it after finalization.
+        assert bt.scaled(2) == 3.0
+        code = "import _bindtest as bt; bt.scaled(2); bt.scaled(1, 2.5)"
+        env = dict(os.environ, PYTHONPATH=os.path.dirname(bt.__file__))
+        done = subprocess.run([sys.executable, "-c", code], env=env, capture_output=True, timeout=60)
+        assert done.returncode == 0, done.stderr
 
     def test_runtime_default_is_left_to_the_binding(self):
         assert bt.runtime_default() == "computed"
@@ -94,6 +105,26 @@ class TestErrors:
     def test_bare_message_has_no_prefix(self):
         with pytest.raises(bt.TavrixError, match=r"^mirror axis"):
             bt.bare_error("mirror axis must be 'x' or 'y', got \"z\"")
+
+    @pytest.mark.parametrize(
+        "word, upper, value",
+        [("one", False, 1), ("ONE", False, 1), ("Uno", False, 1), ("tWo", False, 2), ("one", True, 10)],
+    )
+    def test_option_words_fold_ascii_case(self, word, upper, value):
+        assert bt.option_word(word, upper) == value
+
+    @pytest.mark.parametrize(
+        "word, shown",
+        [
+            (" one", '" one"'),  # not trimmed
+            ("ONÉ", '"onÉ"'),  # only ASCII letters fold; É stays as it is
+            ('T"wo\\', '"t\\"wo\\\\"'),
+        ],
+    )
+    def test_unknown_option_word_is_quoted_after_folding(self, word, shown):
+        with pytest.raises(bt.TavrixError) as info:
+            bt.option_word(word)
+        assert str(info.value) == f"unknown word {shown} (expected 'one' or 'two')"
 
     def test_internal_fault_is_not_an_exception_subclass(self):
         with pytest.raises(BaseException) as info:

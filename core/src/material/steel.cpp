@@ -1,7 +1,6 @@
 #include "tavrix/material/steel.hpp"
 
 #include "tavrix/material/checks.hpp"
-#include "tavrix/words.hpp"
 
 namespace tavrix::material {
 
@@ -12,14 +11,6 @@ DuctilityValues ductility_values(Ductility ductility) noexcept {
         case Ductility::C: return {0.075, 1.15};
     }
     return {0.05, 1.08};
-}
-
-std::optional<Ductility> parse_ductility(std::string_view word) {
-    const std::string folded = words::upper(word);
-    if (folded == "A") return Ductility::A;
-    if (folded == "B") return Ductility::B;
-    if (folded == "C") return Ductility::C;
-    return std::nullopt;
 }
 
 SteelMaterial SteelMaterial::eurocode(double f_yk, double gamma_s, Ductility ductility, bool hardening) {

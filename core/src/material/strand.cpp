@@ -4,7 +4,6 @@
 
 #include "tavrix/material/bilinear.hpp"
 #include "tavrix/material/checks.hpp"
-#include "tavrix/words.hpp"
 
 namespace tavrix::material {
 namespace {
@@ -31,22 +30,6 @@ double real_law_stress(double e, double e_p, double f_p01k, double f_pk) noexcep
 
 double family_modulus(StrandFamily family) noexcept {
     return family == StrandFamily::Strand ? 195000.0 : 205000.0;
-}
-
-std::optional<StrandFamily> parse_strand_type(std::string_view word) {
-    const std::string w = words::lower(word);
-    if (w == "strand" || w == "toron") return StrandFamily::Strand;
-    if (w == "wire" || w == "fil" || w == "bar" || w == "barre" || w == "wirebar" || w == "wire_bar")
-        return StrandFamily::WireOrBar;
-    return std::nullopt;
-}
-
-std::optional<StrandLaw> parse_strand_law(std::string_view word) {
-    const std::string w = words::lower(word);
-    if (w == "bilinear" || w == "horizontal" || w == "bilinear_horizontal") return StrandLaw::BilinearHorizontal;
-    if (w == "inclined" || w == "bilinear_inclined") return StrandLaw::BilinearInclined;
-    if (w == "real" || w == "nonlinear" || w == "real_nonlinear") return StrandLaw::Real;
-    return std::nullopt;
 }
 
 StrandMaterial StrandMaterial::eurocode(double f_p01k, double f_pk, double gamma_p, StrandFamily family,

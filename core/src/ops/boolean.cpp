@@ -118,8 +118,11 @@ Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span
         add_paths(subject_paths, subject, grid);
         add_paths(clip_paths, clip, grid);
         cl::Clipper clipper;
-        clipper.AddPaths(subject_paths, cl::ptSubject, true);
-        clipper.AddPaths(clip_paths, cl::ptClip, true);
+        // Clipper drops degenerate rings (fewer than three distinct, non-collinear points);
+        // with nothing left its Execute reports failure, but the honest result is empty.
+        const bool has_subject = clipper.AddPaths(subject_paths, cl::ptSubject, true);
+        const bool has_clip = clipper.AddPaths(clip_paths, cl::ptClip, true);
+        if (!has_subject && !has_clip) return std::vector<Polygon>{};
         cl::ClipType type = cl::ctUnion;
         switch (op) {
             case BoolOp::Union: type = cl::ctUnion; break;

@@ -84,7 +84,7 @@ void Args::internal_fault(std::string_view name) const {
 
 PyObject* Args::raw(std::string_view name) const {
     const std::size_t i = index_of(name);
-    return slots_[i] ? slots_[i] : signature_->params[i].default_value.get();
+    return slots_[i] ? slots_[i] : signature_->params[i].default_value;
 }
 
 }  // namespace tavrix::py

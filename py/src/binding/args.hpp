@@ -31,7 +31,7 @@ public:
         const std::size_t i = index_of(name);
         PyObject* value = slots_[i];
         if (!value) {
-            value = signature_->params[i].default_value.get();
+            value = signature_->params[i].default_value;
             if (value == Py_Ellipsis) {
                 if constexpr (is_optional<T>) return std::nullopt;
                 internal_fault(name);

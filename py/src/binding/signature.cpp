@@ -96,7 +96,7 @@ Signature parse_signature(const char* doc, const char* qualifier) {
         Param p;
         const auto eq = item.find('=');
         p.name = std::string(trim(item.substr(0, eq)));
-        if (eq != std::string_view::npos) p.default_value = literal(trim(item.substr(eq + 1)));
+        if (eq != std::string_view::npos) p.default_value = literal(trim(item.substr(eq + 1))).release();
         p.keyword_only = keyword_only;
         sig.params.push_back(std::move(p));
     }

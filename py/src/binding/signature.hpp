@@ -14,7 +14,11 @@ namespace tavrix::py {
 
 struct Param {
     std::string name;
-    Ref default_value;  // empty: required; Ellipsis: computed at run time by the binding
+    // Null: required; Ellipsis: computed at run time by the binding. A strong reference kept
+    // for the life of the process and never released: signatures are static objects whose
+    // destructors run at C++ exit, after the interpreter is gone, when a release would free
+    // a default (a float such as 1.5) into a finalized interpreter.
+    PyObject* default_value = nullptr;
     bool keyword_only = false;
     bool positional_only = false;
 };

@@ -1,17 +1,17 @@
 // The Python ExposureClass class and the exposure-word parser shared with SteelMaterial.
+#include "binding/words.hpp"
 #include "docs/exposure.hpp"
-#include "exposure.hpp"
+#include "material_words.hpp"
 #include "registry.hpp"
-#include "tavrix/format.hpp"
-#include "tavrix/words.hpp"
 
 namespace tavrix::py {
 
 using rc::ec2::ExposureClass;
 
 ExposureClass parse_exposure_word(const std::string& word) {
-    const auto parsed = rc::ec2::parse_exposure_class(word);
-    if (!parsed) raise_tavrix(fill("unknown exposure class {}", quoted_word(words::upper(word))));
+    const std::string folded = ascii_upper(word);
+    const auto parsed = rc::ec2::exposure_from_name(folded);
+    if (!parsed) raise_tavrix(fill("unknown exposure class {}", quoted_word(folded)));
     return *parsed;
 }
 

@@ -8,6 +8,8 @@ namespace {
 // The classes, in the order the module lists them.
 PyTypeObject* (*const kClasses[])() = {
     &type_of<Geometry>,
+    &type_of<material::ConcreteMaterial>,
+    &type_of<material::PiecewiseCubic>,
     &type_of<material::SteelMaterial>,
     &type_of<rc::ec2::ExposureClass>,
     &type_of<material::StrandMaterial>,

@@ -6,6 +6,8 @@
 #include "binding/module_def.hpp"
 #include "structural_steel.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/material/concrete.hpp"
+#include "tavrix/material/piecewise.hpp"
 #include "tavrix/material/steel.hpp"
 #include "tavrix/material/strand.hpp"
 #include "tavrix/rc/ec2/factors.hpp"
@@ -14,6 +16,8 @@
 namespace tavrix::py {
 
 template <> struct Class<Geometry> { static ClassDef def; };
+template <> struct Class<material::ConcreteMaterial> { static ClassDef def; };
+template <> struct Class<material::PiecewiseCubic> { static ClassDef def; };
 template <> struct Class<material::SteelMaterial> { static ClassDef def; };
 template <> struct Class<rc::ec2::ExposureClass> { static ClassDef def; };
 template <> struct Class<material::StrandMaterial> { static ClassDef def; };

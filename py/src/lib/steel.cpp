@@ -1,9 +1,8 @@
 // The Python SteelMaterial class: the EN 1992 reinforcing steel and its card options.
+#include "binding/words.hpp"
 #include "docs/steel.hpp"
-#include "exposure.hpp"
+#include "material_words.hpp"
 #include "registry.hpp"
-#include "tavrix/format.hpp"
-#include "tavrix/words.hpp"
 
 namespace tavrix::py {
 namespace {
@@ -11,14 +10,19 @@ namespace {
 using material::SteelMaterial;
 using SteelObj = Object<SteelMaterial>;
 
+constexpr Word<material::Ductility> kDuctility[] = {
+    {"A", material::Ductility::A},
+    {"B", material::Ductility::B},
+    {"C", material::Ductility::C},
+};
+
 Ref eurocode(Args& a) {
     const double f_yk = a.get<double>("f_yk");
     const double gamma_s = a.get<double>("gamma_s");
     const std::string ductility = a.get<std::string>("ductility");
     const bool hardening = a.get<bool>("hardening");
-    const auto parsed = material::parse_ductility(ductility);
-    if (!parsed) raise_tavrix(fill("unknown ductility class {}", quoted_word(words::upper(ductility))));
-    return to_py(SteelMaterial::eurocode(f_yk, gamma_s, *parsed, hardening));
+    const auto parsed = parse_word(ascii_upper(ductility), kDuctility, "unknown ductility class {}");
+    return to_py(SteelMaterial::eurocode(f_yk, gamma_s, parsed, hardening));
 }
 
 Ref with_e_s(SteelObj& self, Args& a) { return to_py(self.value.with_e_s(a.get<double>("e_s"))); }

@@ -1,14 +1,28 @@
 // The Python StrandMaterial class: the EN 1992 prestressing steel and its card options.
+#include "binding/words.hpp"
 #include "docs/steel.hpp"
 #include "registry.hpp"
-#include "tavrix/format.hpp"
-#include "tavrix/words.hpp"
 
 namespace tavrix::py {
 namespace {
 
 using material::StrandMaterial;
 using StrandObj = Object<StrandMaterial>;
+using material::StrandFamily;
+using material::StrandLaw;
+
+constexpr Word<StrandFamily> kStrandTypes[] = {
+    {"strand", StrandFamily::Strand},   {"toron", StrandFamily::Strand},      {"wire", StrandFamily::WireOrBar},
+    {"fil", StrandFamily::WireOrBar},   {"bar", StrandFamily::WireOrBar},     {"barre", StrandFamily::WireOrBar},
+    {"wirebar", StrandFamily::WireOrBar}, {"wire_bar", StrandFamily::WireOrBar},
+};
+
+constexpr Word<StrandLaw> kStrandLaws[] = {
+    {"bilinear", StrandLaw::BilinearHorizontal},  {"horizontal", StrandLaw::BilinearHorizontal},
+    {"bilinear_horizontal", StrandLaw::BilinearHorizontal}, {"inclined", StrandLaw::BilinearInclined},
+    {"bilinear_inclined", StrandLaw::BilinearInclined}, {"real", StrandLaw::Real},
+    {"nonlinear", StrandLaw::Real},                {"real_nonlinear", StrandLaw::Real},
+};
 
 Ref eurocode(Args& a) {
     const double f_p01k = a.get<double>("f_p01k");
@@ -16,11 +30,10 @@ Ref eurocode(Args& a) {
     const double gamma_p = a.get<double>("gamma_p");
     const std::string type_word = a.get<std::string>("strand_type");
     const std::string law_word = a.get<std::string>("law");
-    const auto family = material::parse_strand_type(type_word);
-    if (!family) raise_tavrix(fill("unknown strand type {}", quoted_word(words::lower(type_word))));
-    const auto law = material::parse_strand_law(law_word);
-    if (!law) raise_tavrix(fill("unknown strand law {}", quoted_word(words::lower(law_word))));
-    return to_py(StrandMaterial::eurocode(f_p01k, f_pk, gamma_p, *family, *law));
+    // The type is matched before the law.
+    const auto family = parse_word(ascii_lower(type_word), kStrandTypes, "unknown strand type {}");
+    const auto law = parse_word(ascii_lower(law_word), kStrandLaws, "unknown strand law {}");
+    return to_py(StrandMaterial::eurocode(f_p01k, f_pk, gamma_p, family, law));
 }
 
 Ref stress(StrandObj& self, Args& a) { return to_py(self.value.stress(a.get<double>("eps"))); }

@@ -1,27 +1,46 @@
 // The Python TimeDependent class (creep, shrinkage, effective modulus) and relaxation_loss.
+#include "binding/words.hpp"
 #include "docs/time.hpp"
+#include "material_words.hpp"
 #include "registry.hpp"
-#include "tavrix/format.hpp"
-#include "tavrix/words.hpp"
 
 namespace tavrix::py {
 namespace {
 
+using rc::CementClass;
+using rc::RelaxationClass;
+using rc::SilicaModel;
 using rc::TimeDependent;
 using TimeObj = Object<TimeDependent>;
+
+constexpr Word<CementClass> kCement[] = {{"S", CementClass::S}, {"N", CementClass::N}, {"R", CementClass::R}};
+
+constexpr Word<SilicaModel> kSilica[] = {
+    {"normal", SilicaModel::Normal},
+    {"with", SilicaModel::WithSilicaFume},
+    {"avec", SilicaModel::WithSilicaFume},
+    {"sfc", SilicaModel::WithSilicaFume},
+    {"silica", SilicaModel::WithSilicaFume},
+    {"with_silica_fume", SilicaModel::WithSilicaFume},
+    {"without", SilicaModel::WithoutSilicaFume},
+    {"sans", SilicaModel::WithoutSilicaFume},
+    {"without_silica_fume", SilicaModel::WithoutSilicaFume},
+};
+
+constexpr Word<RelaxationClass> kRelaxation[] = {
+    {"1", RelaxationClass::Class1}, {"class1", RelaxationClass::Class1}, {"2", RelaxationClass::Class2},
+    {"class2", RelaxationClass::Class2}, {"3", RelaxationClass::Class3}, {"class3", RelaxationClass::Class3},
+};
 
 // The numbers are converted by the caller; then both words, then the cement class is
 // parsed before the silica model.
 TimeDependent model(double f_ck, double rh, double h0, Args& a) {
     const std::string cement_word = a.get<std::string>("cement");
     const std::string silica_word = a.get<std::string>("silica");
-    const auto cement = rc::parse_cement_class(cement_word);
-    if (!cement) raise_tavrix(fill("unknown cement class {}", quoted_word(words::upper(cement_word))));
-    const auto silica = rc::parse_silica_model(silica_word);
-    if (!silica)
-        raise_tavrix(fill("unknown silica-fume model {} (expected 'normal', 'with', or 'without')",
-                          quoted_word(words::lower(silica_word))));
-    return TimeDependent{f_ck, rh, h0, *cement, *silica};
+    const auto cement = parse_word(ascii_upper(cement_word), kCement, "unknown cement class {}");
+    const auto silica = parse_word(ascii_lower(silica_word), kSilica,
+                                   "unknown silica-fume model {} (expected 'normal', 'with', or 'without')");
+    return TimeDependent{f_ck, rh, h0, cement, silica};
 }
 
 TimeDependent construct(Args& a) {
@@ -67,13 +86,15 @@ Ref relaxation_loss(Args& a) {
     const double sigma_pi = a.get<double>("sigma_pi");
     const double f_pk = a.get<double>("f_pk");
     const double t_hours = a.get<double>("t_hours");
-    const std::string word = a.get<std::string>("class");
-    const auto relaxation = rc::parse_relaxation_class(word);
-    if (!relaxation) raise_tavrix(fill("unknown relaxation class {}", quoted_word(words::lower(word))));
-    return to_py(rc::relaxation_loss(*relaxation, sigma_pi, f_pk, t_hours));
+    const auto relaxation = parse_relaxation_word(a.get<std::string>("class"));
+    return to_py(rc::relaxation_loss(relaxation, sigma_pi, f_pk, t_hours));
 }
 
 }  // namespace
+
+RelaxationClass parse_relaxation_word(const std::string& word) {
+    return parse_word(ascii_lower(word), kRelaxation, "unknown relaxation class {}");
+}
 
 MethodDef relaxation_loss_function() { return function<&relaxation_loss>(doc::relaxation_loss); }
 

@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "tavrix/error.hpp"
 #include "tavrix/material/bilinear.hpp"
@@ -24,9 +23,6 @@ struct DuctilityValues {
 };
 
 DuctilityValues ductility_values(Ductility ductility) noexcept;
-
-// The word upper-cased (ASCII) and matched as a single letter A, B or C; nothing otherwise.
-std::optional<Ductility> parse_ductility(std::string_view word);
 
 // Crack-width limits (mm) per service combination; an absent leg defers to the exposure class.
 struct CrackWidthLimits {

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 
 #include "tavrix/error.hpp"
 #include "tavrix/material/profile.hpp"
@@ -23,14 +22,6 @@ enum class StrandLaw : std::uint8_t {
 
 // 195000 MPa for strand, 205000 MPa for wire and bar.
 double family_modulus(StrandFamily family) noexcept;
-
-// Lower-cased (ASCII) and matched exactly: "strand", "toron"; "wire", "fil", "bar", "barre",
-// "wirebar", "wire_bar".
-std::optional<StrandFamily> parse_strand_type(std::string_view word);
-
-// Lower-cased (ASCII) and matched exactly: "bilinear", "horizontal", "bilinear_horizontal";
-// "inclined", "bilinear_inclined"; "real", "nonlinear", "real_nonlinear".
-std::optional<StrandLaw> parse_strand_law(std::string_view word);
 
 struct StrandMaterial {
     std::optional<double> sls_stress_limit;    // service tensile limit of the card (MPa)

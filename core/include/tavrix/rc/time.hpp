@@ -6,8 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 
 namespace tavrix::rc {
 
@@ -21,13 +19,6 @@ enum class SilicaModel : std::uint8_t {
     WithoutSilicaFume = 2,
 };
 
-// The word upper-cased (ASCII) and matched exactly against S, N, R.
-std::optional<CementClass> parse_cement_class(std::string_view word);
-
-// The word lower-cased (ASCII) and matched exactly: "normal"; "with", "avec", "sfc",
-// "silica", "with_silica_fume"; "without", "sans", "without_silica_fume".
-std::optional<SilicaModel> parse_silica_model(std::string_view word);
-
 struct CementConstants {
     double alpha;            // exponent of the cement-type adjustment of the loading age (B.9)
     double drying_basic;     // 220 + 110 alpha_ds1 (B.11)
@@ -36,10 +27,6 @@ struct CementConstants {
 };
 
 CementConstants cement_constants(CementClass cement) noexcept;
-
-// Strength-development coefficient beta_cc(t) = exp(s (1 - sqrt(28 / t))) of EN 1992-1-1
-// Eq 3.2, ages below half a day counting as 0.5; t = +inf gives exp(s).
-double beta_cc(double s, double t) noexcept;
 
 // The creep and shrinkage model of one concrete in one environment.
 struct TimeDependent {
@@ -65,9 +52,6 @@ enum class RelaxationClass : std::uint8_t {
     Class2 = 1,  // low relaxation
     Class3 = 2,  // hot-rolled and processed bars
 };
-
-// The word lower-cased (ASCII) and matched exactly: "1"/"class1", "2"/"class2", "3"/"class3".
-std::optional<RelaxationClass> parse_relaxation_class(std::string_view word);
 
 // k (the exponent factor) and c = factor * rho_1000 of Eq 3.28 to 3.30.
 struct RelaxationConstants {

@@ -1,7 +1,7 @@
 #include <cmath>
 
+#include "tavrix/material/concrete.hpp"
 #include "tavrix/rc/time.hpp"
-#include "tavrix/words.hpp"
 
 namespace tavrix::rc {
 namespace {
@@ -63,7 +63,7 @@ double creep_normal(const TimeDependent& m, double t, double t0) noexcept {
 
 double creep_high_strength(const TimeDependent& m, double t, double t0) noexcept {
     const double s = cement_constants(m.cement).s;
-    const double f_cm_t0 = (m.f_ck + 8.0) * beta_cc(s, t0);
+    const double f_cm_t0 = (m.f_ck + 8.0) * material::concrete::beta_cc(s, t0);
     const HighStrengthConstants c = high_strength_constants(m.silica, m.f_ck, f_cm_t0);
     const double d = t - t0;
     const double root = std::sqrt(d);
@@ -93,7 +93,7 @@ double shrinkage_high_strength(const TimeDependent& m, double t, double ts) noex
     const double s = cement_constants(m.cement).s;
     double autogenous = 0.0;
     if (t < 28.0) {
-        const double r = (m.f_ck + 8.0) * beta_cc(s, t) / m.f_ck;
+        const double r = (m.f_ck + 8.0) * material::concrete::beta_cc(s, t) / m.f_ck;
         if (!(r < 0.1)) {
             const double value = (2.2 * r - 0.2) * (m.f_ck - 20.0) * 1e-6;
             autogenous = value < 0.0 ? 0.0 : value;
@@ -112,23 +112,6 @@ double shrinkage_high_strength(const TimeDependent& m, double t, double ts) noex
 
 }  // namespace
 
-std::optional<CementClass> parse_cement_class(std::string_view word) {
-    const std::string w = words::upper(word);
-    if (w == "S") return CementClass::S;
-    if (w == "N") return CementClass::N;
-    if (w == "R") return CementClass::R;
-    return std::nullopt;
-}
-
-std::optional<SilicaModel> parse_silica_model(std::string_view word) {
-    const std::string w = words::lower(word);
-    if (w == "normal") return SilicaModel::Normal;
-    if (w == "with" || w == "avec" || w == "sfc" || w == "silica" || w == "with_silica_fume")
-        return SilicaModel::WithSilicaFume;
-    if (w == "without" || w == "sans" || w == "without_silica_fume") return SilicaModel::WithoutSilicaFume;
-    return std::nullopt;
-}
-
 CementConstants cement_constants(CementClass cement) noexcept {
     switch (cement) {
         case CementClass::S: return {-1.0, 550.0, 0.13, 0.38};
@@ -136,11 +119,6 @@ CementConstants cement_constants(CementClass cement) noexcept {
         case CementClass::R: return {1.0, 880.0, 0.11, 0.20};
     }
     return {0.0, 660.0, 0.12, 0.25};
-}
-
-double beta_cc(double s, double t) noexcept {
-    const double age = t < 0.5 ? 0.5 : t;
-    return std::exp(s * (1.0 - std::sqrt(28.0 / age)));
 }
 
 double TimeDependent::creep_coefficient(double t, double t0) const noexcept {

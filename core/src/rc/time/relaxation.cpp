@@ -1,17 +1,8 @@
 #include <cmath>
 
 #include "tavrix/rc/time.hpp"
-#include "tavrix/words.hpp"
 
 namespace tavrix::rc {
-
-std::optional<RelaxationClass> parse_relaxation_class(std::string_view word) {
-    const std::string w = words::lower(word);
-    if (w == "1" || w == "class1") return RelaxationClass::Class1;
-    if (w == "2" || w == "class2") return RelaxationClass::Class2;
-    if (w == "3" || w == "class3") return RelaxationClass::Class3;
-    return std::nullopt;
-}
 
 RelaxationConstants relaxation_constants(RelaxationClass relaxation) noexcept {
     // c is the product of the factor of Eq 3.28-3.30 and rho_1000 (8, 2.5 and 4 %).

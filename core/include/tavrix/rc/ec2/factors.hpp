@@ -40,9 +40,8 @@ enum class DecompressionCombination : std::uint8_t {
 // The class name as written in Table 4.1 ("XD1").
 std::string_view exposure_name(ExposureClass exposure) noexcept;
 
-// The word upper-cased (ASCII) and matched exactly against the 18 names, without trimming;
-// nothing for any other word.
-std::optional<ExposureClass> parse_exposure_class(std::string_view word);
+// The class of a name exactly as exposure_name writes it; nothing for any other text.
+std::optional<ExposureClass> exposure_from_name(std::string_view name) noexcept;
 
 // Crack-width limit w_max (mm) of reinforced concrete under the quasi-permanent combination.
 double crack_width_limit(ExposureClass exposure) noexcept;

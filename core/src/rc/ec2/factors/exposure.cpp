@@ -1,7 +1,6 @@
 #include <array>
 
 #include "tavrix/rc/ec2/factors.hpp"
-#include "tavrix/words.hpp"
 
 namespace tavrix::rc::ec2 {
 namespace {
@@ -17,10 +16,9 @@ std::string_view exposure_name(ExposureClass exposure) noexcept {
     return kNames[static_cast<std::size_t>(exposure)];
 }
 
-std::optional<ExposureClass> parse_exposure_class(std::string_view word) {
-    const std::string folded = words::upper(word);
+std::optional<ExposureClass> exposure_from_name(std::string_view name) noexcept {
     for (std::size_t i = 0; i < kNames.size(); ++i)
-        if (folded == kNames[i]) return static_cast<ExposureClass>(i);
+        if (name == kNames[i]) return static_cast<ExposureClass>(i);
     return std::nullopt;
 }
 

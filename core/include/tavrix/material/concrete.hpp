@@ -1,0 +1,108 @@
+// EN 1992-1-1 concrete: grade values derived from the characteristic strength, seven
+// stress-strain laws and the strain break-points the section integration splits at.
+//
+// Sign convention: every strain parameter of the record is a positive magnitude of
+// compressive strain; strains given to `stress`/`tangent` and the break-points are signed,
+// compression negative, and compressive stresses come out negative.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "tavrix/error.hpp"
+#include "tavrix/material/piecewise.hpp"
+#include "tavrix/material/profile.hpp"
+
+namespace tavrix::material {
+
+enum class ConcreteLaw : std::uint8_t {
+    ParabolaRectangle = 0,
+    RectangularBlock = 1,
+    Sargin = 2,
+    Bilinear = 3,
+    LinearService = 4,     // E * strain, tension included
+    LinearNoTension = 5,   // E * strain in compression, 0 in tension
+    UserCurve = 6,         // the held PiecewiseCubic
+};
+
+namespace concrete {
+
+// Strength-development coefficient beta_cc(t) = exp(s (1 - sqrt(28 / t))) of EN 1992-1-1
+// 3.1.2(6), for the cement-class coefficient s (0.20 R, 0.25 N, 0.38 S). Ages below half a
+// day (and NaN) count as half a day; t = +inf gives exp(s).
+double beta_cc(double s, double t) noexcept;
+
+// 28-day mean modulus E_cm = 22000 (f_cm / 10)^0.3 (Table 3.1).
+double e_cm_28(double f_cm) noexcept;
+
+}  // namespace concrete
+
+struct ConcreteMaterial {
+    // Service compression coefficients k (sigma_c <= k f_ck); absent: the design defaults
+    // 0.6 (characteristic and frequent) and 0.45 (quasi-permanent).
+    std::optional<double> sls_char_coeff;
+    std::optional<double> sls_qp_coeff;
+    // Break-point strains of the current law, ascending; always what refresh_breaks gives.
+    std::vector<double> breaks;
+    // The user curve of law 6; absent in every grade-built material.
+    std::optional<PiecewiseCubic> specifique;
+
+    double f_ck = 0.0;      // characteristic cylinder strength
+    double gamma_c = 1.5;   // partial factor
+    double alpha_cc = 1.0;  // long-term coefficient on the strength
+    double f_cm = 0.0;      // mean strength
+    double f_cd = 0.0;      // design strength
+    double f_ctm = 0.0;     // mean axial tensile strength
+    double e_cm = 0.0;      // modulus of the linear laws 4 and 5 (E_cm at 28 days when built)
+    double eps_c2 = 0.0;    // parabola-rectangle: peak strain
+    double eps_cu2 = 0.0;   // parabola-rectangle: ultimate strain
+    double n = 2.0;         // parabola-rectangle: exponent
+    double lambda_ = 0.8;   // rectangular block: height factor (lambda)
+    double eta = 1.0;       // rectangular block: strength factor
+    double eps_c1 = 0.0;    // Sargin: strain at the peak
+    double eps_cu1 = 0.0;   // Sargin: ultimate strain
+    double k_sargin = 0.0;  // Sargin: shape factor k
+    double e_cd = 0.0;      // design modulus E_cm / 1.2
+    double eps_c3 = 0.0;    // bilinear: corner strain
+    double eps_cu3 = 0.0;   // bilinear: ultimate strain
+    ConcreteLaw law = ConcreteLaw::ParabolaRectangle;
+
+    // The grade of EN 1992-1-1 Table 3.1 for f_ck (high-strength formulas above 50 MPa),
+    // parabola-rectangle law. Checks nothing: bad inputs give zero, infinite or NaN values.
+    static ConcreteMaterial eurocode(double f_ck, double gamma_c, double alpha_cc);
+
+    // A law-6 material hosting `curve`: its modulus is the curve's tangent at 0, its design
+    // strength the largest |stress| at the probe strains (at least 1), and every strain
+    // limit the curve's compressive usable strain. (Named apart from the field `specifique`,
+    // which C++ does not let a member function share.)
+    static ConcreteMaterial from_specifique(PiecewiseCubic curve);
+
+    // Rebuilds `breaks` from `law` and the strain fields.
+    void refresh_breaks();
+
+    // Pure functions of the record: no allocation, no shared state, safe from any thread.
+    // A NaN strain gives a NaN stress and a NaN tangent, whatever the law.
+    double stress(double strain) const noexcept;
+    double tangent(double strain) const noexcept;
+
+    ConcreteMaterial clone() const { return *this; }
+
+    // Modifiers: each returns a changed copy with its break-points rebuilt; nothing else is
+    // re-derived. The overrides fail with UnsupportedOperation unless finite and positive.
+    Result<ConcreteMaterial> with_law_degree(double n) const;
+    Result<ConcreteMaterial> with_pic_strain(double eps_c2) const;
+    Result<ConcreteMaterial> with_rupture_strain(double eps_cu2) const;
+    // Both legs are replaced (an absent leg clears an earlier override); `characteristic`
+    // is checked first.
+    Result<ConcreteMaterial> with_els_stress_coeffs(std::optional<double> characteristic,
+                                                    std::optional<double> quasi_permanent) const;
+    // The same grade at age t (days): f_cm(t) = beta_cc(s, t) f_cm, f_ck(t) = f_cm(t) - 8,
+    // rebuilt with this material's partial factors and law; every override is dropped. A
+    // material holding a user curve comes back unchanged.
+    ConcreteMaterial with_aged_strength(double s, double t) const;
+};
+
+static_assert(StressStrainProfile<ConcreteMaterial>);
+
+}  // namespace tavrix::material

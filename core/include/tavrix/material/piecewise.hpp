@@ -1,0 +1,45 @@
+// A user stress-strain law made of one cubic polynomial per strain interval (measured
+// curves, ultra-high-performance fibre concretes).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "tavrix/error.hpp"
+#include "tavrix/material/profile.hpp"
+
+namespace tavrix::material {
+
+struct PiecewiseCubic {
+    // Break-point strains b_0 < b_1 < ... < b_m, signed (compression negative), at least two.
+    std::vector<double> breaks;
+    // One (a0, a1, a2, a3) per interval [b_i, b_(i+1)); the stress is a0 + a1 e + a2 e^2 + a3 e^3
+    // in the absolute strain e, not in the strain measured from b_i.
+    std::vector<std::array<double, 4>> coeffs;
+    // b_1 ... b_(m-1): the break-points where the law changes inside its range, which a host
+    // concrete copies as its own break-points.
+    std::vector<double> interior_breaks;
+    // The usable strain domain, eps_min < eps_max, signed. Evaluation does not cut there.
+    double eps_min = 0.0;
+    double eps_max = 0.0;
+
+    // Checks the lists and the domain and builds the curve; errors are of the kind
+    // UnsupportedOperation.
+    static Result<PiecewiseCubic> create(std::vector<double> breaks, std::vector<std::array<double, 4>> coeffs,
+                                         double eps_min, double eps_max);
+
+    // Index of the cubic that governs `strain`: the interval that starts at the last
+    // break-point at or below it, the end cubics extended beyond both ends; 0 for NaN.
+    std::size_t interval(double strain) const noexcept;
+
+    double stress(double strain) const noexcept;
+    double tangent(double strain) const noexcept;
+
+    // A deep copy (the record owns its lists, so this is the copy constructor).
+    PiecewiseCubic clone() const { return *this; }
+};
+
+static_assert(StressStrainProfile<PiecewiseCubic>);
+
+}  // namespace tavrix::material

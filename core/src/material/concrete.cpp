@@ -1,0 +1,214 @@
+#include "tavrix/material/concrete.hpp"
+
+#include <cmath>
+#include <utility>
+
+#include "tavrix/material/checks.hpp"
+
+namespace tavrix::material {
+
+namespace concrete {
+
+double beta_cc(double s, double t) noexcept {
+    // fmax: a NaN age falls back to the half-day floor like any age below it.
+    const double age = std::fmax(t, 0.5);
+    return std::exp(s * (1.0 - std::sqrt(28.0 / age)));
+}
+
+double e_cm_28(double f_cm) noexcept { return 22000.0 * std::pow(f_cm / 10.0, 0.3); }
+
+}  // namespace concrete
+
+ConcreteMaterial ConcreteMaterial::eurocode(double f_ck, double gamma_c, double alpha_cc) {
+    ConcreteMaterial m;
+    m.f_ck = f_ck;
+    m.gamma_c = gamma_c;
+    m.alpha_cc = alpha_cc;
+    m.f_cm = f_ck + 8.0;
+    m.f_cd = alpha_cc * f_ck / gamma_c;
+    m.e_cm = concrete::e_cm_28(m.f_cm);
+    m.e_cd = m.e_cm / 1.2;
+    // Table 3.1 strains are in per mille; fmin keeps the 2.8 cap even for a NaN grade.
+    m.eps_c1 = std::fmin(0.7 * std::pow(m.f_cm, 0.31), 2.8) / 1000.0;
+    m.k_sargin = 1.05 * m.e_cd * m.eps_c1 / m.f_cd;
+
+    // f_ck = 50 exactly still takes the normal-strength values.
+    if (f_ck > 50.0) {
+        const double r = std::pow((90.0 - f_ck) / 100.0, 4.0);
+        m.f_ctm = 2.12 * std::log(1.0 + m.f_cm / 10.0);
+        m.eps_cu1 = (2.8 + 27.0 * r) / 1000.0;
+        m.eps_c2 = (2.0 + 0.085 * std::pow(f_ck - 50.0, 0.53)) / 1000.0;
+        m.eps_cu2 = (2.6 + 35.0 * r) / 1000.0;
+        m.n = 1.4 + 23.4 * r;
+        m.lambda_ = 0.8 - (f_ck - 50.0) / 400.0;
+        m.eta = 1.0 - (f_ck - 50.0) / 200.0;
+        m.eps_c3 = (1.75 + 0.55 * (f_ck - 50.0) / 40.0) / 1000.0;
+        m.eps_cu3 = m.eps_cu2;
+    } else {
+        m.f_ctm = 0.3 * std::pow(f_ck, 2.0 / 3.0);
+        m.eps_cu1 = 3.5 / 1000.0;
+        m.eps_c2 = 2.0 / 1000.0;
+        m.eps_cu2 = 3.5 / 1000.0;
+        m.n = 2.0;
+        m.lambda_ = 0.8;
+        m.eta = 1.0;
+        m.eps_c3 = 1.75 / 1000.0;
+        m.eps_cu3 = 3.5 / 1000.0;
+    }
+    m.law = ConcreteLaw::ParabolaRectangle;
+    m.refresh_breaks();
+    return m;
+}
+
+ConcreteMaterial ConcreteMaterial::from_specifique(PiecewiseCubic curve) {
+    ConcreteMaterial m;
+    m.f_ck = 0.0;
+    m.gamma_c = 1.5;
+    m.alpha_cc = 1.0;
+    m.f_cm = 0.0;
+    m.f_ctm = 0.0;
+    // The initial modulus is the linear coefficient of the cubic that holds strain 0.
+    m.e_cm = curve.coeffs.empty() ? 0.0 : curve.coeffs[curve.interval(0.0)][1];
+    m.e_cd = m.e_cm;
+    // The design strength is the largest |stress| at the domain ends, at 0 and at the
+    // interior break-points (the cubics' own extrema are not searched); fmax skips NaN.
+    double peak = 1.0;
+    peak = std::fmax(peak, std::fabs(curve.stress(curve.eps_min)));
+    peak = std::fmax(peak, std::fabs(curve.stress(curve.eps_max)));
+    peak = std::fmax(peak, std::fabs(curve.stress(0.0)));
+    for (double b : curve.interior_breaks) peak = std::fmax(peak, std::fabs(curve.stress(b)));
+    m.f_cd = peak;
+    const double usable = -curve.eps_min;
+    m.eps_c2 = m.eps_cu2 = m.eps_c1 = m.eps_cu1 = m.eps_c3 = m.eps_cu3 = usable;
+    m.n = 2.0;
+    m.lambda_ = 0.8;
+    m.eta = 1.0;
+    m.k_sargin = 0.0;
+    m.law = ConcreteLaw::UserCurve;
+    m.specifique = std::move(curve);
+    m.refresh_breaks();
+    return m;
+}
+
+void ConcreteMaterial::refresh_breaks() {
+    // The ultimate strain is listed even where the formula does not change there: the
+    // section integration splits at these strains and reads the ultimate bound from them.
+    switch (law) {
+        case ConcreteLaw::ParabolaRectangle: breaks = {-eps_cu2, -eps_c2, 0.0}; break;
+        case ConcreteLaw::RectangularBlock: breaks = {-eps_cu2, -(1.0 - lambda_) * eps_cu2, 0.0}; break;
+        case ConcreteLaw::Sargin: breaks = {-eps_cu1, -eps_c1, 0.0}; break;
+        case ConcreteLaw::Bilinear: breaks = {-eps_cu3, -eps_c3, 0.0}; break;
+        case ConcreteLaw::LinearService:
+        case ConcreteLaw::LinearNoTension: breaks = {0.0}; break;
+        case ConcreteLaw::UserCurve:
+            if (specifique) breaks = specifique->interior_breaks;
+            else breaks.clear();
+            break;
+    }
+}
+
+double ConcreteMaterial::stress(double strain) const noexcept {
+    if (std::isnan(strain)) return strain;
+    // No law cuts at its ultimate strain: beyond it the last formula holds.
+    switch (law) {
+        case ConcreteLaw::ParabolaRectangle:
+            if (strain >= 0.0) return 0.0;
+            if (-strain <= eps_c2) return -f_cd * (1.0 - std::pow(1.0 + strain / eps_c2, n));
+            return -f_cd;
+        case ConcreteLaw::RectangularBlock:
+            if (strain >= 0.0) return 0.0;
+            return -strain >= (1.0 - lambda_) * eps_cu2 ? -eta * f_cd : 0.0;
+        case ConcreteLaw::Sargin: {
+            if (strain >= 0.0) return 0.0;
+            const double x = std::fmin(-strain, eps_cu1) / eps_c1;
+            const double k = k_sargin;
+            return -f_cd * (k * x - x * x) / (1.0 + (k - 2.0) * x);
+        }
+        case ConcreteLaw::Bilinear:
+            if (strain >= 0.0) return 0.0;
+            return -strain <= eps_c3 ? strain * f_cd / eps_c3 : -f_cd;
+        case ConcreteLaw::LinearService: return e_cm * strain;
+        case ConcreteLaw::LinearNoTension: return strain >= 0.0 ? 0.0 : e_cm * strain;
+        case ConcreteLaw::UserCurve: return specifique ? specifique->stress(strain) : 0.0;
+    }
+    return 0.0;
+}
+
+double ConcreteMaterial::tangent(double strain) const noexcept {
+    if (std::isnan(strain)) return strain;
+    switch (law) {
+        case ConcreteLaw::ParabolaRectangle:
+            if (strain > 0.0 || -strain >= eps_c2) return 0.0;
+            return n * f_cd / eps_c2 * std::pow(1.0 + strain / eps_c2, n - 1.0);
+        case ConcreteLaw::RectangularBlock: return 0.0;
+        case ConcreteLaw::Sargin: {
+            if (strain > 0.0 || -strain >= eps_cu1) return 0.0;
+            const double x = -strain / eps_c1;
+            const double k = k_sargin;
+            const double d = 1.0 + (k - 2.0) * x;
+            return (f_cd / eps_c1) * ((k - 2.0 * x) * d - (k - 2.0) * (k * x - x * x)) / (d * d);
+        }
+        case ConcreteLaw::Bilinear:
+            if (strain > 0.0 || -strain >= eps_c3) return 0.0;
+            return f_cd / eps_c3;
+        case ConcreteLaw::LinearService: return e_cm;
+        case ConcreteLaw::LinearNoTension: return strain > 0.0 ? 0.0 : e_cm;
+        case ConcreteLaw::UserCurve: return specifique ? specifique->tangent(strain) : 0.0;
+    }
+    return 0.0;
+}
+
+namespace {
+
+// A copy with one parameter replaced once it passed the shared finite-positive check.
+Result<ConcreteMaterial> with_checked(const ConcreteMaterial& base, const char* quantity, double value,
+                                      double ConcreteMaterial::*field) {
+    if (auto ok = require_finite_positive(quantity, value); !ok) return std::unexpected(std::move(ok.error()));
+    ConcreteMaterial m = base;
+    m.*field = value;
+    m.refresh_breaks();
+    return m;
+}
+
+}  // namespace
+
+Result<ConcreteMaterial> ConcreteMaterial::with_law_degree(double degree) const {
+    return with_checked(*this, "concrete parabola law degree n", degree, &ConcreteMaterial::n);
+}
+
+Result<ConcreteMaterial> ConcreteMaterial::with_pic_strain(double strain) const {
+    return with_checked(*this, "concrete PIC strain eps_c2", strain, &ConcreteMaterial::eps_c2);
+}
+
+Result<ConcreteMaterial> ConcreteMaterial::with_rupture_strain(double strain) const {
+    return with_checked(*this, "concrete RUPTURE strain eps_cu2", strain, &ConcreteMaterial::eps_cu2);
+}
+
+Result<ConcreteMaterial> ConcreteMaterial::with_els_stress_coeffs(std::optional<double> characteristic,
+                                                                  std::optional<double> quasi_permanent) const {
+    if (characteristic) {
+        auto ok = require_finite_positive("concrete ELS characteristic stress coefficient", *characteristic);
+        if (!ok) return std::unexpected(std::move(ok.error()));
+    }
+    if (quasi_permanent) {
+        auto ok = require_finite_positive("concrete ELS quasi_permanent stress coefficient", *quasi_permanent);
+        if (!ok) return std::unexpected(std::move(ok.error()));
+    }
+    ConcreteMaterial m = *this;
+    m.sls_char_coeff = characteristic;
+    m.sls_qp_coeff = quasi_permanent;
+    m.refresh_breaks();
+    return m;
+}
+
+ConcreteMaterial ConcreteMaterial::with_aged_strength(double s, double t) const {
+    // A user curve has no grade to re-derive.
+    if (specifique) return *this;
+    const double f_cm_t = concrete::beta_cc(s, t) * f_cm;
+    ConcreteMaterial m = eurocode(f_cm_t - 8.0, gamma_c, alpha_cc);
+    m.law = law;
+    m.refresh_breaks();
+    return m;
+}
+
+}  // namespace tavrix::material

@@ -1,0 +1,50 @@
+// Option words: ASCII case folding and lookup in a table of accepted aliases. A word outside
+// its table is rejected with a bare TavrixError whose pattern shows the folded word quoted:
+//
+//   constexpr Word<Law> kLaws[] = {{"parabola", Law::Parabola}, {"block", Law::Block}};
+//   Law law = parse_word(ascii_lower(text), kLaws, "unknown concrete law {}");
+//
+// Words that a parser folds with full Unicode rules are lower-cased by Python's own
+// str.lower() before they reach parse_word.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "binding/errors.hpp"
+#include "tavrix/format.hpp"
+
+namespace tavrix::py {
+
+// Only A-Z and a-z change; every other byte (UTF-8 included) is kept as it is.
+inline std::string ascii_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+inline std::string ascii_upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return out;
+}
+
+template <class V>
+struct Word {
+    std::string_view text;
+    V value;
+};
+
+// The value of the alias equal to `folded`; otherwise raises TavrixError with `pattern`, its
+// "{}" replaced by the quoted word.
+template <class V, std::size_t N>
+V parse_word(std::string_view folded, const Word<V> (&table)[N], std::string_view pattern) {
+    for (const Word<V>& word : table)
+        if (word.text == folded) return word.value;
+    raise_tavrix(fill(pattern, quoted_word(folded)));
+}
+
+}  // namespace tavrix::py
