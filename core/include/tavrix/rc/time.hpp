@@ -20,10 +20,10 @@ enum class SilicaModel : std::uint8_t {
 };
 
 struct CementConstants {
-    double alpha;            // exponent of the cement-type adjustment of the loading age (B.9)
-    double drying_basic;     // 220 + 110 alpha_ds1 (B.11)
-    double alpha_ds2;        // (B.11)
-    double s;                // strength-development coefficient (3.2)
+    double alpha;         // exponent of the cement-type adjustment of the loading age (B.9)
+    double drying_basic;  // 220 + 110 alpha_ds1 (B.11)
+    double alpha_ds2;     // (B.11)
+    double s;             // strength-development coefficient (Eq 3.2)
 };
 
 CementConstants cement_constants(CementClass cement) noexcept;
