@@ -12,10 +12,17 @@ PyTypeObject* (*const kClasses[])() = {
     &type_of<PlasticResults>,
     &type_of<material::ConcreteMaterial>,
     &type_of<material::PiecewiseCubic>,
+    &type_of<material::SteelMaterial>,
+    &type_of<rc::ec2::ExposureClass>,
+    &type_of<material::StrandMaterial>,
+    &type_of<StructuralSteel>,
+    &type_of<rc::TimeDependent>,
 };
 
 // Module functions, in the order the module lists them.
-FunctionTable g_functions{{}};
+FunctionTable g_functions{{
+    relaxation_loss_function(),
+}};
 
 // Functions of the `library` submodule, in order.
 FunctionTable g_library_functions{{}};

@@ -4,10 +4,15 @@
 
 #include "binding/binding.hpp"
 #include "binding/module_def.hpp"
+#include "structural_steel.hpp"
 #include "tavrix/geometry.hpp"
 #include "tavrix/properties.hpp"
 #include "tavrix/material/concrete.hpp"
 #include "tavrix/material/piecewise.hpp"
+#include "tavrix/material/steel.hpp"
+#include "tavrix/material/strand.hpp"
+#include "tavrix/rc/ec2/factors.hpp"
+#include "tavrix/rc/time.hpp"
 
 namespace tavrix::py {
 
@@ -16,5 +21,13 @@ template <> struct Class<GeometricResults> { static ClassDef def; };
 template <> struct Class<PlasticResults> { static ClassDef def; };
 template <> struct Class<material::ConcreteMaterial> { static ClassDef def; };
 template <> struct Class<material::PiecewiseCubic> { static ClassDef def; };
+template <> struct Class<material::SteelMaterial> { static ClassDef def; };
+template <> struct Class<rc::ec2::ExposureClass> { static ClassDef def; };
+template <> struct Class<material::StrandMaterial> { static ClassDef def; };
+template <> struct Class<StructuralSteel> { static ClassDef def; };
+template <> struct Class<rc::TimeDependent> { static ClassDef def; };
+
+// Module functions, each defined in the binding file of its subsystem.
+MethodDef relaxation_loss_function();
 
 }  // namespace tavrix::py

@@ -1,0 +1,58 @@
+// EN 1992 design factors: the exposure classes of Table 4.1 with the crack-width limit of
+// Table 7.1N and the service combination under which decompression is required.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace tavrix::rc::ec2 {
+
+enum class ExposureClass : std::uint8_t {
+    X0 = 0,
+    XC1 = 1,
+    XC2 = 2,
+    XC3 = 3,
+    XC4 = 4,
+    XD1 = 5,
+    XD2 = 6,
+    XD3 = 7,
+    XS1 = 8,
+    XS2 = 9,
+    XS3 = 10,
+    XF1 = 11,
+    XF2 = 12,
+    XF3 = 13,
+    XF4 = 14,
+    XA1 = 15,
+    XA2 = 16,
+    XA3 = 17,
+};
+
+inline constexpr int kExposureClassCount = 18;
+
+// The service combination under which a prestressed member must stay decompressed.
+enum class DecompressionCombination : std::uint8_t {
+    Frequent = 0,
+    QuasiPermanent = 1,
+};
+
+// The class name as written in Table 4.1 ("XD1").
+std::string_view exposure_name(ExposureClass exposure) noexcept;
+
+// The class of a name exactly as exposure_name writes it; nothing for any other text.
+std::optional<ExposureClass> exposure_from_name(std::string_view name) noexcept;
+
+// Crack-width limit w_max (mm) of reinforced concrete under the quasi-permanent combination.
+double crack_width_limit(ExposureClass exposure) noexcept;
+
+// Crack-width limit w_max (mm) of bonded prestressed members.
+double crack_width_limit_prestressed(ExposureClass exposure) noexcept;
+
+// Combination under which decompression is checked; nothing for classes without the rule.
+std::optional<DecompressionCombination> decompression(ExposureClass exposure) noexcept;
+
+// "frequent" or "quasi_permanent".
+std::string_view combination_name(DecompressionCombination combination) noexcept;
+
+}  // namespace tavrix::rc::ec2

@@ -1,0 +1,70 @@
+// Time effects of concrete and prestressing steel: the creep coefficient and shrinkage strain
+// of EN 1992-1-1 Annex B and 3.1.4 (ordinary concrete) and of EN 1992-2 Annex B
+// (high-strength concrete with or without silica fume), and the relaxation loss of
+// EN 1992-1-1 3.3.2. Ages are in days from casting, relaxation durations in hours. Every
+// function here is pure: no state, no allocation, safe from any thread.
+#pragma once
+
+#include <cstdint>
+
+namespace tavrix::rc {
+
+// Cement class of EN 1992-1-1 3.1.2: slow, normal or rapid hardening.
+enum class CementClass : std::uint8_t { S = 0, N = 1, R = 2 };
+
+// Which Annex B applies: EN 1992-1-1 ("normal"), or EN 1992-2 with or without silica fume.
+enum class SilicaModel : std::uint8_t {
+    Normal = 0,
+    WithSilicaFume = 1,
+    WithoutSilicaFume = 2,
+};
+
+struct CementConstants {
+    double alpha;         // exponent of the cement-type adjustment of the loading age (B.9)
+    double drying_basic;  // 220 + 110 alpha_ds1 (B.11)
+    double alpha_ds2;     // (B.11)
+    double s;             // strength-development coefficient (Eq 3.2)
+};
+
+CementConstants cement_constants(CementClass cement) noexcept;
+
+// The creep and shrinkage model of one concrete in one environment.
+struct TimeDependent {
+    double f_ck = 30.0;  // characteristic strength (MPa)
+    double rh = 70.0;    // relative humidity of the ambient air (%)
+    double h0 = 200.0;   // notional size 2 A_c / u (mm)
+    CementClass cement = CementClass::N;
+    SilicaModel silica = SilicaModel::Normal;
+
+    // phi(t, t0) for loading at age t0; 0 when t <= t0. Never fails: no input is checked.
+    double creep_coefficient(double t, double t0) const noexcept;
+
+    // Total shrinkage eps_cs(t, ts), a positive magnitude for shortening, drying from ts.
+    double shrinkage(double t, double ts) const noexcept;
+
+    // E_c,eff = e_cm / (1 + chi phi(t, t0)).
+    double effective_modulus(double e_cm, double t, double t0, double chi) const noexcept;
+};
+
+// Relaxation classes of EN 1992-1-1 3.3.2(4).
+enum class RelaxationClass : std::uint8_t {
+    Class1 = 0,  // ordinary wire or strand
+    Class2 = 1,  // low relaxation
+    Class3 = 2,  // hot-rolled and processed bars
+};
+
+// k (the exponent factor) and c = factor * rho_1000 of Eq 3.28 to 3.30.
+struct RelaxationConstants {
+    double k;
+    double c;
+};
+
+RelaxationConstants relaxation_constants(RelaxationClass relaxation) noexcept;
+
+// Relaxation loss (MPa) of an initial stress sigma_pi after t_hours:
+//   sigma_pi c e^(k mu) (t/1000)^(0.75 (1 - mu)) 1e-5, mu = sigma_pi / f_pk,
+// 0 when sigma_pi <= 0 or f_pk <= 0; durations beyond 500000 h, and a NaN duration, count
+// as 500000 h (the end of the formula's range).
+double relaxation_loss(RelaxationClass relaxation, double sigma_pi, double f_pk, double t_hours) noexcept;
+
+}  // namespace tavrix::rc

@@ -1,0 +1,101 @@
+#include "tavrix/material/steel.hpp"
+
+#include "tavrix/material/checks.hpp"
+
+namespace tavrix::material {
+
+DuctilityValues ductility_values(Ductility ductility) noexcept {
+    switch (ductility) {
+        case Ductility::A: return {0.025, 1.05};
+        case Ductility::B: return {0.05, 1.08};
+        case Ductility::C: return {0.075, 1.15};
+    }
+    return {0.05, 1.08};
+}
+
+SteelMaterial SteelMaterial::eurocode(double f_yk, double gamma_s, Ductility ductility, bool hardening) {
+    const DuctilityValues values = ductility_values(ductility);
+    SteelMaterial steel;
+    steel.f_yk = f_yk;
+    steel.gamma_s = gamma_s;
+    steel.e_s = 200000.0;
+    steel.eps_uk = values.eps_uk;
+    steel.eps_ud = 0.9 * values.eps_uk;
+    steel.k = values.k;
+    steel.hardening = hardening;
+    steel.recompute();
+    return steel;
+}
+
+void SteelMaterial::recompute() noexcept {
+    f_yd = f_yk / gamma_s;
+    eps_yd = f_yd / e_s;
+    // The slope always aims at k f_yd at eps_uk, whatever usable limit eps_ud is set.
+    hardening_slope = hardening ? (k * f_yd - f_yd) / (eps_uk - eps_yd) : 0.0;
+    breaks = {-eps_ud, -eps_yd, eps_yd, eps_ud};
+}
+
+Result<SteelMaterial> SteelMaterial::with_e_s(double value) const {
+    if (auto ok = require_finite_positive("reinforcement E_s", value); !ok) return std::unexpected(ok.error());
+    SteelMaterial out = *this;
+    out.e_s = value;
+    out.recompute();
+    return out;
+}
+
+SteelMaterial SteelMaterial::with_k(double value) const {
+    SteelMaterial out = *this;
+    out.k = value;
+    out.recompute();
+    return out;
+}
+
+SteelMaterial SteelMaterial::with_eps_ud(double value) const {
+    SteelMaterial out = *this;
+    out.eps_ud = value;
+    out.eps_ud_explicit = true;
+    out.recompute();
+    return out;
+}
+
+SteelMaterial SteelMaterial::with_sls_stress_limit(double limit) const {
+    return copy_with(*this, &SteelMaterial::sls_stress_limit, limit);
+}
+
+Result<SteelMaterial> SteelMaterial::with_els_traction_coeffs(std::optional<double> characteristic,
+                                                              std::optional<double> frequent,
+                                                              std::optional<double> quasi_permanent) const {
+    const std::pair<const char*, const std::optional<double>*> legs[] = {
+        {"reinforcement ELS characteristic traction coefficient", &characteristic},
+        {"reinforcement ELS frequent traction coefficient", &frequent},
+        {"reinforcement ELS quasi_permanent traction coefficient", &quasi_permanent},
+    };
+    for (const auto& [quantity, leg] : legs) {
+        if (!*leg) continue;
+        if (auto ok = require_finite_positive(quantity, **leg); !ok) return std::unexpected(ok.error());
+    }
+    SteelMaterial out = *this;
+    out.els_char_coeff = characteristic;
+    out.els_freq_coeff = frequent;
+    out.els_qp_coeff = quasi_permanent;
+    return out;
+}
+
+SteelMaterial SteelMaterial::with_section_pieu(double factor) const {
+    return copy_with(*this, &SteelMaterial::section_pieu, factor);
+}
+
+SteelMaterial SteelMaterial::with_fatigue_simplifie(double cap) const {
+    return copy_with(*this, &SteelMaterial::fatigue_simplifie, cap);
+}
+
+SteelMaterial SteelMaterial::with_exposure(rc::ec2::ExposureClass value) const {
+    return copy_with(*this, &SteelMaterial::exposure, value);
+}
+
+SteelMaterial SteelMaterial::with_fissure_max(std::optional<double> frequent,
+                                              std::optional<double> quasi_permanent) const {
+    return copy_with(*this, &SteelMaterial::fissure_max, CrackWidthLimits{frequent, quasi_permanent});
+}
+
+}  // namespace tavrix::material

@@ -1,0 +1,26 @@
+#include <cmath>
+
+#include "tavrix/rc/time.hpp"
+
+namespace tavrix::rc {
+
+RelaxationConstants relaxation_constants(RelaxationClass relaxation) noexcept {
+    // c is the product of the factor of Eq 3.28-3.30 and rho_1000 (8, 2.5 and 4 %).
+    switch (relaxation) {
+        case RelaxationClass::Class1: return {6.7, 5.39 * 8.0};
+        case RelaxationClass::Class2: return {9.1, 0.66 * 2.5};
+        case RelaxationClass::Class3: return {8.0, 1.98 * 4.0};
+    }
+    return {9.1, 0.66 * 2.5};
+}
+
+double relaxation_loss(RelaxationClass relaxation, double sigma_pi, double f_pk, double t_hours) noexcept {
+    if (sigma_pi <= 0.0 || f_pk <= 0.0) return 0.0;
+    // fmin, not std::min: a NaN duration must count as the 500000 h end of the range.
+    const double t = std::fmin(t_hours, 500000.0);
+    const double mu = sigma_pi / f_pk;
+    const RelaxationConstants c = relaxation_constants(relaxation);
+    return sigma_pi * c.c * std::exp(c.k * mu) * std::pow(t / 1000.0, 0.75 * (1.0 - mu)) * 1e-5;
+}
+
+}  // namespace tavrix::rc

@@ -1,0 +1,116 @@
+// The Python TimeDependent class (creep, shrinkage, effective modulus) and relaxation_loss.
+#include "binding/words.hpp"
+#include "docs/time.hpp"
+#include "material_words.hpp"
+#include "registry.hpp"
+
+namespace tavrix::py {
+namespace {
+
+using rc::CementClass;
+using rc::RelaxationClass;
+using rc::SilicaModel;
+using rc::TimeDependent;
+using TimeObj = Object<TimeDependent>;
+
+constexpr Word<CementClass> kCement[] = {{"S", CementClass::S}, {"N", CementClass::N}, {"R", CementClass::R}};
+
+constexpr Word<SilicaModel> kSilica[] = {
+    {"normal", SilicaModel::Normal},
+    {"with", SilicaModel::WithSilicaFume},
+    {"avec", SilicaModel::WithSilicaFume},
+    {"sfc", SilicaModel::WithSilicaFume},
+    {"silica", SilicaModel::WithSilicaFume},
+    {"with_silica_fume", SilicaModel::WithSilicaFume},
+    {"without", SilicaModel::WithoutSilicaFume},
+    {"sans", SilicaModel::WithoutSilicaFume},
+    {"without_silica_fume", SilicaModel::WithoutSilicaFume},
+};
+
+constexpr Word<RelaxationClass> kRelaxation[] = {
+    {"1", RelaxationClass::Class1}, {"class1", RelaxationClass::Class1}, {"2", RelaxationClass::Class2},
+    {"class2", RelaxationClass::Class2}, {"3", RelaxationClass::Class3}, {"class3", RelaxationClass::Class3},
+};
+
+// The numbers are converted by the caller; then both words, then the cement class is
+// parsed before the silica model.
+TimeDependent model(double f_ck, double rh, double h0, Args& a) {
+    const std::string cement_word = a.get<std::string>("cement");
+    const std::string silica_word = a.get<std::string>("silica");
+    const auto cement = parse_word(ascii_upper(cement_word), kCement, "unknown cement class {}");
+    const auto silica = parse_word(ascii_lower(silica_word), kSilica,
+                                   "unknown silica-fume model {} (expected 'normal', 'with', or 'without')");
+    return TimeDependent{f_ck, rh, h0, cement, silica};
+}
+
+TimeDependent construct(Args& a) {
+    const double f_ck = a.get<double>("f_ck");
+    const double rh = a.get<double>("rh");
+    const double h0 = a.get<double>("h0");
+    return model(f_ck, rh, h0, a);
+}
+
+Ref from_mean_radius(Args& a) {
+    const double f_ck = a.get<double>("f_ck");
+    const double rh = a.get<double>("rh");
+    const double radius = a.get<double>("rayon_moyen");
+    return to_py(model(f_ck, rh, 2.0 * radius, a));
+}
+
+Ref from_area_perimeter(Args& a) {
+    const double f_ck = a.get<double>("f_ck");
+    const double rh = a.get<double>("rh");
+    const double area = a.get<double>("area");
+    const double perimeter = a.get<double>("perimeter");
+    return to_py(model(f_ck, rh, 2.0 * area / perimeter, a));
+}
+
+Ref creep_coefficient(TimeObj& self, Args& a) {
+    const double t = a.get<double>("t");
+    return to_py(self.value.creep_coefficient(t, a.get<double>("t0")));
+}
+
+Ref shrinkage(TimeObj& self, Args& a) {
+    const double t = a.get<double>("t");
+    return to_py(self.value.shrinkage(t, a.get<double>("ts")));
+}
+
+Ref e_c_eff(TimeObj& self, Args& a) {
+    const double e_cm = a.get<double>("e_cm");
+    const double t = a.get<double>("t");
+    const double t0 = a.get<double>("t0");
+    return to_py(self.value.effective_modulus(e_cm, t, t0, a.get<double>("chi")));
+}
+
+Ref relaxation_loss(Args& a) {
+    const double sigma_pi = a.get<double>("sigma_pi");
+    const double f_pk = a.get<double>("f_pk");
+    const double t_hours = a.get<double>("t_hours");
+    const auto relaxation = parse_relaxation_word(a.get<std::string>("class"));
+    return to_py(rc::relaxation_loss(relaxation, sigma_pi, f_pk, t_hours));
+}
+
+}  // namespace
+
+RelaxationClass parse_relaxation_word(const std::string& word) {
+    return parse_word(ascii_lower(word), kRelaxation, "unknown relaxation class {}");
+}
+
+MethodDef relaxation_loss_function() { return function<&relaxation_loss>(doc::relaxation_loss); }
+
+ClassDef Class<TimeDependent>::def{
+    .name = "TimeDependent",
+    .doc = doc::time_dependent,
+    .init = constructor<&construct>(),
+    .methods =
+        {
+            method<&from_mean_radius>(doc::time_from_mean_radius),
+            method<&from_area_perimeter>(doc::time_from_area_perimeter),
+            method<&creep_coefficient>(doc::time_creep_coefficient),
+            method<&shrinkage>(doc::time_shrinkage),
+            method<&e_c_eff>(doc::time_e_c_eff),
+        },
+    .getters = {getter<&TimeDependent::h0>("h0")},
+};
+
+}  // namespace tavrix::py
