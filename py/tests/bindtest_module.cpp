@@ -104,6 +104,12 @@ Ref option_word(Args& a) {
     return to_py(parse_word(upper ? ascii_upper(text) : ascii_lower(text), kWords, "unknown word {} (expected 'one' or 'two')"));
 }
 
+// A plain engine-style function, bound by `forward`.
+Result<double> scaled_sum(double x, std::uint64_t n, Point p) {
+    if (n == 0) return fail(ErrorKind::DegeneratePolygon, "n is zero");
+    return x * static_cast<double>(n) + p.x + p.y;
+}
+
 }  // namespace
 
 ClassDef Class<Counter>::def{
@@ -137,6 +143,7 @@ FunctionTable g_functions{{
     function<&bare_error>("bare_error(message)\n--\n\nRaise TavrixError without a prefix."),
     function<&internal_fault>("internal_fault()\n--\n\nThrow a C++ exception."),
     function<&option_word>("option_word(word, upper=False)\n--\n\nLook up an option word."),
+    function<&forward<&scaled_sum>>("scaled_sum(x, n, p)\n--\n\nForward to a plain function."),
 }};
 
 int exec_module(PyObject* module) {

@@ -58,6 +58,22 @@ class TestArgumentBinding:
         assert bt.runtime_default(2) == 2.0
         assert str(inspect.signature(bt.runtime_default)) == "(x=Ellipsis)"
 
+    def test_forward_converts_in_signature_order(self):
+        assert bt.scaled_sum(1.5, 2, (1, 2)) == 6.0
+        assert bt.scaled_sum(p=(0, 1), n=3, x=2) == 7.0
+        # Every argument is wrong: the first one in signature order is reported.
+        with pytest.raises(TypeError) as info:
+            bt.scaled_sum("a", -1, [0, 0])
+        assert info.value.__notes__ == ["while processing 'x'"]
+        with pytest.raises(OverflowError) as info:
+            bt.scaled_sum(1, -1, [0, 0])
+        assert info.value.__notes__ == ["while processing 'n'"]
+        with pytest.raises(TypeError) as info:
+            bt.scaled_sum(1, 1, [0, 0])
+        assert info.value.__notes__ == ["while processing 'p'"]
+        with pytest.raises(bt.TavrixError, match=r"^degenerate polygon: n is zero$"):
+            bt.scaled_sum(1, 0, (0, 0))
+
 
 class TestConversions:
     def test_point_must_be_a_tuple_of_two_numbers(self):

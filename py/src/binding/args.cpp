@@ -82,6 +82,8 @@ void Args::internal_fault(std::string_view name) const {
     throw std::logic_error("binding read run-time default of '" + std::string(name) + "' as a plain value");
 }
 
+std::string_view Args::name_at(std::size_t i) const { return signature_->params.at(i).name; }
+
 PyObject* Args::raw(std::string_view name) const {
     const std::size_t i = index_of(name);
     return slots_[i] ? slots_[i] : signature_->params[i].default_value.get();

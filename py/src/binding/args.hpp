@@ -67,6 +67,10 @@ public:
     // Whether the caller passed this argument.
     bool given(std::string_view name) const { return slots_[index_of(name)] != nullptr; }
 
+    // The number of parameters of the signature, and the name of the i-th one.
+    std::size_t size() const { return slots_.size(); }
+    std::string_view name_at(std::size_t i) const;
+
 private:
     std::size_t index_of(std::string_view name) const;
     [[noreturn]] void internal_fault(std::string_view name) const;

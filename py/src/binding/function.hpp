@@ -6,7 +6,11 @@
 //   Result<Geometry> construct(Args& a);           // constructor (any convertible value)
 #pragma once
 
+#include <stdexcept>
+#include <string>
+#include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "binding/args.hpp"
 #include "binding/object.hpp"
@@ -88,6 +92,38 @@ MethodDef function(const char* doc) {
     static_assert(std::is_void_v<typename C::T::Self>, "a module function takes Args& only");
     return MethodDef{doc, reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&C::call)),
                      METH_VARARGS | METH_KEYWORDS, &C::signature};
+}
+
+namespace detail {
+
+template <class F>
+struct Forward;
+
+template <class R, class... P>
+struct Forward<R (*)(P...)> {
+    template <R (*Fn)(P...)>
+    static Ref call(Args& a) {
+        if (a.size() != sizeof...(P)) {
+            throw std::logic_error("binding forwards " + std::to_string(a.size()) +
+                                   " arguments to a function of " + std::to_string(sizeof...(P)));
+        }
+        return [&]<std::size_t... I>(std::index_sequence<I...>) {
+            // A braced list is evaluated left to right: arguments convert in signature order
+            // and the first failure is the one reported.
+            std::tuple<std::remove_cvref_t<P>...> values{a.get<std::remove_cvref_t<P>>(a.name_at(I))...};
+            return as_ref(std::apply(Fn, std::move(values)));
+        }(std::index_sequence_for<P...>{});
+    }
+};
+
+}  // namespace detail
+
+// A binding that converts every argument, in signature order, to the parameter of the same
+// position of the engine function `Fn` (same count), calls it and converts its result:
+//   function<&forward<&library::steel::i_section>>(doc::i_section)
+template <auto Fn>
+Ref forward(Args& a) {
+    return detail::Forward<decltype(Fn)>::template call<Fn>(a);
 }
 
 // The Python constructor of a class; the signature is the first line of the class docstring.

@@ -25,7 +25,7 @@ FunctionTable g_functions{{
 }};
 
 // Functions of the `library` submodule, in order.
-FunctionTable g_library_functions{{}};
+FunctionTable g_library_functions{library_functions()};
 
 Ref make_library(PyObject* parent) {
     Ref library = Ref::checked(PyModule_New("library"));

@@ -30,4 +30,7 @@ template <> struct Class<rc::TimeDependent> { static ClassDef def; };
 // Module functions, each defined in the binding file of its subsystem.
 MethodDef relaxation_loss_function();
 
+// The functions of the `library` submodule, in the order the submodule lists them.
+std::vector<MethodDef> library_functions();
+
 }  // namespace tavrix::py

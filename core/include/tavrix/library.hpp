@@ -1,0 +1,77 @@
+// The shape library: point generators, solid primitives, rolled, cold-formed and hollow steel
+// shapes, and the built-up outlines of French bridge practice. Every shape is one outer ring
+// (and at most one hole) handed to Geometry::from_contours.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tavrix/geometry.hpp"
+
+namespace tavrix::library {
+
+// Largest number of points in one generated list or ring. A count from a user sizes an
+// allocation, so anything larger is refused (kind UnsupportedOperation) before allocating.
+inline constexpr std::uint64_t kMaxPoints = std::uint64_t{1} << 24;
+
+// Refuses a point count above kMaxPoints.
+Result<void> check_point_count(std::uint64_t n);
+
+// The points of a rounded corner: n points from angle t0 sweeping s (radians), turning
+// counter-clockwise when `ccw`, both ends included. A radius equal to zero gives the centre
+// alone (the sharp corner), whatever n is.
+Result<std::vector<Point>> draw_radius(std::uint64_t n, bool ccw, double cx, double cy, double r, double t0,
+                                       double s);
+
+// n points on the arc of centre (cx, cy) and radius r from theta0 to theta1, both included.
+Result<std::vector<Point>> points_arc(std::uint64_t n, double cx, double cy, double r, double theta0,
+                                      double theta1);
+
+// n evenly spaced points from p0 to p1, both included; n = 1 gives the midpoint.
+Result<std::vector<Point>> points_droite(std::uint64_t n, Point p0, Point p1);
+
+namespace primitives {
+
+// Regular n-gon inscribed in the circle of diameter d, centred on the origin, first vertex on +x.
+Result<Geometry> circular_section(double d, std::uint64_t n);
+// n points on the ellipse of axis lengths d_x (along x) and d_y (along y), centred on the origin.
+Result<Geometry> elliptical_section(double d_x, double d_y, std::uint64_t n);
+// Cross of overall depth d and width b, arm thickness t, re-entrant corners filleted with r.
+Result<Geometry> cruciform_section(double d, double b, double t, double r, std::uint64_t n_r);
+
+}  // namespace primitives
+
+namespace steel {
+
+// Rolled shapes with root fillets of radius r (n_r points per fillet).
+Result<Geometry> i_section(double d, double b, double t_f, double t_w, double r, std::uint64_t n_r);
+Result<Geometry> channel_section(double d, double b, double t_f, double t_w, double r, std::uint64_t n_r);
+Result<Geometry> tee_section(double d, double b, double t_f, double t_w, double r, std::uint64_t n_r);
+// Angle with heel at the origin, root radius r_r and toe radius r_t (at most t).
+Result<Geometry> angle_section(double d, double b, double t, double r_r, double r_t, std::uint64_t n_r);
+// Bulb flat: web centred on x = 0, bulb of projection b on the +x side.
+Result<Geometry> bulb_section(double d, double b, double t, double r, std::uint64_t n_r);
+
+// Cold-formed lipped channel and lipped zed, outer bend radius r_out, inner r_out - t.
+Result<Geometry> cee_section(double d, double b, double l, double t, double r_out, std::uint64_t n_r);
+Result<Geometry> zed_section(double d, double b_l, double b_r, double l, double t, double r_out,
+                             std::uint64_t n_r);
+
+// Hollow shapes: one outer ring and one hole.
+Result<Geometry> circular_hollow_section(double d, double t, std::uint64_t n);
+Result<Geometry> elliptical_hollow_section(double d_x, double d_y, double t, std::uint64_t n);
+Result<Geometry> rectangular_hollow_section(double d, double b, double t, double r_out, std::uint64_t n_r);
+// Trapezoidal single-cell box; t_w is the web thickness measured normal to the web.
+Result<Geometry> box_girder_section(double d, double b_t, double b_b, double t_ft, double t_fb, double t_w);
+
+// French-named built-up outlines, symmetric about x = 0 and standing on y = 0. A haunch
+// (joue) of height hj > 0 given a width of exactly 0 is drawn at 45 degrees.
+Result<Geometry> tee_encorbellement(double ht, double lt, double he, double ho, double le, double hj, double lj);
+Result<Geometry> i_section_asymmetric(double ht, double la, double lt_sup, double lt_inf, double ht_sup,
+                                      double ht_inf, double hj_sup, double lj_sup, double hj_inf, double lj_inf);
+Result<Geometry> caisson_section(double ht, double lt, double he, double ho, double le, double e_ext, double e_int,
+                                 double e_ame, double l_int, double crete, double devers, double l_gi, double h_gi,
+                                 double l_ge, double h_ge, double hj, double lj);
+
+}  // namespace steel
+}  // namespace tavrix::library

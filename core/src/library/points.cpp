@@ -1,0 +1,122 @@
+// Point generators and the ring builder that every shape of the library uses.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "library/ring.hpp"
+#include "tavrix/format.hpp"
+
+namespace tavrix::library {
+
+Result<void> check_point_count(std::uint64_t n) {
+    if (n > kMaxPoints) {
+        return fail(ErrorKind::UnsupportedOperation,
+                    fill("point count {} exceeds the limit of {}", std::to_string(n), std::to_string(kMaxPoints)));
+    }
+    return {};
+}
+
+Result<std::vector<Point>> draw_radius(std::uint64_t n, bool ccw, double cx, double cy, double r, double t0,
+                                       double s) {
+    // A zero radius is the sharp corner itself; the shapes rely on getting exactly one point.
+    if (r == 0.0) return std::vector<Point>{Point{cx, cy}};
+    if (auto ok = check_point_count(n); !ok) return std::unexpected(ok.error());
+    std::vector<Point> out(n);
+    const double m = static_cast<double>(std::max<std::uint64_t>(n, 2) - 1);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const double step = static_cast<double>(i) / m * s;
+        const double theta = ccw ? t0 + step : t0 - step;
+        out[i] = Point{cx + r * std::cos(theta), cy + r * std::sin(theta)};
+    }
+    return out;
+}
+
+Result<std::vector<Point>> points_arc(std::uint64_t n, double cx, double cy, double r, double theta0,
+                                      double theta1) {
+    if (auto ok = check_point_count(n); !ok) return std::unexpected(ok.error());
+    std::vector<Point> out(n);
+    if (n == 1) out[0] = Point{cx + r * std::cos(theta0), cy + r * std::sin(theta0)};
+    if (n < 2) return out;
+    const double last = static_cast<double>(n - 1);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const double theta = theta0 + static_cast<double>(i) / last * (theta1 - theta0);
+        out[i] = Point{cx + r * std::cos(theta), cy + r * std::sin(theta)};
+    }
+    return out;
+}
+
+Result<std::vector<Point>> points_droite(std::uint64_t n, Point p0, Point p1) {
+    if (auto ok = check_point_count(n); !ok) return std::unexpected(ok.error());
+    std::vector<Point> out(n);
+    if (n == 1) out[0] = Point{(p0.x + p1.x) * 0.5, (p0.y + p1.y) * 0.5};
+    if (n < 2) return out;
+    const double last = static_cast<double>(n - 1);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const double f = static_cast<double>(i) / last;
+        out[i] = Point{p0.x + f * (p1.x - p0.x), p0.y + f * (p1.y - p0.y)};
+    }
+    return out;
+}
+
+namespace detail {
+
+bool RingBuilder::room_for(std::uint64_t more) {
+    if (error_) return false;
+    if (more > kMaxPoints - ring_.size()) {
+        error_ = check_point_count(ring_.size() + more).error();
+        return false;
+    }
+    return true;
+}
+
+RingBuilder& RingBuilder::point(double x, double y) {
+    if (room_for(1)) ring_.push_back(Point{x, y});
+    return *this;
+}
+
+RingBuilder& RingBuilder::arc(std::uint64_t n, bool ccw, double cx, double cy, double r, double t0, double s) {
+    if (error_) return *this;
+    auto corner = draw_radius(n, ccw, cx, cy, r, t0, s);
+    if (!corner) {
+        error_ = std::move(corner.error());
+    } else if (room_for(corner->size())) {
+        ring_.insert(ring_.end(), corner->begin(), corner->end());
+    }
+    return *this;
+}
+
+RingBuilder& RingBuilder::drop_last() {
+    if (!ring_.empty()) ring_.pop_back();
+    return *this;
+}
+
+Result<Ring> RingBuilder::take() {
+    if (error_) return std::unexpected(std::move(*error_));
+    return std::move(ring_);
+}
+
+Result<Ring> ellipse_ring(std::uint64_t n, double a, double b) {
+    if (auto ok = check_point_count(n); !ok) return std::unexpected(ok.error());
+    Ring ring(n);
+    const double count = static_cast<double>(n);
+    for (std::uint64_t i = 0; i < n; ++i) {
+        const double twice = static_cast<double>(i) + static_cast<double>(i);
+        const double theta = twice * kPi / count;
+        ring[i] = Point{a * std::cos(theta), b * std::sin(theta)};
+    }
+    return ring;
+}
+
+Result<Geometry> solid(Result<Ring> outer) {
+    if (!outer) return std::unexpected(std::move(outer.error()));
+    return Geometry::from_contours(std::span<const Ring>(&*outer, 1), {});
+}
+
+Result<Geometry> hollow(Result<Ring> outer, Result<Ring> hole) {
+    if (!outer) return std::unexpected(std::move(outer.error()));
+    if (!hole) return std::unexpected(std::move(hole.error()));
+    return Geometry::from_contours(std::span<const Ring>(&*outer, 1), std::span<const Ring>(&*hole, 1));
+}
+
+}  // namespace detail
+}  // namespace tavrix::library

@@ -1,0 +1,40 @@
+// Building the rings of the library's shapes point by point.
+#pragma once
+
+#include <numbers>
+#include <optional>
+
+#include "tavrix/library.hpp"
+
+namespace tavrix::library::detail {
+
+inline constexpr double kPi = std::numbers::pi;
+inline constexpr double kHalfPi = kPi / 2.0;
+inline constexpr double kThreeHalfPi = 3.0 * kPi / 2.0;
+
+// Collects one open ring. The first failure (a corner or a ring with more points than the
+// limit) sticks and is returned by `take`, so shape code reads as the list of its points.
+class RingBuilder {
+public:
+    RingBuilder& point(double x, double y);
+    // A `draw_radius` corner of n points sweeping s from t0.
+    RingBuilder& arc(std::uint64_t n, bool ccw, double cx, double cy, double r, double t0, double s = kHalfPi);
+    // Removes the last point collected, if any.
+    RingBuilder& drop_last();
+    Result<Ring> take();
+
+private:
+    bool room_for(std::uint64_t more);
+    Ring ring_;
+    std::optional<TavrixError> error_;
+};
+
+// n points (a·cos θ_i, b·sin θ_i) with θ_i = 2iπ/n, starting on the +x axis.
+Result<Ring> ellipse_ring(std::uint64_t n, double a, double b);
+
+// The geometry of one outer ring and no hole.
+Result<Geometry> solid(Result<Ring> outer);
+// The geometry of one outer ring less one hole.
+Result<Geometry> hollow(Result<Ring> outer, Result<Ring> hole);
+
+}  // namespace tavrix::library::detail
