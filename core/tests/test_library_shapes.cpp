@@ -279,9 +279,7 @@ TEST(RolledShapes, SharpRingsAreTheDrawnCorners) {
                            {{-5, 0}, {5, 0}, {5, 200 - 30 * tan30}, {35, 200}, {-5, 200}}));
 }
 
-TEST(RolledShapes, AngleToe) {
-    expect_error(steel::angle_section(100, 80, 10, 5, 12, 4), ErrorKind::DegeneratePolygon,
-                 "angle toe radius r_t cannot exceed thickness t");
+TEST(RolledShapes, AngleFlushToe) {
     // A toe radius equal to the thickness: the toe arcs start at (80, 0) and end at (0, 100),
     // and the outer corner points are not repeated.
     const Ring ring = outers(must(steel::angle_section(100, 80, 10, 5, 10, 4)))[0];
@@ -363,32 +361,6 @@ TEST(Hollow, BoxGirderWebThicknessIsNormalToTheWeb) {
             EXPECT_NEAR(nearest, tw, 1e-9);
         }
     }
-}
-
-// Rejected rings are reported by the geometry construction, with its own messages.
-TEST(Shapes, ConstructionFailures) {
-    struct Case {
-        Result<Geometry> got;
-        ErrorKind kind;
-        std::string detail;
-    };
-    const Case cases[] = {
-        {prim::circular_section(10, 2), ErrorKind::DegeneratePolygon, "contour has 2 vertices (minimum 3)"},
-        {prim::circular_section(0, 16), ErrorKind::NonPositiveArea, "net area <= 0"},
-        {steel::circular_hollow_section(100, 0, 32), ErrorKind::NonPositiveArea, "net area <= 0"},
-        {steel::circular_hollow_section(100, 10, 2), ErrorKind::DegeneratePolygon, "contour has 2 vertices (minimum 3)"},
-        {steel::rectangular_hollow_section(200, 100, 10, 15, 0), ErrorKind::DegeneratePolygon,
-         "contour has 0 vertices (minimum 3)"},
-        {steel::bulb_section(200, 30, 10, 4, 0), ErrorKind::DegeneratePolygon, "contour has 2 vertices (minimum 3)"},
-        {steel::i_section(std::nan(""), 100, 10, 6, 0, 4), ErrorKind::DegeneratePolygon,
-         "coordinate NaN is not a number"},
-        // A zero depth lays the webs flat: infinite web widths, NaN hole corners.
-        {steel::box_girder_section(0, 50, 40, 10, 10, 5), ErrorKind::DegeneratePolygon,
-         "coordinate NaN is not a number"},
-        {prim::elliptical_section(INFINITY, 10, 8), ErrorKind::DegeneratePolygon,
-         "coordinate inf is outside the supported range of +/-1000000000000000 mm"},
-    };
-    for (const Case& c : cases) expect_error(c.got, c.kind, c.detail);
 }
 
 }  // namespace

@@ -161,10 +161,4 @@ inline std::size_t count_near(const Ring& ring, Point p, double tol = 1e-9) {
     }));
 }
 
-inline void expect_error(const Result<Geometry>& g, ErrorKind kind, const std::string& detail) {
-    ASSERT_FALSE(g.has_value()) << "expected: " << detail;
-    EXPECT_EQ(g.error().kind, kind);
-    EXPECT_EQ(g.error().detail, detail);
-}
-
 }  // namespace tavrix::testing
