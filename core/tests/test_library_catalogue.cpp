@@ -20,7 +20,7 @@
 namespace tavrix {
 namespace {
 
-using namespace tavrix::testing;
+using namespace tavrix::closed_form;
 namespace steel = library::steel;
 
 constexpr double kCm2 = 1e2;

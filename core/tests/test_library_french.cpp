@@ -8,7 +8,7 @@
 namespace tavrix {
 namespace {
 
-using namespace tavrix::testing;
+using namespace tavrix::closed_form;
 namespace steel = library::steel;
 
 // The same region mirrored about x = 0, added to itself.

@@ -9,7 +9,7 @@
 namespace tavrix {
 namespace {
 
-using testing::kPi;
+using closed_form::kPi;
 namespace lib = library;
 
 void expect_points(const std::vector<Point>& got, const std::vector<Point>& want, double tol = 1e-12) {

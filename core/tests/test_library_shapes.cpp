@@ -11,7 +11,7 @@
 namespace tavrix {
 namespace {
 
-using namespace tavrix::testing;
+using namespace tavrix::closed_form;
 namespace prim = library::primitives;
 namespace steel = library::steel;
 

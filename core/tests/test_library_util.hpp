@@ -15,7 +15,7 @@
 #include "tavrix/geometry.hpp"
 #include "tavrix/planar.hpp"
 
-namespace tavrix::testing {
+namespace tavrix::closed_form {
 
 inline constexpr double kPi = std::numbers::pi;
 
@@ -161,4 +161,4 @@ inline std::size_t count_near(const Ring& ring, Point p, double tol = 1e-9) {
     }));
 }
 
-}  // namespace tavrix::testing
+}  // namespace tavrix::closed_form
