@@ -37,6 +37,10 @@ namespace properties {
 
 GeometricResults geometric(const Geometry& geometry);
 
+// The 16 properties from exact moments, the extreme coordinates and the perimeter; shared by
+// geometries and meshes.
+GeometricResults from_moments(const AreaMoments& moments, const Bounds& bounds, double perimeter);
+
 // Equal-area axes by bisection (80 halvings per axis), plastic moduli and shape factors.
 // `elastic` must be the geometric result of the same geometry.
 PlasticResults plastic(const Geometry& geometry, const GeometricResults& elastic);

@@ -5,11 +5,6 @@
 #include "tavrix/mesh.hpp"
 
 namespace tavrix {
-namespace {
-
-constexpr double kDegreesPerRadian = 57.29577951308232;
-
-}  // namespace
 
 AreaMoments Mesh::area_moments(const Mesh& mesh) {
     double a_sum = 0.0, sx = 0.0, sy = 0.0, ixx0 = 0.0, iyy0 = 0.0, ixy0 = 0.0;
@@ -79,41 +74,14 @@ double Mesh::boundary_perimeter(const Mesh& mesh) {
 }
 
 GeometricResults Mesh::geometric(const Mesh& mesh) {
-    const AreaMoments m = area_moments(mesh);
-    GeometricResults r;
-    r.area = m.area;
-    r.cx = m.cx;
-    r.cy = m.cy;
-    r.ixx_c = m.ixx_c;
-    r.iyy_c = m.iyy_c;
-    r.ixy_c = m.ixy_c;
-    const double mean = (m.ixx_c + m.iyy_c) / 2.0;
-    const double radius = std::sqrt(m.ixy_c * m.ixy_c + ((m.ixx_c - m.iyy_c) / 2.0) * ((m.ixx_c - m.iyy_c) / 2.0));
-    r.i11 = mean + radius;
-    r.i22 = mean - radius;
-    if (m.ixx_c == m.iyy_c && m.ixy_c == 0.0) {
-        r.phi_deg = 0.0;
-    } else {
-        // -2 * ixy is -0.0 when ixy is 0, and atan2(-0.0, negative) is -pi: a mesh wider than
-        // tall would report -90 degrees where the exact properties say 90. Zero has no sign.
-        const double minus_two_ixy = m.ixy_c == 0.0 ? 0.0 : -2.0 * m.ixy_c;
-        r.phi_deg = 0.5 * std::atan2(minus_two_ixy, m.ixx_c - m.iyy_c) * kDegreesPerRadian;
-    }
-    double x_min = INFINITY, x_max = -INFINITY, y_min = INFINITY, y_max = -INFINITY;
+    Bounds b{INFINITY, INFINITY, -INFINITY, -INFINITY};
     for (const Point& p : mesh.nodes) {  // fmin/fmax pass over NaN coordinates
-        x_min = std::fmin(x_min, p.x);
-        x_max = std::fmax(x_max, p.x);
-        y_min = std::fmin(y_min, p.y);
-        y_max = std::fmax(y_max, p.y);
+        b.xmin = std::fmin(b.xmin, p.x);
+        b.xmax = std::fmax(b.xmax, p.x);
+        b.ymin = std::fmin(b.ymin, p.y);
+        b.ymax = std::fmax(b.ymax, p.y);
     }
-    r.zxx_plus = m.ixx_c / (y_max - m.cy);
-    r.zxx_minus = m.ixx_c / (m.cy - y_min);
-    r.zyy_plus = m.iyy_c / (x_max - m.cx);
-    r.zyy_minus = m.iyy_c / (m.cx - x_min);
-    r.rx = std::sqrt(m.ixx_c / m.area);
-    r.ry = std::sqrt(m.iyy_c / m.area);
-    r.perimeter = boundary_perimeter(mesh);
-    return r;
+    return properties::from_moments(area_moments(mesh), b, boundary_perimeter(mesh));
 }
 
 }  // namespace tavrix

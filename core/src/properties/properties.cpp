@@ -12,9 +12,7 @@ double smaller_modulus(double a, double b) { return std::fmin(a, b); }
 
 }  // namespace
 
-GeometricResults geometric(const Geometry& geometry) {
-    const AreaMoments m = geometry.area_moments();
-    const Bounds b = geometry.bounds();
+GeometricResults from_moments(const AreaMoments& m, const Bounds& b, double perimeter) {
     GeometricResults r;
     r.area = m.area;
     r.cx = m.cx;
@@ -41,8 +39,12 @@ GeometricResults geometric(const Geometry& geometry) {
     r.zyy_minus = m.iyy_c / (m.cx - b.xmin);
     r.rx = std::sqrt(m.ixx_c / m.area);
     r.ry = std::sqrt(m.iyy_c / m.area);
-    r.perimeter = geometry.perimeter();
+    r.perimeter = perimeter;
     return r;
+}
+
+GeometricResults geometric(const Geometry& geometry) {
+    return from_moments(geometry.area_moments(), geometry.bounds(), geometry.perimeter());
 }
 
 PlasticResults plastic(const Geometry& geometry, const GeometricResults& elastic) {
