@@ -1,0 +1,57 @@
+// Finite-element meshes of six-node triangles, and the single-material mesher.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tavrix/error.hpp"
+#include "tavrix/geometry.hpp"
+#include "tavrix/properties.hpp"
+
+namespace tavrix {
+
+// A six-node triangle: three corners, then the midside nodes of edges c0-c1, c1-c2, c2-c0.
+struct Tri6 {
+    std::uint64_t c0 = 0;
+    std::uint64_t c1 = 0;
+    std::uint64_t c2 = 0;
+    std::uint64_t m01 = 0;
+    std::uint64_t m12 = 0;
+    std::uint64_t m20 = 0;
+    friend bool operator==(const Tri6&, const Tri6&) = default;
+};
+
+// What a caller asks of the mesher.
+struct MeshOptions {
+    double max_area = 0.0;          // largest element area, mm²
+    double min_angle_deg = 30.0;    // smallest element angle, degrees
+    std::uint64_t vertex_cap = 200000;  // lower bound of the budget of vertices refinement may add
+};
+
+// Every node index of `elements` is below nodes.size(); one region per element.
+struct Mesh {
+    std::vector<Point> nodes;            // corner and midside nodes, section coordinates, mm
+    std::vector<Tri6> elements;
+    std::vector<std::uint64_t> regions;  // region index of each element
+    double min_angle_deg = 180.0;        // smallest corner angle of any element
+    double max_area = 0.0;               // largest corner-triangle area of any element
+    std::uint64_t n_corner = 0;          // number of corner nodes
+
+    // Constrained Delaunay mesh of every ring of `geometry`, refined to the area and angle
+    // limits of `options`, with `seeds` added as free vertices; holes and the outside give
+    // no elements.
+    static Result<Mesh> generate_with_seeds(const Geometry& geometry, const MeshOptions& options,
+                                            std::span<const Point> seeds);
+
+    // Area, centroid and centroidal second moments of the corner triangles.
+    static AreaMoments area_moments(const Mesh& mesh);
+
+    // Length of the corner edges that belong to exactly one element.
+    static double boundary_perimeter(const Mesh& mesh);
+
+    // The geometric properties of the mesh alone (bounds over every node).
+    static GeometricResults geometric(const Mesh& mesh);
+};
+
+}  // namespace tavrix

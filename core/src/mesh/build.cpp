@@ -1,0 +1,115 @@
+#include "mesh/build.hpp"
+
+#include <bit>
+#include <cmath>
+#include <limits>
+
+namespace tavrix::mesh {
+namespace {
+
+constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
+constexpr double kDegreesPerRadian = 57.29577951308232;
+
+// Angle at `at` between the edges to `a` and `b`, degrees (the cosine clamped to [-1, 1]).
+double corner_angle(const Point& at, const Point& a, const Point& b) {
+    const double ux = a.x - at.x, uy = a.y - at.y;
+    const double vx = b.x - at.x, vy = b.y - at.y;
+    const double cosine = (ux * vx + uy * vy) / (std::sqrt(ux * ux + uy * uy) * std::sqrt(vx * vx + vy * vy));
+    return std::acos(std::fmax(-1.0, std::fmin(1.0, cosine))) * kDegreesPerRadian;
+}
+
+std::uint64_t mix(std::uint64_t key) {
+    key ^= key >> 33;
+    key *= 0xff51afd7ed558ccdULL;
+    key ^= key >> 33;
+    return key;
+}
+
+}  // namespace
+
+ElementBuilder::ElementBuilder(std::span<const Point> vertices, std::size_t face_hint)
+    : vertices_(vertices), node_of_vertex_(vertices.size(), kNone) {
+    // A triangulation has about 1.5 edges per face; the table is kept at most half full.
+    const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, face_hint * 3 + 8));
+    edge_keys_.assign(slots, kNone);
+    edge_nodes_.resize(slots);
+    nodes_.reserve(vertices.size() + face_hint * 3 / 2 + 8);
+    elements_.reserve(face_hint);
+}
+
+std::uint64_t ElementBuilder::corner(std::uint32_t vertex) {
+    std::uint64_t& node = node_of_vertex_[vertex];
+    if (node == kNone) {
+        node = nodes_.size();
+        nodes_.push_back(vertices_[vertex]);
+        ++n_corner_;
+    }
+    return node;
+}
+
+std::uint64_t ElementBuilder::midside(std::uint32_t a, std::uint32_t b) {
+    const std::uint64_t key = a < b ? (std::uint64_t{a} << 32 | b) : (std::uint64_t{b} << 32 | a);
+    if (2 * (edge_count_ + 1) > edge_keys_.size()) {
+        // More edges than the hint foresaw: double the table and re-insert.
+        std::vector<std::uint64_t> keys(edge_keys_.size() * 2, kNone), values(edge_keys_.size() * 2);
+        const std::size_t mask = keys.size() - 1;
+        for (std::size_t i = 0; i < edge_keys_.size(); ++i) {
+            if (edge_keys_[i] == kNone) continue;
+            std::size_t slot = mix(edge_keys_[i]) & mask;
+            while (keys[slot] != kNone) slot = (slot + 1) & mask;
+            keys[slot] = edge_keys_[i];
+            values[slot] = edge_nodes_[i];
+        }
+        edge_keys_ = std::move(keys);
+        edge_nodes_ = std::move(values);
+    }
+    const std::size_t mask = edge_keys_.size() - 1;
+    std::size_t slot = mix(key) & mask;
+    while (edge_keys_[slot] != kNone) {
+        if (edge_keys_[slot] == key) return edge_nodes_[slot];
+        slot = (slot + 1) & mask;
+    }
+    edge_keys_[slot] = key;
+    const Point& pa = vertices_[a];
+    const Point& pb = vertices_[b];
+    const std::uint64_t node = nodes_.size();
+    nodes_.push_back(Point{(pa.x + pb.x) * 0.5, (pa.y + pb.y) * 0.5});
+    edge_nodes_[slot] = node;
+    ++edge_count_;
+    return node;
+}
+
+double ElementBuilder::add(const std::array<std::uint32_t, 3>& face) {
+    const auto [q0, q1, q2] = face;
+    Tri6 e;
+    e.c0 = corner(q0);
+    e.c1 = corner(q1);
+    e.c2 = corner(q2);
+    e.m01 = midside(q0, q1);
+    e.m12 = midside(q1, q2);
+    e.m20 = midside(q2, q0);
+    elements_.push_back(e);
+
+    const Point& p0 = vertices_[q0];
+    const Point& p1 = vertices_[q1];
+    const Point& p2 = vertices_[q2];
+    for (const double angle : {corner_angle(p0, p1, p2), corner_angle(p1, p2, p0), corner_angle(p2, p0, p1)}) {
+        min_angle_deg_ = std::fmin(min_angle_deg_, angle);  // a NaN angle leaves it unchanged
+    }
+    const double area = std::fabs((p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x)) * 0.5;
+    max_area_ = std::fmax(max_area_, area);
+    return area;
+}
+
+Mesh ElementBuilder::finish(std::vector<std::uint64_t> regions) && {
+    Mesh mesh;
+    mesh.nodes = std::move(nodes_);
+    mesh.elements = std::move(elements_);
+    mesh.regions = std::move(regions);
+    mesh.min_angle_deg = min_angle_deg_;
+    mesh.max_area = max_area_;
+    mesh.n_corner = n_corner_;
+    return mesh;
+}
+
+}  // namespace tavrix::mesh

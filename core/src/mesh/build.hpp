@@ -1,0 +1,45 @@
+// Turns triangulator faces into six-node elements: corner nodes shared per vertex, one
+// midside node per edge shared by the two faces on it, and the running quality measures.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tavrix/mesh.hpp"
+
+namespace tavrix::mesh {
+
+class ElementBuilder {
+public:
+    // `vertices` are the triangulator's vertex positions, read by `add` and kept by reference;
+    // `face_hint` sizes the lookups (the number of faces expected).
+    ElementBuilder(std::span<const Point> vertices, std::size_t face_hint);
+
+    // Appends the element of one counter-clockwise face and returns its corner-triangle area.
+    double add(const std::array<std::uint32_t, 3>& face);
+
+    std::size_t element_count() const noexcept { return elements_.size(); }
+
+    // The finished mesh; `regions` must hold one entry per element.
+    Mesh finish(std::vector<std::uint64_t> regions) &&;
+
+private:
+    std::uint64_t corner(std::uint32_t vertex);
+    std::uint64_t midside(std::uint32_t a, std::uint32_t b);
+
+    std::span<const Point> vertices_;
+    std::vector<std::uint64_t> node_of_vertex_;  // kNone until the vertex is met
+    // Open addressing on the unordered vertex pair; the table is kept at most half full.
+    std::vector<std::uint64_t> edge_keys_;
+    std::vector<std::uint64_t> edge_nodes_;
+    std::size_t edge_count_ = 0;
+    std::vector<Point> nodes_;
+    std::vector<Tri6> elements_;
+    double min_angle_deg_ = 180.0;
+    double max_area_ = 0.0;
+    std::uint64_t n_corner_ = 0;
+};
+
+}  // namespace tavrix::mesh

@@ -1,0 +1,94 @@
+// The constrained Delaunay triangulator with Delaunay refinement, behind a small interface so
+// that the triangulation library stays inside one translation unit (cdt_cgal.cpp).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "tavrix/error.hpp"
+#include "tavrix/geometry.hpp"
+
+namespace tavrix::mesh {
+
+// Coordinates the triangulator accepts: zero, or a magnitude in [kSmallestCoordinate,
+// kLargestCoordinate]. Within these bounds every product of four coordinates (the degree of
+// the in-circle test) is a normal double, so the refinement's inexact constructions neither
+// overflow nor lose precision to subnormals.
+inline constexpr double kSmallestCoordinate = 1e-75;
+inline constexpr double kLargestCoordinate = 1e75;
+
+struct Refinement {
+    // Largest triangle area; NaN or +inf sets no area limit.
+    double max_area = 0.0;
+    // Largest ratio of circumradius to shortest edge; +inf (or NaN) sets no angle limit.
+    double max_radius_edge_ratio = 1.0;
+    // Refinement stops, incomplete, once it has added this many vertices.
+    std::uint64_t vertex_budget = 0;
+    // Leave the outer faces (outside the rings by even-odd parity, holes included) out of
+    // refinement and out of the result. Without it every finite face is refined and returned.
+    bool exclude_outer = true;
+};
+
+struct Triangulation {
+    // Every vertex of the triangulation, in the triangulator's numbering.
+    std::vector<Point> vertices;
+    // The faces to turn into elements, in the triangulator's face order, each as vertex
+    // numbers in counter-clockwise order: with exclude_outer the inner faces only, else every
+    // finite face.
+    std::vector<std::array<std::uint32_t, 3>> faces;
+    // False when the vertex budget ran out before the refinement criteria were met.
+    bool completed = true;
+    // Vertices added by refinement.
+    std::uint64_t added_vertices = 0;
+};
+
+// One constrained triangulation, built in steps: rings, then seeds, then one refinement.
+// After an error the triangulator is spent and must be discarded.
+class Triangulator {
+public:
+    Triangulator();
+    ~Triangulator();
+    Triangulator(const Triangulator&) = delete;
+    Triangulator& operator=(const Triangulator&) = delete;
+
+    // Inserts each ring as a closed constraint loop: its points in order (a point equal to an
+    // existing vertex yields that vertex), an edge between consecutive vertices, and a closing
+    // edge. A last point equal to the first (both coordinates) only closes the ring; rings of
+    // fewer than three points after that are skipped.
+    //
+    // Errors: DegeneratePolygon "constraint ring: {:?}" for a refused coordinate ("NAN",
+    // "TooSmall", "TooLarge"); DegeneratePolygon for a constraint edge that crosses another
+    // one away from their vertices; MeshNotConverged when memory runs out.
+    Result<void> insert_rings(std::span<const std::span<const Point>> rings);
+
+    // Inserts free vertices in order; a seed with a refused coordinate is skipped.
+    Result<void> insert_seeds(std::span<const Point> seeds);
+
+    // Refines within the budget and hands the result over (the triangulator is spent after).
+    // Errors: MeshNotConverged when memory runs out or the triangulator fails.
+    Result<Triangulation> refine(const Refinement& refinement);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The three steps of Triangulator in one call.
+Result<Triangulation> triangulate(std::span<const std::span<const Point>> rings, std::span<const Point> seeds,
+                                  const Refinement& refinement);
+
+// 0.5 / sin(min_angle_deg in radians), or +inf when that sine is exactly 0.
+double radius_edge_ratio_for_angle(double min_angle_deg);
+
+// The budget of added vertices: max(vertex_cap, 4 · max(x, 0)) where x is the caller's
+// measure of the work (area over largest area, plus seeds); 4 · x is truncated to an
+// unsigned 64-bit integer, a NaN giving 0 and values of 2^64 or more giving 2^64 − 1.
+std::uint64_t vertex_budget(std::uint64_t vertex_cap, double x);
+
+// The largest budget of added vertices whose mesh this machine's memory can hold.
+std::uint64_t max_vertex_budget();
+
+}  // namespace tavrix::mesh

@@ -1,0 +1,295 @@
+// The triangulator of cdt.hpp on CGAL's constrained Delaunay triangulation and Delaunay
+// mesher. This is the only file that includes CGAL.
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Delaunay_mesh_face_base_2.h>
+#include <CGAL/Delaunay_mesh_vertex_base_2.h>
+#include <CGAL/Delaunay_mesher_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+#include <CGAL/Triangulation_vertex_base_with_info_2.h>
+
+#include <cmath>
+#include <deque>
+#include <exception>
+#include <limits>
+#include <new>
+#include <string>
+
+#include "mesh/cdt.hpp"
+#include "tavrix/format.hpp"
+
+namespace tavrix::mesh {
+namespace {
+
+using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using VertexBase =
+    CGAL::Delaunay_mesh_vertex_base_2<K, CGAL::Triangulation_vertex_base_with_info_2<std::uint32_t, K>>;
+// The face info is the number of constraint crossings from the unbounded face (-1: not yet
+// reached), set once before refinement.
+using FaceBase = CGAL::Delaunay_mesh_face_base_2<
+    K, CGAL::Constrained_Delaunay_triangulation_face_base_2<
+           K, CGAL::Constrained_triangulation_face_base_2<K, CGAL::Triangulation_face_base_with_info_2<int, K>>>>;
+using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
+// A constraint crossing another one would need a constructed intersection point: CGAL
+// throws instead, and the crossing comes back as an error.
+using Cdt = CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::No_constraint_intersection_requiring_constructions_tag>;
+using CgalPoint = K::Point_2;
+using VertexHandle = Cdt::Vertex_handle;
+using FaceHandle = Cdt::Face_handle;
+
+// Largest area and radius-edge ratio. A face too large is refined whatever the cost (it
+// may split protected small-angle clusters); a face too sharp only when that is safe.
+class Criteria {
+public:
+    // Faces are refined largest (relative to the area limit) first, then sharpest first.
+    struct Quality {
+        double size = 0.0;   // area / largest area; above 1 means too large
+        double sine2 = 1.0;  // squared sine of the smallest angle
+
+        bool operator<(const Quality& q) const {
+            if (size > 1.0) return q.size > 1.0 ? size > q.size : true;
+            if (q.size > 1.0) return false;
+            return sine2 < q.sine2;
+        }
+    };
+
+    class Is_bad {
+    public:
+        Is_bad(double max_area, double min_sine2) : max_area_(max_area), min_sine2_(min_sine2) {}
+
+        CGAL::Mesh_2::Face_badness operator()(const Quality& q) const {
+            if (q.size > 1.0) return CGAL::Mesh_2::IMPERATIVELY_BAD;
+            if (q.sine2 < min_sine2_) return CGAL::Mesh_2::BAD;
+            return CGAL::Mesh_2::NOT_BAD;
+        }
+
+        CGAL::Mesh_2::Face_badness operator()(const FaceHandle& fh, Quality& q) const {
+            const CgalPoint& pa = fh->vertex(0)->point();
+            const CgalPoint& pb = fh->vertex(1)->point();
+            const CgalPoint& pc = fh->vertex(2)->point();
+            const double abx = pb.x() - pa.x(), aby = pb.y() - pa.y();
+            const double acx = pc.x() - pa.x(), acy = pc.y() - pa.y();
+            const double twice_area = std::fabs(abx * acy - aby * acx);
+            q.size = 0.0;
+            q.sine2 = 1.0;
+            if (max_area_ > 0.0 && std::isfinite(max_area_)) {
+                q.size = 0.5 * twice_area / max_area_;
+                if (q.size > 1.0) return CGAL::Mesh_2::IMPERATIVELY_BAD;
+            }
+            if (!(min_sine2_ > 0.0)) return CGAL::Mesh_2::NOT_BAD;
+            const double bcx = pc.x() - pb.x(), bcy = pc.y() - pb.y();
+            const double a = bcx * bcx + bcy * bcy;  // squared edge lengths
+            const double b = acx * acx + acy * acy;
+            const double c = abx * abx + aby * aby;
+            // The smallest angle lies between the two longest edges: sin = 2 area / (l1 l2).
+            double longest = a, middle = b;
+            if (middle > longest) std::swap(longest, middle);
+            if (c > longest) {
+                middle = longest;
+                longest = c;
+            } else if (c > middle) {
+                middle = c;
+            }
+            q.sine2 = twice_area * twice_area / (longest * middle);
+            return q.sine2 < min_sine2_ ? CGAL::Mesh_2::BAD : CGAL::Mesh_2::NOT_BAD;
+        }
+
+    private:
+        double max_area_;
+        double min_sine2_;
+    };
+
+    Criteria(double max_area, double max_radius_edge_ratio)
+        : max_area_(max_area),
+          // R / l_min = 1 / (2 sin(smallest angle)), so R / l_min <= B is sin² >= 1 / (4 B²).
+          min_sine2_(max_radius_edge_ratio > 0.0 ? 0.25 / (max_radius_edge_ratio * max_radius_edge_ratio) : 0.0) {}
+
+    Is_bad is_bad_object() const { return Is_bad(max_area_, min_sine2_); }
+
+private:
+    double max_area_;
+    double min_sine2_;
+};
+
+using Mesher = CGAL::Delaunay_mesher_2<Cdt, Criteria>;
+
+// Why a coordinate is refused, or nullptr.
+const char* refusal(double v) {
+    if (std::isnan(v)) return "NAN";
+    const double a = std::fabs(v);
+    if (a > kLargestCoordinate) return "TooLarge";
+    if (a != 0.0 && a < kSmallestCoordinate) return "TooSmall";
+    return nullptr;
+}
+
+const char* refusal(const Point& p) {
+    if (const char* why = refusal(p.x)) return why;
+    return refusal(p.y);
+}
+
+// Even-odd parity from the unbounded face: the faces reached from it without crossing a
+// constraint are at level 0, those across one constraint edge at level 1, and so on.
+void number_crossings(Cdt& cdt) {
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) f->info() = -1;
+    std::deque<Cdt::Edge> border;
+    std::vector<FaceHandle> stack;
+    auto flood = [&](FaceHandle start, int level) {
+        start->info() = level;
+        stack.push_back(start);
+        while (!stack.empty()) {
+            const FaceHandle fh = stack.back();
+            stack.pop_back();
+            for (int i = 0; i < 3; ++i) {
+                const FaceHandle nb = fh->neighbor(i);
+                if (nb->info() != -1) continue;
+                if (fh->is_constrained(i)) {
+                    border.emplace_back(fh, i);
+                } else {
+                    nb->info() = level;
+                    stack.push_back(nb);
+                }
+            }
+        }
+    };
+    flood(cdt.infinite_face(), 0);
+    while (!border.empty()) {
+        const Cdt::Edge e = border.front();
+        border.pop_front();
+        const FaceHandle nb = e.first->neighbor(e.second);
+        if (nb->info() == -1) flood(nb, e.first->info() + 1);
+    }
+}
+
+// Marks the faces that refinement works on. Without exclusion, the convex hull is made a
+// constraint so that the whole hull is a domain bounded by constraints, which the mesher
+// needs: a circumcentre beyond the hull then splits a hull edge instead of growing the hull.
+void mark_domain(Cdt& cdt, bool exclude_outer) {
+    if (exclude_outer) {
+        number_crossings(cdt);
+        for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) {
+            f->set_in_domain(!cdt.is_infinite(f) && f->info() % 2 == 1);
+        }
+        return;
+    }
+    std::vector<std::pair<VertexHandle, VertexHandle>> hull;
+    auto circ = cdt.incident_faces(cdt.infinite_vertex()), end = circ;
+    do {
+        const int i = circ->index(cdt.infinite_vertex());
+        if (!circ->is_constrained(i)) hull.emplace_back(circ->vertex(Cdt::cw(i)), circ->vertex(Cdt::ccw(i)));
+    } while (++circ != end);
+    for (const auto& [a, b] : hull) cdt.insert_constraint(a, b);
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) f->set_in_domain(!cdt.is_infinite(f));
+}
+
+// Runs `step`, turning the exceptions of the triangulation library into errors: a
+// constraint crossing and any failure while inserting are ring errors, failures while
+// refining are convergence errors.
+template <class T, class Step>
+Result<T> guarded(bool refining, Step&& step) {
+    try {
+        return step();
+    } catch (const Cdt::Intersection_of_constraints_exception&) {
+        return fail(ErrorKind::DegeneratePolygon,
+                    "constraint ring: an edge crosses another ring edge away from their vertices");
+    } catch (const std::bad_alloc&) {
+        return fail(ErrorKind::MeshNotConverged, "out of memory while triangulating; coarsen max_area");
+    } catch (const std::exception& e) {
+        if (refining) return fail(ErrorKind::MeshNotConverged, fill("triangulator failure: {}", std::string(e.what())));
+        return fail(ErrorKind::DegeneratePolygon, fill("constraint ring: {}", std::string(e.what())));
+    }
+}
+
+}  // namespace
+
+struct Triangulator::Impl {
+    Cdt cdt;
+};
+
+Triangulator::Triangulator() : impl_(std::make_unique<Impl>()) {}
+Triangulator::~Triangulator() = default;
+
+Result<void> Triangulator::insert_rings(std::span<const std::span<const Point>> rings) {
+    return guarded<void>(false, [&]() -> Result<void> {
+        Cdt& cdt = impl_->cdt;
+        std::vector<VertexHandle> loop;
+        for (const std::span<const Point> ring : rings) {
+            const std::size_t n = ring.size();
+            if (n <= 1) continue;
+            const std::size_t k = ring[n - 1] == ring[0] ? n - 1 : n;
+            if (k < 3) continue;
+            loop.clear();
+            FaceHandle hint;
+            for (std::size_t i = 0; i < k; ++i) {
+                if (const char* why = refusal(ring[i])) {
+                    return fail(ErrorKind::DegeneratePolygon, fill("constraint ring: {}", quoted_word(why)));
+                }
+                const VertexHandle v = cdt.insert(CgalPoint(ring[i].x, ring[i].y), hint);
+                hint = v->face();
+                loop.push_back(v);
+            }
+            for (std::size_t i = 0; i + 1 < k; ++i) {
+                if (loop[i] != loop[i + 1]) cdt.insert_constraint(loop[i], loop[i + 1]);
+            }
+            if (loop.back() != loop.front()) cdt.insert_constraint(loop.back(), loop.front());
+        }
+        return {};
+    });
+}
+
+Result<void> Triangulator::insert_seeds(std::span<const Point> seeds) {
+    return guarded<void>(false, [&]() -> Result<void> {
+        FaceHandle hint;
+        for (const Point& s : seeds) {
+            if (refusal(s) != nullptr) continue;
+            hint = impl_->cdt.insert(CgalPoint(s.x, s.y), hint)->face();
+        }
+        return {};
+    });
+}
+
+Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
+    return guarded<Triangulation>(true, [&]() -> Result<Triangulation> {
+        Cdt& cdt = impl_->cdt;
+        Triangulation out;
+        if (cdt.dimension() < 2) {
+            for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
+                out.vertices.push_back(Point{v->point().x(), v->point().y()});
+            }
+            return out;
+        }
+
+        mark_domain(cdt, refinement.exclude_outer);
+        Mesher mesher(cdt, Criteria(refinement.max_area, refinement.max_radius_edge_ratio));
+        // Our marks stand: with a specified domain, init only re-marks the faces joined to the
+        // unbounded face without crossing a constraint, which are outside already.
+        mesher.init(true);
+        const std::size_t start = cdt.number_of_vertices();
+        // One step inserts exactly one vertex, so the budget is never overrun.
+        while (!mesher.is_refinement_done()) {
+            if (out.added_vertices >= refinement.vertex_budget) {
+                out.completed = false;
+                break;
+            }
+            if (!mesher.step_by_step_refine_mesh()) break;
+            out.added_vertices = cdt.number_of_vertices() - start;
+        }
+
+        if (cdt.number_of_vertices() > std::numeric_limits<std::uint32_t>::max()) {
+            return fail(ErrorKind::MeshNotConverged, "the triangulation has more vertices than a mesh can number");
+        }
+        out.vertices.reserve(cdt.number_of_vertices());
+        std::uint32_t next = 0;
+        for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
+            v->info() = next++;
+            out.vertices.push_back(Point{v->point().x(), v->point().y()});
+        }
+        out.faces.reserve(cdt.number_of_faces());
+        for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+            if (refinement.exclude_outer && !f->is_in_domain()) continue;
+            out.faces.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
+        }
+        return out;
+    });
+}
+
+}  // namespace tavrix::mesh

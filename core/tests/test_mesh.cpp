@@ -1,0 +1,394 @@
+// The single-material mesher: rings to constraints, seeds, refinement limits, budget, errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "mesh/cdt.hpp"
+#include "mesh/generate.hpp"
+#include "tavrix/mesh.hpp"
+#include "test_mesh_shapes.hpp"
+
+using namespace tavrix;
+using namespace tavrix::testing_mesh;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+MeshOptions options(double max_area, double min_angle_deg = 30.0, std::uint64_t vertex_cap = 200000) {
+    return MeshOptions{max_area, min_angle_deg, vertex_cap};
+}
+
+Result<Mesh> mesh_polygons(const std::vector<Polygon>& polygons, const MeshOptions& o,
+                           const std::vector<Point>& seeds = {}) {
+    return mesh::generate_from_polygons(polygons, o, seeds);
+}
+
+std::size_t count_nodes_at(const Mesh& mesh, Point p) {
+    return static_cast<std::size_t>(std::count(mesh.nodes.begin(), mesh.nodes.end(), p));
+}
+
+double mesh_area(const Mesh& mesh) {
+    double total = 0;
+    for (const Tri6& e : mesh.elements) total += triangle_area(mesh.nodes[e.c0], mesh.nodes[e.c1], mesh.nodes[e.c2]);
+    return total;
+}
+
+void expect_error(const Result<Mesh>& r, ErrorKind kind, const std::string& detail) {
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, kind);
+    EXPECT_EQ(r.error().detail, detail);
+}
+
+}  // namespace
+
+TEST(MeshGenerate, UnitSquareHasUnitAreaCentredCentroidAndPerimeterFour) {
+    auto mesh = Mesh::generate_with_seeds(geometry_of({Polygon{closed(rectangle(0, 0, 1, 1)), {}}}), options(1), {});
+    ASSERT_TRUE(mesh.has_value()) << mesh.error().message();
+    expect_well_formed(*mesh);
+    const AreaMoments m = Mesh::area_moments(*mesh);
+    EXPECT_NEAR(m.area, 1.0, 1e-14);
+    EXPECT_NEAR(m.cx, 0.5, 1e-14);
+    EXPECT_NEAR(m.cy, 0.5, 1e-14);
+    EXPECT_NEAR(Mesh::boundary_perimeter(*mesh), 4.0, 1e-14);
+    EXPECT_TRUE(std::all_of(mesh->regions.begin(), mesh->regions.end(), [](auto r) { return r == 0; }));
+}
+
+// Every element within the area and angle limits, quality fields equal to what the elements
+// show, and the mesh covering exactly the section's closed-form area and moments.
+struct QualityCase {
+    const char* name;
+    std::vector<Polygon> polygons;
+    double area;
+    double ixx;
+    double iyy;
+    double max_area;
+    double min_angle_deg;
+};
+
+void PrintTo(const QualityCase& c, std::ostream* os) {
+    *os << c.name << " max_area=" << c.max_area << " min_angle=" << c.min_angle_deg;
+}
+
+class MeshQuality : public ::testing::TestWithParam<QualityCase> {};
+
+TEST_P(MeshQuality, ElementsMeetTheLimitsAndCoverTheSection) {
+    const QualityCase& c = GetParam();
+    auto mesh = mesh_polygons(c.polygons, options(c.max_area, c.min_angle_deg));
+    ASSERT_TRUE(mesh.has_value()) << mesh.error().message();
+    expect_well_formed(*mesh);
+    double smallest = 180, largest = 0;
+    for (const Tri6& e : mesh->elements) {
+        const Point &a = mesh->nodes[e.c0], &b = mesh->nodes[e.c1], &d = mesh->nodes[e.c2];
+        largest = std::max(largest, triangle_area(a, b, d));
+        smallest = std::min(smallest, smallest_angle_deg(a, b, d));
+    }
+    EXPECT_LE(largest, c.max_area * (1 + 1e-12));
+    EXPECT_GE(smallest, c.min_angle_deg - 1e-9);
+    EXPECT_NEAR(mesh->max_area, largest, 1e-12 * largest);
+    EXPECT_NEAR(mesh->min_angle_deg, smallest, 1e-9);
+    EXPECT_NEAR(mesh_area(*mesh), c.area, 1e-12 * c.area);
+    const AreaMoments m = Mesh::area_moments(*mesh);
+    EXPECT_NEAR(m.area, c.area, 1e-12 * c.area);
+    EXPECT_NEAR(m.ixx_c, c.ixx, 1e-10 * c.ixx);
+    EXPECT_NEAR(m.iyy_c, c.iyy, 1e-10 * c.iyy);
+}
+
+QualityCase i_section_case(double max_area, double min_angle) {
+    const ISection s;
+    return {"i_section", {Polygon{s.ring(), {}}}, s.area(), s.ixx(), s.iyy(), max_area, min_angle};
+}
+
+QualityCase hollow_square_case(double max_area, double min_angle) {
+    // 10 x 6 outside, 6 x 2 hole, both centred on the origin.
+    return {"hollow_rectangle",
+            {Polygon{rectangle(-5, -3, 5, 3), {reversed(rectangle(-3, -1, 3, 1))}}},
+            60.0 - 12.0,
+            (10.0 * 216 - 6.0 * 8) / 12,
+            (6.0 * 1000 - 2.0 * 216) / 12,
+            max_area,
+            min_angle};
+}
+
+QualityCase hollow_circle_case(double max_area, double min_angle) {
+    const HollowCircle h;
+    // Second moment of a regular n-gon about a diameter: n R^4 sin(2 pi/n) (2 + cos(2 pi/n)) / 24.
+    const double t = 2 * std::numbers::pi / h.n;
+    const double i = h.n * std::sin(t) * (2 + std::cos(t)) / 24 * (std::pow(h.ro, 4) - std::pow(h.ri, 4));
+    return {"hollow_circle", {h.polygon()}, h.area(), i, i, max_area, min_angle};
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, MeshQuality,
+                         ::testing::Values(i_section_case(40, 30), i_section_case(4, 30), i_section_case(40, 20),
+                                           i_section_case(40, 33), hollow_square_case(0.05, 30),
+                                           hollow_square_case(1, 0), hollow_circle_case(5, 30)),
+                         [](const auto& info) {
+                             return std::string(info.param.name) + "_" + std::to_string(info.index);
+                         });
+
+TEST(MeshGenerate, ClosedAndOpenRingsGiveTheSameMesh) {
+    const Ring open = ISection{}.ring();
+    auto from_open = mesh_polygons({Polygon{open, {}}}, options(50));
+    auto from_closed = mesh_polygons({Polygon{closed(open), {}}}, options(50));
+    ASSERT_TRUE(from_open && from_closed);
+    EXPECT_EQ(from_open->nodes, from_closed->nodes);
+    EXPECT_EQ(from_open->elements, from_closed->elements);
+    EXPECT_EQ(from_open->n_corner, from_closed->n_corner);
+}
+
+TEST(MeshGenerate, ALastPointOffTheFirstByAnyAmountIsKeptAndClosedByAShortEdge) {
+    Ring ring = closed(rectangle(0, 0, 4, 4));
+    ring.back() = Point{0, 1e-6};
+    auto mesh = mesh_polygons({Polygon{ring, {}}}, options(1));
+    ASSERT_TRUE(mesh.has_value()) << mesh.error().message();
+    EXPECT_EQ(count_nodes_at(*mesh, Point{0, 1e-6}), 1u);
+    EXPECT_EQ(count_nodes_at(*mesh, Point{0, 0}), 1u);
+    // The short closing edge is a boundary edge, so its midpoint is a node.
+    EXPECT_EQ(count_nodes_at(*mesh, Point{0, 0.5e-6}), 1u);
+    EXPECT_NEAR(mesh_area(*mesh), 16.0, 1e-12);
+}
+
+TEST(MeshGenerate, RingsOfFewerThanThreePointsAreSkipped) {
+    const Ring square = rectangle(0, 0, 4, 4);
+    auto plain = mesh_polygons({Polygon{square, {}}}, options(1));
+    // A two-point ring, a closed two-point ring and a single point, all inside the square.
+    auto with_stubs = mesh_polygons(
+        {Polygon{square, {Ring{{1, 1}, {3, 3}}, Ring{{1, 3}, {3, 1}, {1, 3}}}}, Polygon{Ring{{2, 2}}, {}}}, options(1));
+    ASSERT_TRUE(plain && with_stubs);
+    EXPECT_EQ(plain->nodes, with_stubs->nodes);
+    EXPECT_EQ(plain->elements, with_stubs->elements);
+
+    auto nothing = mesh_polygons({Polygon{Ring{{0, 0}, {1, 0}, {0, 0}}, {Ring{{5, 5}}}}, Polygon{Ring{}, {}}}, options(1));
+    expect_error(nothing, ErrorKind::EmptyMesh, "no interior triangles after refinement");
+}
+
+TEST(MeshGenerate, CollinearRingsGiveNoElements) {
+    auto line = mesh_polygons({Polygon{Ring{{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {}}}, options(1));
+    expect_error(line, ErrorKind::EmptyMesh, "no interior triangles after refinement");
+}
+
+TEST(MeshGenerate, SeedsBecomeCornersOnlyInsideTheSection) {
+    const std::vector<Polygon> holed{Polygon{rectangle(0, 0, 10, 10), {reversed(rectangle(3, 3, 7, 7))}}};
+    const Point inside{1.25, 1.75}, in_hole{5.5, 4.5}, outside{20.5, 20.5}, below{5.5, -3.5};
+    auto mesh = mesh_polygons(holed, options(4), {inside, in_hole, outside, below});
+    ASSERT_TRUE(mesh.has_value()) << mesh.error().message();
+    expect_well_formed(*mesh);
+    EXPECT_EQ(count_nodes_at(*mesh, inside), 1u);
+    EXPECT_EQ(count_nodes_at(*mesh, in_hole), 0u);
+    EXPECT_EQ(count_nodes_at(*mesh, outside), 0u);
+    EXPECT_EQ(count_nodes_at(*mesh, below), 0u);
+    EXPECT_NEAR(mesh_area(*mesh), 84.0, 1e-12);
+}
+
+TEST(MeshGenerate, SeedsWithRefusedCoordinatesAreSkipped) {
+    const std::vector<Polygon> square{Polygon{rectangle(0, 0, 10, 10), {}}};
+    auto plain = mesh_polygons(square, options(4));
+    auto with_bad_seeds = mesh_polygons(square, options(4), {{kNaN, 1}, {1, 1e80}, {1e-80, 2}});
+    ASSERT_TRUE(plain && with_bad_seeds);
+    EXPECT_EQ(plain->nodes, with_bad_seeds->nodes);
+    EXPECT_EQ(plain->elements, with_bad_seeds->elements);
+}
+
+TEST(MeshGenerate, PolygonsTouchingAtAVertexShareOneCornerNode) {
+    auto mesh = Mesh::generate_with_seeds(
+        geometry_of({Polygon{closed(rectangle(0, 0, 1, 1)), {}}, Polygon{closed(rectangle(1, 1, 2, 2)), {}}}),
+        options(0.1), {});
+    ASSERT_TRUE(mesh.has_value()) << mesh.error().message();
+    expect_well_formed(*mesh);
+    EXPECT_EQ(count_nodes_at(*mesh, Point{1, 1}), 1u);
+    EXPECT_NEAR(mesh_area(*mesh), 2.0, 1e-12);
+}
+
+TEST(MeshGenerate, SameInputGivesTheSameMesh) {
+    const std::vector<Polygon> p{HollowCircle{}.polygon()};
+    auto a = mesh_polygons(p, options(3), {{90, 0}, {0, 85}});
+    auto b = mesh_polygons(p, options(3), {{90, 0}, {0, 85}});
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->nodes, b->nodes);
+    EXPECT_EQ(a->elements, b->elements);
+}
+
+TEST(MeshGenerate, CrossingConstraintsAreADegeneratePolygonError) {
+    const struct {
+        const char* name;
+        std::vector<Polygon> polygons;
+    } table[] = {
+        {"overlapping squares", {Polygon{rectangle(0, 0, 2, 2), {}}, Polygon{rectangle(1, 1, 3, 3), {}}}},
+        {"bow tie", {Polygon{Ring{{0, 0}, {2, 2}, {2, 0}, {0, 2}}, {}}}},
+        {"hole across the exterior", {Polygon{rectangle(0, 0, 2, 2), {reversed(rectangle(1, 0.5, 3, 1.5))}}}},
+    };
+    for (const auto& row : table) {
+        auto r = mesh_polygons(row.polygons, options(0.1));
+        ASSERT_FALSE(r.has_value()) << row.name;
+        EXPECT_EQ(r.error().kind, ErrorKind::DegeneratePolygon) << row.name;
+        EXPECT_TRUE(r.error().detail.starts_with("constraint ring: ")) << row.name;
+    }
+    // Through a geometry too: the squares overlap, stored as two polygons.
+    auto g = Geometry::from_region({Polygon{closed(rectangle(0, 0, 2, 2)), {}}, Polygon{closed(rectangle(1, 1, 3, 3)), {}}});
+    ASSERT_TRUE(g.has_value());
+    auto r = Mesh::generate_with_seeds(*g, options(0.1), {});
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, ErrorKind::DegeneratePolygon);
+}
+
+TEST(MeshGenerate, RefusedRingCoordinatesNameTheReason) {
+    const struct {
+        Point bad;
+        const char* reason;
+    } table[] = {
+        {{kNaN, 1}, "NAN"},           {{1, kNaN}, "NAN"},           {{1e80, 1}, "TooLarge"},
+        {{-kInf, 1}, "TooLarge"},     {{1, -2e75}, "TooLarge"},     {{1e-80, 1}, "TooSmall"},
+        {{1, -5e-76}, "TooSmall"},
+    };
+    for (const auto& row : table) {
+        const Ring ring{{0, 0}, {4, 0}, row.bad, {0, 4}};
+        expect_error(mesh_polygons({Polygon{ring, {}}}, options(1)), ErrorKind::DegeneratePolygon,
+                     std::string("constraint ring: \"") + row.reason + "\"");
+    }
+    // Zero and the extreme accepted magnitudes are fine.
+    const double tiny = 1e-75, huge = 1e75;
+    for (const Ring& ring : {Ring{{tiny, tiny}, {3 * tiny, tiny}, {2 * tiny, 2.5 * tiny}},
+                             Ring{{0, 0}, {huge, 0}, {0.5 * huge, 0.75 * huge}}}) {
+        auto fine = mesh_polygons({Polygon{ring, {}}}, options(kNaN));
+        ASSERT_TRUE(fine.has_value()) << fine.error().message();
+        EXPECT_EQ(fine->elements.size(), 1u);
+    }
+}
+
+TEST(MeshGenerate, ZeroMinimumAngleSetsNoAngleLimit) {
+    // A 10 x 1 rectangle fits in two elements when only the area (100) limits them.
+    const std::vector<Polygon> strip{Polygon{rectangle(0, 0, 10, 1), {}}};
+    auto loose = mesh_polygons(strip, options(100, 0));
+    ASSERT_TRUE(loose.has_value());
+    EXPECT_EQ(loose->elements.size(), 2u);
+    EXPECT_NEAR(loose->min_angle_deg, std::atan(0.1) * 180 / std::numbers::pi, 1e-9);
+    auto strict = mesh_polygons(strip, options(100, 30));
+    ASSERT_TRUE(strict.has_value());
+    EXPECT_GT(strict->elements.size(), 2u);
+    EXPECT_GE(strict->min_angle_deg, 30 - 1e-9);
+}
+
+TEST(MeshGenerate, NanMaxAreaSetsNoAreaLimit) {
+    auto mesh = mesh_polygons({Polygon{rectangle(0, 0, 1000, 1000), {}}}, options(kNaN));
+    ASSERT_TRUE(mesh.has_value()) << mesh.error().message();
+    EXPECT_EQ(mesh->elements.size(), 2u);
+    EXPECT_EQ(mesh->max_area, 500000.0);
+    EXPECT_NEAR(mesh->min_angle_deg, 45.0, 1e-12);
+}
+
+TEST(MeshGenerate, UnreachableAreaLimitsAreRefusedUpFront) {
+    const std::vector<Polygon> square{Polygon{rectangle(0, 0, 1, 1), {}}};
+    expect_error(mesh_polygons(square, options(0)), ErrorKind::MeshNotConverged,
+                 "max_area=0 is not a positive area; ask for a largest element area above 0");
+    expect_error(mesh_polygons(square, options(-2.5)), ErrorKind::MeshNotConverged,
+                 "max_area=-2.5 is not a positive area; ask for a largest element area above 0");
+    // Budgets of 4e12 and (saturated) 2^64 - 1 added vertices: no machine holds that mesh.
+    const std::string limit = std::to_string(mesh::max_vertex_budget());
+    expect_error(mesh_polygons(square, options(1e-12)), ErrorKind::MeshNotConverged,
+                 "max_area=0.000000000001 allows up to 4000000000000 added vertices, more than memory can hold (" +
+                     limit + "); coarsen max_area");
+    expect_error(mesh_polygons(square, options(1e-300)), ErrorKind::MeshNotConverged,
+                 "max_area=" + std::string("0.") + std::string(299, '0') +
+                     "1 allows up to 18446744073709551615 added vertices, more than memory can hold (" + limit +
+                     "); coarsen max_area");
+}
+
+TEST(MeshGenerate, ExhaustedBudgetReportsTheBudgetUsed) {
+    // No triangulation has all angles above 60 degrees but the equilateral one, so
+    // refinement runs until the budget is gone. Area 100 over max_area 50 gives q = 8.
+    const std::vector<Polygon> square{Polygon{rectangle(0, 0, 10, 10), {}}};
+    const std::string tail = " added vertices at max_area=50, min_angle=60 deg; coarsen max_area "
+                             "(acute input geometry can prevent convergence)";
+    expect_error(mesh_polygons(square, options(50, 60, 5)), ErrorKind::MeshNotConverged, "exceeded 8" + tail);
+    expect_error(mesh_polygons(square, options(50, 60, 300)), ErrorKind::MeshNotConverged, "exceeded 300" + tail);
+    // With the default cap the budget is 200000 unless the section is larger than 50000
+    // max_area: here 4 * 100 / 0.0019 = 210526.3.
+    expect_error(mesh_polygons(square, options(0.0019, 60)), ErrorKind::MeshNotConverged,
+                 "exceeded 210526 added vertices at max_area=0.0019, min_angle=60 deg; coarsen max_area "
+                 "(acute input geometry can prevent convergence)");
+}
+
+TEST(MeshGenerate, FailuresLeaveTheInputsUnchanged) {
+    const std::vector<Polygon> polygons{Polygon{rectangle(0, 0, 2, 2), {}}, Polygon{rectangle(1, 1, 3, 3), {}}};
+    const std::vector<Polygon> copy = polygons;
+    const std::vector<Point> seeds{{0.5, 0.5}};
+    const MeshOptions o = options(0.1);
+    ASSERT_FALSE(mesh_polygons(polygons, o, seeds).has_value());
+    ASSERT_EQ(polygons.size(), copy.size());
+    for (std::size_t i = 0; i < copy.size(); ++i) EXPECT_EQ(polygons[i].exterior, copy[i].exterior);
+    EXPECT_EQ(o.max_area, 0.1);
+    EXPECT_EQ(seeds.size(), 1u);
+}
+
+// The triangulator interface itself, as the composite mesher uses it.
+TEST(Triangulator, BudgetIsNeverOverrun) {
+    const Ring square = rectangle(0, 0, 10, 10);
+    const std::vector<std::span<const Point>> rings{square};
+    mesh::Refinement r;
+    r.max_area = 50;
+    r.max_radius_edge_ratio = mesh::radius_edge_ratio_for_angle(60);
+    r.vertex_budget = 7;
+    auto t = mesh::triangulate(rings, {}, r);
+    ASSERT_TRUE(t.has_value());
+    EXPECT_FALSE(t->completed);
+    EXPECT_EQ(t->added_vertices, 7u);
+    EXPECT_EQ(t->vertices.size(), 4u + 7u);
+
+    r.max_radius_edge_ratio = mesh::radius_edge_ratio_for_angle(30);
+    r.vertex_budget = 1000;
+    auto done = mesh::triangulate(rings, {}, r);
+    ASSERT_TRUE(done.has_value());
+    EXPECT_TRUE(done->completed);
+    EXPECT_LT(done->added_vertices, 1000u);
+    EXPECT_EQ(done->vertices.size(), 4u + done->added_vertices);
+}
+
+TEST(Triangulator, WithoutExclusionEveryFaceOfTheHullIsRefinedAndReturned) {
+    // An L shape with a hole: the notch and the hole are outside the section.
+    const Ring l_shape{{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}};
+    const Ring hole = reversed(rectangle(1, 1, 3, 3));
+    const std::vector<std::span<const Point>> rings{l_shape, hole};
+    mesh::Refinement r;
+    r.max_area = 0.5;
+    r.max_radius_edge_ratio = mesh::radius_edge_ratio_for_angle(30);
+    r.vertex_budget = 100000;
+    for (const bool exclude : {true, false}) {
+        r.exclude_outer = exclude;
+        auto t = mesh::triangulate(rings, {}, r);
+        ASSERT_TRUE(t.has_value());
+        ASSERT_TRUE(t->completed);
+        double total = 0, largest = 0;
+        for (const auto& f : t->faces) {
+            const double a = triangle_area(t->vertices[f[0]], t->vertices[f[1]], t->vertices[f[2]]);
+            total += a;
+            largest = std::max(largest, a);
+        }
+        EXPECT_LE(largest, 0.5 * (1 + 1e-12));
+        // The L less its hole, or the whole convex hull (the square less the notch's corner
+        // triangle cut by the hull edge from (10, 4) to (4, 10)).
+        EXPECT_NEAR(total, exclude ? 64.0 - 4.0 : 100.0 - 18.0, 1e-9) << exclude;
+    }
+}
+
+TEST(Triangulator, RadiusEdgeRatioOfAnAngle) {
+    EXPECT_EQ(mesh::radius_edge_ratio_for_angle(0), kInf);
+    EXPECT_NEAR(mesh::radius_edge_ratio_for_angle(30), 1.0, 1e-15);
+    EXPECT_NEAR(mesh::radius_edge_ratio_for_angle(20), 0.5 / std::sin(20 * std::numbers::pi / 180), 1e-15);
+    EXPECT_TRUE(std::isnan(mesh::radius_edge_ratio_for_angle(kNaN)));
+}
+
+TEST(Triangulator, VertexBudgetSaturates) {
+    EXPECT_EQ(mesh::vertex_budget(200000, 10.0), 200000u);
+    EXPECT_EQ(mesh::vertex_budget(200000, 60000.0), 240000u);
+    EXPECT_EQ(mesh::vertex_budget(0, 2.6), 10u);  // 10.4 truncated
+    EXPECT_EQ(mesh::vertex_budget(7, kNaN), 7u);
+    EXPECT_EQ(mesh::vertex_budget(7, -5.0), 7u);
+    EXPECT_EQ(mesh::vertex_budget(7, kInf), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(mesh::vertex_budget(7, 4.7e18), std::numeric_limits<std::uint64_t>::max());  // 1.88e19 >= 2^64
+}
