@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <numbers>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "fea/system.hpp"
@@ -67,7 +68,7 @@ T check(Result<T> r, const char* what) {
         std::fprintf(stderr, "%s: %s\n", what, r.error().message().c_str());
         std::exit(1);
     }
-    return std::move(*r);
+    if constexpr (!std::is_void_v<T>) return std::move(*r);
 }
 
 struct Stages {
@@ -87,20 +88,16 @@ Stages run_once(const Geometry& g, double max_area) {
     start = Clock::now();
     const AreaMoments moments = g.area_moments();
     const std::vector<double> moduli(mesh.elements.size(), 1.0), poisson(mesh.elements.size(), 0.3);
-    fea::WarpingSystem system = check(fea::assemble_system(mesh, moments, moduli, poisson), "assembly");
+    fea::StagedSolve staged;
+    check(staged.assemble(mesh, moments, moduli, poisson), "assembly");
     t.assembly = seconds(start);
 
     start = Clock::now();
-    fea::Cholesky cholesky;
-    if (auto ok = fea::factorise(system, cholesky); !ok) {
-        std::fprintf(stderr, "factorisation: %s\n", ok.error().message().c_str());
-        std::exit(1);
-    }
+    check(staged.factorise(), "factorisation");
     t.factor = seconds(start);
-    system.lower = fea::LowerMatrix();
 
     start = Clock::now();
-    fea::Solve solve = check(fea::solve_system(std::move(system), cholesky), "solve");
+    fea::Solve solve = check(staged.solve(), "solve");
     t.solve = seconds(start);
 
     start = Clock::now();
@@ -118,8 +115,8 @@ int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     const Geometry g = i_section();
     const double area = g.net_area();
-    // Largest element areas that give about 1e4, 1e5 and 5e5 nodes (about 5.6 nodes per
-    // max_area of section area at a 30 degree angle bound).
+    // Largest element areas that give about 1e4, 1e5 and 5e5 nodes (the mesher makes about
+    // 3.4 nodes per max_area of section area).
     const double targets[] = {1e4, 1e5, 5e5};
     std::printf("warping analysis of an IPE 400 (A = %.0f mm2), %u hardware threads, best of %d\n", area,
                 std::thread::hardware_concurrency(), repeats);
@@ -127,7 +124,7 @@ int main(int argc, char** argv) {
                 "recov s", "whole s", "whole/fac", "analysis/fac");
     std::vector<Stages> best;
     for (double target : targets) {
-        const double max_area = 5.6 * area / target;
+        const double max_area = 3.4 * area / target;
         Stages b;
         for (int r = 0; r < repeats; ++r) {
             const Stages t = run_once(g, max_area);

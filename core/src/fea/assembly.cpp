@@ -7,6 +7,7 @@
 #include <new>
 #include <numeric>
 
+#include "fea/cholesky.hpp"
 #include "fea/system.hpp"
 #include "tavrix/fea.hpp"
 #include "tavrix/format.hpp"
@@ -92,8 +93,21 @@ std::string assembly_failure(std::string_view why) {
 
 }  // namespace
 
-Result<WarpingSystem> assemble_system(const Mesh& mesh, const AreaMoments& moments,
-                                      std::span<const double> moduli, std::span<const double> poisson) {
+struct StagedSolve::State {
+    LowerMatrix lower;
+    std::vector<double> f_torsion;
+    std::vector<double> f_psi;
+    std::vector<double> f_phi;
+    Cholesky cholesky;
+};
+
+StagedSolve::StagedSolve() : state_(std::make_unique<State>()) {}
+StagedSolve::~StagedSolve() = default;
+StagedSolve::StagedSolve(StagedSolve&&) noexcept = default;
+StagedSolve& StagedSolve::operator=(StagedSolve&&) noexcept = default;
+
+Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments, std::span<const double> moduli,
+                                   std::span<const double> poisson) {
     const std::size_t n = mesh.nodes.size();
     if (n == 0) return fail(ErrorKind::EmptyMesh, "warping solve on a mesh with no nodes");
     if (count_components(mesh) > 1) return fail(ErrorKind::SingularWarpingSystem, kDisjoint);
@@ -160,17 +174,20 @@ Result<WarpingSystem> assemble_system(const Mesh& mesh, const AreaMoments& momen
     }
     loads = {};
 
-    WarpingSystem system;
-    system.lower = LowerMatrix(static_cast<int>(n), static_cast<int>(n));
-    system.lower.setFromTriplets(triplets.begin(), triplets.end());
-    system.f_torsion = std::move(f_torsion);
-    system.f_psi = std::move(f_psi);
-    system.f_phi = std::move(f_phi);
-    return system;
+    State& st = *state_;
+    st.lower = LowerMatrix(static_cast<int>(n), static_cast<int>(n));
+    st.lower.setFromTriplets(triplets.begin(), triplets.end());
+    st.f_torsion = std::move(f_torsion);
+    st.f_psi = std::move(f_psi);
+    st.f_phi = std::move(f_phi);
+    return {};
 }
 
-Result<void> factorise(const WarpingSystem& system, Cholesky& cholesky) {
-    if (auto ok = cholesky.factor(system.lower); !ok) {
+Result<void> StagedSolve::factorise() {
+    State& st = *state_;
+    auto ok = st.cholesky.factor(st.lower);
+    st.lower = LowerMatrix();  // the factor holds all the solve needs
+    if (!ok) {
         return fail(ErrorKind::SingularWarpingSystem,
                     "reduced warping system is not positive-definite (degenerate element or numerically "
                     "singular): " +
@@ -179,16 +196,17 @@ Result<void> factorise(const WarpingSystem& system, Cholesky& cholesky) {
     return {};
 }
 
-Result<Solve> solve_system(WarpingSystem system, const Cholesky& cholesky) {
+Result<Solve> StagedSolve::solve() {
+    State& st = *state_;
     // Node 0 is pinned: its right-hand sides are 0; the torsion load itself is kept whole.
-    std::vector<double> rhs_torsion = system.f_torsion;
+    std::vector<double> rhs_torsion = st.f_torsion;
     rhs_torsion[0] = 0.0;
-    system.f_psi[0] = 0.0;
-    system.f_phi[0] = 0.0;
-    auto solved = solve_three(cholesky, rhs_torsion, system.f_psi, system.f_phi);
+    st.f_psi[0] = 0.0;
+    st.f_phi[0] = 0.0;
+    auto solved = solve_three(st.cholesky, rhs_torsion, st.f_psi, st.f_phi);
     if (!solved) return std::unexpected(solved.error());
     auto& [omega, psi, phi] = *solved;
-    return Solve{std::move(omega), std::move(psi), std::move(phi), std::move(system.f_torsion)};
+    return Solve{std::move(omega), std::move(psi), std::move(phi), std::move(st.f_torsion)};
 }
 
 std::vector<Point> centroidal_nodes(const Mesh& mesh, const AreaMoments& moments) {
@@ -202,12 +220,10 @@ Result<Solve> assemble_and_solve_weighted(const Mesh& mesh, const AreaMoments& m
                                           std::span<const double> moduli,
                                           std::span<const double> poisson) {
     try {
-        auto system = assemble_system(mesh, moments, moduli, poisson);
-        if (!system) return std::unexpected(system.error());
-        Cholesky cholesky;
-        if (auto ok = factorise(*system, cholesky); !ok) return std::unexpected(ok.error());
-        system->lower = LowerMatrix();  // the factor holds what the solve needs
-        return solve_system(std::move(*system), cholesky);
+        StagedSolve staged;
+        if (auto ok = staged.assemble(mesh, moments, moduli, poisson); !ok) return std::unexpected(ok.error());
+        if (auto ok = staged.factorise(); !ok) return std::unexpected(ok.error());
+        return staged.solve();
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, assembly_failure("out of memory"));
     }

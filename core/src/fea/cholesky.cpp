@@ -1,5 +1,7 @@
 #include "fea/cholesky.hpp"
 
+#include <omp.h>
+
 #include <cmath>
 #include <new>
 #include <string>
@@ -19,6 +21,24 @@ std::string describe_status(int status) {
         default: return "status " + std::to_string(status);
     }
 }
+
+// CHOLMOD runs some loops of the factorisation on an OpenMP team of its own, four threads
+// fixed when the library was built. Beside the engine's pool those threads only compete for
+// the cores: with several analyses at once (parallel test runs, several Python threads) they
+// spin-wait at every supernode and a small solve took seconds instead of milliseconds,
+// while one large solve gains nothing from them. The nesting limit is an OpenMP setting of
+// the calling thread only, so lowering it for the duration of a CHOLMOD call runs CHOLMOD on
+// that thread and leaves every other thread's OpenMP alone.
+class OpenMpOff {
+public:
+    OpenMpOff() : saved_(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
+    ~OpenMpOff() { omp_set_max_active_levels(saved_); }
+    OpenMpOff(const OpenMpOff&) = delete;
+    OpenMpOff& operator=(const OpenMpOff&) = delete;
+
+private:
+    int saved_;
+};
 
 }  // namespace
 
@@ -66,6 +86,7 @@ std::expected<void, std::string> Cholesky::factor(const LowerMatrix& lower) {
             }
         }
     }
+    const OpenMpOff serial;
     cholmod_sparse a = Eigen::viewAsCholmod(lower.selfadjointView<Eigen::Lower>());
     m_cholmodFactor = cholmod_analyze(&a, &c);
     if (!m_cholmodFactor || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
@@ -93,6 +114,7 @@ Result<std::array<std::vector<double>, 3>> solve_three(const Cholesky& factor,
         rhs.col(0) = Eigen::Map<const Eigen::VectorXd>(b0.data(), n);
         rhs.col(1) = Eigen::Map<const Eigen::VectorXd>(b1.data(), n);
         rhs.col(2) = Eigen::Map<const Eigen::VectorXd>(b2.data(), n);
+        const OpenMpOff serial;
         Eigen::Matrix<double, Eigen::Dynamic, 3> x = factor.solve(rhs);
         if (factor.info() != Eigen::Success) {
             return fail(ErrorKind::SingularWarpingSystem,

@@ -1,31 +1,33 @@
-// The stages of the warping solve, separately callable so that the benchmark can time them:
-// assembly of the pinned lower-triangular system, its factorisation, and the solve.
+// The warping solve in its three stages, each callable on its own so that the benchmark can
+// time them; `assemble_and_solve_weighted` runs them in order. No Eigen or CHOLMOD type
+// shows here.
 #pragma once
 
+#include <memory>
 #include <span>
-#include <vector>
 
-#include "fea/cholesky.hpp"
 #include "tavrix/fea.hpp"
 
 namespace tavrix::fea {
 
-// The assembled system with node 0 pinned, and the three global load vectors as assembled
-// (entry 0 not yet cleared).
-struct WarpingSystem {
-    LowerMatrix lower;
-    std::vector<double> f_torsion;
-    std::vector<double> f_psi;
-    std::vector<double> f_phi;
+class StagedSolve {
+public:
+    StagedSolve();
+    ~StagedSolve();
+    StagedSolve(StagedSolve&&) noexcept;
+    StagedSolve& operator=(StagedSolve&&) noexcept;
+
+    // The pinned lower-triangular system and the three global load vectors.
+    Result<void> assemble(const Mesh& mesh, const AreaMoments& moments, std::span<const double> moduli,
+                          std::span<const double> poisson);
+    // Symbolic and numeric factorisation; the assembled matrix is released afterwards.
+    Result<void> factorise();
+    // One solve for the three right-hand sides; hands over the load vectors.
+    Result<Solve> solve();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
 };
-
-Result<WarpingSystem> assemble_system(const Mesh& mesh, const AreaMoments& moments,
-                                      std::span<const double> moduli, std::span<const double> poisson);
-
-// Factorises into `cholesky`; the not-positive-definite error on failure.
-Result<void> factorise(const WarpingSystem& system, Cholesky& cholesky);
-
-// Solves for the three right-hand sides; consumes the load vectors.
-Result<Solve> solve_system(WarpingSystem system, const Cholesky& cholesky);
 
 }  // namespace tavrix::fea
