@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fea/system.hpp"
+#include "sections.hpp"
 #include "tavrix/geometry.hpp"
 #include "tavrix/mesh.hpp"
 #include "tavrix/properties.hpp"
@@ -24,41 +25,6 @@ using namespace tavrix;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-// Clockwise quarter arc of `n` segments around (cx, cy), starting at angle a0, ends included.
-void fillet(Ring& ring, double cx, double cy, double r, double a0, int n) {
-    for (int i = 0; i <= n; ++i) {
-        const double a = a0 - std::numbers::pi / 2.0 * i / n;
-        ring.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
-    }
-}
-
-// A rolled I-section of IPE 400 dimensions centred on the origin, root radii as arcs.
-Geometry i_section() {
-    const double h = 400.0, b = 180.0, tf = 13.5, tw = 8.6, r = 21.0;
-    const int n = 8;
-    const double xw = tw / 2.0, yf = h / 2.0 - tf;
-    const double half_pi = std::numbers::pi / 2.0;
-    Ring ring;
-    ring.push_back({-b / 2, -h / 2});
-    ring.push_back({b / 2, -h / 2});
-    ring.push_back({b / 2, -yf});
-    fillet(ring, xw + r, -yf + r, r, -half_pi, n);
-    fillet(ring, xw + r, yf - r, r, std::numbers::pi, n);
-    ring.push_back({b / 2, yf});
-    ring.push_back({b / 2, h / 2});
-    ring.push_back({-b / 2, h / 2});
-    ring.push_back({-b / 2, yf});
-    fillet(ring, -xw - r, yf - r, r, half_pi, n);
-    fillet(ring, -xw - r, -yf + r, r, 0.0, n);
-    ring.push_back({-b / 2, -yf});
-    auto g = Geometry::from_polygons(std::vector<Ring>{ring});
-    if (!g) {
-        std::fprintf(stderr, "i-section: %s\n", g.error().message().c_str());
-        std::exit(1);
-    }
-    return *g;
-}
 
 double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
@@ -113,7 +79,7 @@ Stages run_once(const Geometry& g, double max_area) {
 
 int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const Geometry g = i_section();
+    const Geometry g = bench::ipe400();
     const double area = g.net_area();
     // Largest element areas that give about 1e4, 1e5 and 5e5 nodes (the mesher makes about
     // 3.4 nodes per max_area of section area).
