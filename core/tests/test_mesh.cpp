@@ -6,6 +6,7 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mesh/cdt.hpp"
@@ -212,6 +213,29 @@ TEST(MeshGenerate, SameInputGivesTheSameMesh) {
     ASSERT_TRUE(a && b);
     EXPECT_EQ(a->nodes, b->nodes);
     EXPECT_EQ(a->elements, b->elements);
+}
+
+TEST(MeshGenerate, CallsOnSeveralThreadsAtOnceGiveTheSerialMeshes) {
+    const std::vector<Polygon> shapes[] = {{Polygon{ISection{}.ring(), {}}}, {HollowCircle{}.polygon()}};
+    std::vector<Mesh> serial;
+    for (const auto& p : shapes) {
+        auto m = mesh_polygons(p, options(2));
+        ASSERT_TRUE(m.has_value());
+        serial.push_back(std::move(*m));
+    }
+    constexpr int kThreads = 8;
+    std::vector<Result<Mesh>> results(kThreads, fail(ErrorKind::EmptyMesh, "not run"));
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] { results[t] = mesh_polygons(shapes[t % 2], options(2)); });
+        }
+    }
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_TRUE(results[t].has_value()) << t;
+        EXPECT_EQ(results[t]->nodes, serial[t % 2].nodes) << t;
+        EXPECT_EQ(results[t]->elements, serial[t % 2].elements) << t;
+    }
 }
 
 TEST(MeshGenerate, CrossingConstraintsAreADegeneratePolygonError) {
