@@ -1,0 +1,125 @@
+// Finite-element warping solve on six-node triangles: the element integration rule, the
+// assembly of the stiffness and the three load vectors, and the sparse Cholesky solve that
+// gives the St Venant warping function and the two shear functions of a section.
+#pragma once
+
+#include <array>
+#include <span>
+#include <vector>
+
+#include "tavrix/error.hpp"
+#include "tavrix/geometry.hpp"
+#include "tavrix/mesh.hpp"
+
+namespace tavrix::fea {
+
+// Nodal fields of one mesh, one value per node in node order.
+struct Solve {
+    std::vector<double> omega;      // St Venant warping function, 0 at node 0
+    std::vector<double> psi;        // shear function for a shear force along x, 0 at node 0
+    std::vector<double> phi;        // shear function for a shear force along y, 0 at node 0
+    std::vector<double> f_torsion;  // assembled torsion load vector (entry 0 kept)
+};
+
+// The six quadratic shape functions and their natural derivatives at one point, in the
+// node order of Tri6 (c0, c1, c2, m01, m12, m20). L1 = xi weighs c0, L2 = eta weighs c1.
+struct ShapePoint {
+    std::array<double, 6> n{};
+    std::array<double, 6> dxi{};
+    std::array<double, 6> deta{};
+};
+
+inline ShapePoint shape_point(double xi, double eta) {
+    const double l1 = xi, l2 = eta, l3 = (1.0 - xi) - eta;
+    ShapePoint s;
+    s.n = {l1 * (2.0 * l1 - 1.0), l2 * (2.0 * l2 - 1.0), l3 * (2.0 * l3 - 1.0),
+           4.0 * l1 * l2,         4.0 * l2 * l3,         4.0 * l3 * l1};
+    s.dxi = {4.0 * l1 - 1.0, 0.0, -(4.0 * l3 - 1.0), 4.0 * l2, -4.0 * l2, 4.0 * (l3 - l1)};
+    s.deta = {0.0, 4.0 * l2 - 1.0, -(4.0 * l3 - 1.0), 4.0 * l1, 4.0 * (l3 - l2), -4.0 * l1};
+    return s;
+}
+
+// The four-point rule of the six-node triangle, shared by the assembly and the recovery.
+// The weights sum to 1: an integral is the sum of weight * det J / 2 * integrand.
+struct IntegrationRule {
+    std::array<ShapePoint, 4> points;
+    std::array<double, 4> weights;
+};
+
+inline IntegrationRule integration_rule() {
+    IntegrationRule r;
+    r.points = {shape_point(1.0 / 3.0, 1.0 / 3.0), shape_point(0.6, 0.2), shape_point(0.2, 0.6),
+                shape_point(0.2, 0.2)};
+    r.weights = {-27.0 / 48.0, 25.0 / 48.0, 25.0 / 48.0, 25.0 / 48.0};
+    return r;
+}
+
+// The six node coordinates of one element, in Tri6 order.
+using ElementNodes = std::array<Point, 6>;
+
+inline ElementNodes element_nodes(const Tri6& e, std::span<const Point> nodes) {
+    return {nodes[e.c0], nodes[e.c1], nodes[e.c2], nodes[e.m01], nodes[e.m12], nodes[e.m20]};
+}
+
+inline std::array<std::uint64_t, 6> element_indices(const Tri6& e) {
+    return {e.c0, e.c1, e.c2, e.m01, e.m12, e.m20};
+}
+
+// The isoparametric map of one element at one point: signed Jacobian determinant,
+// Cartesian shape derivatives and the point's coordinates.
+struct MappedPoint {
+    double det_j = 0.0;
+    double x = 0.0;
+    double y = 0.0;
+    std::array<double, 6> dndx{};
+    std::array<double, 6> dndy{};
+};
+
+inline MappedPoint map_point(const ElementNodes& p, const ShapePoint& s) {
+    double x_xi = 0.0, y_xi = 0.0, x_eta = 0.0, y_eta = 0.0;
+    MappedPoint m;
+    for (int i = 0; i < 6; ++i) {
+        x_xi += s.dxi[i] * p[i].x;
+        y_xi += s.dxi[i] * p[i].y;
+        x_eta += s.deta[i] * p[i].x;
+        y_eta += s.deta[i] * p[i].y;
+        m.x += s.n[i] * p[i].x;
+        m.y += s.n[i] * p[i].y;
+    }
+    m.det_j = x_xi * y_eta - y_xi * x_eta;
+    for (int i = 0; i < 6; ++i) {
+        m.dndx[i] = (y_eta * s.dxi[i] - y_xi * s.deta[i]) / m.det_j;
+        m.dndy[i] = (x_xi * s.deta[i] - x_eta * s.dxi[i]) / m.det_j;
+    }
+    return m;
+}
+
+// The shear terms of a point (x, y) about the centroid: r = x² - y², q = 2xy,
+// d1, d2 for the psi load and h1, h2 for the phi load.
+struct ShearTerms {
+    double d1, d2, h1, h2;
+};
+
+inline ShearTerms shear_terms(double x, double y, const AreaMoments& m) {
+    const double r = x * x - y * y, q = 2.0 * x * y;
+    return {m.ixx_c * r - m.ixy_c * q, m.ixy_c * r + m.ixx_c * q, m.iyy_c * q - m.ixy_c * r,
+            -m.iyy_c * r - m.ixy_c * q};
+}
+
+// Mesh node coordinates minus the centroid (cx, cy) of `moments`.
+std::vector<Point> centroidal_nodes(const Mesh& mesh, const AreaMoments& moments);
+
+// Warping and shear functions of a single-material mesh: unit moduli and Poisson's ratio
+// `nu` on every element.
+Result<Solve> assemble_and_solve(const Mesh& mesh, const AreaMoments& moments, double nu);
+
+// The same with a modulus and a Poisson's ratio per element (one entry each per element,
+// in element order; a precondition, not checked). The centroid of `moments` is the origin
+// of the computation, its second moments enter the shear loads. Node 0 is pinned.
+// Fails with EmptyMesh for a mesh without nodes, SingularWarpingSystem for a mesh of more
+// than one connected component or a system that is not positive-definite.
+Result<Solve> assemble_and_solve_weighted(const Mesh& mesh, const AreaMoments& moments,
+                                          std::span<const double> moduli,
+                                          std::span<const double> poisson);
+
+}  // namespace tavrix::fea

@@ -1,0 +1,66 @@
+// Single-material section analysis: a section is meshed, solved and recovered once, and the
+// solved section keeps everything later load cases need.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "tavrix/error.hpp"
+#include "tavrix/fea.hpp"
+#include "tavrix/geometry.hpp"
+#include "tavrix/material/elastic.hpp"
+#include "tavrix/mesh.hpp"
+#include "tavrix/properties.hpp"
+#include "tavrix/warping.hpp"
+
+namespace tavrix::section {
+
+struct SolvedSection;
+
+// What is analysed: an outline in the user's coordinates and an optional material, of which
+// only Poisson's ratio is read (0 without a material).
+struct Section {
+    Geometry geometry;
+    std::optional<material::Material> material;
+
+    double poissons_ratio() const { return material ? material->poissons_ratio : 0.0; }
+
+    // Mesh, solve and recover once.
+    static Result<SolvedSection> analyze(const Section& section, const MeshOptions& options);
+
+    // Re-mesh with seeds in the elements a smoothed-gradient (Zienkiewicz-Zhu) indicator of
+    // the warping function flags, until the torsion constant changes by at most
+    // target_rel * |J| between passes; the last pass is returned when it never settles.
+    // `max_iters` passes at most (0 runs one).
+    static Result<SolvedSection> analyze_adaptive(const Section& section, double initial_mesh_size,
+                                                  double target_rel, std::uint64_t max_iters);
+
+    // One warping property set per connected component, in component order, each
+    // component meshed with max_area = min(max_area, component area / 200).
+    static Result<std::vector<fea::WarpingResults>> warping_per_region(const Section& section,
+                                                                        const MeshOptions& options);
+};
+
+// Everything one analysis keeps; never changed after it is built.
+struct SolvedSection {
+    std::vector<Polygon> polygons;        // the section's polygons, for the plastic properties
+    Mesh mesh;                            // nodes in the section's own coordinates
+    std::vector<Point> centroidal_nodes;  // mesh nodes minus the centroid of `moments`
+    fea::Solve solve;
+    AreaMoments moments;                  // exact, of the geometry
+    GeometricResults geometric;           // exact, of the geometry
+    fea::WarpingResults warping;
+    double nu = 0.0;                      // Poisson's ratio of the solve and the recovery
+};
+
+// The options the section methods build from a mesh size: 30 degrees, 200000 vertices.
+MeshOptions mesh_options(double mesh_size);
+
+// The seeds one adaptive pass adds: the corner centroids, in global coordinates, of the
+// elements whose smoothed-gradient error indicator is at least half the largest.
+std::vector<Point> refinement_seeds(const Mesh& mesh, std::span<const Point> centroidal_nodes,
+                                    std::span<const double> omega);
+
+}  // namespace tavrix::section

@@ -1,0 +1,115 @@
+// Warping property recovery: torsion and warping constants, shear centres, shear areas and
+// monosymmetry constants of a section from its solved warping and shear functions; and the
+// principal axes that every principal-axis quantity of the section analysis is taken on.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "tavrix/error.hpp"
+#include "tavrix/fea.hpp"
+#include "tavrix/geometry.hpp"
+#include "tavrix/mesh.hpp"
+
+namespace tavrix::fea {
+
+// Principal second moments and the principal angle of centroidal moments (ixx = ∫y²,
+// iyy = ∫x², ixy = ∫xy). `angle` = atan2(ixx - i11, ixy) in radians; the principal
+// coordinates of (x, y) are x11 = x cos + y sin and y22 = -x sin + y cos.
+//
+// ixx - i11 is formed without cancellation (as -ixy² / (d + R) when d = (ixx - iyy)/2 > 0),
+// and a product moment within kProductMomentNoise * i11 of zero counts as exactly +0: the
+// rounding residue of a symmetric section then cannot turn its axes by a quarter or half
+// turn, so such a section has exactly the axes x and y (the 11 axis on x when ixx >= iyy,
+// on y, angle -pi/2, when ixx < iyy).
+struct PrincipalAxes {
+    double i11 = 0.0;
+    double i22 = 0.0;
+    double angle = 0.0;
+    double cos = 1.0;
+    double sin = 0.0;
+
+    double x11(double x, double y) const { return x * cos + y * sin; }
+    double y22(double x, double y) const { return -x * sin + y * cos; }
+};
+
+// Relative size below which a product moment is taken for rounding noise: the product
+// moment comes from origin-based sums less a parallel-axis term, whose rounding grows with
+// the square of the section's distance from the origin.
+inline constexpr double kProductMomentNoise = 1e-10;
+
+PrincipalAxes principal_axes(double ixx, double iyy, double ixy);
+
+// The 23 warping properties; lengths from the centroid. With element moduli, j, cw, the
+// shear areas and the monosymmetry integrals carry the modulus weighting.
+struct WarpingResults {
+    double j = 0.0;
+    double cw = 0.0;
+    double x_se = 0.0;
+    double y_se = 0.0;
+    double x_st = 0.0;
+    double y_st = 0.0;
+    double a_sx = 0.0;
+    double a_sy = 0.0;
+    double a_sxy = 0.0;
+    double beta_x_plus = 0.0;
+    double beta_x_minus = 0.0;
+    double beta_y_plus = 0.0;
+    double beta_y_minus = 0.0;
+    double x11_se = 0.0;
+    double y22_se = 0.0;
+    double x11_st = 0.0;
+    double y22_st = 0.0;
+    double a_s11 = 0.0;
+    double a_s22 = 0.0;
+    double beta_11_plus = 0.0;
+    double beta_11_minus = 0.0;
+    double beta_22_plus = 0.0;
+    double beta_22_minus = 0.0;
+};
+
+// The 14 integrals of the recovery, each weighted by the element modulus.
+struct Recovery {
+    double weighted_area = 0.0;
+    double omega_integral = 0.0;
+    double omega_square_integral = 0.0;
+    double x_omega_integral = 0.0;
+    double y_omega_integral = 0.0;
+    double centre_x_integral = 0.0;
+    double centre_y_integral = 0.0;
+    double shear_energy_x = 0.0;
+    double shear_energy_y = 0.0;
+    double shear_energy_xy = 0.0;
+    double mono_x_integral = 0.0;
+    double mono_y_integral = 0.0;
+    double mono_11_integral = 0.0;
+    double mono_22_integral = 0.0;
+
+    Recovery& operator+=(const Recovery& o);
+};
+
+// The recovery integrals over the mesh, one parallel reduction over the elements. The
+// split of the element range into parts is fixed, so the sums are the same bit for bit on
+// any number of threads.
+Recovery recover_scalars(const Solve& solve, std::span<const Tri6> elements,
+                         std::span<const Point> centroidal_nodes, const AreaMoments& moments,
+                         const PrincipalAxes& axes, std::span<const double> moduli,
+                         std::span<const double> poisson);
+
+// Warping properties of a single-material solve (unit moduli, Poisson's ratio nu).
+// Fails with SingularWarpingSystem when the shear denominator vanishes.
+Result<WarpingResults> recover_warping(const Solve& solve, std::span<const Tri6> elements,
+                                       std::span<const Point> centroidal_nodes, double nu,
+                                       const AreaMoments& moments);
+
+// The same with a modulus and a Poisson's ratio per element (one entry each per element).
+Result<WarpingResults> recover_warping_weighted(const Solve& solve, std::span<const Tri6> elements,
+                                                std::span<const Point> centroidal_nodes, double nu,
+                                                const AreaMoments& moments,
+                                                std::span<const double> moduli,
+                                                std::span<const double> poisson);
+
+// Assemble, solve and recover in one call on a ready mesh.
+Result<WarpingResults> warping(const Mesh& mesh, const AreaMoments& moments, double nu);
+
+}  // namespace tavrix::fea

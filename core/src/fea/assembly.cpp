@@ -1,0 +1,242 @@
+// Assembly of the warping system and its one factorisation for three right-hand sides.
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <climits>
+#include <cstdint>
+#include <new>
+#include <numeric>
+
+#include "fea/cholesky.hpp"
+#include "fea/system.hpp"
+#include "tavrix/fea.hpp"
+#include "tavrix/format.hpp"
+
+namespace tavrix::fea {
+namespace {
+
+using Triplet = Eigen::Triplet<double, int>;
+
+constexpr const char* kDisjoint =
+    "disjoint multi-region section: warping torsion is coupled across components; solve each "
+    "connected region separately";
+
+// Position of local entry (j, k), j >= k, in the packed lower triangle of a 6 x 6 matrix.
+constexpr int packed(int j, int k) { return j * (j + 1) / 2 + k; }
+
+struct ElementResult {
+    std::array<double, 21> k{};  // packed lower triangle of the element stiffness
+    std::array<double, 6> torsion{};
+    std::array<double, 6> psi{};
+    std::array<double, 6> phi{};
+};
+
+// Stiffness and the three loads of one element in one pass over the four points.
+void integrate(const ElementNodes& p, double modulus, double nu, const AreaMoments& m,
+               const IntegrationRule& rule, ElementResult& out) {
+    for (int q = 0; q < 4; ++q) {
+        const ShapePoint& s = rule.points[q];
+        const MappedPoint mp = map_point(p, s);
+        const double c = rule.weights[q] * mp.det_j / 2.0 * modulus;
+        for (int j = 0; j < 6; ++j) {
+            for (int k = 0; k <= j; ++k) {
+                out.k[packed(j, k)] += c * (mp.dndx[j] * mp.dndx[k] + mp.dndy[j] * mp.dndy[k]);
+            }
+        }
+        const ShearTerms t = shear_terms(mp.x, mp.y, m);
+        const double half_nu = nu / 2.0, two_one_nu = 2.0 * (1.0 + nu);
+        const double bend_x = m.ixx_c * mp.x - m.ixy_c * mp.y;
+        const double bend_y = m.iyy_c * mp.y - m.ixy_c * mp.x;
+        for (int i = 0; i < 6; ++i) {
+            out.torsion[i] += c * (mp.dndx[i] * mp.y - mp.dndy[i] * mp.x);
+            out.psi[i] += c * (half_nu * (mp.dndx[i] * t.d1 + mp.dndy[i] * t.d2) + two_one_nu * s.n[i] * bend_x);
+            out.phi[i] += c * (half_nu * (mp.dndx[i] * t.h1 + mp.dndy[i] * t.h2) + two_one_nu * s.n[i] * bend_y);
+        }
+    }
+}
+
+// Entries (j, k) an element emits: the global lower triangle, without row and column 0
+// (node 0 is pinned by dropping its entries).
+bool emitted(std::uint64_t gj, std::uint64_t gk) { return gj >= gk && gk != 0; }
+
+std::uint64_t find_root(std::vector<std::uint64_t>& parent, std::uint64_t i) {
+    while (parent[i] != i) {
+        parent[i] = parent[parent[i]];
+        i = parent[i];
+    }
+    return i;
+}
+
+// Number of connected components of the node graph of the elements; a node that no
+// element uses is a component of its own.
+std::uint64_t count_components(const Mesh& mesh) {
+    std::vector<std::uint64_t> parent(mesh.nodes.size());
+    std::iota(parent.begin(), parent.end(), std::uint64_t{0});
+    for (const Tri6& e : mesh.elements) {
+        const auto g = element_indices(e);
+        const std::uint64_t r0 = find_root(parent, g[0]);
+        for (int i = 1; i < 6; ++i) {
+            const std::uint64_t ri = find_root(parent, g[i]);
+            if (ri != r0) parent[ri] = r0;
+        }
+    }
+    std::uint64_t count = 0;
+    for (std::uint64_t i = 0; i < parent.size(); ++i) {
+        if (find_root(parent, i) == i) ++count;
+    }
+    return count;
+}
+
+std::string assembly_failure(std::string_view why) {
+    return "matrix assembly failed: " + quoted_word(why);
+}
+
+}  // namespace
+
+struct StagedSolve::State {
+    LowerMatrix lower;
+    std::vector<double> f_torsion;
+    std::vector<double> f_psi;
+    std::vector<double> f_phi;
+    Cholesky cholesky;
+};
+
+StagedSolve::StagedSolve() : state_(std::make_unique<State>()) {}
+StagedSolve::~StagedSolve() = default;
+StagedSolve::StagedSolve(StagedSolve&&) noexcept = default;
+StagedSolve& StagedSolve::operator=(StagedSolve&&) noexcept = default;
+
+Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments, std::span<const double> moduli,
+                                   std::span<const double> poisson) {
+    const std::size_t n = mesh.nodes.size();
+    if (n == 0) return fail(ErrorKind::EmptyMesh, "warping solve on a mesh with no nodes");
+    if (count_components(mesh) > 1) return fail(ErrorKind::SingularWarpingSystem, kDisjoint);
+    if (n > static_cast<std::size_t>(INT_MAX)) {
+        return fail(ErrorKind::SingularWarpingSystem, assembly_failure("index overflow"));
+    }
+
+    const std::vector<Point> local = centroidal_nodes(mesh, moments);
+    const std::size_t ne = mesh.elements.size();
+
+    // Where each element's stiffness entries go in the global entry list: computed from the
+    // connectivity alone, so the list comes out in element order whatever the threads do.
+    std::vector<std::size_t> offset(ne + 1, 0);
+    for (std::size_t e = 0; e < ne; ++e) {
+        const auto g = element_indices(mesh.elements[e]);
+        std::size_t count = 0;
+        for (int j = 0; j < 6; ++j) {
+            for (int k = 0; k < 6; ++k) count += emitted(g[j], g[k]) ? 1 : 0;
+        }
+        offset[e + 1] = offset[e] + count;
+    }
+    const std::size_t entries = offset[ne] + 1;
+    if (entries > static_cast<std::size_t>(INT_MAX)) {
+        return fail(ErrorKind::SingularWarpingSystem, assembly_failure("index overflow"));
+    }
+
+    std::vector<Triplet> triplets(entries);
+    std::vector<std::array<double, 18>> loads(ne);
+    const IntegrationRule rule = integration_rule();
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, ne), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t e = r.begin(); e != r.end(); ++e) {
+            const Tri6& el = mesh.elements[e];
+            ElementResult res;
+            integrate(element_nodes(el, local), moduli[e], poisson[e], moments, rule, res);
+            const auto g = element_indices(el);
+            std::size_t at = offset[e];
+            for (int j = 0; j < 6; ++j) {
+                for (int k = 0; k < 6; ++k) {
+                    if (!emitted(g[j], g[k])) continue;
+                    const double v = j >= k ? res.k[packed(j, k)] : res.k[packed(k, j)];
+                    triplets[at++] = Triplet(static_cast<int>(g[j]), static_cast<int>(g[k]), v);
+                }
+            }
+            auto& l = loads[e];
+            for (int i = 0; i < 6; ++i) {
+                l[i] = res.torsion[i];
+                l[6 + i] = res.psi[i];
+                l[12 + i] = res.phi[i];
+            }
+        }
+    });
+    triplets[entries - 1] = Triplet(0, 0, 1.0);
+
+    // Loads gathered sequentially in element order: the sums are the same on any thread count.
+    std::vector<double> f_torsion(n, 0.0), f_psi(n, 0.0), f_phi(n, 0.0);
+    for (std::size_t e = 0; e < ne; ++e) {
+        const auto g = element_indices(mesh.elements[e]);
+        const auto& l = loads[e];
+        for (int i = 0; i < 6; ++i) {
+            f_torsion[g[i]] += l[i];
+            f_psi[g[i]] += l[6 + i];
+            f_phi[g[i]] += l[12 + i];
+        }
+    }
+    loads = {};
+
+    State& st = *state_;
+    st.lower = LowerMatrix(static_cast<int>(n), static_cast<int>(n));
+    st.lower.setFromTriplets(triplets.begin(), triplets.end());
+    st.f_torsion = std::move(f_torsion);
+    st.f_psi = std::move(f_psi);
+    st.f_phi = std::move(f_phi);
+    return {};
+}
+
+Result<void> StagedSolve::factorise() {
+    State& st = *state_;
+    auto ok = st.cholesky.factor(st.lower);
+    st.lower = LowerMatrix();  // the factor holds all the solve needs
+    if (!ok) {
+        return fail(ErrorKind::SingularWarpingSystem,
+                    "reduced warping system is not positive-definite (degenerate element or numerically "
+                    "singular): " +
+                        quoted_word(ok.error()));
+    }
+    return {};
+}
+
+Result<Solve> StagedSolve::solve() {
+    State& st = *state_;
+    // Node 0 is pinned: its right-hand sides are 0; the torsion load itself is kept whole.
+    std::vector<double> rhs_torsion = st.f_torsion;
+    rhs_torsion[0] = 0.0;
+    st.f_psi[0] = 0.0;
+    st.f_phi[0] = 0.0;
+    auto solved = solve_three(st.cholesky, rhs_torsion, st.f_psi, st.f_phi);
+    if (!solved) return std::unexpected(solved.error());
+    auto& [omega, psi, phi] = *solved;
+    return Solve{std::move(omega), std::move(psi), std::move(phi), std::move(st.f_torsion)};
+}
+
+std::vector<Point> centroidal_nodes(const Mesh& mesh, const AreaMoments& moments) {
+    std::vector<Point> out;
+    out.reserve(mesh.nodes.size());
+    for (const Point& p : mesh.nodes) out.push_back({p.x - moments.cx, p.y - moments.cy});
+    return out;
+}
+
+Result<Solve> assemble_and_solve_weighted(const Mesh& mesh, const AreaMoments& moments,
+                                          std::span<const double> moduli,
+                                          std::span<const double> poisson) {
+    try {
+        StagedSolve staged;
+        if (auto ok = staged.assemble(mesh, moments, moduli, poisson); !ok) return std::unexpected(ok.error());
+        if (auto ok = staged.factorise(); !ok) return std::unexpected(ok.error());
+        return staged.solve();
+    } catch (const std::bad_alloc&) {
+        return fail(ErrorKind::SingularWarpingSystem, assembly_failure("out of memory"));
+    }
+}
+
+Result<Solve> assemble_and_solve(const Mesh& mesh, const AreaMoments& moments, double nu) {
+    try {
+        const std::vector<double> moduli(mesh.elements.size(), 1.0);
+        const std::vector<double> poisson(mesh.elements.size(), nu);
+        return assemble_and_solve_weighted(mesh, moments, moduli, poisson);
+    } catch (const std::bad_alloc&) {
+        return fail(ErrorKind::SingularWarpingSystem, assembly_failure("out of memory"));
+    }
+}
+
+}  // namespace tavrix::fea

@@ -1,0 +1,33 @@
+// The warping solve in its three stages, each callable on its own so that the benchmark can
+// time them; `assemble_and_solve_weighted` runs them in order. No Eigen or CHOLMOD type
+// shows here.
+#pragma once
+
+#include <memory>
+#include <span>
+
+#include "tavrix/fea.hpp"
+
+namespace tavrix::fea {
+
+class StagedSolve {
+public:
+    StagedSolve();
+    ~StagedSolve();
+    StagedSolve(StagedSolve&&) noexcept;
+    StagedSolve& operator=(StagedSolve&&) noexcept;
+
+    // The pinned lower-triangular system and the three global load vectors.
+    Result<void> assemble(const Mesh& mesh, const AreaMoments& moments, std::span<const double> moduli,
+                          std::span<const double> poisson);
+    // Symbolic and numeric factorisation; the assembled matrix is released afterwards.
+    Result<void> factorise();
+    // One solve for the three right-hand sides; hands over the load vectors.
+    Result<Solve> solve();
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace tavrix::fea

@@ -1,0 +1,167 @@
+// The section analysis drivers: plain, adaptive and per connected component.
+#include <cmath>
+#include <limits>
+#include <new>
+
+#include "tavrix/section.hpp"
+
+namespace tavrix::section {
+namespace {
+
+// Steps shared by the plain and adaptive drivers once the mesh exists: solve, recover and
+// gather the solved section.
+Result<SolvedSection> solve_meshed(const Section& section, Mesh mesh, const AreaMoments& moments) {
+    const double nu = section.poissons_ratio();
+    auto solve = fea::assemble_and_solve(mesh, moments, nu);
+    if (!solve) return std::unexpected(solve.error());
+    std::vector<Point> local = fea::centroidal_nodes(mesh, moments);
+    auto warping = fea::recover_warping(*solve, mesh.elements, local, nu, moments);
+    if (!warping) return std::unexpected(warping.error());
+    return SolvedSection{section.geometry.polygons(),
+                         std::move(mesh),
+                         std::move(local),
+                         std::move(*solve),
+                         moments,
+                         properties::geometric(section.geometry),
+                         *warping,
+                         nu};
+}
+
+Result<SolvedSection> analyze_impl(const Section& section, const MeshOptions& options) {
+    auto mesh = Mesh::generate_with_seeds(section.geometry, options, {});
+    if (!mesh) return std::unexpected(mesh.error());
+    return solve_meshed(section, std::move(*mesh), section.geometry.area_moments());
+}
+
+Result<SolvedSection> adaptive_impl(const Section& section, double initial_mesh_size, double target_rel,
+                                    std::uint64_t max_iters) {
+    const AreaMoments moments = section.geometry.area_moments();
+    const MeshOptions options = mesh_options(initial_mesh_size);
+    std::vector<Point> seeds;
+    double j_prev = std::numeric_limits<double>::quiet_NaN();
+    const std::uint64_t passes = max_iters == 0 ? 1 : max_iters;
+    std::optional<SolvedSection> latest;
+    for (std::uint64_t pass = 0; pass < passes; ++pass) {
+        auto mesh = Mesh::generate_with_seeds(section.geometry, options, seeds);
+        if (!mesh) return std::unexpected(mesh.error());
+        auto solved = solve_meshed(section, std::move(*mesh), moments);
+        if (!solved) return std::unexpected(solved.error());
+        const double j = solved->warping.j;
+        // A comparison with NaN is false: not converged.
+        if (std::isfinite(j_prev) && std::fabs(j) * target_rel >= std::fabs(j - j_prev)) return solved;
+        if (pass + 1 < passes) {
+            const std::vector<Point> more = refinement_seeds(solved->mesh, solved->centroidal_nodes, solved->solve.omega);
+            seeds.insert(seeds.end(), more.begin(), more.end());
+        }
+        j_prev = j;
+        latest = std::move(*solved);
+    }
+    return std::move(*latest);
+}
+
+Result<std::vector<fea::WarpingResults>> per_region_impl(const Section& section, const MeshOptions& options) {
+    std::vector<fea::WarpingResults> out;
+    for (const Geometry& component : section.geometry.components()) {
+        const double area = net_area(component.polygons());
+        MeshOptions local = options;
+        const double cap = area / 200.0;
+        if (!std::isnan(cap)) local.max_area = std::fmin(options.max_area, cap);
+        auto solved = analyze_impl(Section{component, section.material}, local);
+        if (!solved) return std::unexpected(solved.error());
+        out.push_back(solved->warping);
+    }
+    return out;
+}
+
+constexpr const char* kOutOfMemory = "section analysis failed: \"out of memory\"";
+
+}  // namespace
+
+MeshOptions mesh_options(double mesh_size) { return MeshOptions{mesh_size, 30.0, 200000}; }
+
+Result<SolvedSection> Section::analyze(const Section& section, const MeshOptions& options) {
+    try {
+        return analyze_impl(section, options);
+    } catch (const std::bad_alloc&) {
+        return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
+    }
+}
+
+Result<SolvedSection> Section::analyze_adaptive(const Section& section, double initial_mesh_size,
+                                                double target_rel, std::uint64_t max_iters) {
+    try {
+        return adaptive_impl(section, initial_mesh_size, target_rel, max_iters);
+    } catch (const std::bad_alloc&) {
+        return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
+    }
+}
+
+Result<std::vector<fea::WarpingResults>> Section::warping_per_region(const Section& section,
+                                                                      const MeshOptions& options) {
+    try {
+        return per_region_impl(section, options);
+    } catch (const std::bad_alloc&) {
+        return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
+    }
+}
+
+std::vector<Point> refinement_seeds(const Mesh& mesh, std::span<const Point> centroidal_nodes,
+                                    std::span<const double> omega) {
+    const std::size_t ne = mesh.elements.size();
+    const fea::ShapePoint centre = fea::shape_point(1.0 / 3.0, 1.0 / 3.0);
+    std::vector<Point> grad(ne);
+    std::vector<double> area(ne);
+    for (std::size_t e = 0; e < ne; ++e) {
+        const Tri6& el = mesh.elements[e];
+        const fea::MappedPoint mp = fea::map_point(fea::element_nodes(el, centroidal_nodes), centre);
+        const auto g = fea::element_indices(el);
+        Point ge{0.0, 0.0};
+        for (int i = 0; i < 6; ++i) {
+            ge.x += omega[g[i]] * mp.dndx[i];
+            ge.y += omega[g[i]] * mp.dndy[i];
+        }
+        grad[e] = ge;
+        area[e] = std::fabs(mp.det_j) / 2.0;
+    }
+
+    // Area-weighted nodal average of the element gradients.
+    const std::size_t nn = mesh.nodes.size();
+    std::vector<Point> sum(nn, Point{0.0, 0.0});
+    std::vector<double> weight(nn, 0.0);
+    for (std::size_t e = 0; e < ne; ++e) {
+        for (const std::uint64_t n : fea::element_indices(mesh.elements[e])) {
+            sum[n].x += area[e] * grad[e].x;
+            sum[n].y += area[e] * grad[e].y;
+            weight[n] += area[e];
+        }
+    }
+    std::vector<Point> smooth(nn, Point{0.0, 0.0});
+    for (std::size_t n = 0; n < nn; ++n) {
+        if (weight[n] > 0.0) smooth[n] = {sum[n].x / weight[n], sum[n].y / weight[n]};
+    }
+
+    std::vector<double> eta(ne);
+    double eta_max = 0.0;
+    for (std::size_t e = 0; e < ne; ++e) {
+        Point mean{0.0, 0.0};
+        for (const std::uint64_t n : fea::element_indices(mesh.elements[e])) {
+            mean.x += smooth[n].x;
+            mean.y += smooth[n].y;
+        }
+        mean = {mean.x / 6.0, mean.y / 6.0};
+        eta[e] = std::hypot(grad[e].x - mean.x, grad[e].y - mean.y) * std::sqrt(area[e]);
+        eta_max = std::fmax(eta_max, eta[e]);  // fmax passes over NaN
+    }
+
+    std::vector<Point> seeds;
+    if (!(eta_max > 0.0)) return seeds;
+    for (std::size_t e = 0; e < ne; ++e) {
+        if (!(eta[e] >= 0.5 * eta_max)) continue;
+        const Tri6& el = mesh.elements[e];
+        const Point a = mesh.nodes[el.c0], b = mesh.nodes[el.c1], c = mesh.nodes[el.c2];
+        seeds.push_back({(a.x + b.x + c.x) / 3.0, (a.y + b.y + c.y) / 3.0});
+    }
+    return seeds;
+}
+
+}  // namespace tavrix::section
