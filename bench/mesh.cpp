@@ -9,67 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "tavrix/geometry.hpp"
+#include "sections.hpp"
 #include "tavrix/mesh.hpp"
 
 using namespace tavrix;
-
-namespace {
-
-// Clockwise quarter arc of `n` segments around (cx, cy), starting at angle a0, ends included.
-void fillet(Ring& ring, double cx, double cy, double r, double a0, int n) {
-    for (int i = 0; i <= n; ++i) {
-        const double a = a0 - std::numbers::pi / 2.0 * i / n;
-        ring.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
-    }
-}
-
-// A rolled I-section of IPE 400 dimensions centred on the origin, root radii as arcs.
-Geometry i_section() {
-    const double h = 400.0, b = 180.0, tf = 13.5, tw = 8.6, r = 21.0;
-    const int n = 8;
-    const double xw = tw / 2.0, yf = h / 2.0 - tf;
-    const double half_pi = std::numbers::pi / 2.0;
-    Ring ring;  // counter-clockwise from the bottom left corner
-    ring.push_back({-b / 2, -h / 2});
-    ring.push_back({b / 2, -h / 2});
-    ring.push_back({b / 2, -yf});
-    fillet(ring, xw + r, -yf + r, r, -half_pi, n);
-    fillet(ring, xw + r, yf - r, r, std::numbers::pi, n);
-    ring.push_back({b / 2, yf});
-    ring.push_back({b / 2, h / 2});
-    ring.push_back({-b / 2, h / 2});
-    ring.push_back({-b / 2, yf});
-    fillet(ring, -xw - r, yf - r, r, half_pi, n);
-    fillet(ring, -xw - r, -yf + r, r, 0.0, n);
-    ring.push_back({-b / 2, -yf});
-    auto g = Geometry::from_polygons(std::vector<Ring>{ring});
-    if (!g) {
-        std::fprintf(stderr, "i-section: %s\n", g.error().message().c_str());
-        std::exit(1);
-    }
-    return *g;
-}
-
-// A circular hollow section, outer diameter 323.9 mm, wall 12.5 mm, 128 sides.
-Geometry hollow_circle() {
-    const double ro = 323.9 / 2.0, ri = ro - 12.5;
-    const int n = 128;
-    Ring outer, inner;
-    for (int i = 0; i < n; ++i) {
-        const double a = 2.0 * std::numbers::pi * i / n;
-        outer.push_back({ro * std::cos(a), ro * std::sin(a)});
-        inner.push_back({ri * std::cos(a), ri * std::sin(a)});
-    }
-    auto g = Geometry::from_polygons(std::vector<Ring>{outer, inner});
-    if (!g) {
-        std::fprintf(stderr, "hollow circle: %s\n", g.error().message().c_str());
-        std::exit(1);
-    }
-    return *g;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
@@ -77,7 +20,7 @@ int main(int argc, char** argv) {
         const char* name;
         Geometry geometry;
     };
-    const Case cases[] = {{"i-section", i_section()}, {"hollow-circle", hollow_circle()}};
+    const Case cases[] = {{"i-section", bench::ipe400()}, {"hollow-circle", bench::hollow_circle()}};
     std::printf("%-14s %10s %12s %10s %10s %9s %10s %14s\n", "section", "area", "max_area", "elements", "nodes",
                 "min_angle", "best_s", "elements_per_s");
     for (const Case& c : cases) {

@@ -49,4 +49,22 @@ inline Geometry ipe400() {
     return *g;
 }
 
+// A circular hollow section, outer diameter 323.9 mm, wall 12.5 mm, 128 sides.
+inline Geometry hollow_circle() {
+    const double ro = 323.9 / 2.0, ri = ro - 12.5;
+    const int n = 128;
+    Ring outer, inner;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / n;
+        outer.push_back({ro * std::cos(a), ro * std::sin(a)});
+        inner.push_back({ri * std::cos(a), ri * std::sin(a)});
+    }
+    auto g = Geometry::from_polygons(std::vector<Ring>{outer, inner});
+    if (!g) {
+        std::fprintf(stderr, "hollow circle: %s\n", g.error().message().c_str());
+        std::exit(1);
+    }
+    return *g;
+}
+
 }  // namespace bench
