@@ -48,6 +48,8 @@ Ref signature_demo(Args& a) {
                       to_py(a.get<std::optional<std::string>>("c")), to_py(a.get<std::string>("d"))});
 }
 
+Ref float_default(Args& a) { return to_py(a.get<double>("x")); }
+
 Ref runtime_default(Args& a) {
     const auto x = a.get<std::optional<double>>("x");
     return x ? to_py(*x) : to_py(std::string("computed"));
@@ -110,6 +112,7 @@ FunctionTable g_functions{{
     function<&sleep_released>("sleep_released(seconds)\n--\n\nSleep with the lock released."),
     function<&signature_demo>("signature_demo(a, b=1, *, c=None, d='x')\n--\n\nEcho converted arguments."),
     function<&runtime_default>("runtime_default(x=...)\n--\n\nA default computed at run time."),
+    function<&float_default>("float_default(x=0.25)\n--\n\nA default that is a float object."),
     function<&point>("point(p)\n--\n\nEcho a point."),
     function<&rings>("rings(rings)\n--\n\nEcho a list of rings."),
     function<&flag>("flag(b)\n--\n\nEcho a bool."),

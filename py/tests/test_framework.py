@@ -1,5 +1,7 @@
 import gc
 import inspect
+import os
+import subprocess
 import sys
 import threading
 import time
@@ -8,6 +10,10 @@ import numpy as np
 import pytest
 
 import _bindtest as bt
+
+
+def bt_dir():
+    return os.path.dirname(bt.__file__)
 
 
 class TestArgumentBinding:
@@ -40,6 +46,12 @@ class TestArgumentBinding:
         else:
             # A wrongly typed keyword-only argument fails its conversion with a note.
             assert info.value.__notes__ == ["while processing 'c'"]
+
+    def test_process_exits_cleanly_after_float_defaults_were_parsed(self):
+        # The parsed defaults outlive the interpreter; exiting must not release them into it.
+        code = "import _bindtest as bt; assert bt.float_default() == 0.25"
+        done = subprocess.run([sys.executable, "-c", code], env={**os.environ, "PYTHONPATH": bt_dir()})
+        assert done.returncode == 0
 
     def test_runtime_default_is_left_to_the_binding(self):
         assert bt.runtime_default() == "computed"

@@ -25,6 +25,19 @@ struct Signature {
     std::vector<Param> params;
     bool has_self = false;
     bool ready = false;
+
+    Signature() = default;
+    Signature(const Signature&) = default;
+    Signature(Signature&&) = default;
+    Signature& operator=(const Signature&) = default;
+    Signature& operator=(Signature&&) = default;
+    // Signatures are statics, destroyed at process exit after the interpreter has finalized:
+    // their defaults are then abandoned, never released into a runtime that is gone.
+    ~Signature() {
+        if (!Py_IsInitialized()) {
+            for (Param& p : params) p.default_value.release();
+        }
+    }
 };
 
 // Parses `doc`; `qualifier` (a class name, or null) prefixes the display name. Defaults are
