@@ -11,7 +11,9 @@ PyTypeObject* (*const kClasses[])() = {
 };
 
 // Module functions, in the order the module lists them.
-FunctionTable g_functions{{}};
+FunctionTable g_functions{{
+    import_dxf_function(),
+}};
 
 // Functions of the `library` submodule, in order.
 FunctionTable g_library_functions{{}};

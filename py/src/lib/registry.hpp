@@ -10,4 +10,7 @@ namespace tavrix::py {
 
 template <> struct Class<Geometry> { static ClassDef def; };
 
+// Module functions, one maker each, defined in the binding file of their subsystem.
+MethodDef import_dxf_function();
+
 }  // namespace tavrix::py
