@@ -263,7 +263,8 @@ TEST(DxfReader, NumbersAreReadWithSignsAndExponents) {
     w.header(4);
     w.entity("CIRCLE", "0"), w.add(10, "  +1.5E+02"), w.add(20, "-2.5e-1 "), w.add(40, "7");
     w.end();
-    const auto& c = std::get<Circle>(parsed(w.text()).entities.at(0).shape);
+    const Drawing d = parsed(w.text());
+    const auto& c = std::get<Circle>(d.entities.at(0).shape);
     EXPECT_EQ(c.centre, (Point{150, -0.25}));
     EXPECT_EQ(c.radius, 7);
 }
