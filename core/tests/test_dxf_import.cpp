@@ -97,6 +97,11 @@ TEST(DxfImport, TheWarningIsWrittenOncePerLoadAndNotOnFailure) {
     const Loaded bad = load("not a drawing\n");
     EXPECT_FALSE(bad.loops);
     EXPECT_EQ(bad.err, "");
+    DxfOptions extreme;
+    extreme.arc_segments = std::uint64_t{1} << 40;
+    const Loaded too_dense = load(DxfWriter().header(std::nullopt).circle("0", 0, 0, 1).end().text(), extreme);
+    EXPECT_FALSE(too_dense.loops);
+    EXPECT_EQ(too_dense.err, "");
 }
 
 TEST(DxfImport, TextBinaryAndDxbGiveTheSameGeometry) {

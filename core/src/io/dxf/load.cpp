@@ -48,14 +48,11 @@ Result<LayeredLoops> load_layered(const std::string& path, const DxfOptions& opt
     if (!bytes) return std::unexpected(bytes.error());
     auto drawing = parse(*bytes);
     if (!drawing) return std::unexpected(drawing.error());
-    double scale = 1.0;
-    if (options.unit_scale) {
-        scale = *options.unit_scale;
-    } else {
-        scale = unit_factor(drawing->insunits);
-        if (drawing->insunits == 0) std::fputs(kUnitlessWarning, stderr);
-    }
-    return to_pieces(*drawing, scale, options.arc_segments);
+    const double scale = options.unit_scale ? *options.unit_scale : unit_factor(drawing->insunits);
+    auto pieces = to_pieces(*drawing, scale, options.arc_segments);
+    // Written once the load has succeeded: a failed load writes nothing.
+    if (pieces && !options.unit_scale && drawing->insunits == 0) std::fputs(kUnitlessWarning, stderr);
+    return pieces;
 }
 
 Result<Geometry> import_dxf(const std::string& path, const DxfOptions& options) {
