@@ -12,6 +12,10 @@ import pytest
 import _bindtest as bt
 
 
+def bt_dir():
+    return os.path.dirname(bt.__file__)
+
+
 class TestArgumentBinding:
     def test_defaults_come_from_the_signature_line(self):
         assert bt.signature_demo(2) == (2.0, 1, None, "x")

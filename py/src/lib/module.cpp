@@ -22,6 +22,7 @@ PyTypeObject* (*const kClasses[])() = {
 // Module functions, in the order the module lists them.
 FunctionTable g_functions{{
     relaxation_loss_function(),
+    import_dxf_function(),
 }};
 
 // Functions of the `library` submodule, in order.

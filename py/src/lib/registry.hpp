@@ -33,4 +33,7 @@ MethodDef relaxation_loss_function();
 // The functions of the `library` submodule, in the order the submodule lists them.
 std::vector<MethodDef> library_functions();
 
+// Module functions, one maker each, defined in the binding file of their subsystem.
+MethodDef import_dxf_function();
+
 }  // namespace tavrix::py

@@ -1,0 +1,21 @@
+// Fuzz target of the DXF reader: any bytes, read as a drawing in whichever form they claim,
+// tessellated and chained as an import would. It must never crash, hang or read out of
+// bounds; every refusal is an ordinary error result.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "tavrix/io/dxf.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace tavrix;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    auto drawing = io::dxf::parse(bytes);
+    if (!drawing) return 0;
+    auto pieces = io::dxf::to_pieces(*drawing, io::dxf::unit_factor(drawing->insunits), 64);
+    if (!pieces) return 0;
+    std::vector<std::vector<Point>> open;
+    for (LayerPiece& piece : pieces->open) open.push_back(std::move(piece.points));
+    io::dxf::chain_open(std::move(open), 1e-6);
+    return 0;
+}

@@ -1,0 +1,157 @@
+// DXF drawings (text DXF, binary DXF, DXB) read into point lists in millimetres, and the
+// assembly of those lists into one Geometry.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "tavrix/error.hpp"
+#include "tavrix/geometry.hpp"
+#include "tavrix/material/elastic.hpp"
+
+namespace tavrix {
+
+// The options of one DXF load, filled by the import functions from their keyword arguments.
+struct DxfOptions {
+    // Millimetres per drawing unit, used unchanged; absent: from the drawing's $INSUNITS.
+    std::optional<double> unit_scale;
+    // Layer name -> material, for the layered import; the loader itself never reads it.
+    std::map<std::string, material::Material> layer_materials;
+    // Tessellation density: segments per full turn of an arc, circle, bulge or spline.
+    std::uint64_t arc_segments = 64;
+    // End-point tolerance (mm) the importers hand to io::dxf::chain_open.
+    double merge_tol = 1e-6;
+};
+
+// One tessellated entity with the name of its layer, as stored in the file.
+struct LayerPiece {
+    std::string layer;
+    std::vector<Point> points;  // mm
+};
+
+// The result of a load, both lists in the drawing's entity order.
+struct LayeredLoops {
+    std::vector<LayerPiece> closed;  // closed by themselves, no repeated closing point
+    std::vector<LayerPiece> open;    // from first to last point
+};
+
+namespace io::dxf {
+
+// ---- The drawing as the reader gives it (drawing units, x and y only) ----
+
+struct Line {
+    Point start;
+    Point end;
+};
+
+struct Arc {
+    Point centre;
+    double radius = 0.0;
+    double start_deg = 0.0;
+    double end_deg = 0.0;
+};
+
+struct Circle {
+    Point centre;
+    double radius = 0.0;
+};
+
+struct Vertex {
+    double x = 0.0;
+    double y = 0.0;
+    double bulge = 0.0;  // tan(included angle / 4) of the segment that starts here
+};
+
+struct LwPolyline {
+    std::int32_t flags = 0;  // bit 1: closed
+    std::vector<Vertex> vertices;
+};
+
+struct Polyline {
+    std::int32_t flags = 0;  // bit 1: closed
+    std::vector<Vertex> vertices;
+};
+
+struct Spline {
+    std::int32_t degree = 0;
+    std::vector<double> knots;
+    std::vector<Point> control_points;
+    std::vector<Point> fit_points;
+};
+
+using Shape = std::variant<Line, Arc, Circle, LwPolyline, Polyline, Spline>;
+
+struct Entity {
+    std::string layer;  // UTF-8
+    Shape shape;
+};
+
+// The supported entities of the ENTITIES section in file order (block definitions and
+// every other entity type are left out) and the header's $INSUNITS code.
+struct Drawing {
+    int insunits = 0;  // 0 to 24; 0 when absent or out of range
+    std::vector<Entity> entities;
+};
+
+// Which form a file is in, by its leading bytes.
+enum class Form { Text, Binary, Dxb };
+Form detect_form(std::string_view bytes);
+
+// Reads a whole file held in memory, in any of the three forms. Errors are ImportFailed with
+// the detail "DXF load failed: <what the reader found>".
+Result<Drawing> parse(std::string_view bytes);
+
+// Millimetres per drawing unit of an $INSUNITS code (1 for 0, Unitless, and out of range).
+double unit_factor(int insunits);
+
+// ---- Tessellation ----
+
+// What one load may still spend, so that an extreme arc_segments or a crafted drawing fails
+// with an error instead of exhausting memory or running for hours. A tessellator that would
+// go past either limit fails with ImportFailed and takes nothing from the budget.
+struct Budget {
+    std::size_t points = std::size_t{1} << 26;  // points over all pieces (1 GiB of points)
+    double spline_steps = 1u << 30;             // de Boor blending steps over all splines
+};
+
+// Each works in drawing units; n is arc_segments.
+Result<std::vector<Point>> arc_points(std::uint64_t n, double cx, double cy, double r, double start_deg,
+                                      double end_deg, Budget& budget);
+Result<std::vector<Point>> circle_points(std::uint64_t n, double cx, double cy, double r, Budget& budget);
+// Interior points only: neither end point.
+Result<std::vector<Point>> bulge_arc(std::uint64_t n, double x0, double y0, double x1, double y1, double bulge,
+                                     Budget& budget);
+Result<std::vector<Point>> lwpolyline_points(const LwPolyline& lwpolyline, std::uint64_t n, Budget& budget);
+Result<std::vector<Point>> polyline_points(const Polyline& polyline, std::uint64_t n, Budget& budget);
+// Empty when the spline has too little data.
+Result<std::vector<Point>> spline_points(const Spline& spline, std::uint64_t n, Budget& budget);
+
+// Every entity of the drawing tessellated, multiplied by `scale` (unless it is exactly 1)
+// and sorted into closed and open pieces; entities that yield nothing are left out.
+Result<LayeredLoops> to_pieces(const Drawing& drawing, double scale, std::uint64_t arc_segments,
+                               Budget budget = {});
+
+// The file read whole by path (opened for reading only).
+Result<std::string> read_file(const std::string& path);
+
+// Reads the drawing at `path` into pieces in millimetres. Writes the Unitless warning to
+// standard error when the scale comes from an $INSUNITS of 0.
+Result<LayeredLoops> load_layered(const std::string& path, const DxfOptions& options);
+
+// Stitches open pieces whose end points lie within `tol` (mm) into closed loops, each
+// without a repeated closing point, in the order they close. Pieces that never close are
+// dropped. Never fails.
+std::vector<std::vector<Point>> chain_open(std::vector<std::vector<Point>> pieces, double tol);
+
+// The whole drawing as one Geometry: every closed piece and every stitched loop of every
+// layer, holes found by nesting.
+Result<Geometry> import_dxf(const std::string& path, const DxfOptions& options);
+
+}  // namespace io::dxf
+}  // namespace tavrix

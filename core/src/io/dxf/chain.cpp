@@ -1,0 +1,49 @@
+// Open pieces stitched end to end into closed loops.
+#include <algorithm>
+#include <cmath>
+
+#include "tavrix/io/dxf.hpp"
+
+namespace tavrix::io::dxf {
+namespace {
+
+using Piece = std::vector<Point>;
+
+// Euclidean; a NaN distance or tolerance never meets.
+bool meet(Point a, Point b, double tol) { return std::hypot(a.x - b.x, a.y - b.y) <= tol; }
+
+}  // namespace
+
+std::vector<Piece> chain_open(std::vector<Piece> pieces, double tol) {
+    std::erase_if(pieces, [](const Piece& p) { return p.size() < 2; });
+    std::vector<Piece> loops;
+    while (!pieces.empty()) {
+        Piece chain = std::move(pieces.back());
+        pieces.pop_back();
+        bool reversed = false;  // whether the chain has turned to grow from its other end
+        while (true) {
+            if (chain.size() >= 3 && meet(chain.front(), chain.back(), tol)) {
+                chain.pop_back();
+                loops.push_back(std::move(chain));
+                break;
+            }
+            const Point end = chain.back();
+            auto next = std::find_if(pieces.begin(), pieces.end(), [&](const Piece& p) {
+                return meet(p.front(), end, tol) || meet(p.back(), end, tol);
+            });
+            if (next != pieces.end()) {
+                Piece piece = std::move(*next);
+                pieces.erase(next);
+                if (!meet(piece.front(), end, tol)) std::reverse(piece.begin(), piece.end());
+                chain.insert(chain.end(), piece.begin() + 1, piece.end());
+                continue;
+            }
+            if (reversed) break;  // stuck at both ends: dropped with all it absorbed
+            std::reverse(chain.begin(), chain.end());
+            reversed = true;
+        }
+    }
+    return loops;
+}
+
+}  // namespace tavrix::io::dxf

@@ -1,0 +1,128 @@
+// Stitching open pieces into loops.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "tavrix/io/dxf.hpp"
+#include "tavrix/planar.hpp"
+
+using namespace tavrix;
+using namespace tavrix::io::dxf;
+using Piece = std::vector<Point>;
+
+namespace {
+
+// Same cyclic sequence of points, in either direction.
+bool same_cycle(Piece a, const Piece& b) {
+    if (a.size() != b.size()) return false;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (std::size_t shift = 0; shift < a.size(); ++shift) {
+            std::rotate(a.begin(), a.begin() + 1, a.end());
+            if (a == b) return true;
+        }
+        std::reverse(a.begin(), a.end());
+    }
+    return false;
+}
+
+}  // namespace
+
+TEST(DxfChain, FourLinesOfASquareInAnyOrderAndDirection) {
+    const Piece corners = {{0, 0}, {10, 0}, {10, 5}, {0, 5}};
+    std::vector<int> order = {0, 1, 2, 3};
+    int cases = 0;
+    do {
+        for (int flips = 0; flips < 16; ++flips) {
+            std::vector<Piece> pieces;
+            for (int k : order) {
+                Piece edge = {corners[k], corners[(k + 1) % 4]};
+                if (flips & (1 << k)) std::reverse(edge.begin(), edge.end());
+                pieces.push_back(edge);
+            }
+            const auto loops = chain_open(pieces, 1e-6);
+            ASSERT_EQ(loops.size(), 1u);
+            EXPECT_TRUE(same_cycle(loops[0], corners));
+            ++cases;
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(cases, 24 * 16);
+}
+
+TEST(DxfChain, JoinsKeepTheChainsOwnEndPoints) {
+    // Two half circles whose joins differ by less than the tolerance.
+    Piece upper, lower;
+    for (int i = 0; i <= 8; ++i) {
+        const double a = M_PI * i / 8;
+        upper.push_back({std::cos(a), std::sin(a)});
+        lower.push_back({std::cos(M_PI + a), std::sin(M_PI + a)});
+    }
+    lower.front().x += 1e-7;  // (-1 + 1e-7, ~0): meets upper's end within 1e-6
+    lower.back().y += 5e-7;
+    const auto loops = chain_open({upper, lower}, 1e-6);
+    ASSERT_EQ(loops.size(), 1u);
+    const Piece& loop = loops[0];
+    ASSERT_EQ(loop.size(), 16u);
+    // The chain starts from the last piece (lower) and keeps its coordinates at both joins;
+    // the upper piece is appended from its matching end, without its first point.
+    EXPECT_EQ(loop.front(), lower.front());
+    EXPECT_EQ(loop[8], lower.back());
+    EXPECT_EQ(std::count(loop.begin(), loop.end(), upper.front()), 0);
+    EXPECT_EQ(std::count(loop.begin(), loop.end(), upper.back()), 0);
+}
+
+TEST(DxfChain, APieceClosingOnItselfLosesItsRepeatedPoint) {
+    const auto loops = chain_open({{{0, 0}, {4, 0}, {4, 3}, {0, 0}}}, 0.0);
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0], (Piece{{0, 0}, {4, 0}, {4, 3}}));
+}
+
+TEST(DxfChain, ShortAndUnclosablePiecesAreDropped) {
+    EXPECT_TRUE(chain_open({{{1, 1}, {1, 1}}}, 1e-6).empty());  // a zero-length line: 2 points
+    EXPECT_TRUE(chain_open({{{1, 1}}, {}}, 1e-6).empty());
+    // An open path that never returns, and a triangle with one gap too wide.
+    const std::vector<Piece> gap = {{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1e-3}}};
+    EXPECT_TRUE(chain_open(gap, 1e-6).empty());
+    EXPECT_EQ(chain_open(gap, 1e-3).size(), 1u);
+}
+
+TEST(DxfChain, ToleranceBoundaries) {
+    const std::vector<Piece> exact = {{{0, 0}, {1, 0}}, {{1, 0}, {0, 1}}, {{0, 1}, {0, 0}}};
+    const std::vector<Piece> off = {{{0, 0}, {1, 0}}, {{1, 0}, {0, 1}}, {{0, 1}, {0, 1e-9}}};
+    EXPECT_EQ(chain_open(exact, 0.0).size(), 1u);  // zero: only exact coincidence meets
+    EXPECT_TRUE(chain_open(off, 0.0).empty());
+    EXPECT_EQ(chain_open(off, 1e-9).size(), 1u);   // a distance equal to the tolerance meets
+    for (double tol : {-1.0, std::nan("")}) {
+        EXPECT_TRUE(chain_open(exact, tol).empty()) << tol;
+        EXPECT_TRUE(chain_open({{{0, 0}, {4, 0}, {4, 3}, {0, 0}}}, tol).empty()) << tol;
+    }
+}
+
+TEST(DxfChain, AStuckChainTurnsAndIsDroppedWithAllItAbsorbed) {
+    // A rectangle with a spur at one corner: whichever piece starts the chain, the spur ends
+    // up at one end with nothing beyond it, the chain turns, grows round the rectangle from
+    // the other end and gets stuck there too, so everything is dropped.
+    const Piece spur = {{-5, -5}, {0, 0}};
+    const std::vector<Piece> rectangle = {{{0, 0}, {10, 0}}, {{10, 0}, {10, 5}}, {{10, 5}, {0, 5}}, {{0, 5}, {0, 0}}};
+    std::vector<Piece> spur_last = rectangle, spur_first = {spur};
+    spur_last.push_back(spur);
+    spur_first.insert(spur_first.end(), rectangle.begin(), rectangle.end());
+    EXPECT_TRUE(chain_open(spur_last, 1e-6).empty());
+    EXPECT_TRUE(chain_open(spur_first, 1e-6).empty());
+    // Without the spur the rectangle closes.
+    const auto loops = chain_open(rectangle, 1e-6);
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_NEAR(std::fabs(planar::signed_area(loops[0])), 50, 1e-12);
+}
+
+TEST(DxfChain, LoopsComeOutInTheOrderTheyClose) {
+    // Two separate triangles; the last piece starts the first chain.
+    const std::vector<Piece> pieces = {
+        {{0, 0}, {1, 0}}, {{1, 0}, {0, 1}}, {{0, 1}, {0, 0}},
+        {{5, 0}, {6, 0}}, {{6, 0}, {5, 1}}, {{5, 1}, {5, 0}},
+    };
+    const auto loops = chain_open(pieces, 1e-6);
+    ASSERT_EQ(loops.size(), 2u);
+    EXPECT_EQ(loops[0].front().x, 5);
+    EXPECT_EQ(loops[1].front().x, 0);
+}
