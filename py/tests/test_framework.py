@@ -12,9 +12,6 @@ import pytest
 import _bindtest as bt
 
 
-def bt_dir():
-    return os.path.dirname(bt.__file__)
-
 
 class TestArgumentBinding:
     def test_defaults_come_from_the_signature_line(self):

@@ -34,10 +34,63 @@ Result<void> check_ring(std::span<const Point> ring) {
     return {};
 }
 
-// Sequential Boolean combination: result = result OP polygon, one ring at a time.
-Result<std::vector<Polygon>> combine(std::vector<Polygon> result, const Ring& ring, ops::BoolOp op) {
-    const Polygon poly = closed_polygon(ring);
-    return ops::boolean(result, std::span<const Polygon>(&poly, 1), op);
+// The union of the even-odd regions of several rings. Union is associative, so uniting in
+// pairs, level by level, gives the region of uniting them one after another while costing
+// n log n instead of n^2 Boolean operations on a growing result.
+Result<std::vector<Polygon>> unite(std::span<const Ring* const> rings) {
+    std::vector<std::vector<Polygon>> parts;
+    parts.reserve(rings.size());
+    for (const Ring* ring : rings) {
+        const Polygon poly = closed_polygon(*ring);
+        auto region = ops::boolean({}, std::span<const Polygon>(&poly, 1), ops::BoolOp::Union);
+        if (!region) return region;
+        parts.push_back(std::move(*region));
+    }
+    while (parts.size() > 1) {
+        std::vector<std::vector<Polygon>> next;
+        next.reserve((parts.size() + 1) / 2);
+        for (std::size_t i = 0; i + 1 < parts.size(); i += 2) {
+            auto joined = ops::boolean(parts[i], parts[i + 1], ops::BoolOp::Union);
+            if (!joined) return joined;
+            next.push_back(std::move(*joined));
+        }
+        if (parts.size() % 2 == 1) next.push_back(std::move(parts.back()));
+        parts = std::move(next);
+    }
+    return parts.empty() ? std::vector<Polygon>{} : std::move(parts.front());
+}
+
+// result = result OP (union of `rings`): the same region as applying OP ring by ring, since
+// subtracting rings one at a time subtracts their union.
+Result<std::vector<Polygon>> combine(std::vector<Polygon> result, std::span<const Ring* const> rings,
+                                     ops::BoolOp op) {
+    if (rings.empty()) return result;
+    auto combined = unite(rings);
+    if (!combined) return combined;
+    return ops::boolean(result, *combined, op);
+}
+
+std::vector<const Ring*> pointers(std::span<const Ring> rings) {
+    std::vector<const Ring*> out;
+    out.reserve(rings.size());
+    for (const Ring& r : rings) out.push_back(&r);
+    return out;
+}
+
+// Not contained when some vertex lies beyond the other ring's box by more than the tolerance.
+bool box_within(const Ring& w, const Ring& ring) {
+    double xmin = INFINITY, ymin = INFINITY, xmax = -INFINITY, ymax = -INFINITY;
+    for (const Point& p : ring) {
+        xmin = std::fmin(xmin, p.x);
+        ymin = std::fmin(ymin, p.y);
+        xmax = std::fmax(xmax, p.x);
+        ymax = std::fmax(ymax, p.y);
+    }
+    for (const Point& p : w) {
+        if (p.x < xmin - kVertexTol || p.x > xmax + kVertexTol || p.y < ymin - kVertexTol || p.y > ymax + kVertexTol)
+            return false;
+    }
+    return true;
 }
 
 // True when every vertex of `w` is inside `ring` or within tolerance of its boundary,
@@ -95,19 +148,12 @@ Result<Geometry> Geometry::from_contours(std::span<const Ring> outers, std::span
     }
     if (auto ok = check_coordinates(outers); !ok) return std::unexpected(ok.error());
     if (auto ok = check_coordinates(holes); !ok) return std::unexpected(ok.error());
-    std::vector<Polygon> result;
-    for (const Ring& r : outers) {
-        auto next = combine(std::move(result), r, ops::BoolOp::Union);
-        if (!next) return std::unexpected(next.error());
-        result = std::move(*next);
-    }
-    for (const Ring& r : holes) {
-        auto next = combine(std::move(result), r, ops::BoolOp::Difference);
-        if (!next) return std::unexpected(next.error());
-        result = std::move(*next);
-    }
-    if (!(tavrix::net_area(result) > kMinNetArea)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
-    return Geometry(std::move(result));
+    auto united = combine({}, pointers(outers), ops::BoolOp::Union);
+    if (!united) return std::unexpected(united.error());
+    auto result = combine(std::move(*united), pointers(holes), ops::BoolOp::Difference);
+    if (!result) return std::unexpected(result.error());
+    if (!(tavrix::net_area(*result) > kMinNetArea)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
+    return Geometry(std::move(*result));
 }
 
 Result<Geometry> Geometry::from_polygons(std::span<const Ring> contours) {
@@ -136,19 +182,19 @@ Result<Geometry> Geometry::from_polygons(std::span<const Ring> contours) {
     std::size_t deepest = 0;
     for (std::size_t w = 0; w < n; ++w) {
         for (std::size_t i = 0; i < n; ++i) {
-            if (i != w && contained_in(cleaned[w], cleaned[i])) ++depth[w];
+            if (i != w && box_within(cleaned[w], cleaned[i]) && contained_in(cleaned[w], cleaned[i])) ++depth[w];
         }
         deepest = std::max(deepest, depth[w]);
     }
     std::vector<Polygon> result;
     for (std::size_t level = 0; level <= deepest; ++level) {
+        std::vector<const Ring*> at_level;
+        for (std::size_t w = 0; w < n; ++w)
+            if (depth[w] == level) at_level.push_back(&cleaned[w]);
         const auto op = level % 2 == 0 ? ops::BoolOp::Union : ops::BoolOp::Difference;
-        for (std::size_t w = 0; w < n; ++w) {
-            if (depth[w] != level) continue;
-            auto next = combine(std::move(result), cleaned[w], op);
-            if (!next) return std::unexpected(next.error());
-            result = std::move(*next);
-        }
+        auto next = combine(std::move(result), at_level, op);
+        if (!next) return std::unexpected(next.error());
+        result = std::move(*next);
     }
     if (!(tavrix::net_area(result) > kMinNetArea)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
     return Geometry(std::move(result));
