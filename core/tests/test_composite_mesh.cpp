@@ -127,6 +127,8 @@ class PlateOnSlab : public ::testing::TestWithParam<SizingCase> {};
 
 TEST_P(PlateOnSlab, ConformsAtTheInterfaceAndMeetsEachRegionsSize) {
     const std::vector<Geometry> regions = plate_on_slab();
+    EXPECT_EQ(regions[0].net_area(), 400.0 * 200.0);
+    EXPECT_EQ(regions[1].net_area(), 200.0 * 20.0);
     auto mesh = mesh_regions(regions, GetParam().max_areas);
     ASSERT_TRUE(mesh.has_value()) << mesh.error().message();
     const auto users = expect_conforming(*mesh, regions, GetParam().max_areas);

@@ -47,9 +47,10 @@ struct Mesh {
     // One mesh conforming to every region of a composite section, each element tagged with
     // the index of the region that holds its centroid and no larger than that region's entry
     // of `region_max_areas` (NaN: no limit). Rings are snapped into one vertex pool first;
-    // elements too large for their region are re-seeded at their centroids and the section
-    // triangulated again, up to 24 passes. Of `options`, only min_angle_deg and vertex_cap
-    // are read.
+    // the section is refined to the coarsest entry (holes and the outside are left as they
+    // are and make no elements); elements too large for their region are re-seeded at their
+    // centroids and the section triangulated again, up to 24 passes. Of `options`, only
+    // min_angle_deg and vertex_cap are read.
     static Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<const double> region_max_areas,
                                            const MeshOptions& options);
 
