@@ -387,12 +387,7 @@ TEST(Triangulator, WithoutExclusionEveryFaceOfTheHullIsRefinedAndReturned) {
         auto t = mesh::triangulate(rings, {}, r);
         ASSERT_TRUE(t.has_value());
         ASSERT_TRUE(t->completed);
-        double total = 0, largest = 0;
-        for (const auto& f : t->faces) {
-            const double a = triangle_area(t->vertices[f[0]], t->vertices[f[1]], t->vertices[f[2]]);
-            total += a;
-            largest = std::max(largest, a);
-        }
+        const auto [total, largest] = face_areas(*t);
         EXPECT_LE(largest, 0.5 * (1 + 1e-12));
         // The L less its hole, or the whole convex hull (the square less the notch's corner
         // triangle cut by the hull edge from (10, 4) to (4, 10)).

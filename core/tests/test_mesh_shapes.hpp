@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <numbers>
@@ -10,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "mesh/cdt.hpp"
 #include "tavrix/geometry.hpp"
 #include "tavrix/mesh.hpp"
 
@@ -71,6 +73,22 @@ inline Geometry geometry_of(std::vector<Polygon> polygons) {
 
 inline double triangle_area(const Point& a, const Point& b, const Point& c) {
     return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+}
+
+// Total and largest area of a triangulation's faces.
+struct FaceAreas {
+    double total = 0.0;
+    double largest = 0.0;
+};
+
+inline FaceAreas face_areas(const mesh::Triangulation& t) {
+    FaceAreas out;
+    for (const auto& f : t.faces) {
+        const double a = triangle_area(t.vertices[f[0]], t.vertices[f[1]], t.vertices[f[2]]);
+        out.total += a;
+        out.largest = std::max(out.largest, a);
+    }
+    return out;
 }
 
 // Smallest angle of a triangle in degrees, from the law of cosines.

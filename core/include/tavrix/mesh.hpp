@@ -44,6 +44,16 @@ struct Mesh {
     static Result<Mesh> generate_with_seeds(const Geometry& geometry, const MeshOptions& options,
                                             std::span<const Point> seeds);
 
+    // One mesh conforming to every region of a composite section, each element tagged with
+    // the index of the region that holds its centroid and no larger than that region's entry
+    // of `region_max_areas` (NaN: no limit). Rings are snapped into one vertex pool first;
+    // the section is refined to the coarsest entry (holes and the outside are left as they
+    // are and make no elements); elements too large for their region are re-seeded at their
+    // centroids and the section triangulated again, up to 24 passes. Of `options`, only
+    // min_angle_deg and vertex_cap are read.
+    static Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<const double> region_max_areas,
+                                           const MeshOptions& options);
+
     // Area, centroid and centroidal second moments of the corner triangles.
     static AreaMoments area_moments(const Mesh& mesh);
 

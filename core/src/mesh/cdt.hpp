@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -30,14 +31,22 @@ struct Refinement {
     // Leave the outer faces (outside the rings by even-odd parity, holes included) out of
     // refinement and out of the result. Without it every finite face is refined and returned.
     bool exclude_outer = true;
+    // Without exclusion, when set: refinement works only on the parts for which this answers
+    // true, a part being the faces joined across edges that are not constraints (so a part
+    // never straddles a ring), and only their faces are returned. It is asked once per part
+    // with the centroid of the part's face whose centroid lies farthest from that face's
+    // edges, the most robust point to classify; the part joined to the unbounded face is
+    // never refined nor asked about. (The faces left out can be flat slivers along split
+    // boundary edges, whose centroids no point-in-ring test places reliably.)
+    std::function<bool(Point)> refine_part;
 };
 
 struct Triangulation {
     // Every vertex of the triangulation, in the triangulator's numbering.
     std::vector<Point> vertices;
     // The faces to turn into elements, in the triangulator's face order, each as vertex
-    // numbers in counter-clockwise order: with exclude_outer the inner faces only, else every
-    // finite face.
+    // numbers in counter-clockwise order: with exclude_outer the inner faces only, with
+    // refine_part the faces of the refined parts, else every finite face.
     std::vector<std::array<std::uint32_t, 3>> faces;
     // False when the vertex budget ran out before the refinement criteria were met.
     bool completed = true;
@@ -66,6 +75,14 @@ public:
 
     // Inserts free vertices in order; a seed with a refused coordinate is skipped.
     Result<void> insert_seeds(std::span<const Point> seeds);
+
+    // Inserts free vertices along a space-filling curve rather than in the given order, so that
+    // each insertion starts its search next to the previous one: linear time for a cloud of
+    // many scattered seeds, where the given order can cost a walk across the triangulation
+    // per seed. The same vertices result; only where four or more points lie on one circle
+    // can the triangulation differ from insertion in the given order. A seed with a refused
+    // coordinate is skipped.
+    Result<void> insert_seed_cloud(std::span<const Point> seeds);
 
     // Refines within the budget and hands the result over (the triangulator is spent after).
     // Errors: MeshNotConverged when memory runs out or the triangulator fails.

@@ -7,10 +7,12 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
+#include <CGAL/hilbert_sort.h>
 
 #include <cmath>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <limits>
 #include <new>
 #include <string>
@@ -24,8 +26,8 @@ namespace {
 using K = CGAL::Exact_predicates_inexact_constructions_kernel;
 using VertexBase =
     CGAL::Delaunay_mesh_vertex_base_2<K, CGAL::Triangulation_vertex_base_with_info_2<std::uint32_t, K>>;
-// The face info is the number of constraint crossings from the unbounded face (-1: not yet
-// reached), set once before refinement.
+// The face info is the number of constraint crossings from the unbounded face, or the part
+// number when parts are classified (-1: not yet reached), set once before refinement.
 using FaceBase = CGAL::Delaunay_mesh_face_base_2<
     K, CGAL::Constrained_Delaunay_triangulation_face_base_2<
            K, CGAL::Constrained_triangulation_face_base_2<K, CGAL::Triangulation_face_base_with_info_2<int, K>>>>;
@@ -160,11 +162,66 @@ void number_crossings(Cdt& cdt) {
     }
 }
 
-// Marks the faces that refinement works on. Without exclusion, the convex hull is made a
-// constraint so that the whole hull is a domain bounded by constraints, which the mesher
-// needs: a circumcentre beyond the hull then splits a hull edge instead of growing the hull.
-void mark_domain(Cdt& cdt, bool exclude_outer) {
-    if (exclude_outer) {
+// Marks each part (faces joined across edges that are not constraints) in or out of the
+// domain as `refine_part` answers for its best-conditioned face; the part joined to the
+// unbounded face is out. Face infos are left holding part numbers.
+void mark_parts(Cdt& cdt, const std::function<bool(Point)>& refine_part) {
+    for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) f->info() = -1;
+    std::vector<FaceHandle> stack, members;
+    int next = 0;
+    for (auto start = cdt.all_faces_begin(); start != cdt.all_faces_end(); ++start) {
+        if (start->info() != -1) continue;
+        const int part = next++;
+        start->info() = part;
+        stack.push_back(start);
+        members.clear();
+        bool unbounded = false;
+        double best_clearance = -1.0;
+        Point best_centroid;
+        while (!stack.empty()) {
+            const FaceHandle fh = stack.back();
+            stack.pop_back();
+            members.push_back(fh);
+            if (cdt.is_infinite(fh)) {
+                unbounded = true;
+            } else {
+                const CgalPoint& a = fh->vertex(0)->point();
+                const CgalPoint& b = fh->vertex(1)->point();
+                const CgalPoint& c = fh->vertex(2)->point();
+                // The centroid lies 2 area / (3 l) from an edge of length l: nearest to the longest.
+                const double twice_area =
+                    std::fabs((b.x() - a.x()) * (c.y() - a.y()) - (b.y() - a.y()) * (c.x() - a.x()));
+                const double longest = std::sqrt(std::fmax(
+                    CGAL::squared_distance(a, b), std::fmax(CGAL::squared_distance(b, c), CGAL::squared_distance(c, a))));
+                const double clearance = twice_area / (3.0 * longest);
+                if (clearance > best_clearance) {
+                    best_clearance = clearance;
+                    best_centroid = Point{(a.x() + b.x() + c.x()) / 3.0, (a.y() + b.y() + c.y()) / 3.0};
+                }
+            }
+            for (int i = 0; i < 3; ++i) {
+                const FaceHandle nb = fh->neighbor(i);
+                if (fh->is_constrained(i) || nb->info() != -1) continue;
+                nb->info() = part;
+                stack.push_back(nb);
+            }
+        }
+        const bool inside = !unbounded && best_clearance >= 0.0 && refine_part(best_centroid);
+        for (const FaceHandle& fh : members) fh->set_in_domain(inside);
+    }
+}
+
+// Marks the faces that refinement works on. Without exclusion or a part classifier, the
+// convex hull is made a constraint so that the whole hull is a domain bounded by
+// constraints, which the mesher needs: a circumcentre beyond the hull then splits a hull
+// edge instead of growing the hull. (With a classifier every domain part is bounded by
+// constraints already.)
+void mark_domain(Cdt& cdt, const Refinement& refinement) {
+    if (!refinement.exclude_outer && refinement.refine_part) {
+        mark_parts(cdt, refinement.refine_part);
+        return;
+    }
+    if (refinement.exclude_outer) {
         number_crossings(cdt);
         for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) {
             f->set_in_domain(!cdt.is_infinite(f) && f->info() % 2 == 1);
@@ -247,6 +304,21 @@ Result<void> Triangulator::insert_seeds(std::span<const Point> seeds) {
     });
 }
 
+Result<void> Triangulator::insert_seed_cloud(std::span<const Point> seeds) {
+    return guarded<void>(false, [&]() -> Result<void> {
+        std::vector<CgalPoint> points;
+        points.reserve(seeds.size());
+        for (const Point& s : seeds) {
+            if (refusal(s) == nullptr) points.emplace_back(s.x, s.y);
+        }
+        // The median policy is deterministic (no random shuffle, no shared generator).
+        CGAL::hilbert_sort(points.begin(), points.end());
+        FaceHandle hint;
+        for (const CgalPoint& p : points) hint = impl_->cdt.insert(p, hint)->face();
+        return {};
+    });
+}
+
 Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
     return guarded<Triangulation>(true, [&]() -> Result<Triangulation> {
         Cdt& cdt = impl_->cdt;
@@ -258,7 +330,7 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
             return out;
         }
 
-        mark_domain(cdt, refinement.exclude_outer);
+        mark_domain(cdt, refinement);
         Mesher mesher(cdt, Criteria(refinement.max_area, refinement.max_radius_edge_ratio));
         // Our marks stand: with a specified domain, init only re-marks the faces joined to the
         // unbounded face without crossing a constraint, which are outside already.
@@ -285,7 +357,7 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
         }
         out.faces.reserve(cdt.number_of_faces());
         for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
-            if (refinement.exclude_outer && !f->is_in_domain()) continue;
+            if ((refinement.exclude_outer || refinement.refine_part) && !f->is_in_domain()) continue;
             out.faces.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
         }
         return out;

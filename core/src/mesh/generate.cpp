@@ -10,9 +10,7 @@
 #include "tavrix/planar.hpp"
 
 namespace tavrix::mesh {
-namespace {
 
-// Sum over polygons of |exterior area − hole areas|, each ring's area taken unsigned.
 double polygons_area(std::span<const Polygon> polygons) {
     double total = 0.0;
     for (const Polygon& p : polygons) {
@@ -22,8 +20,6 @@ double polygons_area(std::span<const Polygon> polygons) {
     }
     return total;
 }
-
-}  // namespace
 
 Result<Mesh> generate_from_polygons(std::span<const Polygon> polygons, const MeshOptions& options,
                                     std::span<const Point> seeds) {

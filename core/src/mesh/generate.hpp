@@ -12,4 +12,8 @@ namespace tavrix::mesh {
 Result<Mesh> generate_from_polygons(std::span<const Polygon> polygons, const MeshOptions& options,
                                     std::span<const Point> seeds);
 
+// Sum over polygons of |exterior area − hole areas|, each ring's area taken unsigned: the
+// area that sizes a mesher's vertex budget.
+double polygons_area(std::span<const Polygon> polygons);
+
 }  // namespace tavrix::mesh

@@ -1,0 +1,141 @@
+// Composite meshing speed: a steel plate on a concrete slab and a hollow two-material tube,
+// each at three densities (about 1e3, 1e4 and 1e5 elements), single-threaded, printing
+// elements per second of the composite mesher beside the single-material mesher on the
+// same outline (the union of the regions) at the same largest area, and the cost per
+// element relative to the single-material mesher. A third row per density meshes the
+// composite with a ten times finer first region, which takes extra re-seeding passes.
+//   bench_composite_mesh [repeats]
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "tavrix/composite.hpp"
+#include "tavrix/geometry.hpp"
+#include "tavrix/mesh.hpp"
+#include "tavrix/ops.hpp"
+
+using namespace tavrix;
+
+namespace {
+
+[[noreturn]] void die(const char* what, const TavrixError& e) {
+    std::fprintf(stderr, "%s: %s\n", what, e.message().c_str());
+    std::exit(1);
+}
+
+Geometry rectangle(double x0, double y0, double x1, double y1) {
+    auto g = Geometry::from_region({ops::box(x0, y0, x1, y1)});
+    if (!g) die("rectangle", g.error());
+    return *g;
+}
+
+Ring circle(double r, int n, bool counter_clockwise) {
+    Ring ring;
+    for (int i = 0; i <= n; ++i) {
+        const double a = 2.0 * std::numbers::pi * (i % n) / n;
+        ring.push_back({r * std::cos(a), counter_clockwise ? r * std::sin(a) : -r * std::sin(a)});
+    }
+    return ring;
+}
+
+Geometry annulus(double ro, double ri, int n) {
+    auto g = Geometry::from_region({Polygon{circle(ro, n, true), {circle(ri, n, false)}}});
+    if (!g) die("annulus", g.error());
+    return *g;
+}
+
+material::Material material_named(const char* name, double e) { return material::Material{name, e, 0.3, 355, 7.85e-9}; }
+
+struct Case {
+    const char* name;
+    std::vector<Geometry> regions;  // resolved
+    Geometry outline;               // the union, for the single-material mesher
+};
+
+Case make_case(const char* name, std::vector<MaterialRegion> regions) {
+    CompositeGeometry composite{regions};
+    auto resolved = composite.resolved_regions();
+    if (!resolved) die(name, resolved.error());
+    std::vector<Geometry> geometries;
+    for (const MaterialRegion& r : *resolved) geometries.push_back(r.geometry);
+    std::vector<Polygon> whole = geometries.front().polygons();
+    for (std::size_t i = 1; i < geometries.size(); ++i) {
+        auto next = ops::boolean(whole, geometries[i].polygons(), ops::BoolOp::Union);
+        if (!next) die(name, next.error());
+        whole = std::move(*next);
+    }
+    auto outline = Geometry::from_region(std::move(whole));
+    if (!outline) die(name, outline.error());
+    return Case{name, std::move(geometries), std::move(*outline)};
+}
+
+struct Timing {
+    double best_s = INFINITY;
+    std::size_t elements = 0;
+    double min_angle = 0.0;
+};
+
+template <class Run>
+Timing time_best(int repeats, const char* what, Run&& run) {
+    Timing t;
+    for (int r = 0; r < repeats; ++r) {
+        const auto t0 = std::chrono::steady_clock::now();
+        Result<Mesh> mesh = run();
+        const auto t1 = std::chrono::steady_clock::now();
+        if (!mesh) die(what, mesh.error());
+        t.best_s = std::fmin(t.best_s, std::chrono::duration<double>(t1 - t0).count());
+        t.elements = mesh->elements.size();
+        t.min_angle = mesh->min_angle_deg;
+    }
+    return t;
+}
+
+void print_row(const char* section, const char* mesher, double max_area, const Timing& t, const Timing& single) {
+    const double per_element = t.best_s / static_cast<double>(t.elements);
+    const double single_per_element = single.best_s / static_cast<double>(single.elements);
+    std::printf("%-12s %-18s %10.4g %10zu %9.2f %9.4f %14.0f %12.2f\n", section, mesher, max_area, t.elements,
+                t.min_angle, t.best_s, 1.0 / per_element, per_element / single_per_element);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const material::Material steel = material_named("steel", 210000), concrete = material_named("concrete", 14000);
+    const Case cases[] = {
+        // A 400 x 200 slab with a 200 x 20 plate on top, sharing part of the slab's top edge.
+        make_case("plate-slab", {MaterialRegion{rectangle(-200, -200, 200, 0), concrete},
+                                 MaterialRegion{rectangle(-100, 0, 100, 20), steel}}),
+        // A 323.9 x 12.5 steel tube lined inside with 10 mm of grout, hollow.
+        make_case("lined-tube", {MaterialRegion{annulus(323.9 / 2, 323.9 / 2 - 12.5, 128), steel},
+                                 MaterialRegion{annulus(323.9 / 2 - 12.5, 323.9 / 2 - 22.5, 128), concrete}}),
+    };
+    MeshOptions options;  // the composite section's analysis passes 30 and 200000
+    options.min_angle_deg = 30.0;
+    options.vertex_cap = 200000;
+    std::printf("%-12s %-18s %10s %10s %9s %9s %14s %12s\n", "section", "mesher", "max_area", "elements", "min_angle",
+                "best_s", "elements_per_s", "cost_ratio");
+    for (const Case& c : cases) {
+        const double area = c.outline.net_area();
+        for (const double target : {1e3, 1e4, 1e5}) {
+            // Refined elements average about two thirds of max_area.
+            const double max_area = 1.5 * area / target;
+            MeshOptions single = options;
+            single.max_area = max_area;
+            const Timing s = time_best(repeats, c.name, [&] { return Mesh::generate_with_seeds(c.outline, single, {}); });
+            const std::vector<double> same(c.regions.size(), max_area);
+            const Timing m = time_best(repeats, c.name, [&] { return Mesh::generate_composite(c.regions, same, options); });
+            std::vector<double> finer = same;
+            finer.front() = max_area / 10;
+            const Timing f = time_best(repeats, c.name, [&] { return Mesh::generate_composite(c.regions, finer, options); });
+            print_row(c.name, "single", max_area, s, s);
+            print_row(c.name, "composite", max_area, m, s);
+            print_row(c.name, "composite-finer-0", max_area, f, s);
+        }
+    }
+    return 0;
+}
