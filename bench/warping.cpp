@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <numbers>
 #include <thread>
-#include <type_traits>
 #include <vector>
 
 #include "fea/system.hpp"
 #include "sections.hpp"
+#include "timing.hpp"
 #include "tavrix/geometry.hpp"
 #include "tavrix/mesh.hpp"
 #include "tavrix/properties.hpp"
@@ -22,20 +22,11 @@
 #include "tavrix/warping.hpp"
 
 using namespace tavrix;
-using Clock = std::chrono::steady_clock;
+using bench::check;
+using bench::Clock;
+using bench::seconds;
 
 namespace {
-
-double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
-template <class T>
-T check(Result<T> r, const char* what) {
-    if (!r) {
-        std::fprintf(stderr, "%s: %s\n", what, r.error().message().c_str());
-        std::exit(1);
-    }
-    if constexpr (!std::is_void_v<T>) return std::move(*r);
-}
 
 struct Stages {
     std::size_t nodes = 0;

@@ -1,7 +1,6 @@
-"""The read-only result classes of the exact geometric and plastic properties.
-
-No Python call produces them yet (the section classes will); what can be checked from
-Python is the class surface itself."""
+"""The read-only result classes of the exact geometric and plastic properties: the class
+surface itself. Their values are checked where the section and mesh classes produce them
+(test_section.py, test_mesh.py, test_stress.py)."""
 
 import pytest
 

@@ -13,6 +13,7 @@
 #include "tavrix/material/elastic.hpp"
 #include "tavrix/mesh.hpp"
 #include "tavrix/properties.hpp"
+#include "tavrix/stress.hpp"
 #include "tavrix/warping.hpp"
 
 namespace tavrix::section {
@@ -53,6 +54,16 @@ struct SolvedSection {
     GeometricResults geometric;           // exact, of the geometry
     fea::WarpingResults warping;
     double nu = 0.0;                      // Poisson's ratio of the solve and the recovery
+
+    // The 25-component nodal stress field of one load case. A torsion moment needs a
+    // torsion constant and a shear force a shear denominator (SingularWarpingSystem).
+    static Result<stress::StressResult> stress(const SolvedSection& solved, const stress::LoadCase& load);
+
+    // The combined stresses at points in the section's own coordinates, in point order; the
+    // same gates first, then PointOutsideDomain at the first point in no element.
+    static Result<std::vector<stress::PointStress>> stress_at(const SolvedSection& solved,
+                                                             const stress::LoadCase& load,
+                                                             std::span<const Point> points);
 };
 
 // The options the section methods build from a mesh size: 30 degrees, 200000 vertices.

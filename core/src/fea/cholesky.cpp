@@ -3,6 +3,7 @@
 #include <omp.h>
 
 #include <cmath>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -39,6 +40,16 @@ public:
 private:
     int saved_;
 };
+
+// The BLAS behind CHOLMOD's supernodal kernels (the serial OpenBLAS build) is not reentrant:
+// its buffer pool takes no lock, so two factorisations or solves on different threads at once
+// corrupt each other's dense blocks (non-positive pivots in sound systems, wrong solutions).
+// Every CHOLMOD call that reaches BLAS holds this lock; the ordering, the assembly and
+// everything else of concurrent analyses still run side by side.
+std::mutex& blas_lock() {
+    static std::mutex lock;
+    return lock;
+}
 
 }  // namespace
 
@@ -93,7 +104,11 @@ std::expected<void, std::string> Cholesky::factor(const LowerMatrix& lower) {
     m_isInitialized = true;
     m_analysisIsOk = true;
 
-    const int ok = cholmod_factorize_p(&a, m_shiftOffset, nullptr, 0, m_cholmodFactor, &c);
+    int ok = 0;
+    {
+        const std::lock_guard<std::mutex> blas(blas_lock());
+        ok = cholmod_factorize_p(&a, m_shiftOffset, nullptr, 0, m_cholmodFactor, &c);
+    }
     if (!ok || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
     if (c.status == CHOLMOD_NOT_POSDEF || m_cholmodFactor->minor < m_cholmodFactor->n) {
         return std::unexpected("non-positive pivot at column " + std::to_string(m_cholmodFactor->minor) +
@@ -115,7 +130,11 @@ Result<std::array<std::vector<double>, 3>> solve_three(const Cholesky& factor,
         rhs.col(1) = Eigen::Map<const Eigen::VectorXd>(b1.data(), n);
         rhs.col(2) = Eigen::Map<const Eigen::VectorXd>(b2.data(), n);
         const OpenMpOff serial;
-        Eigen::Matrix<double, Eigen::Dynamic, 3> x = factor.solve(rhs);
+        Eigen::Matrix<double, Eigen::Dynamic, 3> x;
+        {
+            const std::lock_guard<std::mutex> blas(blas_lock());
+            x = factor.solve(rhs);
+        }
         if (factor.info() != Eigen::Success) {
             return fail(ErrorKind::SingularWarpingSystem,
                         "warping solve failed: " + quoted_word("out of memory"));

@@ -7,9 +7,16 @@ namespace {
 
 // The classes, in the order the module lists them.
 PyTypeObject* (*const kClasses[])() = {
+    &type_of<material::Material>,
     &type_of<Geometry>,
+    &type_of<section::Section>,
+    &type_of<section::SolvedSection>,
     &type_of<GeometricResults>,
     &type_of<PlasticResults>,
+    &type_of<fea::WarpingResults>,
+    &type_of<PyStressResult>,
+    &type_of<stress::PointStress>,
+    &type_of<Mesh>,
     &type_of<material::ConcreteMaterial>,
     &type_of<material::PiecewiseCubic>,
     &type_of<material::SteelMaterial>,

@@ -4,9 +4,12 @@
 
 #include "binding/binding.hpp"
 #include "binding/module_def.hpp"
+#include "analysis.hpp"
 #include "structural_steel.hpp"
 #include "tavrix/geometry.hpp"
 #include "tavrix/properties.hpp"
+#include "tavrix/section.hpp"
+#include "tavrix/material/elastic.hpp"
 #include "tavrix/material/concrete.hpp"
 #include "tavrix/material/piecewise.hpp"
 #include "tavrix/material/steel.hpp"
@@ -16,9 +19,16 @@
 
 namespace tavrix::py {
 
+template <> struct Class<material::Material> { static ClassDef def; };
 template <> struct Class<Geometry> { static ClassDef def; };
+template <> struct Class<section::Section> { static ClassDef def; };
+template <> struct Class<section::SolvedSection> { static ClassDef def; };
 template <> struct Class<GeometricResults> { static ClassDef def; };
 template <> struct Class<PlasticResults> { static ClassDef def; };
+template <> struct Class<fea::WarpingResults> { static ClassDef def; };
+template <> struct Class<PyStressResult> { static ClassDef def; };
+template <> struct Class<stress::PointStress> { static ClassDef def; };
+template <> struct Class<Mesh> { static ClassDef def; };
 template <> struct Class<material::ConcreteMaterial> { static ClassDef def; };
 template <> struct Class<material::PiecewiseCubic> { static ClassDef def; };
 template <> struct Class<material::SteelMaterial> { static ClassDef def; };

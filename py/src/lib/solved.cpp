@@ -1,0 +1,183 @@
+// The Python solved-section classes: SolvedSection with its stress evaluations (run with the
+// interpreter lock released), and its results WarpingResults, StressResult and PointStress.
+#include "docs/solved.hpp"
+#include "registry.hpp"
+#include "tavrix/format.hpp"
+
+namespace tavrix::py {
+namespace {
+
+using section::SolvedSection;
+using SolvedObj = Object<SolvedSection>;
+using StressResultObj = Object<PyStressResult>;
+
+Ref geometric(SolvedObj& self, Args&) { return to_py(self.value.geometric); }
+
+Ref plastic(SolvedObj& self, Args&) {
+    const Geometry g = unwrap(Geometry::from_region(self.value.polygons));
+    return to_py(properties::plastic(g, self.value.geometric));
+}
+
+Ref warping(SolvedObj& self, Args&) { return to_py(self.value.warping); }
+
+Ref stress(SolvedObj& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const stress::LoadCase load = load_case(a);
+    auto result = without_gil([&] { return SolvedSection::stress(self.value, load); });
+    return PyStressResult::build(unwrap(std::move(result)));
+}
+
+Ref stress_at(SolvedObj& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const auto points = a.get<std::vector<Point>>("points");
+    const stress::LoadCase load = load_case(a);
+    auto result = without_gil([&] { return SolvedSection::stress_at(self.value, load, points); });
+    return to_py(std::move(result));
+}
+
+Ref mesh_nodes(SolvedObj& self, Args&) { return node_array(self.value.mesh.nodes); }
+Ref mesh_elements(SolvedObj& self, Args&) { return element_array(self.value.mesh.elements); }
+Ref warping_field(SolvedObj& self, Args&) { return float_array(std::vector<double>(self.value.solve.omega)); }
+
+std::uint64_t n_elements(SolvedObj& self) { return self.value.mesh.elements.size(); }
+double min_angle_deg(SolvedObj& self) { return self.value.mesh.min_angle_deg; }
+
+// ------------------------------------------------------------------ StressResult
+
+// The array under a key, or nothing.
+const Ref* find(const PyStressResult& r, const std::string& key) {
+    const auto it = r.arrays.find(key);
+    return it == r.arrays.end() ? nullptr : &it->second;
+}
+
+Ref get(StressResultObj& self, Args& a) {
+    const Ref* array = find(self.value, a.get<std::string>("key"));
+    return array ? *array : Ref::borrow(Py_None);
+}
+
+Ref keys(Args&) {
+    std::vector<std::string> out;
+    for (const auto& c : stress::kPublished) out.emplace_back(c.plot_key);
+    return to_py(out);
+}
+
+Ref subscript(StressResultObj& self, PyObject* key) {
+    std::string text;
+    try {
+        text = from_py<std::string>(key);
+    } catch (const PythonErrorSet&) {
+        add_note_to_pending("while processing 'key'");
+        throw;
+    }
+    const Ref* array = find(self.value, text);
+    if (!array) raise_key_error(fill("unknown stress key {}", quoted_word(text)));
+    return *array;
+}
+
+}  // namespace
+
+stress::LoadCase load_case(Args& a) {
+    stress::LoadCase c;
+    c.n = a.get<double>("n");
+    c.vx = a.get<double>("vx");
+    c.vy = a.get<double>("vy");
+    c.mxx = a.get<double>("mxx");
+    c.myy = a.get<double>("myy");
+    c.m11 = a.get<double>("m11");
+    c.m22 = a.get<double>("m22");
+    c.mzz = a.get<double>("mzz");
+    return c;
+}
+
+Ref PyStressResult::build(stress::StressResult&& result) {
+    PyStressResult r;
+    r.arrays.reserve(2 * stress::kPublished.size());
+    for (const auto& c : stress::kPublished) {
+        Ref array = float_array(std::move(result.*c.values));
+        r.arrays.emplace(std::string(c.plot_key), array);
+        r.arrays.emplace(std::string(c.field_name), std::move(array));
+    }
+    return wrap(std::move(r));
+}
+
+ClassDef Class<SolvedSection>::def{
+    .name = "SolvedSection",
+    .doc = doc::solved_section,
+    .methods =
+        {
+            method<&geometric>(doc::solved_geometric),
+            method<&plastic>(doc::solved_plastic),
+            method<&warping>(doc::solved_warping),
+            method<&stress>(doc::solved_stress),
+            method<&stress_at>(doc::solved_stress_at),
+            method<&mesh_nodes>(doc::solved_mesh_nodes),
+            method<&mesh_elements>(doc::solved_mesh_elements),
+            method<&warping_field>(doc::solved_warping_field),
+        },
+    .getters =
+        {
+            getter<&n_elements>("n_elements", doc::solved_n_elements),
+            getter<&min_angle_deg>("min_angle_deg", doc::solved_min_angle_deg),
+        },
+};
+
+ClassDef Class<PyStressResult>::def{
+    .name = "StressResult",
+    .doc = doc::stress_result,
+    .methods =
+        {
+            method<&get>(doc::stress_result_get),
+            method<&keys>(doc::stress_result_keys),
+        },
+    .slots = {slot(Py_mp_subscript, &key_slot<PyStressResult, &subscript>)},
+};
+
+ClassDef Class<stress::PointStress>::def{
+    .name = "PointStress",
+    .doc = doc::point_stress,
+    .getters =
+        {
+            getter<&stress::PointStress::x>("x"),
+            getter<&stress::PointStress::y>("y"),
+            getter<&stress::PointStress::sig_zz>("sig_zz"),
+            getter<&stress::PointStress::sig_zx>("sig_zx"),
+            getter<&stress::PointStress::sig_zy>("sig_zy"),
+            getter<&stress::PointStress::sig_zxy>("sig_zxy"),
+            getter<&stress::PointStress::sig_11>("sig_11"),
+            getter<&stress::PointStress::sig_33>("sig_33"),
+            getter<&stress::PointStress::sig_vm>("sig_vm"),
+        },
+};
+
+ClassDef Class<fea::WarpingResults>::def{
+    .name = "WarpingResults",
+    .doc = doc::warping_results,
+    .getters =
+        {
+            getter<&fea::WarpingResults::j>("j"),
+            getter<&fea::WarpingResults::cw>("cw"),
+            getter<&fea::WarpingResults::x_se>("x_se"),
+            getter<&fea::WarpingResults::y_se>("y_se"),
+            getter<&fea::WarpingResults::x_st>("x_st"),
+            getter<&fea::WarpingResults::y_st>("y_st"),
+            getter<&fea::WarpingResults::a_sx>("a_sx"),
+            getter<&fea::WarpingResults::a_sy>("a_sy"),
+            getter<&fea::WarpingResults::a_sxy>("a_sxy"),
+            getter<&fea::WarpingResults::beta_x_plus>("beta_x_plus"),
+            getter<&fea::WarpingResults::beta_x_minus>("beta_x_minus"),
+            getter<&fea::WarpingResults::beta_y_plus>("beta_y_plus"),
+            getter<&fea::WarpingResults::beta_y_minus>("beta_y_minus"),
+            getter<&fea::WarpingResults::x11_se>("x11_se"),
+            getter<&fea::WarpingResults::y22_se>("y22_se"),
+            getter<&fea::WarpingResults::x11_st>("x11_st"),
+            getter<&fea::WarpingResults::y22_st>("y22_st"),
+            getter<&fea::WarpingResults::a_s11>("a_s11"),
+            getter<&fea::WarpingResults::a_s22>("a_s22"),
+            getter<&fea::WarpingResults::beta_11_plus>("beta_11_plus"),
+            getter<&fea::WarpingResults::beta_11_minus>("beta_11_minus"),
+            getter<&fea::WarpingResults::beta_22_plus>("beta_22_plus"),
+            getter<&fea::WarpingResults::beta_22_minus>("beta_22_minus"),
+        },
+};
+
+}  // namespace tavrix::py

@@ -1,0 +1,165 @@
+"""The Mesh class: counts, region tags, mesh-derived properties, the warping solve and the node
+array. The class has no constructor (its meshes come from a Gmsh import); these tests get
+their meshes from the test helper module `_meshtest`, built with the tests, which makes
+instances of the real class from corner triangles or from the engine's mesher."""
+
+import importlib
+import inspect
+import math
+import os
+import sys
+import threading
+import time
+from pathlib import Path
+
+import numpy as np
+import pytest
+
+import tavrix._tavrix as m
+
+
+def _helper():
+    built = Path(m.__file__).resolve()
+    repo = Path(__file__).resolve().parents[1]
+    places = [os.environ.get("TAVRIX_BINDTEST_DIR", "")]
+    if built.parent.parent.name == "python":  # a development build: build/<preset>/python/tavrix
+        places.append(str(built.parent.parent.parent / "bindtest"))
+    places.append(str(repo / "build" / "wheel" / "bindtest"))
+    for place in places:
+        if place and (Path(place) / "_meshtest.abi3.so").exists():
+            sys.path.insert(0, place)
+            try:
+                return importlib.import_module("_meshtest")
+            finally:
+                sys.path.remove(place)
+    pytest.skip("the test helper module _meshtest is not built (configure with TAVRIX_TESTS=ON)",
+                allow_module_level=True)
+
+
+mt = _helper()
+
+# Two unit squares side by side, each cut along a diagonal: four corner triangles.
+SQUARES = [(0.0, 0.0), (1.0, 0.0), (2.0, 0.0), (0.0, 1.0), (1.0, 1.0), (2.0, 1.0)]
+TRIANGLES = [(0, 1, 4), (0, 4, 3), (1, 2, 5), (1, 5, 4)]
+
+
+def rectangle_j(a, b):
+    a, b = max(a, b), min(a, b)
+    s = sum(math.tanh(n * math.pi * a / (2 * b)) / n**5 for n in range(1, 400, 2))
+    return a * b**3 * (1 / 3 - 64 / math.pi**5 * (b / a) * s)
+
+
+class TestCounts:
+    def test_nodes_elements_and_regions(self):
+        mesh = mt.from_triangles(SQUARES, TRIANGLES, [3, 3, 7, 7])
+        assert type(mesh) is m.Mesh
+        # 6 corner nodes and 9 distinct edges, each with one midside node.
+        assert (mesh.n_nodes, mesh.n_elements, mesh.n_regions) == (15, 4, 2)
+        assert mt.from_triangles(SQUARES, TRIANGLES).n_regions == 1
+        assert mt.from_triangles(SQUARES, TRIANGLES[:3], [0, 1, 1]).n_regions == 2
+        assert all(type(v) is int for v in (mesh.n_nodes, mesh.n_elements, mesh.n_regions))
+
+    def test_area_and_geometric_from_the_mesh(self):
+        mesh = mt.from_triangles(SQUARES, TRIANGLES)
+        assert mesh.area == pytest.approx(2.0, rel=1e-15)
+        g = mesh.geometric()
+        assert type(g) is m.GeometricResults
+        assert (g.area, g.cx, g.cy) == pytest.approx((2.0, 1.0, 0.5), rel=1e-15)
+        assert g.ixx_c == pytest.approx(2.0 * 1.0**3 / 12, rel=1e-14)
+        assert g.iyy_c == pytest.approx(1.0 * 2.0**3 / 12, rel=1e-14)
+        assert g.perimeter == pytest.approx(6.0, rel=1e-15)
+
+    def test_clockwise_triangles_measure_alike(self):
+        clockwise = [(a, c, b) for a, b, c in TRIANGLES]
+        assert mt.from_triangles(SQUARES, clockwise).area == pytest.approx(2.0, rel=1e-15)
+
+
+class TestWarping:
+    def test_rectangle_against_the_series_solution(self):
+        mesh = mt.generated([[(0, 0), (40, 0), (40, 100), (0, 100)]], 20.0)
+        w = mesh.warping()
+        assert type(w) is m.WarpingResults
+        assert w.j == pytest.approx(rectangle_j(40, 100), rel=2e-3)
+        # Poisson's ratio enters the shear areas only; the default is 0.
+        assert mesh.warping(0.0).a_sx == w.a_sx
+        assert mesh.warping(poissons_ratio=0.3).j == pytest.approx(w.j, rel=1e-12)
+        assert mesh.warping(0.3).a_sx != w.a_sx
+
+    def test_same_mesh_same_answer_as_the_section_analysis(self):
+        ring = [(0, 0), (90, 0), (90, 12), (12, 12), (12, 150), (0, 150)]
+        mesh = mt.generated([ring], 30.0)
+        solved = m.Section(m.Geometry([ring]), m.Material("s", 1.0, 0.25, 1.0, 0.0)).analyze(30.0)
+        assert solved.n_elements == mesh.n_elements
+        a, b = mesh.warping(0.25), solved.warping()
+        for f in ("j", "cw", "x_se", "y_se", "a_sx", "a_sy"):
+            assert getattr(a, f) == pytest.approx(getattr(b, f), rel=1e-8), f
+
+    def test_engine_errors(self):
+        two = mt.from_triangles(SQUARES + [(5.0, 5.0), (6.0, 5.0), (5.0, 6.0)], TRIANGLES + [(6, 7, 8)])
+        with pytest.raises(m.TavrixError, match="^singular warping system: disjoint multi-region section"):
+            two.warping()
+        clockwise = mt.from_triangles(SQUARES, [(a, c, b) for a, b, c in TRIANGLES])
+        with pytest.raises(m.TavrixError, match="^singular warping system: reduced warping system is not positive"):
+            clockwise.warping()
+
+    def test_argument(self):
+        mesh = mt.from_triangles(SQUARES, TRIANGLES)
+        with pytest.raises(TypeError) as info:
+            mesh.warping(None)
+        assert info.value.__notes__ == ["while processing 'poissons_ratio'"]
+
+    def test_releases_the_lock(self):
+        mesh = mt.generated([[(0, 0), (100, 0), (100, 150), (0, 150)]], 1.0)  # 0.1 s or so
+        ticks, stop, spans = [], threading.Event(), []
+
+        def ticker():
+            while not stop.is_set():
+                ticks.append(time.perf_counter())
+                time.sleep(0.001)
+
+        t = threading.Thread(target=ticker)
+        t.start()
+        try:
+            for _ in range(3):
+                start = time.perf_counter()
+                mesh.warping(0.3)
+                spans.append((start, time.perf_counter()))
+        finally:
+            stop.set()
+            t.join()
+        assert max(sum(1 for x in ticks if s < x < e) for s, e in spans) >= 5
+
+
+class TestNodes:
+    def test_mesh_nodes_is_a_fresh_copy(self):
+        mesh = mt.from_triangles(SQUARES, TRIANGLES)
+        nodes = mesh.mesh_nodes()
+        assert nodes.dtype == np.float64 and nodes.shape == (15, 2)
+        np.testing.assert_array_equal(nodes[:6], SQUARES)
+        assert tuple(nodes[6]) == (0.5, 0.0)  # the midside node of the first edge made
+        nodes[:] = -1.0
+        assert mesh.mesh_nodes()[0].tolist() == [0.0, 0.0]
+
+
+class TestClassSurface:
+    def test_members(self):
+        assert [n for n in vars(m.Mesh) if not n.startswith("__")] == [
+            "geometric", "warping", "mesh_nodes", "n_nodes", "n_elements", "n_regions", "area"]
+        assert m.Mesh.warping.__text_signature__ == "($self, poissons_ratio=0.0)"
+        assert str(inspect.signature(m.Mesh.warping)) == "(self, /, poissons_ratio=0.0)"
+        assert m.Mesh.geometric.__text_signature__ == "($self)"
+        assert m.Mesh.mesh_nodes.__text_signature__ == "($self)"
+        assert m.Mesh.n_regions.__doc__ == "Number of distinct region (physical) tags."
+        assert m.Mesh.area.__doc__ == "Material area integrated from the mesh."
+        assert m.Mesh.warping.__doc__ == (
+            "Solve the full warping property set on this mesh with Poisson's ratio `poissons_ratio`.")
+        assert m.Mesh.mesh_nodes.__doc__ == "Mesh node coordinates as an `(n_nodes, 2)` numpy array."
+        assert m.Mesh.geometric.__doc__.startswith("Geometric properties integrated from the mesh (area,")
+        assert m.Mesh.__doc__.startswith("A triangular finite-element mesh imported from an external tool")
+
+    def test_no_constructor_and_read_only(self):
+        with pytest.raises(TypeError):
+            m.Mesh()
+        mesh = mt.from_triangles(SQUARES, TRIANGLES)
+        with pytest.raises(AttributeError):
+            mesh.n_nodes = 3
