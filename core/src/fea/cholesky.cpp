@@ -1,5 +1,6 @@
 #include "fea/cholesky.hpp"
 
+#include <dlfcn.h>
 #include <omp.h>
 
 #include <cmath>
@@ -41,16 +42,37 @@ private:
     int saved_;
 };
 
-// The BLAS behind CHOLMOD's supernodal kernels (the serial OpenBLAS build) is not reentrant:
-// its buffer pool takes no lock, so two factorisations or solves on different threads at once
-// corrupt each other's dense blocks (non-positive pivots in sound systems, wrong solutions).
-// Every CHOLMOD call that reaches BLAS holds this lock; the ordering, the assembly and
-// everything else of concurrent analyses still run side by side.
-std::mutex& blas_lock() {
-    static std::mutex lock;
-    return lock;
-}
+// The BLAS behind CHOLMOD's supernodal kernels is whichever libblas the system provides.
+// OpenBLAS built with its pthreads server is safe to call from several threads at once; it is
+// held to one thread per call so that it never competes with the engine's pool (a threaded BLAS
+// under the pool was measured many times slower). OpenBLAS built without threading shares an
+// unlocked buffer pool: two factorisations at once corrupt each other's dense blocks
+// (non-positive pivots in sound systems, wrong solutions), so with that build the CHOLMOD calls
+// that reach BLAS take turns. The reference BLAS keeps no state and needs neither.
+class BlasGuard {
+public:
+    BlasGuard() : lock_(policy().serialise ? std::unique_lock<std::mutex>(policy().mutex) : std::unique_lock<std::mutex>()) {}
 
+private:
+    struct Policy {
+        bool serialise = false;
+        std::mutex mutex;
+        Policy() {
+            using GetParallel = int (*)();
+            using SetThreads = void (*)(int);
+            const auto get_parallel = reinterpret_cast<GetParallel>(dlsym(RTLD_DEFAULT, "openblas_get_parallel"));
+            const auto set_threads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
+            if (!get_parallel) return;  // not OpenBLAS: the reference BLAS is reentrant
+            if (set_threads) set_threads(1);
+            serialise = get_parallel() != 1;  // 1: pthreads server; 0: no threading; 2: OpenMP
+        }
+    };
+    static Policy& policy() {
+        static Policy p;
+        return p;
+    }
+    std::unique_lock<std::mutex> lock_;
+};
 }  // namespace
 
 Cholesky::Cholesky() {
@@ -106,7 +128,7 @@ std::expected<void, std::string> Cholesky::factor(const LowerMatrix& lower) {
 
     int ok = 0;
     {
-        const std::lock_guard<std::mutex> blas(blas_lock());
+        const BlasGuard blas;
         ok = cholmod_factorize_p(&a, m_shiftOffset, nullptr, 0, m_cholmodFactor, &c);
     }
     if (!ok || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
@@ -132,7 +154,7 @@ Result<std::array<std::vector<double>, 3>> solve_three(const Cholesky& factor,
         const OpenMpOff serial;
         Eigen::Matrix<double, Eigen::Dynamic, 3> x;
         {
-            const std::lock_guard<std::mutex> blas(blas_lock());
+            const BlasGuard blas;
             x = factor.solve(rhs);
         }
         if (factor.info() != Eigen::Success) {
