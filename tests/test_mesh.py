@@ -1,42 +1,16 @@
 """The Mesh class: counts, region tags, mesh-derived properties, the warping solve and the node
-array. The class has no constructor (its meshes come from a Gmsh import); these tests get
-their meshes from the test helper module `_meshtest`, built with the tests, which makes
-instances of the real class from corner triangles or from the engine's mesher."""
+array. The class has no constructor: its meshes come from Gmsh files that the tests write."""
 
-import importlib
 import inspect
 import math
-import os
-import sys
 import threading
 import time
-from pathlib import Path
 
 import numpy as np
 import pytest
 
 import tavrix._tavrix as m
-
-
-def _helper():
-    built = Path(m.__file__).resolve()
-    repo = Path(__file__).resolve().parents[1]
-    places = [os.environ.get("TAVRIX_BINDTEST_DIR", "")]
-    if built.parent.parent.name == "python":  # a development build: build/<preset>/python/tavrix
-        places.append(str(built.parent.parent.parent / "bindtest"))
-    places.append(str(repo / "build" / "wheel" / "bindtest"))
-    for place in places:
-        if place and (Path(place) / "_meshtest.abi3.so").exists():
-            sys.path.insert(0, place)
-            try:
-                return importlib.import_module("_meshtest")
-            finally:
-                sys.path.remove(place)
-    pytest.skip("the test helper module _meshtest is not built (configure with TAVRIX_TESTS=ON)",
-                allow_module_level=True)
-
-
-mt = _helper()
+from msh_files import rectangle, solved_mesh, write_msh
 
 # Two unit squares side by side, each cut along a diagonal: four corner triangles.
 SQUARES = [(0.0, 0.0), (1.0, 0.0), (2.0, 0.0), (0.0, 1.0), (1.0, 1.0), (2.0, 1.0)]
@@ -49,18 +23,29 @@ def rectangle_j(a, b):
     return a * b**3 * (1 / 3 - 64 / math.pi**5 * (b / a) * s)
 
 
+@pytest.fixture
+def mesh_of(tmp_path):
+    """A Mesh of the given nodes and triangles, read from a file written for it."""
+    count = iter(range(1000))
+
+    def make(nodes, triangles, tags=None):
+        return m.import_gmsh(write_msh(tmp_path / f"mesh{next(count)}.msh", nodes, triangles, tags))
+
+    return make
+
+
 class TestCounts:
-    def test_nodes_elements_and_regions(self):
-        mesh = mt.from_triangles(SQUARES, TRIANGLES, [3, 3, 7, 7])
+    def test_nodes_elements_and_regions(self, mesh_of):
+        mesh = mesh_of(SQUARES, TRIANGLES, [3, 3, 7, 7])
         assert type(mesh) is m.Mesh
         # 6 corner nodes and 9 distinct edges, each with one midside node.
         assert (mesh.n_nodes, mesh.n_elements, mesh.n_regions) == (15, 4, 2)
-        assert mt.from_triangles(SQUARES, TRIANGLES).n_regions == 1
-        assert mt.from_triangles(SQUARES, TRIANGLES[:3], [0, 1, 1]).n_regions == 2
+        assert mesh_of(SQUARES, TRIANGLES).n_regions == 1
+        assert mesh_of(SQUARES, TRIANGLES[:3], [0, 1, 1]).n_regions == 2
         assert all(type(v) is int for v in (mesh.n_nodes, mesh.n_elements, mesh.n_regions))
 
-    def test_area_and_geometric_from_the_mesh(self):
-        mesh = mt.from_triangles(SQUARES, TRIANGLES)
+    def test_area_and_geometric_from_the_mesh(self, mesh_of):
+        mesh = mesh_of(SQUARES, TRIANGLES)
         assert mesh.area == pytest.approx(2.0, rel=1e-15)
         g = mesh.geometric()
         assert type(g) is m.GeometricResults
@@ -69,47 +54,48 @@ class TestCounts:
         assert g.iyy_c == pytest.approx(1.0 * 2.0**3 / 12, rel=1e-14)
         assert g.perimeter == pytest.approx(6.0, rel=1e-15)
 
-    def test_clockwise_triangles_measure_alike(self):
+    def test_clockwise_triangles_measure_alike(self, mesh_of):
         clockwise = [(a, c, b) for a, b, c in TRIANGLES]
-        assert mt.from_triangles(SQUARES, clockwise).area == pytest.approx(2.0, rel=1e-15)
+        assert mesh_of(SQUARES, clockwise).area == pytest.approx(2.0, rel=1e-15)
 
 
 class TestWarping:
-    def test_rectangle_against_the_series_solution(self):
-        mesh = mt.generated([[(0, 0), (40, 0), (40, 100), (0, 100)]], 20.0)
+    def test_rectangle_against_the_series_solution(self, mesh_of):
+        mesh = mesh_of(*rectangle(40.0, 100.0, 16, 40, quadratic=True))
         w = mesh.warping()
         assert type(w) is m.WarpingResults
-        assert w.j == pytest.approx(rectangle_j(40, 100), rel=2e-3)
+        assert w.j == pytest.approx(rectangle_j(40, 100), rel=2e-5)
         # Poisson's ratio enters the shear areas only; the default is 0.
         assert mesh.warping(0.0).a_sx == w.a_sx
         assert mesh.warping(poissons_ratio=0.3).j == pytest.approx(w.j, rel=1e-12)
         assert mesh.warping(0.3).a_sx != w.a_sx
 
-    def test_same_mesh_same_answer_as_the_section_analysis(self):
+    def test_same_mesh_same_answer_as_the_section_analysis(self, mesh_of):
+        # The section's own mesh, written out as six-node triangles and read back.
         ring = [(0, 0), (90, 0), (90, 12), (12, 12), (12, 150), (0, 150)]
-        mesh = mt.generated([ring], 30.0)
         solved = m.Section(m.Geometry([ring]), m.Material("s", 1.0, 0.25, 1.0, 0.0)).analyze(30.0)
-        assert solved.n_elements == mesh.n_elements
+        mesh = mesh_of(*solved_mesh(solved))
+        assert (mesh.n_elements, mesh.n_nodes) == (solved.n_elements, len(solved.mesh_nodes()))
         a, b = mesh.warping(0.25), solved.warping()
         for f in ("j", "cw", "x_se", "y_se", "a_sx", "a_sy"):
             assert getattr(a, f) == pytest.approx(getattr(b, f), rel=1e-8), f
 
-    def test_engine_errors(self):
-        two = mt.from_triangles(SQUARES + [(5.0, 5.0), (6.0, 5.0), (5.0, 6.0)], TRIANGLES + [(6, 7, 8)])
+    def test_engine_errors(self, mesh_of):
+        two = mesh_of(SQUARES + [(5.0, 5.0), (6.0, 5.0), (5.0, 6.0)], TRIANGLES + [(6, 7, 8)])
         with pytest.raises(m.TavrixError, match="^singular warping system: disjoint multi-region section"):
             two.warping()
-        clockwise = mt.from_triangles(SQUARES, [(a, c, b) for a, b, c in TRIANGLES])
+        clockwise = mesh_of(SQUARES, [(a, c, b) for a, b, c in TRIANGLES])
         with pytest.raises(m.TavrixError, match="^singular warping system: reduced warping system is not positive"):
             clockwise.warping()
 
-    def test_argument(self):
-        mesh = mt.from_triangles(SQUARES, TRIANGLES)
+    def test_argument(self, mesh_of):
+        mesh = mesh_of(SQUARES, TRIANGLES)
         with pytest.raises(TypeError) as info:
             mesh.warping(None)
         assert info.value.__notes__ == ["while processing 'poissons_ratio'"]
 
-    def test_releases_the_lock(self):
-        mesh = mt.generated([[(0, 0), (100, 0), (100, 150), (0, 150)]], 1.0)  # 0.1 s or so
+    def test_releases_the_lock(self, mesh_of):
+        mesh = mesh_of(*rectangle(100.0, 150.0, 80, 120, quadratic=False))  # 0.15 s a solve or so
         ticks, stop, spans = [], threading.Event(), []
 
         def ticker():
@@ -131,8 +117,8 @@ class TestWarping:
 
 
 class TestNodes:
-    def test_mesh_nodes_is_a_fresh_copy(self):
-        mesh = mt.from_triangles(SQUARES, TRIANGLES)
+    def test_mesh_nodes_is_a_fresh_copy(self, mesh_of):
+        mesh = mesh_of(SQUARES, TRIANGLES)
         nodes = mesh.mesh_nodes()
         assert nodes.dtype == np.float64 and nodes.shape == (15, 2)
         np.testing.assert_array_equal(nodes[:6], SQUARES)
@@ -157,9 +143,9 @@ class TestClassSurface:
         assert m.Mesh.geometric.__doc__.startswith("Geometric properties integrated from the mesh (area,")
         assert m.Mesh.__doc__.startswith("A triangular finite-element mesh imported from an external tool")
 
-    def test_no_constructor_and_read_only(self):
+    def test_no_constructor_and_read_only(self, mesh_of):
         with pytest.raises(TypeError):
             m.Mesh()
-        mesh = mt.from_triangles(SQUARES, TRIANGLES)
+        mesh = mesh_of(SQUARES, TRIANGLES)
         with pytest.raises(AttributeError):
             mesh.n_nodes = 3

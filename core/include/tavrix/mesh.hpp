@@ -1,6 +1,7 @@
 // Finite-element meshes of six-node triangles, and the single-material mesher.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -53,6 +54,24 @@ struct Mesh {
     // min_angle_deg and vertex_cap are read.
     static Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<const double> region_max_areas,
                                            const MeshOptions& options);
+
+    // A mesh of imported three-node triangles [a, b, c] (node indices): the nodes as given,
+    // then one midside node at the midpoint of each distinct corner pair, shared by the
+    // triangles on that edge; corners keep the given order. `regions` holds one entry per
+    // triangle (any other length gives all zeros). n_corner is the number of nodes given.
+    static Result<Mesh> from_t3(std::vector<Point> nodes, std::span<const std::array<std::uint64_t, 3>> triangles,
+                                std::vector<std::uint64_t> regions);
+
+    // A mesh of imported six-node triangles, taken as they are: midside nodes are neither
+    // moved nor checked. n_corner is the number of distinct corner nodes.
+    static Result<Mesh> from_tri6(std::vector<Point> nodes, std::vector<Tri6> elements,
+                                  std::vector<std::uint64_t> regions);
+
+    // The common last step of both imports: `regions` is kept when it has one entry per
+    // element, otherwise replaced by zeros.
+    static Mesh finish_imported(std::vector<Point> nodes, std::vector<Tri6> elements,
+                                std::vector<std::uint64_t> regions, std::uint64_t n_corner, double min_angle_deg,
+                                double max_area);
 
     // Area, centroid and centroidal second moments of the corner triangles.
     static AreaMoments area_moments(const Mesh& mesh);

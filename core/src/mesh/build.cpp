@@ -10,11 +10,14 @@ namespace {
 constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-// Angle at `at` between the edges to `a` and `b`, degrees (the cosine clamped to [-1, 1]).
+// Angle at `at` between the edges to `a` and `b`, degrees (the cosine clamped to [-1, 1]). A
+// NaN cosine (a NaN coordinate of an imported mesh, or a zero-length edge) stays NaN, so
+// that it cannot pass for a zero angle.
 double corner_angle(const Point& at, const Point& a, const Point& b) {
     const double ux = a.x - at.x, uy = a.y - at.y;
     const double vx = b.x - at.x, vy = b.y - at.y;
     const double cosine = (ux * vx + uy * vy) / (std::sqrt(ux * ux + uy * uy) * std::sqrt(vx * vx + vy * vy));
+    if (std::isnan(cosine)) return cosine;
     return std::acos(std::fmax(-1.0, std::fmin(1.0, cosine))) * kDegreesPerRadian;
 }
 
@@ -26,6 +29,15 @@ std::uint64_t mix(std::uint64_t key) {
 }
 
 }  // namespace
+
+double Quality::add(const Point& p0, const Point& p1, const Point& p2) {
+    for (const double angle : {corner_angle(p0, p1, p2), corner_angle(p1, p2, p0), corner_angle(p2, p0, p1)}) {
+        min_angle_deg = std::fmin(min_angle_deg, angle);  // a NaN angle leaves it unchanged
+    }
+    const double area = std::fabs((p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x)) * 0.5;
+    max_area = std::fmax(max_area, area);
+    return area;
+}
 
 ElementBuilder::ElementBuilder(std::span<const Point> vertices, std::size_t face_hint)
     : vertices_(vertices), node_of_vertex_(vertices.size(), kNone) {
@@ -90,15 +102,7 @@ double ElementBuilder::add(const std::array<std::uint32_t, 3>& face) {
     e.m20 = midside(q2, q0);
     elements_.push_back(e);
 
-    const Point& p0 = vertices_[q0];
-    const Point& p1 = vertices_[q1];
-    const Point& p2 = vertices_[q2];
-    for (const double angle : {corner_angle(p0, p1, p2), corner_angle(p1, p2, p0), corner_angle(p2, p0, p1)}) {
-        min_angle_deg_ = std::fmin(min_angle_deg_, angle);  // a NaN angle leaves it unchanged
-    }
-    const double area = std::fabs((p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x)) * 0.5;
-    max_area_ = std::fmax(max_area_, area);
-    return area;
+    return quality_.add(vertices_[q0], vertices_[q1], vertices_[q2]);
 }
 
 Mesh ElementBuilder::finish(std::vector<std::uint64_t> regions) && {
@@ -106,8 +110,8 @@ Mesh ElementBuilder::finish(std::vector<std::uint64_t> regions) && {
     mesh.nodes = std::move(nodes_);
     mesh.elements = std::move(elements_);
     mesh.regions = std::move(regions);
-    mesh.min_angle_deg = min_angle_deg_;
-    mesh.max_area = max_area_;
+    mesh.min_angle_deg = quality_.min_angle_deg;
+    mesh.max_area = quality_.max_area;
     mesh.n_corner = n_corner_;
     return mesh;
 }

@@ -11,6 +11,16 @@
 
 namespace tavrix::mesh {
 
+// The running quality measures of a mesh: the smallest interior angle of any corner triangle
+// (degrees, from 180) and the largest corner-triangle area (from 0); NaN values leave them.
+struct Quality {
+    double min_angle_deg = 180.0;
+    double max_area = 0.0;
+
+    // Takes in the corner triangle p0 p1 p2 (either orientation) and returns its area.
+    double add(const Point& p0, const Point& p1, const Point& p2);
+};
+
 class ElementBuilder {
 public:
     // `vertices` are the triangulator's vertex positions, read by `add` and kept by reference;
@@ -37,8 +47,7 @@ private:
     std::size_t edge_count_ = 0;
     std::vector<Point> nodes_;
     std::vector<Tri6> elements_;
-    double min_angle_deg_ = 180.0;
-    double max_area_ = 0.0;
+    Quality quality_;
     std::uint64_t n_corner_ = 0;
 };
 

@@ -30,6 +30,7 @@ PyTypeObject* (*const kClasses[])() = {
 FunctionTable g_functions{{
     relaxation_loss_function(),
     import_dxf_function(),
+    import_gmsh_function(),
 }};
 
 // Functions of the `library` submodule, in order.

@@ -45,5 +45,6 @@ std::vector<MethodDef> library_functions();
 
 // Module functions, one maker each, defined in the binding file of their subsystem.
 MethodDef import_dxf_function();
+MethodDef import_gmsh_function();
 
 }  // namespace tavrix::py

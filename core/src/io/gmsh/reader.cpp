@@ -1,0 +1,410 @@
+// The Gmsh v2 text reader: blocks, lines, tokens and numbers, and the file read by path.
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+#include "tavrix/format.hpp"
+#include "tavrix/io/gmsh.hpp"
+
+namespace tavrix::io::gmsh {
+namespace {
+
+// Far beyond any mesh of a cross-section; it keeps an endless stream (a device, a pipe) from
+// exhausting memory.
+constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+
+std::unexpected<TavrixError> import_error(std::string detail) {
+    return fail(ErrorKind::ImportFailed, std::move(detail));
+}
+
+// ---- Text ----
+
+// Byte length of the Unicode whitespace character (White_Space property) encoded in UTF-8 at
+// `i`, or 0. Continuation bytes never start one, so a scan may step byte by byte.
+std::size_t whitespace_at(std::string_view s, std::size_t i) {
+    const auto b = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    const unsigned c = b(i);
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x20) return 1;
+    if (c == 0xC2) return (b(i + 1) == 0x85 || b(i + 1) == 0xA0) ? 2 : 0;  // U+0085, U+00A0
+    if (c == 0xE1) return (b(i + 1) == 0x9A && b(i + 2) == 0x80) ? 3 : 0;  // U+1680
+    if (c == 0xE2) {
+        const unsigned c1 = b(i + 1), c2 = b(i + 2);
+        if (c1 == 0x80 && ((c2 >= 0x80 && c2 <= 0x8A) || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF)) return 3;
+        if (c1 == 0x81 && c2 == 0x9F) return 3;  // U+205F
+        return 0;
+    }
+    if (c == 0xE3) return (b(i + 1) == 0x80 && b(i + 2) == 0x80) ? 3 : 0;  // U+3000
+    return 0;
+}
+
+std::string_view trim(std::string_view s) {
+    std::size_t first = s.size(), last = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        if (const std::size_t w = whitespace_at(s, i)) {
+            i += w;
+            continue;
+        }
+        first = std::min(first, i);
+        last = ++i;
+    }
+    return first < last ? s.substr(first, last - first) : std::string_view();
+}
+
+// The tokens of a line (separated by runs of whitespace), into `out`.
+void split(std::string_view line, std::vector<std::string_view>& out) {
+    out.clear();
+    std::size_t start = std::string_view::npos;
+    for (std::size_t i = 0; i < line.size();) {
+        if (const std::size_t w = whitespace_at(line, i)) {
+            if (start != std::string_view::npos) out.push_back(line.substr(start, i - start));
+            start = std::string_view::npos;
+            i += w;
+            continue;
+        }
+        if (start == std::string_view::npos) start = i;
+        ++i;
+    }
+    if (start != std::string_view::npos) out.push_back(line.substr(start));
+}
+
+// Lines end at a line feed, one carriage return before it dropped; text after the last line
+// feed is a last line when it is not empty.
+class Lines {
+public:
+    explicit Lines(std::string_view text) : text_(text) {}
+
+    std::optional<std::string_view> next() {
+        if (pos_ >= text_.size()) return std::nullopt;
+        const std::size_t end = text_.find('\n', pos_);
+        std::string_view line;
+        if (end == std::string_view::npos) {
+            line = text_.substr(pos_);
+            pos_ = text_.size();
+        } else {
+            line = text_.substr(pos_, end - pos_);
+            pos_ = end + 1;
+            if (line.ends_with('\r')) line.remove_suffix(1);
+        }
+        return line;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+// ---- Numbers ----
+
+// Decimal digits only, at least one, without overflow past u64.
+std::optional<std::uint64_t> digits(std::string_view s) {
+    if (s.empty()) return std::nullopt;
+    std::uint64_t v = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return std::nullopt;
+        const auto d = static_cast<std::uint64_t>(c - '0');
+        if (v > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return std::nullopt;
+        v = v * 10 + d;
+    }
+    return v;
+}
+
+// An optional "+", then digits.
+std::optional<std::uint64_t> parse_unsigned(std::string_view s) {
+    if (s.starts_with('+')) s.remove_prefix(1);
+    return digits(s);
+}
+
+// An optional "+" or "-", then digits, within [lo, hi].
+std::optional<std::int64_t> parse_signed(std::string_view s, std::int64_t lo, std::int64_t hi) {
+    bool negative = false;
+    if (s.starts_with('+') || s.starts_with('-')) {
+        negative = s.front() == '-';
+        s.remove_prefix(1);
+    }
+    const auto magnitude = digits(s);
+    if (!magnitude) return std::nullopt;
+    if (negative) {
+        if (*magnitude > static_cast<std::uint64_t>(-(lo + 1)) + 1) return std::nullopt;
+        return *magnitude == 0 ? 0 : -static_cast<std::int64_t>(*magnitude - 1) - 1;
+    }
+    if (*magnitude > static_cast<std::uint64_t>(hi)) return std::nullopt;
+    return static_cast<std::int64_t>(*magnitude);
+}
+
+std::optional<std::int64_t> parse_i64(std::string_view s) {
+    return parse_signed(s, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+}
+
+std::optional<std::int32_t> parse_i32(std::string_view s) {
+    const auto v = parse_signed(s, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    if (!v) return std::nullopt;
+    return static_cast<std::int32_t>(*v);
+}
+
+// Whether a decimal literal (no sign) that does not fit a double is too large rather than too
+// small: its first significant digit stands at a power of ten of 0 or more.
+bool too_large(std::string_view s) {
+    std::int64_t lead = 0;        // power of ten of the first significant digit
+    std::int64_t zeros = 0;       // zeros after the point before it
+    bool significant = false, after_point = false;
+    std::size_t i = 0;
+    for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+        if (s[i] == '.') {
+            after_point = true;
+        } else if (!significant) {
+            if (s[i] == '0') {
+                if (after_point) ++zeros;
+                continue;
+            }
+            significant = true;
+            lead = after_point ? -(zeros + 1) : 0;
+        } else if (!after_point) {
+            ++lead;
+        }
+    }
+    // The exponent, saturated: anything past a few thousand decides the same way.
+    std::int64_t exponent = 0;
+    if (i < s.size()) {
+        std::string_view e = s.substr(i + 1);
+        const bool negative = e.starts_with('-');
+        if (e.starts_with('+') || e.starts_with('-')) e.remove_prefix(1);
+        for (const char c : e) exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), 1'000'000);
+        if (negative) exponent = -exponent;
+    }
+    return lead + exponent >= 0;
+}
+
+// The usual decimal syntax (optional sign, fraction and exponent) and the words inf, infinity
+// and nan in any case; a literal beyond the range of a double is infinite, below it zero.
+std::optional<double> parse_f64(std::string_view s) {
+    bool negative = false;
+    std::string_view body = s;
+    if (body.starts_with('+') || body.starts_with('-')) {
+        negative = body.front() == '-';
+        body.remove_prefix(1);
+    }
+    // from_chars takes no "+" and accepts "nan(...)", which is no number here.
+    if (body.empty() || body.front() == '+' || body.front() == '-' || body.find('(') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
+    if (end != body.data() + body.size()) return std::nullopt;
+    if (ec == std::errc::result_out_of_range) {
+        v = too_large(body) ? std::numeric_limits<double>::infinity() : 0.0;
+    } else if (ec != std::errc()) {
+        return std::nullopt;
+    }
+    return negative ? -v : v;
+}
+
+// ---- Blocks ----
+
+struct Reader {
+    NodeIds ids;
+    std::vector<Point> nodes;
+    std::vector<std::array<std::uint64_t, 3>> t3;
+    std::vector<std::int64_t> t3_tags;
+    std::vector<Tri6> t6;
+    std::vector<std::int64_t> t6_tags;
+    std::vector<std::string_view> tokens;  // reused by every line
+
+    Result<void> mesh_format(Lines& lines);
+    Result<void> node_block(Lines& lines);
+    Result<void> element_block(Lines& lines);
+    Result<void> element(std::string_view line);
+    Result<Mesh> finish();
+};
+
+Result<void> Reader::mesh_format(Lines& lines) {
+    const auto line = lines.next();
+    if (!line) return import_error("truncated $MeshFormat");
+    split(*line, tokens);
+    const auto version = tokens.empty() ? std::nullopt : parse_f64(tokens[0]);
+    if (!version) return import_error("missing mesh version");
+    const bool too_new = *version >= 3.0;  // a NaN version passes
+    if (too_new) {
+        return import_error(fill("Gmsh .msh format v{} is unsupported; export as version 2 ASCII", fmt_num(*version)));
+    }
+    if (tokens.size() > 1) {
+        if (const auto file_type = parse_i32(tokens[1]); file_type && *file_type != 0) {
+            return import_error("binary .msh is unsupported; export as version 2 ASCII");
+        }
+    }
+    return {};
+}
+
+Result<void> Reader::node_block(Lines& lines) {
+    const auto count = parse_count(lines.next(), "$Nodes");
+    if (!count) return std::unexpected(count.error());
+    // The count only bounds the loop: nothing is reserved before the lines are there.
+    for (std::uint64_t k = 0; k < *count; ++k) {
+        const auto line = lines.next();
+        if (!line) return import_error("truncated $Nodes block");
+        split(*line, tokens);
+        const auto id = tokens.size() > 0 ? parse_i64(tokens[0]) : std::nullopt;
+        if (!id) return import_error("bad node id");
+        const auto x = tokens.size() > 1 ? parse_f64(tokens[1]) : std::nullopt;
+        if (!x) return import_error("bad node x");
+        const auto y = tokens.size() > 2 ? parse_f64(tokens[2]) : std::nullopt;
+        if (!y) return import_error("bad node y");
+        ids.insert_or_assign(*id, nodes.size());
+        nodes.push_back(Point{*x, *y});
+    }
+    return {};
+}
+
+Result<void> Reader::element_block(Lines& lines) {
+    const auto count = parse_count(lines.next(), "$Elements");
+    if (!count) return std::unexpected(count.error());
+    for (std::uint64_t k = 0; k < *count; ++k) {
+        const auto line = lines.next();
+        if (!line) return import_error("truncated $Elements block");
+        if (auto read = element(*line); !read) return read;
+    }
+    return {};
+}
+
+Result<void> Reader::element(std::string_view line) {
+    split(line, tokens);
+    const std::size_t m = tokens.size();
+    if (m < 3) return {};
+    const auto type = parse_i32(tokens[1]);
+    if (!type) return import_error("bad element type");
+    const auto n_tags = parse_unsigned(tokens[2]);
+    if (!n_tags) return import_error("bad element tag count");
+    const std::int64_t tag = (*n_tags >= 1 && m > 3) ? parse_i64(tokens[3]).value_or(0) : 0;
+    const std::size_t first = *n_tags >= m - 3 ? m : 3 + static_cast<std::size_t>(*n_tags);
+    const std::size_t n_ids = *type == 2 ? 3 : *type == 9 ? 6 : 0;
+    if (n_ids == 0 || m - first < n_ids) return {};
+
+    std::array<std::uint64_t, 6> index{};
+    for (std::size_t i = 0; i < n_ids; ++i) {
+        const auto found = look(tokens[first + i], ids);
+        if (!found) return std::unexpected(found.error());
+        index[i] = *found;
+    }
+    if (n_ids == 3) {
+        t3.push_back({index[0], index[1], index[2]});
+        t3_tags.push_back(tag);
+    } else {
+        t6.push_back(Tri6{index[0], index[1], index[2], index[3], index[4], index[5]});
+        t6_tags.push_back(tag);
+    }
+    return {};
+}
+
+Result<Mesh> Reader::finish() {
+    if (!t3.empty() && !t6.empty()) {
+        return import_error("mixed T3 and T6 elements in one mesh are unsupported; use a single element order");
+    }
+    if (t3.empty() && t6.empty()) return import_error("no triangular elements (type 2 or 9) found in the .msh");
+    // Physical tags become regions 0, 1, ... in increasing tag order.
+    const std::vector<std::int64_t>& tags = t3.empty() ? t6_tags : t3_tags;
+    std::vector<std::int64_t> distinct = tags;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    std::vector<std::uint64_t> regions;
+    regions.reserve(tags.size());
+    for (const std::int64_t tag : tags) {
+        regions.push_back(static_cast<std::uint64_t>(std::lower_bound(distinct.begin(), distinct.end(), tag) -
+                                                     distinct.begin()));
+    }
+    if (!t3.empty()) return Mesh::from_t3(std::move(nodes), t3, std::move(regions));
+    return Mesh::from_tri6(std::move(nodes), std::move(t6), std::move(regions));
+}
+
+std::unexpected<TavrixError> read_error(std::string_view what) {
+    return import_error("Gmsh read failed: " + std::string(what));
+}
+
+std::unexpected<TavrixError> os_error(int code) {
+    return read_error(std::error_code(code, std::generic_category()).message());
+}
+
+// Every byte sequence a well-formed UTF-8 encoder may write, and nothing else.
+bool valid_utf8(std::string_view s) {
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+    for (std::size_t i = 0; i < s.size();) {
+        const unsigned char c = b(i);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t n = 0;
+        char32_t cp = 0;
+        if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
+        else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
+        else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
+        else return false;
+        if (s.size() - i < n) return false;
+        for (std::size_t k = 1; k < n; ++k) {
+            if ((b(i + k) & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (b(i + k) & 0x3F);
+        }
+        if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            return false;
+        }
+        i += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+Result<std::uint64_t> parse_count(std::optional<std::string_view> line, std::string_view block_name) {
+    const auto count = line ? parse_unsigned(trim(*line)) : std::nullopt;
+    if (!count) return import_error(fill("missing/!count after {}", block_name));
+    return *count;
+}
+
+Result<std::uint64_t> look(std::string_view token, const NodeIds& id_map) {
+    const auto id = parse_i64(token);
+    if (!id) return import_error("bad node id in element");
+    const auto found = id_map.find(*id);
+    if (found == id_map.end()) return import_error(fill("element references undefined node {}", std::to_string(*id)));
+    return found->second;
+}
+
+Result<Mesh> parse_gmsh(std::string_view text) {
+    Reader reader;
+    Lines lines(text);
+    while (const auto line = lines.next()) {
+        const std::string_view header = trim(*line);
+        Result<void> block;
+        if (header == "$MeshFormat") block = reader.mesh_format(lines);
+        else if (header == "$Nodes") block = reader.node_block(lines);
+        else if (header == "$Elements") block = reader.element_block(lines);
+        if (!block) return std::unexpected(block.error());
+    }
+    return reader.finish();
+}
+
+Result<Mesh> import_gmsh(const std::string& path) {
+    if (path.find('\0') != std::string::npos) return read_error("embedded null byte in the path");
+    errno = 0;
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return os_error(errno ? errno : EIO);
+    std::string text;
+    std::vector<char> chunk(std::size_t{1} << 16);
+    while (true) {
+        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
+        if (got > kMaxFileBytes - text.size()) {
+            return read_error(fill("the file is larger than {} bytes", std::to_string(kMaxFileBytes)));
+        }
+        text.append(chunk.data(), got);
+        if (got < chunk.size()) {
+            if (std::ferror(file.get())) return os_error(errno ? errno : EIO);
+            break;
+        }
+    }
+    if (!valid_utf8(text)) return read_error("stream did not contain valid UTF-8");
+    return parse_gmsh(text);
+}
+
+}  // namespace tavrix::io::gmsh

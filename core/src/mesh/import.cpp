@@ -1,0 +1,99 @@
+// Meshes completed from imported triangles: three-node triangles get shared midside nodes at
+// their edge midpoints, six-node triangles are taken as they are.
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include "mesh/build.hpp"
+#include "tavrix/format.hpp"
+
+namespace tavrix {
+namespace {
+
+// Hash of an unordered node pair stored as (smaller, larger).
+struct PairHash {
+    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& key) const noexcept {
+        std::uint64_t h = key.first * 0x9e3779b97f4a7c15ULL ^ key.second;
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdULL;
+        h ^= h >> 33;
+        return static_cast<std::size_t>(h);
+    }
+};
+
+}  // namespace
+
+Result<Mesh> Mesh::from_t3(std::vector<Point> nodes, std::span<const std::array<std::uint64_t, 3>> triangles,
+                           std::vector<std::uint64_t> regions) {
+    if (triangles.empty()) return fail(ErrorKind::EmptyMesh, "no triangles in imported mesh");
+    const std::uint64_t n_given = nodes.size();
+    std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t, PairHash> midside_of;
+    midside_of.reserve(triangles.size() * 2);
+    auto midside = [&](std::uint64_t a, std::uint64_t b) {
+        const auto [it, fresh] = midside_of.try_emplace({std::min(a, b), std::max(a, b)}, nodes.size());
+        if (fresh) {
+            const Point mid{(nodes[a].x + nodes[b].x) * 0.5, (nodes[a].y + nodes[b].y) * 0.5};
+            nodes.push_back(mid);
+        }
+        return it->second;
+    };
+
+    std::vector<Tri6> elements;
+    elements.reserve(triangles.size());
+    mesh::Quality quality;
+    for (const auto& [a, b, c] : triangles) {
+        if (a >= n_given || b >= n_given || c >= n_given) {
+            return fail(ErrorKind::ImportFailed,
+                        fill("imported triangle references node index out of range (n_nodes = {})",
+                             std::to_string(n_given)));
+        }
+        const std::uint64_t m01 = midside(a, b);
+        const std::uint64_t m12 = midside(b, c);
+        const std::uint64_t m20 = midside(c, a);
+        elements.push_back(Tri6{a, b, c, m01, m12, m20});
+        quality.add(nodes[a], nodes[b], nodes[c]);
+    }
+    return finish_imported(std::move(nodes), std::move(elements), std::move(regions), n_given,
+                           quality.min_angle_deg, quality.max_area);
+}
+
+Result<Mesh> Mesh::from_tri6(std::vector<Point> nodes, std::vector<Tri6> elements, std::vector<std::uint64_t> regions) {
+    if (elements.empty()) return fail(ErrorKind::EmptyMesh, "no triangles in imported mesh");
+    const std::uint64_t n = nodes.size();
+    std::vector<bool> is_corner(nodes.size(), false);
+    std::uint64_t n_corner = 0;
+    mesh::Quality quality;
+    for (const Tri6& e : elements) {
+        for (const std::uint64_t i : {e.c0, e.c1, e.c2, e.m01, e.m12, e.m20}) {
+            if (i >= n) {
+                return fail(ErrorKind::ImportFailed,
+                            fill("imported T6 element references node index out of range (n_nodes = {})",
+                                 std::to_string(n)));
+            }
+        }
+        for (const std::uint64_t i : {e.c0, e.c1, e.c2}) {
+            if (!is_corner[i]) {
+                is_corner[i] = true;
+                ++n_corner;
+            }
+        }
+        quality.add(nodes[e.c0], nodes[e.c1], nodes[e.c2]);
+    }
+    return finish_imported(std::move(nodes), std::move(elements), std::move(regions), n_corner,
+                           quality.min_angle_deg, quality.max_area);
+}
+
+Mesh Mesh::finish_imported(std::vector<Point> nodes, std::vector<Tri6> elements, std::vector<std::uint64_t> regions,
+                           std::uint64_t n_corner, double min_angle_deg, double max_area) {
+    if (regions.size() != elements.size()) regions.assign(elements.size(), 0);
+    Mesh mesh;
+    mesh.nodes = std::move(nodes);
+    mesh.elements = std::move(elements);
+    mesh.regions = std::move(regions);
+    mesh.min_angle_deg = min_angle_deg;
+    mesh.max_area = max_area;
+    mesh.n_corner = n_corner;
+    return mesh;
+}
+
+}  // namespace tavrix
