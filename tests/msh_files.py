@@ -1,5 +1,7 @@
 """Gmsh .msh files (version 2 text format) written by the tests: triangles given as node
-indices, structured rectangle grids, and the mesh of a solved section."""
+indices, structured rectangle grids, and the mesh of a solved section, and the torsion constant a rectangle of them approaches."""
+
+import math
 
 FORMAT = "$MeshFormat\n2.2 0 8\n$EndMeshFormat\n"
 
@@ -53,3 +55,11 @@ def rectangle(width, height, nx, ny, quadratic, x0=0.0, y0=0.0):
 def solved_mesh(solved):
     """The nodes and six-node elements of a SolvedSection, ready for msh_text."""
     return [tuple(p) for p in solved.mesh_nodes().tolist()], [tuple(e) for e in solved.mesh_elements().tolist()]
+
+
+def rectangle_j(a, b):
+    """Saint-Venant's torsion constant of a solid a x b rectangle, by its series:
+    J = a b³ [1/3 − 64/π⁵ · (b/a) · Σ_{n odd} tanh(nπa / 2b) / n⁵], a the longer side."""
+    a, b = max(a, b), min(a, b)
+    s = sum(math.tanh(n * math.pi * a / (2 * b)) / n**5 for n in range(1, 400, 2))
+    return a * b**3 * (1 / 3 - 64 / math.pi**5 * (b / a) * s)

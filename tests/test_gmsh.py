@@ -1,7 +1,6 @@
 """import_gmsh: Gmsh .msh files (version 2 text format) read into a solvable Mesh."""
 
 import inspect
-import math
 import os
 from pathlib import Path
 
@@ -9,19 +8,12 @@ import numpy as np
 import pytest
 
 import tavrix._tavrix as m
-from msh_files import FORMAT, rectangle, write_msh
+from msh_files import FORMAT, rectangle, rectangle_j, write_msh
 
 NODES = "$Nodes\n3\n1 0 0 0\n2 1 0 0\n3 0 1 0\n$EndNodes\n"
 ONE_T3 = "$Elements\n1\n1 2 0 1 2 3\n$EndElements\n"
 MIXED = "mixed T3 and T6 elements in one mesh are unsupported; use a single element order"
 NO_TRIANGLES = "no triangular elements (type 2 or 9) found in the .msh"
-
-
-def rectangle_j(a, b):
-    """Saint-Venant's series for the torsion constant of a solid a x b rectangle."""
-    a, b = max(a, b), min(a, b)
-    s = sum(math.tanh(n * math.pi * a / (2 * b)) / n**5 for n in range(1, 400, 2))
-    return a * b**3 * (1 / 3 - 64 / math.pi**5 * (b / a) * s)
 
 
 @pytest.fixture

@@ -2,7 +2,6 @@
 array. The class has no constructor: its meshes come from Gmsh files that the tests write."""
 
 import inspect
-import math
 import threading
 import time
 
@@ -10,17 +9,11 @@ import numpy as np
 import pytest
 
 import tavrix._tavrix as m
-from msh_files import rectangle, solved_mesh, write_msh
+from msh_files import rectangle, rectangle_j, solved_mesh, write_msh
 
 # Two unit squares side by side, each cut along a diagonal: four corner triangles.
 SQUARES = [(0.0, 0.0), (1.0, 0.0), (2.0, 0.0), (0.0, 1.0), (1.0, 1.0), (2.0, 1.0)]
 TRIANGLES = [(0, 1, 4), (0, 4, 3), (1, 2, 5), (1, 5, 4)]
-
-
-def rectangle_j(a, b):
-    a, b = max(a, b), min(a, b)
-    s = sum(math.tanh(n * math.pi * a / (2 * b)) / n**5 for n in range(1, 400, 2))
-    return a * b**3 * (1 / 3 - 64 / math.pi**5 * (b / a) * s)
 
 
 @pytest.fixture

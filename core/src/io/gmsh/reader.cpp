@@ -215,8 +215,7 @@ struct Reader {
     std::vector<std::string_view> tokens;  // reused by every line
 
     Result<void> mesh_format(Lines& lines);
-    Result<void> node_block(Lines& lines);
-    Result<void> element_block(Lines& lines);
+    Result<void> node(std::string_view line);
     Result<void> element(std::string_view line);
     Result<Mesh> finish();
 };
@@ -239,34 +238,30 @@ Result<void> Reader::mesh_format(Lines& lines) {
     return {};
 }
 
-Result<void> Reader::node_block(Lines& lines) {
-    const auto count = parse_count(lines.next(), "$Nodes");
+// The count line after `header`, then exactly that many lines, each handed to `read`.
+template <class ReadLine>
+Result<void> counted_block(Lines& lines, std::string_view header, ReadLine read) {
+    const auto count = parse_count(lines.next(), header);
     if (!count) return std::unexpected(count.error());
     // The count only bounds the loop: nothing is reserved before the lines are there.
     for (std::uint64_t k = 0; k < *count; ++k) {
         const auto line = lines.next();
-        if (!line) return import_error("truncated $Nodes block");
-        split(*line, tokens);
-        const auto id = tokens.size() > 0 ? parse_i64(tokens[0]) : std::nullopt;
-        if (!id) return import_error("bad node id");
-        const auto x = tokens.size() > 1 ? parse_f64(tokens[1]) : std::nullopt;
-        if (!x) return import_error("bad node x");
-        const auto y = tokens.size() > 2 ? parse_f64(tokens[2]) : std::nullopt;
-        if (!y) return import_error("bad node y");
-        ids.insert_or_assign(*id, nodes.size());
-        nodes.push_back(Point{*x, *y});
+        if (!line) return import_error(fill("truncated {} block", header));
+        if (auto done = read(*line); !done) return done;
     }
     return {};
 }
 
-Result<void> Reader::element_block(Lines& lines) {
-    const auto count = parse_count(lines.next(), "$Elements");
-    if (!count) return std::unexpected(count.error());
-    for (std::uint64_t k = 0; k < *count; ++k) {
-        const auto line = lines.next();
-        if (!line) return import_error("truncated $Elements block");
-        if (auto read = element(*line); !read) return read;
-    }
+Result<void> Reader::node(std::string_view line) {
+    split(line, tokens);
+    const auto id = tokens.size() > 0 ? parse_i64(tokens[0]) : std::nullopt;
+    if (!id) return import_error("bad node id");
+    const auto x = tokens.size() > 1 ? parse_f64(tokens[1]) : std::nullopt;
+    if (!x) return import_error("bad node x");
+    const auto y = tokens.size() > 2 ? parse_f64(tokens[2]) : std::nullopt;
+    if (!y) return import_error("bad node y");
+    ids.insert_or_assign(*id, nodes.size());
+    nodes.push_back(Point{*x, *y});
     return {};
 }
 
@@ -378,8 +373,8 @@ Result<Mesh> parse_gmsh(std::string_view text) {
         const std::string_view header = trim(*line);
         Result<void> block;
         if (header == "$MeshFormat") block = reader.mesh_format(lines);
-        else if (header == "$Nodes") block = reader.node_block(lines);
-        else if (header == "$Elements") block = reader.element_block(lines);
+        else if (header == "$Nodes") block = counted_block(lines, header, [&](auto l) { return reader.node(l); });
+        else if (header == "$Elements") block = counted_block(lines, header, [&](auto l) { return reader.element(l); });
         if (!block) return std::unexpected(block.error());
     }
     return reader.finish();
