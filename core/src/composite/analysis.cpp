@@ -1,5 +1,7 @@
 // Transformed-section properties, yield moments and the modulus-weighted warping analysis of
 // composite sections.
+#include <tbb/parallel_invoke.h>
+
 #include <cmath>
 #include <new>
 #include <utility>
@@ -75,18 +77,31 @@ Result<CompositeSolvedSection> analyze_impl(const CompositeSection& section, std
 
     const CompositeResults& r = section.results;
     const AreaMoments weighted{r.ea, r.cx, r.cy, r.e_ixx_c, r.e_iyy_c, r.e_ixy_c};
-    auto solve = fea::assemble_and_solve_weighted(*mesh, weighted, moduli, poisson, fea::ShearLoads::Balanced);
-    if (!solve) return std::unexpected(std::move(solve.error()));
     std::vector<Point> local = fea::centroidal_nodes(*mesh, weighted);
-    auto warping = fea::recover_warping_weighted(*solve, mesh->elements, local, r.nu_eff, weighted, moduli, poisson);
+    Result<fea::Solve> solve;
+    Result<fea::WarpingResults> warping;
+    auto modulus_weighted = [&] {
+        solve = fea::assemble_and_solve_weighted(*mesh, weighted, moduli, poisson, fea::ShearLoads::Balanced);
+        if (solve) warping = fea::recover_warping_weighted(*solve, mesh->elements, local, r.nu_eff, weighted, moduli, poisson);
+    };
+    // With one Poisson's ratio the shear moduli are the elastic moduli times one factor and
+    // gj follows from ej. Otherwise the shear-weighted system is solved too, beside the first:
+    // each factorisation runs on one thread, so the two take little more than one.
+    const bool one_ratio = one_poisson_ratio(section.regions);
+    Result<ShearWeightedTorsion> torsion;
+    if (one_ratio) {
+        modulus_weighted();
+    } else {
+        tbb::parallel_invoke(modulus_weighted, [&] { torsion = shear_weighted_torsion(section, *mesh, poisson); });
+    }
+    if (!solve) return std::unexpected(std::move(solve.error()));
     if (!warping) return std::unexpected(std::move(warping.error()));
+    if (!torsion) return std::unexpected(std::move(torsion.error()));
 
     CompositeSolvedSection out;
-    if (one_poisson_ratio(section.regions)) {
+    if (one_ratio) {
         out.gj = r.ga * warping->j / r.ea;
     } else {
-        auto torsion = shear_weighted_torsion(section, *mesh, poisson);
-        if (!torsion) return std::unexpected(std::move(torsion.error()));
         out.gj = torsion->gj;
         out.torsion_omega = std::move(torsion->omega);
         out.element_shear_moduli = std::move(torsion->element_shear_moduli);
