@@ -8,12 +8,11 @@ import inspect
 import math
 import os
 import sys
-import threading
-import time
 from pathlib import Path
 
 import numpy as np
 import pytest
+from lock_probe import most_ticks_inside_a_call
 
 import tavrix._tavrix as m
 
@@ -110,24 +109,7 @@ class TestWarping:
 
     def test_releases_the_lock(self):
         mesh = mt.generated([[(0, 0), (100, 0), (100, 150), (0, 150)]], 1.0)  # 0.1 s or so
-        ticks, stop, spans = [], threading.Event(), []
-
-        def ticker():
-            while not stop.is_set():
-                ticks.append(time.perf_counter())
-                time.sleep(0.001)
-
-        t = threading.Thread(target=ticker)
-        t.start()
-        try:
-            for _ in range(3):
-                start = time.perf_counter()
-                mesh.warping(0.3)
-                spans.append((start, time.perf_counter()))
-        finally:
-            stop.set()
-            t.join()
-        assert max(sum(1 for x in ticks if s < x < e) for s, e in spans) >= 5
+        assert most_ticks_inside_a_call(lambda: mesh.warping(0.3), 0.3) >= 5
 
 
 class TestNodes:
