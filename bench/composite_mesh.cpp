@@ -13,10 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "tavrix/composite.hpp"
-#include "tavrix/geometry.hpp"
+#include "composite_cases.hpp"
 #include "tavrix/mesh.hpp"
-#include "tavrix/ops.hpp"
 
 using namespace tavrix;
 
@@ -25,52 +23,6 @@ namespace {
 [[noreturn]] void die(const char* what, const TavrixError& e) {
     std::fprintf(stderr, "%s: %s\n", what, e.message().c_str());
     std::exit(1);
-}
-
-Geometry rectangle(double x0, double y0, double x1, double y1) {
-    auto g = Geometry::from_region({ops::box(x0, y0, x1, y1)});
-    if (!g) die("rectangle", g.error());
-    return *g;
-}
-
-Ring circle(double r, int n, bool counter_clockwise) {
-    Ring ring;
-    for (int i = 0; i <= n; ++i) {
-        const double a = 2.0 * std::numbers::pi * (i % n) / n;
-        ring.push_back({r * std::cos(a), counter_clockwise ? r * std::sin(a) : -r * std::sin(a)});
-    }
-    return ring;
-}
-
-Geometry annulus(double ro, double ri, int n) {
-    auto g = Geometry::from_region({Polygon{circle(ro, n, true), {circle(ri, n, false)}}});
-    if (!g) die("annulus", g.error());
-    return *g;
-}
-
-material::Material material_named(const char* name, double e) { return material::Material{name, e, 0.3, 355, 7.85e-9}; }
-
-struct Case {
-    const char* name;
-    std::vector<Geometry> regions;  // resolved
-    Geometry outline;               // the union, for the single-material mesher
-};
-
-Case make_case(const char* name, std::vector<MaterialRegion> regions) {
-    CompositeGeometry composite{regions};
-    auto resolved = composite.resolved_regions();
-    if (!resolved) die(name, resolved.error());
-    std::vector<Geometry> geometries;
-    for (const MaterialRegion& r : *resolved) geometries.push_back(r.geometry);
-    std::vector<Polygon> whole = geometries.front().polygons();
-    for (std::size_t i = 1; i < geometries.size(); ++i) {
-        auto next = ops::boolean(whole, geometries[i].polygons(), ops::BoolOp::Union);
-        if (!next) die(name, next.error());
-        whole = std::move(*next);
-    }
-    auto outline = Geometry::from_region(std::move(whole));
-    if (!outline) die(name, outline.error());
-    return Case{name, std::move(geometries), std::move(*outline)};
 }
 
 struct Timing {
@@ -105,21 +57,13 @@ void print_row(const char* section, const char* mesher, double max_area, const T
 
 int main(int argc, char** argv) {
     const int repeats = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    const material::Material steel = material_named("steel", 210000), concrete = material_named("concrete", 14000);
-    const Case cases[] = {
-        // A 400 x 200 slab with a 200 x 20 plate on top, sharing part of the slab's top edge.
-        make_case("plate-slab", {MaterialRegion{rectangle(-200, -200, 200, 0), concrete},
-                                 MaterialRegion{rectangle(-100, 0, 100, 20), steel}}),
-        // A 323.9 x 12.5 steel tube lined inside with 10 mm of grout, hollow.
-        make_case("lined-tube", {MaterialRegion{annulus(323.9 / 2, 323.9 / 2 - 12.5, 128), steel},
-                                 MaterialRegion{annulus(323.9 / 2 - 12.5, 323.9 / 2 - 22.5, 128), concrete}}),
-    };
+    const std::vector<bench::CompositeCase> cases = bench::composite_cases();
     MeshOptions options;  // the composite section's analysis passes 30 and 200000
     options.min_angle_deg = 30.0;
     options.vertex_cap = 200000;
     std::printf("%-12s %-18s %10s %10s %9s %9s %14s %12s\n", "section", "mesher", "max_area", "elements", "min_angle",
                 "best_s", "elements_per_s", "cost_ratio");
-    for (const Case& c : cases) {
+    for (const bench::CompositeCase& c : cases) {
         const double area = c.outline.net_area();
         for (const double target : {1e3, 1e4, 1e5}) {
             // Refined elements average about two thirds of max_area.

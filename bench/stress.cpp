@@ -20,23 +20,12 @@
 #include "tavrix/stress.hpp"
 
 using namespace tavrix;
+using bench::best_of;
 using bench::check;
 using bench::Clock;
 using bench::seconds;
 
 namespace {
-
-// Best of `repeats` runs of `work`, in seconds.
-template <class Work>
-double best_of(int repeats, Work&& work) {
-    double best = 1e300;
-    for (int r = 0; r < repeats; ++r) {
-        const auto start = Clock::now();
-        work();
-        best = std::min(best, seconds(start));
-    }
-    return best;
-}
 
 const stress::LoadCase kLoad{2e5, 5e4, 2e5, 1.5e8, 2e7, 0.0, 0.0, 3e6};
 

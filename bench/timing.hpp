@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <type_traits>
@@ -15,6 +16,18 @@ using Clock = std::chrono::steady_clock;
 
 // Seconds since `from`.
 inline double seconds(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// Best of `repeats` runs of `work`, in seconds.
+template <class Work>
+double best_of(int repeats, Work&& work) {
+    double best = 1e300;
+    for (int r = 0; r < repeats; ++r) {
+        const auto start = Clock::now();
+        work();
+        best = std::fmin(best, seconds(start));
+    }
+    return best;
+}
 
 // The value of an engine result; an error ends the benchmark with its message.
 template <class T>

@@ -17,16 +17,9 @@ NO_TRIANGLES = "no triangular elements (type 2 or 9) found in the .msh"
 
 
 @pytest.fixture
-def msh(tmp_path):
+def msh(write):
     """Writes the text (str, or bytes as they are) to a fresh .msh file and returns its path."""
-    count = iter(range(1000))
-
-    def write(content):
-        path = tmp_path / f"m{next(count)}.msh"
-        path.write_bytes(content if isinstance(content, bytes) else content.encode("utf-8"))
-        return str(path)
-
-    return write
+    return lambda content: write(content if isinstance(content, bytes) else content.encode(), "mesh.msh")
 
 
 def test_signature_and_docstring():

@@ -2,14 +2,13 @@
 array. The class has no constructor: its meshes come from Gmsh files that the tests write."""
 
 import inspect
-import threading
-import time
 
 import numpy as np
 import pytest
+from lock_probe import most_ticks_inside_a_call
 
 import tavrix._tavrix as m
-from msh_files import rectangle, rectangle_j, solved_mesh, write_msh
+from msh_files import msh_text, rectangle, rectangle_j, solved_mesh
 
 # Two unit squares side by side, each cut along a diagonal: four corner triangles.
 SQUARES = [(0.0, 0.0), (1.0, 0.0), (2.0, 0.0), (0.0, 1.0), (1.0, 1.0), (2.0, 1.0)]
@@ -17,12 +16,11 @@ TRIANGLES = [(0, 1, 4), (0, 4, 3), (1, 2, 5), (1, 5, 4)]
 
 
 @pytest.fixture
-def mesh_of(tmp_path):
+def mesh_of(write):
     """A Mesh of the given nodes and triangles, read from a file written for it."""
-    count = iter(range(1000))
 
     def make(nodes, triangles, tags=None):
-        return m.import_gmsh(write_msh(tmp_path / f"mesh{next(count)}.msh", nodes, triangles, tags))
+        return m.import_gmsh(write(msh_text(nodes, triangles, tags).encode(), "mesh.msh"))
 
     return make
 
@@ -89,24 +87,7 @@ class TestWarping:
 
     def test_releases_the_lock(self, mesh_of):
         mesh = mesh_of(*rectangle(100.0, 150.0, 80, 120, quadratic=False))  # 0.15 s a solve or so
-        ticks, stop, spans = [], threading.Event(), []
-
-        def ticker():
-            while not stop.is_set():
-                ticks.append(time.perf_counter())
-                time.sleep(0.001)
-
-        t = threading.Thread(target=ticker)
-        t.start()
-        try:
-            for _ in range(3):
-                start = time.perf_counter()
-                mesh.warping(0.3)
-                spans.append((start, time.perf_counter()))
-        finally:
-            stop.set()
-            t.join()
-        assert max(sum(1 for x in ticks if s < x < e) for s, e in spans) >= 5
+        assert most_ticks_inside_a_call(lambda: mesh.warping(0.3), 0.3) >= 5
 
 
 class TestNodes:

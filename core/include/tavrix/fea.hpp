@@ -113,6 +113,18 @@ std::vector<Point> centroidal_nodes(const Mesh& mesh, const AreaMoments& moments
 // `nu` on every element.
 Result<Solve> assemble_and_solve(const Mesh& mesh, const AreaMoments& moments, double nu);
 
+// How the two shear load vectors enter the solve.
+//
+// The shear loads sum to ∫ 2 (1 + nu_e) E (ixx x - ixy y) dA and its y counterpart, which
+// vanish only when every element has the same Poisson's ratio (x and y are measured from the
+// modulus-weighted centroid). With ratios that differ the system has no solution, and the
+// pinned node would take the imbalance as a point load: the shear functions, and the shear
+// centre and shear areas read from them, would then depend on which node is node 0.
+enum class ShearLoads {
+    AsAssembled,  // the loads as integrated
+    Balanced,     // each less its resultant: f - (sum f / sum m) m, m_i = ∫ E N_i dA
+};
+
 // The same with a modulus and a Poisson's ratio per element (one entry each per element,
 // in element order; a precondition, not checked). The centroid of `moments` is the origin
 // of the computation, its second moments enter the shear loads. Node 0 is pinned.
@@ -120,6 +132,7 @@ Result<Solve> assemble_and_solve(const Mesh& mesh, const AreaMoments& moments, d
 // than one connected component or a system that is not positive-definite.
 Result<Solve> assemble_and_solve_weighted(const Mesh& mesh, const AreaMoments& moments,
                                           std::span<const double> moduli,
-                                          std::span<const double> poisson);
+                                          std::span<const double> poisson,
+                                          ShearLoads shear_loads = ShearLoads::AsAssembled);
 
 }  // namespace tavrix::fea

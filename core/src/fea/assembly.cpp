@@ -29,6 +29,7 @@ struct ElementResult {
     std::array<double, 6> torsion{};
     std::array<double, 6> psi{};
     std::array<double, 6> phi{};
+    std::array<double, 6> weight{};  // ∫ E N_i dA, for the balance of the shear loads
 };
 
 // Stiffness and the three loads of one element in one pass over the four points.
@@ -51,6 +52,7 @@ void integrate(const ElementNodes& p, double modulus, double nu, const AreaMomen
             out.torsion[i] += c * (mp.dndx[i] * mp.y - mp.dndy[i] * mp.x);
             out.psi[i] += c * (half_nu * (mp.dndx[i] * t.d1 + mp.dndy[i] * t.d2) + two_one_nu * s.n[i] * bend_x);
             out.phi[i] += c * (half_nu * (mp.dndx[i] * t.h1 + mp.dndy[i] * t.h2) + two_one_nu * s.n[i] * bend_y);
+            out.weight[i] += c * s.n[i];
         }
     }
 }
@@ -91,6 +93,18 @@ std::string assembly_failure(std::string_view why) {
     return "matrix assembly failed: " + quoted_word(why);
 }
 
+// f less its resultant spread over the nodes in proportion to `weight`, sums in node order.
+void remove_resultant(std::vector<double>& f, const std::vector<double>& weight) {
+    double sum_f = 0.0, sum_w = 0.0;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+        sum_f += f[i];
+        sum_w += weight[i];
+    }
+    if (!(sum_w != 0.0)) return;  // a section without weight has nothing to spread over
+    const double ratio = sum_f / sum_w;
+    for (std::size_t i = 0; i < f.size(); ++i) f[i] -= ratio * weight[i];
+}
+
 }  // namespace
 
 struct StagedSolve::State {
@@ -107,7 +121,7 @@ StagedSolve::StagedSolve(StagedSolve&&) noexcept = default;
 StagedSolve& StagedSolve::operator=(StagedSolve&&) noexcept = default;
 
 Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments, std::span<const double> moduli,
-                                   std::span<const double> poisson) {
+                                   std::span<const double> poisson, ShearLoads shear_loads) {
     const std::size_t n = mesh.nodes.size();
     if (n == 0) return fail(ErrorKind::EmptyMesh, "warping solve on a mesh with no nodes");
     if (count_components(mesh) > 1) return fail(ErrorKind::SingularWarpingSystem, kDisjoint);
@@ -135,7 +149,8 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
     }
 
     std::vector<Triplet> triplets(entries);
-    std::vector<std::array<double, 18>> loads(ne);
+    const bool balanced = shear_loads == ShearLoads::Balanced;
+    std::vector<std::array<double, 24>> loads(ne);
     const IntegrationRule rule = integration_rule();
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, ne), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t e = r.begin(); e != r.end(); ++e) {
@@ -156,13 +171,14 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
                 l[i] = res.torsion[i];
                 l[6 + i] = res.psi[i];
                 l[12 + i] = res.phi[i];
+                l[18 + i] = res.weight[i];
             }
         }
     });
     triplets[entries - 1] = Triplet(0, 0, 1.0);
 
     // Loads gathered sequentially in element order: the sums are the same on any thread count.
-    std::vector<double> f_torsion(n, 0.0), f_psi(n, 0.0), f_phi(n, 0.0);
+    std::vector<double> f_torsion(n, 0.0), f_psi(n, 0.0), f_phi(n, 0.0), weight(balanced ? n : 0, 0.0);
     for (std::size_t e = 0; e < ne; ++e) {
         const auto g = element_indices(mesh.elements[e]);
         const auto& l = loads[e];
@@ -170,9 +186,15 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
             f_torsion[g[i]] += l[i];
             f_psi[g[i]] += l[6 + i];
             f_phi[g[i]] += l[12 + i];
+            if (balanced) weight[g[i]] += l[18 + i];
         }
     }
     loads = {};
+    // The torsion load sums to zero by itself (the shape derivatives of an element sum to 0).
+    if (balanced) {
+        remove_resultant(f_psi, weight);
+        remove_resultant(f_phi, weight);
+    }
 
     State& st = *state_;
     st.lower = LowerMatrix(static_cast<int>(n), static_cast<int>(n));
@@ -218,10 +240,12 @@ std::vector<Point> centroidal_nodes(const Mesh& mesh, const AreaMoments& moments
 
 Result<Solve> assemble_and_solve_weighted(const Mesh& mesh, const AreaMoments& moments,
                                           std::span<const double> moduli,
-                                          std::span<const double> poisson) {
+                                          std::span<const double> poisson, ShearLoads shear_loads) {
     try {
         StagedSolve staged;
-        if (auto ok = staged.assemble(mesh, moments, moduli, poisson); !ok) return std::unexpected(ok.error());
+        if (auto ok = staged.assemble(mesh, moments, moduli, poisson, shear_loads); !ok) {
+            return std::unexpected(ok.error());
+        }
         if (auto ok = staged.factorise(); !ok) return std::unexpected(ok.error());
         return staged.solve();
     } catch (const std::bad_alloc&) {

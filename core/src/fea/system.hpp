@@ -19,7 +19,7 @@ public:
 
     // The pinned lower-triangular system and the three global load vectors.
     Result<void> assemble(const Mesh& mesh, const AreaMoments& moments, std::span<const double> moduli,
-                          std::span<const double> poisson);
+                          std::span<const double> poisson, ShearLoads shear_loads = ShearLoads::AsAssembled);
     // Symbolic and numeric factorisation; the assembled matrix is released afterwards.
     Result<void> factorise();
     // One solve for the three right-hand sides; hands over the load vectors.

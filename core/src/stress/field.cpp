@@ -49,7 +49,8 @@ ElementData gather(const SolvedField& field, std::size_t e) {
 ElementStress evaluate(const SolvedField& field, std::size_t e, const StressContext& context, const LoadCase& load,
                        const ElementWeights& weights) {
     const ElementData d = gather(field, e);
-    return element_node_stress(d.nodes, d.omega, d.psi, d.phi, context, weights.scale_of(e), weights.nu_of(e), load);
+    return element_node_stress(d.nodes, d.omega, d.psi, d.phi, context, weights.scale_of(e),
+                               weights.torsion_scale_of(e), weights.nu_of(e), load);
 }
 
 // The combined stresses of one point from its normal and two shear stresses.
@@ -96,6 +97,12 @@ Result<void> check_load(const StressContext& c, const LoadCase& load, std::strin
 ElementStress element_node_stress(const fea::ElementNodes& nodes, const NodalValues& omega, const NodalValues& psi,
                                   const NodalValues& phi, const StressContext& c, double scale, double nu,
                                   const LoadCase& load) {
+    return element_node_stress(nodes, omega, psi, phi, c, scale, scale, nu, load);
+}
+
+ElementStress element_node_stress(const fea::ElementNodes& nodes, const NodalValues& omega, const NodalValues& psi,
+                                  const NodalValues& phi, const StressContext& c, double scale,
+                                  double torsion_scale, double nu, const LoadCase& load) {
     const double d = c.ixx * c.iyy - c.ixy * c.ixy;
     const double cs = std::cos(c.principal_angle), sn = std::sin(c.principal_angle);
     const double torsion = load.mzz / c.j;
@@ -118,8 +125,8 @@ ElementStress element_node_stress(const fea::ElementNodes& nodes, const NodalVal
         // The derivatives of the fields are needed only by the shear and torsion components.
         const fea::MappedPoint mp = fea::map_point(nodes, shapes[k]);
         if (with_torsion) {
-            s[5] = (dot6(omega, mp.dndx) - y) * torsion * scale;
-            s[6] = (dot6(omega, mp.dndy) + x) * torsion * scale;
+            s[5] = (dot6(omega, mp.dndx) - y) * torsion * torsion_scale;
+            s[6] = (dot6(omega, mp.dndy) + x) * torsion * torsion_scale;
         }
         if (with_vx || with_vy) {
             const double q = x * x - y * y;

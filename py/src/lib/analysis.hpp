@@ -5,10 +5,12 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "binding/binding.hpp"
 #include "tavrix/mesh.hpp"
 #include "tavrix/stress.hpp"
+#include "tavrix/warping.hpp"
 
 namespace tavrix::py {
 
@@ -21,6 +23,24 @@ struct PyStressResult {
 
     // A new StressResult taking over the 25 vectors without a copy.
     static Ref build(stress::StressResult&& result);
+};
+
+// The Python CompositeWarpingResults: the warping set of the modulus-weighted solve and the
+// torsional rigidity.
+struct PyCompositeWarpingResults {
+    fea::WarpingResults warping;
+    double gj = 0.0;
+};
+
+// The Python RegionStress: a material name and its StressResult object.
+struct PyRegionStress {
+    std::string material;
+    Ref stress;
+};
+
+// The Python CompositeStressResult: one RegionStress object per material region.
+struct PyCompositeStressResult {
+    std::vector<Ref> regions;
 };
 
 // Fresh NumPy copies of mesh data: (n, 2) float64 node coordinates, (n, 6) uint64 elements.

@@ -16,6 +16,16 @@ PyTypeObject* (*const kClasses[])() = {
     &type_of<fea::WarpingResults>,
     &type_of<PyStressResult>,
     &type_of<stress::PointStress>,
+    &type_of<MaterialRegion>,
+    &type_of<CompositeGeometry>,
+    &type_of<CompositeSection>,
+    &type_of<CompositeSolvedSection>,
+    &type_of<CompositeResults>,
+    &type_of<PyCompositeWarpingResults>,
+    &type_of<YieldMoments>,
+    &type_of<PyRegionStress>,
+    &type_of<PyCompositeStressResult>,
+    &type_of<composite::CompositePointStress>,
     &type_of<Mesh>,
     &type_of<material::ConcreteMaterial>,
     &type_of<material::PiecewiseCubic>,
@@ -30,6 +40,7 @@ PyTypeObject* (*const kClasses[])() = {
 FunctionTable g_functions{{
     relaxation_loss_function(),
     import_dxf_function(),
+    import_dxf_composite_function(),
     import_gmsh_function(),
 }};
 

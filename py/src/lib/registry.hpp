@@ -6,6 +6,7 @@
 #include "binding/module_def.hpp"
 #include "analysis.hpp"
 #include "structural_steel.hpp"
+#include "tavrix/composite_section.hpp"
 #include "tavrix/geometry.hpp"
 #include "tavrix/properties.hpp"
 #include "tavrix/section.hpp"
@@ -28,6 +29,16 @@ template <> struct Class<PlasticResults> { static ClassDef def; };
 template <> struct Class<fea::WarpingResults> { static ClassDef def; };
 template <> struct Class<PyStressResult> { static ClassDef def; };
 template <> struct Class<stress::PointStress> { static ClassDef def; };
+template <> struct Class<MaterialRegion> { static ClassDef def; };
+template <> struct Class<CompositeGeometry> { static ClassDef def; };
+template <> struct Class<CompositeSection> { static ClassDef def; };
+template <> struct Class<CompositeSolvedSection> { static ClassDef def; };
+template <> struct Class<CompositeResults> { static ClassDef def; };
+template <> struct Class<PyCompositeWarpingResults> { static ClassDef def; };
+template <> struct Class<YieldMoments> { static ClassDef def; };
+template <> struct Class<PyRegionStress> { static ClassDef def; };
+template <> struct Class<PyCompositeStressResult> { static ClassDef def; };
+template <> struct Class<composite::CompositePointStress> { static ClassDef def; };
 template <> struct Class<Mesh> { static ClassDef def; };
 template <> struct Class<material::ConcreteMaterial> { static ClassDef def; };
 template <> struct Class<material::PiecewiseCubic> { static ClassDef def; };
@@ -45,6 +56,7 @@ std::vector<MethodDef> library_functions();
 
 // Module functions, one maker each, defined in the binding file of their subsystem.
 MethodDef import_dxf_function();
+MethodDef import_dxf_composite_function();
 MethodDef import_gmsh_function();
 
 }  // namespace tavrix::py

@@ -1,0 +1,231 @@
+// Transformed-section properties, yield moments and the modulus-weighted warping analysis of
+// composite sections.
+#include <tbb/parallel_invoke.h>
+
+#include <cmath>
+#include <new>
+#include <utility>
+
+#include "tavrix/composite_section.hpp"
+#include "tavrix/properties.hpp"
+
+namespace tavrix {
+namespace composite {
+namespace {
+
+constexpr const char* kOutOfMemory = "composite analysis failed: \"out of memory\"";
+
+// Whether every region's Poisson's ratio is within 1e-12 of the first region's (a NaN ratio
+// is not): the shear moduli are then the elastic moduli times one factor.
+bool one_poisson_ratio(std::span<const MaterialRegion> regions) {
+    const double first = regions.front().material.poissons_ratio;
+    for (const MaterialRegion& r : regions) {
+        if (!(std::fabs(r.material.poissons_ratio - first) < 1e-12)) return false;
+    }
+    return true;
+}
+
+// The torsion of the shear-modulus-weighted system: the moments record of the shear moduli
+// about the modulus-weighted centroid, the element weights G_e, one solve.
+struct ShearWeightedTorsion {
+    double gj = 0.0;
+    std::vector<double> omega;
+    std::vector<double> element_shear_moduli;
+};
+
+Result<ShearWeightedTorsion> shear_weighted_torsion(const CompositeSection& section, const Mesh& mesh,
+                                                    std::span<const double> element_poisson) {
+    const CompositeResults& r = section.results;
+    AreaMoments g{r.ga, r.cx, r.cy, 0.0, 0.0, 0.0};
+    std::vector<double> shear_moduli;
+    shear_moduli.reserve(section.regions.size());
+    for (const MaterialRegion& region : section.regions) {
+        const AreaMoments m = region.geometry.area_moments();
+        const double gi = region.material.shear_modulus();
+        const double dx = m.cx - r.cx, dy = m.cy - r.cy;
+        g.ixx_c += gi * (m.ixx_c + m.area * dy * dy);
+        g.iyy_c += gi * (m.iyy_c + m.area * dx * dx);
+        g.ixy_c += gi * (m.ixy_c + m.area * dx * dy);
+        shear_moduli.push_back(gi);
+    }
+    ShearWeightedTorsion out;
+    out.element_shear_moduli.reserve(mesh.elements.size());
+    for (const std::uint64_t tag : mesh.regions) out.element_shear_moduli.push_back(shear_moduli[tag]);
+    auto solve = fea::assemble_and_solve_weighted(mesh, g, out.element_shear_moduli, element_poisson,
+                                                  fea::ShearLoads::Balanced);
+    if (!solve) return std::unexpected(std::move(solve.error()));
+    double omega_f = -0.0;
+    for (std::size_t k = 0; k < solve->omega.size(); ++k) omega_f += solve->omega[k] * solve->f_torsion[k];
+    out.gj = g.ixx_c + g.iyy_c - omega_f;
+    out.omega = std::move(solve->omega);
+    return out;
+}
+
+Result<CompositeSolvedSection> analyze_impl(const CompositeSection& section, std::span<const double> sizes,
+                                            const MeshOptions& options) {
+    auto mesh = CompositeSection::mesh(section, sizes, options);
+    if (!mesh) return std::unexpected(std::move(mesh.error()));
+
+    const std::size_t ne = mesh->elements.size();
+    std::vector<double> moduli, poisson;
+    moduli.reserve(ne);
+    poisson.reserve(ne);
+    for (const std::uint64_t tag : mesh->regions) {
+        moduli.push_back(section.regions[tag].material.elastic_modulus);
+        poisson.push_back(section.regions[tag].material.poissons_ratio);
+    }
+
+    const CompositeResults& r = section.results;
+    const AreaMoments weighted{r.ea, r.cx, r.cy, r.e_ixx_c, r.e_iyy_c, r.e_ixy_c};
+    std::vector<Point> local = fea::centroidal_nodes(*mesh, weighted);
+    Result<fea::Solve> solve;
+    Result<fea::WarpingResults> warping;
+    auto modulus_weighted = [&] {
+        solve = fea::assemble_and_solve_weighted(*mesh, weighted, moduli, poisson, fea::ShearLoads::Balanced);
+        if (solve) warping = fea::recover_warping_weighted(*solve, mesh->elements, local, r.nu_eff, weighted, moduli, poisson);
+    };
+    // With one Poisson's ratio the shear moduli are the elastic moduli times one factor and
+    // gj follows from ej. Otherwise the shear-weighted system is solved too, beside the first:
+    // each factorisation runs on one thread, so the two take little more than one.
+    const bool one_ratio = one_poisson_ratio(section.regions);
+    Result<ShearWeightedTorsion> torsion;
+    if (one_ratio) {
+        modulus_weighted();
+    } else {
+        tbb::parallel_invoke(modulus_weighted, [&] { torsion = shear_weighted_torsion(section, *mesh, poisson); });
+    }
+    if (!solve) return std::unexpected(std::move(solve.error()));
+    if (!warping) return std::unexpected(std::move(warping.error()));
+    if (!torsion) return std::unexpected(std::move(torsion.error()));
+
+    CompositeSolvedSection out;
+    if (one_ratio) {
+        out.gj = r.ga * warping->j / r.ea;
+    } else {
+        out.gj = torsion->gj;
+        out.torsion_omega = std::move(torsion->omega);
+        out.element_shear_moduli = std::move(torsion->element_shear_moduli);
+    }
+    for (const MaterialRegion& region : section.regions) out.material_names.push_back(region.material.name);
+    out.constants = stress_constants(r, warping->j);
+    out.results = r;
+    out.warping = *warping;
+    out.mesh = std::move(*mesh);
+    out.centroidal_nodes = std::move(local);
+    out.solve = std::move(*solve);
+    out.element_moduli = std::move(moduli);
+    out.element_poisson = std::move(poisson);
+    return out;
+}
+
+}  // namespace
+
+CompositeResults composite_results(std::span<const MaterialRegion> regions) {
+    CompositeResults r;
+    double e_first_x = 0.0, e_first_y = 0.0;
+    for (const MaterialRegion& region : regions) {
+        const AreaMoments m = region.geometry.area_moments();
+        const material::Material& mat = region.material;
+        const double e = mat.elastic_modulus;
+        r.area += m.area;
+        r.ea += e * m.area;
+        r.ga += mat.shear_modulus() * m.area;
+        r.mass += mat.density * m.area;
+        e_first_x += e * m.area * m.cx;
+        e_first_y += e * m.area * m.cy;
+        r.e_iyy_o += e * (m.iyy_c + m.area * m.cx * m.cx);
+        r.e_ixx_o += e * (m.ixx_c + m.area * m.cy * m.cy);
+        r.e_ixy_o += e * (m.ixy_c + m.area * m.cx * m.cy);
+    }
+    r.cx = e_first_x / r.ea;
+    r.cy = e_first_y / r.ea;
+    r.e_ixx_c = r.e_ixx_o - r.ea * r.cy * r.cy;
+    r.e_iyy_c = r.e_iyy_o - r.ea * r.cx * r.cx;
+    r.e_ixy_c = r.e_ixy_o - r.ea * r.cx * r.cy;
+    r.perimeter = perimeter(regions);
+    // The principal values, section moduli and radii of gyration follow from the weighted
+    // moments exactly as the geometric ones follow from the plain moments.
+    const GeometricResults g = properties::from_moments(
+        AreaMoments{r.ea, r.cx, r.cy, r.e_ixx_c, r.e_iyy_c, r.e_ixy_c}, bounds(regions), r.perimeter);
+    r.e_i11 = g.i11;
+    r.e_i22 = g.i22;
+    r.phi_deg = g.phi_deg;
+    r.e_zxx_plus = g.zxx_plus;
+    r.e_zxx_minus = g.zxx_minus;
+    r.e_zyy_plus = g.zyy_plus;
+    r.e_zyy_minus = g.zyy_minus;
+    r.e_rx = g.rx;
+    r.e_ry = g.ry;
+    r.e_eff = r.ea / r.area;
+    r.g_eff = r.ga / r.area;
+    r.nu_eff = r.ea / (2.0 * r.ga) - 1.0;
+    return r;
+}
+
+CompositeStressConstants stress_constants(const CompositeResults& r, double ej) {
+    return stress::make_context(AreaMoments{r.ea, r.cx, r.cy, r.e_ixx_c, r.e_iyy_c, r.e_ixy_c}, ej, r.nu_eff);
+}
+
+Result<void> gate_composite_load(const CompositeStressConstants& constants, const stress::LoadCase& load) {
+    return stress::check_load(constants, load, kTorsionGate);
+}
+
+}  // namespace composite
+
+Result<CompositeSection> CompositeSection::from_geometry(CompositeGeometry geometry) {
+    auto regions = geometry.resolved_regions();
+    if (!regions) return std::unexpected(std::move(regions.error()));
+    CompositeSection section;
+    section.results = composite::composite_results(*regions);
+    section.regions = std::move(*regions);
+    return section;
+}
+
+YieldMoments CompositeSection::yield_moments(const CompositeSection& section) {
+    const CompositeResults& r = section.results;
+    const fea::PrincipalAxes axes = fea::principal_axes(r.e_ixx_c, r.e_iyy_c, r.e_ixy_c);
+    const double d = r.e_ixx_c * r.e_iyy_c - r.e_ixy_c * r.e_ixy_c;
+    double u_xx = 0.0, u_yy = 0.0, u_11 = 0.0, u_22 = 0.0;
+    auto visit = [&](const Ring& ring, double e, double fy) {
+        for (const Point& p : ring) {
+            const double dx = p.x - r.cx, dy = p.y - r.cy;
+            // fmax keeps the running maximum when the new value is NaN.
+            u_xx = std::fmax(u_xx, std::fabs(e * (r.e_iyy_c * dy - r.e_ixy_c * dx) / d / fy));
+            u_yy = std::fmax(u_yy, std::fabs(e * (r.e_ixy_c * dy - r.e_ixx_c * dx) / d / fy));
+            u_11 = std::fmax(u_11, std::fabs(axes.y22(dx, dy) * e / axes.i11 / fy));
+            u_22 = std::fmax(u_22, std::fabs(axes.x11(dx, dy) * e / axes.i22 / fy));
+        }
+    };
+    for (const MaterialRegion& region : section.regions) {
+        const double e = region.material.elastic_modulus, fy = region.material.yield_strength;
+        for (const Polygon& p : region.geometry.polygons()) {
+            visit(p.exterior, e, fy);
+            for (const Ring& h : p.holes) visit(h, e, fy);
+        }
+    }
+    return YieldMoments{1.0 / u_xx, 1.0 / u_yy, 1.0 / u_11, 1.0 / u_22};
+}
+
+Result<Mesh> CompositeSection::mesh(const CompositeSection& section, std::span<const double> region_mesh_sizes,
+                                    const MeshOptions& options) {
+    try {
+        std::vector<Geometry> geometries;
+        geometries.reserve(section.regions.size());
+        for (const MaterialRegion& r : section.regions) geometries.push_back(r.geometry);
+        return Mesh::generate_composite(geometries, region_mesh_sizes, options);
+    } catch (const std::bad_alloc&) {
+        return fail(ErrorKind::MeshNotConverged, composite::kOutOfMemory);
+    }
+}
+
+Result<CompositeSolvedSection> CompositeSection::analyze(const CompositeSection& section,
+                                                         std::span<const double> region_mesh_sizes,
+                                                         const MeshOptions& options) {
+    try {
+        return composite::analyze_impl(section, region_mesh_sizes, options);
+    } catch (const std::bad_alloc&) {
+        return fail(ErrorKind::SingularWarpingSystem, composite::kOutOfMemory);
+    }
+}
+
+}  // namespace tavrix

@@ -1,0 +1,295 @@
+// The Python composite-section classes: MaterialRegion, CompoundGeometry and CompositeSection
+// with its analysis (run with the interpreter lock released), the solved composite section
+// with its per-material stress fields, and their result classes.
+#include <tuple>
+
+#include "docs/composite.hpp"
+#include "docs/solved.hpp"
+#include "registry.hpp"
+
+namespace tavrix::py {
+namespace {
+
+using SectionObj = Object<CompositeSection>;
+using SolvedObj = Object<CompositeSolvedSection>;
+using ResultsObj = Object<CompositeResults>;
+
+// What the composite analysis asks of the mesher beyond the per-region areas.
+constexpr MeshOptions kMeshOptions{1.0, 30.0, 200000};
+
+// ------------------------------------------------------------------ MaterialRegion
+
+MaterialRegion construct_region(Args& a) {
+    const Geometry& geometry = a.object<Geometry>("geometry").value;
+    return MaterialRegion{geometry, a.get<material::Material>("material")};
+}
+
+// ------------------------------------------------------------------ CompoundGeometry
+
+Result<CompositeGeometry> construct_compound(Args& a) {
+    auto regions = a.get<std::vector<MaterialRegion>>("regions");
+    if (regions.empty()) return fail(ErrorKind::NonPositiveArea, "no material regions");
+    return CompositeGeometry{std::move(regions)};
+}
+
+// A sum over the regions as given, overlaps counted once per region.
+template <double (*Weight)(const material::Material&)>
+double region_sum(Object<CompositeGeometry>& self) {
+    double sum = 0.0;
+    for (const MaterialRegion& r : self.value.regions) sum += Weight(r.material) * r.geometry.net_area();
+    return sum;
+}
+
+double unit(const material::Material&) { return 1.0; }
+double modulus(const material::Material& m) { return m.elastic_modulus; }
+double density(const material::Material& m) { return m.density; }
+
+std::uint64_t compound_n_regions(Object<CompositeGeometry>& self) { return self.value.regions.size(); }
+double compound_perimeter(Object<CompositeGeometry>& self) { return self.value.perimeter(); }
+
+// ------------------------------------------------------------------ CompositeSection
+
+Result<CompositeSection> construct_section(Args& a) {
+    return CompositeSection::from_geometry(a.object<CompositeGeometry>("geometry").value);
+}
+
+std::uint64_t section_n_regions(SectionObj& self) { return self.value.regions.size(); }
+
+Ref section_composite(SectionObj& self, Args&) { return to_py(self.value.results); }
+
+Ref section_yield_moments(SectionObj& self, Args&) { return to_py(CompositeSection::yield_moments(self.value)); }
+
+PyCompositeWarpingResults warping_set(const CompositeSolvedSection& s) { return {s.warping, s.gj}; }
+
+Ref section_analyze(SectionObj& self, Args& a) {
+    const auto sizes = a.get<std::vector<double>>("region_mesh_sizes");
+    return to_py(without_gil([&] { return CompositeSection::analyze(self.value, sizes, kMeshOptions); }));
+}
+
+// The same analysis; the mesh and the solution are dropped before the lock is taken back.
+Ref section_warping(SectionObj& self, Args& a) {
+    const auto sizes = a.get<std::vector<double>>("region_mesh_sizes");
+    return to_py(without_gil([&]() -> Result<PyCompositeWarpingResults> {
+        auto solved = CompositeSection::analyze(self.value, sizes, kMeshOptions);
+        if (!solved) return std::unexpected(std::move(solved.error()));
+        return warping_set(*solved);
+    }));
+}
+
+// ------------------------------------------------------------------ CompositeResults
+
+Ref get_ea(ResultsObj& self, Args& a) { return to_py(self.value.ea / a.get<double>("e_ref")); }
+
+Ref get_eic(ResultsObj& self, Args& a) {
+    const CompositeResults& r = self.value;
+    const double e = a.get<double>("e_ref");
+    return to_py(std::tuple{r.e_ixx_c / e, r.e_iyy_c / e, r.e_ixy_c / e});
+}
+
+Ref get_eip(ResultsObj& self, Args& a) {
+    const double e = a.get<double>("e_ref");
+    return to_py(std::tuple{self.value.e_i11 / e, self.value.e_i22 / e});
+}
+
+Ref get_ez(ResultsObj& self, Args& a) {
+    const CompositeResults& r = self.value;
+    const double e = a.get<double>("e_ref");
+    return to_py(std::tuple{r.e_zxx_plus / e, r.e_zxx_minus / e, r.e_zyy_plus / e, r.e_zyy_minus / e});
+}
+
+Ref get_e_eff(ResultsObj& self, Args&) { return to_py(self.value.e_eff); }
+Ref get_g_eff(ResultsObj& self, Args&) { return to_py(self.value.g_eff); }
+Ref get_nu_eff(ResultsObj& self, Args&) { return to_py(self.value.nu_eff); }
+
+// ------------------------------------------------------------------ CompositeWarpingResults
+
+template <double fea::WarpingResults::*Field>
+double warping_value(Object<PyCompositeWarpingResults>& self) {
+    return self.value.warping.*Field;
+}
+
+// ------------------------------------------------------------------ CompositeSolvedSection
+
+Ref solved_composite(SolvedObj& self, Args&) { return to_py(self.value.results); }
+Ref solved_warping(SolvedObj& self, Args&) { return to_py(warping_set(self.value)); }
+Ref solved_mesh_nodes(SolvedObj& self, Args&) { return node_array(self.value.mesh.nodes); }
+std::uint64_t solved_n_regions(SolvedObj& self) { return self.value.material_names.size(); }
+
+Ref solved_stress(SolvedObj& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const stress::LoadCase load = load_case(a);
+    auto fields = unwrap(without_gil([&] { return CompositeSolvedSection::stress(self.value, load); }));
+    PyCompositeStressResult result;
+    result.regions.reserve(fields.size());
+    for (composite::RegionStress& f : fields) {
+        Ref stress = PyStressResult::build(std::move(f.stress));
+        result.regions.push_back(wrap(PyRegionStress{std::move(f.material), std::move(stress)}));
+    }
+    return wrap(std::move(result));
+}
+
+Ref solved_stress_at(SolvedObj& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const auto points = a.get<std::vector<Point>>("points");
+    const stress::LoadCase load = load_case(a);
+    auto result = without_gil([&] { return CompositeSolvedSection::stress_at(self.value, load, points); });
+    return to_py(std::move(result));
+}
+
+// ------------------------------------------------------------------ stress results
+
+template <double stress::PointStress::*Field>
+double point_value(Object<composite::CompositePointStress>& self) {
+    return self.value.point.*Field;
+}
+
+Ref region_stress_field(Object<PyRegionStress>& self) { return self.value.stress; }
+Ref stress_regions(Object<PyCompositeStressResult>& self) { return to_py(self.value.regions); }
+
+}  // namespace
+
+ClassDef Class<MaterialRegion>::def{
+    .name = "MaterialRegion",
+    .doc = doc::material_region,
+    .init = constructor<&construct_region>(),
+};
+
+ClassDef Class<CompositeGeometry>::def{
+    .name = "CompoundGeometry",
+    .doc = doc::compound_geometry,
+    .init = constructor<&construct_compound>(),
+    .getters =
+        {
+            getter<&region_sum<&unit>>("area", doc::compound_area),
+            getter<&region_sum<&modulus>>("ea", doc::compound_ea),
+            getter<&region_sum<&density>>("mass", doc::compound_mass),
+            getter<&compound_n_regions>("n_regions", doc::compound_n_regions),
+            getter<&compound_perimeter>("perimeter", doc::compound_perimeter),
+        },
+};
+
+ClassDef Class<CompositeSection>::def{
+    .name = "CompositeSection",
+    .doc = doc::composite_section,
+    .init = constructor<&construct_section>(),
+    .methods =
+        {
+            method<&section_composite>(doc::composite_section_composite),
+            method<&section_yield_moments>(doc::composite_section_yield_moments),
+            method<&section_analyze>(doc::composite_section_analyze),
+            method<&section_warping>(doc::composite_section_warping),
+        },
+    .getters = {getter<&section_n_regions>("n_regions", doc::composite_section_n_regions)},
+};
+
+ClassDef Class<CompositeSolvedSection>::def{
+    .name = "CompositeSolvedSection",
+    .doc = doc::composite_solved_section,
+    .methods =
+        {
+            method<&solved_composite>(doc::composite_solved_composite),
+            method<&solved_warping>(doc::composite_solved_warping),
+            method<&solved_mesh_nodes>(doc::solved_mesh_nodes),
+            method<&solved_stress>(doc::composite_solved_stress),
+            method<&solved_stress_at>(doc::composite_solved_stress_at),
+        },
+    .getters = {getter<&solved_n_regions>("n_regions")},
+};
+
+ClassDef Class<CompositeResults>::def{
+    .name = "CompositeResults",
+    .doc = doc::composite_results,
+    .methods =
+        {
+            method<&get_ea>(doc::composite_results_get_ea),
+            method<&get_eic>(doc::composite_results_get_eic),
+            method<&get_eip>(doc::composite_results_get_eip),
+            method<&get_ez>(doc::composite_results_get_ez),
+            method<&get_e_eff>(doc::composite_results_get_e_eff),
+            method<&get_g_eff>(doc::composite_results_get_g_eff),
+            method<&get_nu_eff>(doc::composite_results_get_nu_eff),
+        },
+    .getters =
+        {
+            getter<&CompositeResults::area>("area"),
+            getter<&CompositeResults::mass>("mass"),
+            getter<&CompositeResults::ga>("ga"),
+            getter<&CompositeResults::cx>("cx"),
+            getter<&CompositeResults::cy>("cy"),
+            getter<&CompositeResults::e_ixx_c>("e_ixx_c"),
+            getter<&CompositeResults::e_iyy_c>("e_iyy_c"),
+            getter<&CompositeResults::e_ixy_c>("e_ixy_c"),
+            getter<&CompositeResults::e_i11>("e_i11"),
+            getter<&CompositeResults::e_i22>("e_i22"),
+            getter<&CompositeResults::phi_deg>("phi_deg"),
+            getter<&CompositeResults::perimeter>("perimeter"),
+        },
+};
+
+ClassDef Class<PyCompositeWarpingResults>::def{
+    .name = "CompositeWarpingResults",
+    .doc = doc::composite_warping_results,
+    .getters =
+        {
+            getter<&warping_value<&fea::WarpingResults::j>>("ej", doc::composite_warping_ej),
+            getter<&warping_value<&fea::WarpingResults::cw>>("egamma", doc::composite_warping_egamma),
+            getter<&PyCompositeWarpingResults::gj>("gj", doc::composite_warping_gj),
+            getter<&warping_value<&fea::WarpingResults::a_sx>>("e_a_sx", doc::composite_warping_e_a_sx),
+            getter<&warping_value<&fea::WarpingResults::a_sy>>("e_a_sy"),
+            getter<&warping_value<&fea::WarpingResults::a_s11>>("e_a_s11", doc::composite_warping_e_a_s11),
+            getter<&warping_value<&fea::WarpingResults::a_s22>>("e_a_s22"),
+            getter<&warping_value<&fea::WarpingResults::x_se>>("x_se", doc::composite_warping_x_se),
+            getter<&warping_value<&fea::WarpingResults::y_se>>("y_se"),
+            getter<&warping_value<&fea::WarpingResults::x_st>>("x_st", doc::composite_warping_x_st),
+            getter<&warping_value<&fea::WarpingResults::y_st>>("y_st"),
+        },
+};
+
+ClassDef Class<YieldMoments>::def{
+    .name = "YieldMoments",
+    .doc = doc::yield_moments,
+    .getters =
+        {
+            getter<&YieldMoments::my_xx>("my_xx"),
+            getter<&YieldMoments::my_yy>("my_yy"),
+            getter<&YieldMoments::my_11>("my_11"),
+            getter<&YieldMoments::my_22>("my_22"),
+        },
+};
+
+ClassDef Class<PyRegionStress>::def{
+    .name = "RegionStress",
+    .doc = doc::region_stress,
+    .getters =
+        {
+            getter<&PyRegionStress::material>("material"),
+            getter<&region_stress_field>("stress"),
+        },
+};
+
+ClassDef Class<PyCompositeStressResult>::def{
+    .name = "CompositeStressResult",
+    .doc = doc::composite_stress_result,
+    .getters = {getter<&stress_regions>("regions")},
+};
+
+ClassDef Class<composite::CompositePointStress>::def{
+    .name = "CompositePointStress",
+    .doc = doc::composite_point_stress,
+    .getters =
+        {
+            getter<&composite::CompositePointStress::region>("region"),
+            getter<&composite::CompositePointStress::material>("material"),
+            getter<&point_value<&stress::PointStress::x>>("x"),
+            getter<&point_value<&stress::PointStress::y>>("y"),
+            getter<&point_value<&stress::PointStress::sig_zz>>("sig_zz"),
+            getter<&point_value<&stress::PointStress::sig_zx>>("sig_zx"),
+            getter<&point_value<&stress::PointStress::sig_zy>>("sig_zy"),
+            getter<&point_value<&stress::PointStress::sig_zxy>>("sig_zxy"),
+            getter<&point_value<&stress::PointStress::sig_11>>("sig_11"),
+            getter<&point_value<&stress::PointStress::sig_33>>("sig_33"),
+            getter<&point_value<&stress::PointStress::sig_vm>>("sig_vm"),
+        },
+};
+
+}  // namespace tavrix::py

@@ -1,0 +1,35 @@
+"""Reads sanitizer report files and prints the reports that our code is responsible for.
+
+An ASan or UBSan error is always ours to look at. A leak counts as ours when one of our frames
+allocated it directly or through the C API, that is, when no Python code ran between our frame
+and the allocation: a leak inside an import that our code merely started (the interpreter keeps
+such objects until exit) is not. Exits 1 when anything was printed."""
+
+import re
+import sys
+
+OURS = re.compile(r"tavrix|_bindtest")
+BLOCK = re.compile(r"^(Direct|Indirect) leak of .*?(?=^(?:Direct|Indirect) leak of |^SUMMARY|\Z)", re.M | re.S)
+
+
+def ours(block: str) -> bool:
+    for line in block.splitlines()[1:]:
+        if "_PyEval_EvalFrameDefault" in line:
+            return False
+        if OURS.search(line):
+            return True
+    return False
+
+
+found = False
+for path in sys.argv[1:]:
+    text = open(path, errors="replace").read()
+    if "ERROR: AddressSanitizer" in text or "runtime error:" in text:
+        print(f"== {path}\n{text}")
+        found = True
+        continue
+    for block in BLOCK.finditer(text):
+        if ours(block.group(0)):
+            print(f"== {path}\n{block.group(0)}")
+            found = True
+sys.exit(1 if found else 0)

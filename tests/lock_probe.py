@@ -1,0 +1,29 @@
+"""Whether an engine call releases the interpreter lock, seen from a thread beside it."""
+
+import threading
+import time
+
+
+def most_ticks_inside_a_call(call, at_least):
+    """Runs `call` until its calls have taken `at_least` seconds, with a thread beside it
+    that ticks about every millisecond; returns the most ticks that fell inside one call. A call
+    that keeps the interpreter lock leaves the ticker a tick or two at most (at the bytecode
+    boundaries around the C call); one that releases it, about one per millisecond of engine work."""
+    ticks, spans, stop = [], [], threading.Event()
+
+    def ticker():
+        while not stop.is_set():
+            ticks.append(time.perf_counter())
+            time.sleep(0.001)
+
+    tick = threading.Thread(target=ticker)
+    tick.start()
+    try:
+        while sum(e - s for s, e in spans) < at_least:
+            start = time.perf_counter()
+            call()
+            spans.append((start, time.perf_counter()))
+    finally:
+        stop.set()
+        tick.join()
+    return max(sum(1 for t in ticks if s < t < e) for s, e in spans)
