@@ -267,6 +267,20 @@ TEST(DxfReader, NumbersAreReadWithSignsAndExponents) {
     const auto& c = std::get<Circle>(d.entities.at(0).shape);
     EXPECT_EQ(c.centre, (Point{150, -0.25}));
     EXPECT_EQ(c.radius, 7);
+
+    // Beyond the range of a double: infinite above it, zero below it; "nan(...)" is no number.
+    DxfWriter extreme;
+    extreme.header(4);
+    extreme.entity("CIRCLE", "0"), extreme.add(10, "-1.5e400"), extreme.add(20, "2e-400"), extreme.add(40, "1");
+    extreme.end();
+    const auto& far = std::get<Circle>(parsed(extreme.text()).entities.at(0).shape);
+    EXPECT_EQ(far.centre.x, -INFINITY);
+    EXPECT_EQ(far.centre.y, 0.0);
+    DxfWriter payload;
+    payload.header(4);
+    payload.entity("CIRCLE", "0"), payload.add(10, "nan(1)");
+    payload.end();
+    EXPECT_NE(error_of(payload.text()).find("which is not a number"), std::string::npos);
 }
 
 TEST(DxfReader, MalformedFilesAreRefusedWithTheReaderText) {

@@ -1,46 +1,21 @@
 // The loader (file, units, pieces) and the import of a whole drawing as one Geometry.
-#include <cerrno>
 #include <cstdio>
-#include <memory>
-#include <system_error>
 
 #include "io/dxf/reader.hpp"
-#include "tavrix/format.hpp"
+#include "io/read.hpp"
 
 namespace tavrix::io::dxf {
 namespace {
 
-// More than any drawing of a cross-section; it keeps an endless stream from exhausting memory.
-constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
-
 constexpr const char* kUnitlessWarning =
     "tavrix: DXF $INSUNITS is Unitless; assuming millimetres (set DxfOptions.unit_scale to override)\n";
-
-std::unexpected<TavrixError> os_error(int code) {
-    return detail::load_error(std::error_code(code, std::generic_category()).message());
-}
 
 }  // namespace
 
 Result<std::string> read_file(const std::string& path) {
-    if (path.find('\0') != std::string::npos) return detail::load_error("embedded null byte in the path");
-    errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return os_error(errno);
-    std::string bytes;
-    char chunk[1 << 16];
-    while (true) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-        if (got > kMaxFileBytes - bytes.size()) {
-            return detail::load_error(fill("the file is larger than {} bytes", std::to_string(kMaxFileBytes)));
-        }
-        bytes.append(chunk, got);
-        if (got < sizeof chunk) {
-            if (std::ferror(file.get())) return os_error(errno ? errno : EIO);
-            break;
-        }
-    }
-    return bytes;
+    auto bytes = io::detail::read_whole_file(path);
+    if (!bytes) return detail::load_error(bytes.error());
+    return std::move(*bytes);
 }
 
 Result<LayeredLoops> load_layered(const std::string& path, const DxfOptions& options) {

@@ -1,13 +1,15 @@
 // The two sources of (group code, value) pairs and the conversion of values to numbers.
 #include <bit>
-#include <charconv>
-#include <cstring>
 
 #include "io/dxf/reader.hpp"
+#include "io/read.hpp"
 #include "tavrix/format.hpp"
 
 namespace tavrix::io::dxf::detail {
 namespace {
+
+using io::detail::parse_double;
+using io::detail::parse_int64;
 
 struct CodeRange {
     int first;
@@ -38,31 +40,6 @@ std::uint64_t little_endian(std::string_view bytes) {
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
-// A whole decimal integer, optional sign; false for anything else or on overflow.
-bool parse_int64(std::string_view s, std::int64_t& out) {
-    if (!s.empty() && s.front() == '+') {
-        s.remove_prefix(1);
-        if (!s.empty() && s.front() == '-') return false;
-    }
-    if (s.empty()) return false;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && end == s.data() + s.size();
-}
-
-bool parse_double(std::string_view s, double& out) {
-    if (s.size() > 1 && s.front() == '+' && s[1] != '-') s.remove_prefix(1);
-    if (s.empty()) return false;
-    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out, std::chars_format::general);
-    // Out of range: from_chars leaves `out` alone; an overflowing literal is infinite and an
-    // underflowing one zero, as a C++ literal would be.
-    if (ec == std::errc::result_out_of_range && end == s.data() + s.size()) {
-        std::string copy(s);
-        out = std::strtod(copy.c_str(), nullptr);
-        return true;
-    }
-    return ec == std::errc() && end == s.data() + s.size();
-}
 
 }  // namespace
 
@@ -101,12 +78,12 @@ Result<double> as_double(const Pair& pair) {
         if (type && *type != ValueType::String && *type != ValueType::Binary) return static_cast<double>(pair.integer);
         return load_error(fill("{}: group code {} holds no number", position(pair), std::to_string(pair.code)));
     }
-    double v = 0.0;
-    if (!parse_double(trimmed(pair.text), v)) {
+    const auto v = parse_double(trimmed(pair.text));
+    if (!v) {
         return load_error(fill("{}: group code {} has the value {}, which is not a number", position(pair),
                                std::to_string(pair.code), excerpt(pair.text)));
     }
-    return v;
+    return *v;
 }
 
 Result<std::int64_t> as_integer(const Pair& pair, std::int64_t lo, std::int64_t hi) {
@@ -117,7 +94,9 @@ Result<std::int64_t> as_integer(const Pair& pair, std::int64_t lo, std::int64_t 
             return load_error(fill("{}: group code {} holds no integer", position(pair), std::to_string(pair.code)));
         }
         v = pair.integer;
-    } else if (!parse_int64(trimmed(pair.text), v)) {
+    } else if (const auto parsed = parse_int64(trimmed(pair.text))) {
+        v = *parsed;
+    } else {
         return load_error(fill("{}: group code {} has the value {}, which is not an integer in range",
                                position(pair), std::to_string(pair.code), excerpt(pair.text)));
     }
@@ -151,8 +130,9 @@ Result<bool> TextSource::next(Pair& pair) {
     if (!next_line(code_line)) return false;
     const std::string_view code_text = trimmed(code_line);
     if (code_text.empty() && trimmed(data_.substr(pos_)).empty()) return false;  // blank tail
-    std::int64_t code = 0;
-    if (!parse_int64(code_text, code) || code < -32768 || code > 65535) {
+    const auto parsed = parse_int64(code_text);
+    const std::int64_t code = parsed.value_or(0);
+    if (!parsed || code < -32768 || code > 65535) {
         return load_error(fill("line {}: expected a group code, found {}", std::to_string(line_), excerpt(code_line)));
     }
     std::string_view value;

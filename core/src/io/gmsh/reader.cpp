@@ -1,22 +1,15 @@
 // The Gmsh v2 text reader: blocks, lines, tokens and numbers, and the file read by path.
 #include <algorithm>
-#include <cerrno>
-#include <charconv>
-#include <cstdio>
+#include <array>
 #include <limits>
-#include <memory>
-#include <system_error>
 #include <vector>
 
+#include "io/read.hpp"
 #include "tavrix/format.hpp"
 #include "tavrix/io/gmsh.hpp"
 
 namespace tavrix::io::gmsh {
 namespace {
-
-// Far beyond any mesh of a cross-section; it keeps an endless stream (a device, a pipe) from
-// exhausting memory.
-constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
 
 std::unexpected<TavrixError> import_error(std::string detail) {
     return fail(ErrorKind::ImportFailed, std::move(detail));
@@ -100,107 +93,16 @@ private:
 
 // ---- Numbers ----
 
-// Decimal digits only, at least one, without overflow past u64.
-std::optional<std::uint64_t> digits(std::string_view s) {
-    if (s.empty()) return std::nullopt;
-    std::uint64_t v = 0;
-    for (const char c : s) {
-        if (c < '0' || c > '9') return std::nullopt;
-        const auto d = static_cast<std::uint64_t>(c - '0');
-        if (v > (std::numeric_limits<std::uint64_t>::max() - d) / 10) return std::nullopt;
-        v = v * 10 + d;
+using detail::parse_double;
+using detail::parse_int64;
+using detail::parse_uint64;
+
+std::optional<std::int32_t> parse_int32(std::string_view s) {
+    const auto v = parse_int64(s);
+    if (!v || *v < std::numeric_limits<std::int32_t>::min() || *v > std::numeric_limits<std::int32_t>::max()) {
+        return std::nullopt;
     }
-    return v;
-}
-
-// An optional "+", then digits.
-std::optional<std::uint64_t> parse_unsigned(std::string_view s) {
-    if (s.starts_with('+')) s.remove_prefix(1);
-    return digits(s);
-}
-
-// An optional "+" or "-", then digits, within [lo, hi].
-std::optional<std::int64_t> parse_signed(std::string_view s, std::int64_t lo, std::int64_t hi) {
-    bool negative = false;
-    if (s.starts_with('+') || s.starts_with('-')) {
-        negative = s.front() == '-';
-        s.remove_prefix(1);
-    }
-    const auto magnitude = digits(s);
-    if (!magnitude) return std::nullopt;
-    if (negative) {
-        if (*magnitude > static_cast<std::uint64_t>(-(lo + 1)) + 1) return std::nullopt;
-        return *magnitude == 0 ? 0 : -static_cast<std::int64_t>(*magnitude - 1) - 1;
-    }
-    if (*magnitude > static_cast<std::uint64_t>(hi)) return std::nullopt;
-    return static_cast<std::int64_t>(*magnitude);
-}
-
-std::optional<std::int64_t> parse_i64(std::string_view s) {
-    return parse_signed(s, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
-}
-
-std::optional<std::int32_t> parse_i32(std::string_view s) {
-    const auto v = parse_signed(s, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
-    if (!v) return std::nullopt;
     return static_cast<std::int32_t>(*v);
-}
-
-// Whether a decimal literal (no sign) that does not fit a double is too large rather than too
-// small: its first significant digit stands at a power of ten of 0 or more.
-bool too_large(std::string_view s) {
-    std::int64_t lead = 0;        // power of ten of the first significant digit
-    std::int64_t zeros = 0;       // zeros after the point before it
-    bool significant = false, after_point = false;
-    std::size_t i = 0;
-    for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
-        if (s[i] == '.') {
-            after_point = true;
-        } else if (!significant) {
-            if (s[i] == '0') {
-                if (after_point) ++zeros;
-                continue;
-            }
-            significant = true;
-            lead = after_point ? -(zeros + 1) : 0;
-        } else if (!after_point) {
-            ++lead;
-        }
-    }
-    // The exponent, saturated: anything past a few thousand decides the same way.
-    std::int64_t exponent = 0;
-    if (i < s.size()) {
-        std::string_view e = s.substr(i + 1);
-        const bool negative = e.starts_with('-');
-        if (e.starts_with('+') || e.starts_with('-')) e.remove_prefix(1);
-        for (const char c : e) exponent = std::min<std::int64_t>(exponent * 10 + (c - '0'), 1'000'000);
-        if (negative) exponent = -exponent;
-    }
-    return lead + exponent >= 0;
-}
-
-// The usual decimal syntax (optional sign, fraction and exponent) and the words inf, infinity
-// and nan in any case; a literal beyond the range of a double is infinite, below it zero.
-std::optional<double> parse_f64(std::string_view s) {
-    bool negative = false;
-    std::string_view body = s;
-    if (body.starts_with('+') || body.starts_with('-')) {
-        negative = body.front() == '-';
-        body.remove_prefix(1);
-    }
-    // from_chars takes no "+" and accepts "nan(...)", which is no number here.
-    if (body.empty() || body.front() == '+' || body.front() == '-' || body.find('(') != std::string_view::npos) {
-        return std::nullopt;
-    }
-    double v = 0.0;
-    const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
-    if (end != body.data() + body.size()) return std::nullopt;
-    if (ec == std::errc::result_out_of_range) {
-        v = too_large(body) ? std::numeric_limits<double>::infinity() : 0.0;
-    } else if (ec != std::errc()) {
-        return std::nullopt;
-    }
-    return negative ? -v : v;
 }
 
 // ---- Blocks ----
@@ -224,14 +126,14 @@ Result<void> Reader::mesh_format(Lines& lines) {
     const auto line = lines.next();
     if (!line) return import_error("truncated $MeshFormat");
     split(*line, tokens);
-    const auto version = tokens.empty() ? std::nullopt : parse_f64(tokens[0]);
+    const auto version = tokens.empty() ? std::nullopt : parse_double(tokens[0]);
     if (!version) return import_error("missing mesh version");
     const bool too_new = *version >= 3.0;  // a NaN version passes
     if (too_new) {
         return import_error(fill("Gmsh .msh format v{} is unsupported; export as version 2 ASCII", fmt_num(*version)));
     }
     if (tokens.size() > 1) {
-        if (const auto file_type = parse_i32(tokens[1]); file_type && *file_type != 0) {
+        if (const auto file_type = parse_int32(tokens[1]); file_type && *file_type != 0) {
             return import_error("binary .msh is unsupported; export as version 2 ASCII");
         }
     }
@@ -254,11 +156,11 @@ Result<void> counted_block(Lines& lines, std::string_view header, ReadLine read)
 
 Result<void> Reader::node(std::string_view line) {
     split(line, tokens);
-    const auto id = tokens.size() > 0 ? parse_i64(tokens[0]) : std::nullopt;
+    const auto id = tokens.size() > 0 ? parse_int64(tokens[0]) : std::nullopt;
     if (!id) return import_error("bad node id");
-    const auto x = tokens.size() > 1 ? parse_f64(tokens[1]) : std::nullopt;
+    const auto x = tokens.size() > 1 ? parse_double(tokens[1]) : std::nullopt;
     if (!x) return import_error("bad node x");
-    const auto y = tokens.size() > 2 ? parse_f64(tokens[2]) : std::nullopt;
+    const auto y = tokens.size() > 2 ? parse_double(tokens[2]) : std::nullopt;
     if (!y) return import_error("bad node y");
     ids.insert_or_assign(*id, nodes.size());
     nodes.push_back(Point{*x, *y});
@@ -269,11 +171,11 @@ Result<void> Reader::element(std::string_view line) {
     split(line, tokens);
     const std::size_t m = tokens.size();
     if (m < 3) return {};
-    const auto type = parse_i32(tokens[1]);
+    const auto type = parse_int32(tokens[1]);
     if (!type) return import_error("bad element type");
-    const auto n_tags = parse_unsigned(tokens[2]);
+    const auto n_tags = parse_uint64(tokens[2]);
     if (!n_tags) return import_error("bad element tag count");
-    const std::int64_t tag = (*n_tags >= 1 && m > 3) ? parse_i64(tokens[3]).value_or(0) : 0;
+    const std::int64_t tag = (*n_tags >= 1 && m > 3) ? parse_int64(tokens[3]).value_or(0) : 0;
     const std::size_t first = *n_tags >= m - 3 ? m : 3 + static_cast<std::size_t>(*n_tags);
     const std::size_t n_ids = *type == 2 ? 3 : *type == 9 ? 6 : 0;
     if (n_ids == 0 || m - first < n_ids) return {};
@@ -318,48 +220,16 @@ std::unexpected<TavrixError> read_error(std::string_view what) {
     return import_error("Gmsh read failed: " + std::string(what));
 }
 
-std::unexpected<TavrixError> os_error(int code) {
-    return read_error(std::error_code(code, std::generic_category()).message());
-}
-
-// Every byte sequence a well-formed UTF-8 encoder may write, and nothing else.
-bool valid_utf8(std::string_view s) {
-    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
-    for (std::size_t i = 0; i < s.size();) {
-        const unsigned char c = b(i);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        std::size_t n = 0;
-        char32_t cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) n = 2, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) n = 3, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) n = 4, cp = c & 0x07;
-        else return false;
-        if (s.size() - i < n) return false;
-        for (std::size_t k = 1; k < n; ++k) {
-            if ((b(i + k) & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (b(i + k) & 0x3F);
-        }
-        if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            return false;
-        }
-        i += n;
-    }
-    return true;
-}
-
 }  // namespace
 
 Result<std::uint64_t> parse_count(std::optional<std::string_view> line, std::string_view block_name) {
-    const auto count = line ? parse_unsigned(trim(*line)) : std::nullopt;
+    const auto count = line ? parse_uint64(trim(*line)) : std::nullopt;
     if (!count) return import_error(fill("missing/!count after {}", block_name));
     return *count;
 }
 
 Result<std::uint64_t> look(std::string_view token, const NodeIds& id_map) {
-    const auto id = parse_i64(token);
+    const auto id = parse_int64(token);
     if (!id) return import_error("bad node id in element");
     const auto found = id_map.find(*id);
     if (found == id_map.end()) return import_error(fill("element references undefined node {}", std::to_string(*id)));
@@ -381,25 +251,10 @@ Result<Mesh> parse_gmsh(std::string_view text) {
 }
 
 Result<Mesh> import_gmsh(const std::string& path) {
-    if (path.find('\0') != std::string::npos) return read_error("embedded null byte in the path");
-    errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return os_error(errno ? errno : EIO);
-    std::string text;
-    std::vector<char> chunk(std::size_t{1} << 16);
-    while (true) {
-        const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get());
-        if (got > kMaxFileBytes - text.size()) {
-            return read_error(fill("the file is larger than {} bytes", std::to_string(kMaxFileBytes)));
-        }
-        text.append(chunk.data(), got);
-        if (got < chunk.size()) {
-            if (std::ferror(file.get())) return os_error(errno ? errno : EIO);
-            break;
-        }
-    }
-    if (!valid_utf8(text)) return read_error("stream did not contain valid UTF-8");
-    return parse_gmsh(text);
+    auto text = detail::read_whole_file(path);
+    if (!text) return read_error(text.error());
+    if (!detail::valid_utf8(*text)) return read_error("stream did not contain valid UTF-8");
+    return parse_gmsh(*text);
 }
 
 }  // namespace tavrix::io::gmsh
