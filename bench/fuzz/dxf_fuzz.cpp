@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!drawing) return 0;
     auto pieces = io::dxf::to_pieces(*drawing, io::dxf::unit_factor(drawing->insunits), 64);
     if (!pieces) return 0;
-    std::vector<std::vector<Point>> open;
+    std::vector<std::vector<Point>> closed, open;
+    for (LayerPiece& piece : pieces->closed) closed.push_back(std::move(piece.points));
     for (LayerPiece& piece : pieces->open) open.push_back(std::move(piece.points));
-    io::dxf::chain_open(std::move(open), 1e-6);
+    io::dxf::outline_loops(std::move(closed), std::move(open), 1e-6);
     return 0;
 }

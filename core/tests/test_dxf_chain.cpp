@@ -126,3 +126,14 @@ TEST(DxfChain, LoopsComeOutInTheOrderTheyClose) {
     EXPECT_EQ(loops[0].front().x, 5);
     EXPECT_EQ(loops[1].front().x, 0);
 }
+
+TEST(DxfChain, OutlineLoopsAreTheClosedPiecesThenTheStitchedOnes) {
+    const Piece square = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Piece two_points = {{5, 5}, {6, 6}};  // a closed polyline of two vertices
+    const std::vector<Piece> triangle = {{{2, 0}, {3, 0}}, {{3, 0}, {2, 1}}, {{2, 1}, {2, 0}}};
+    const auto loops = outline_loops({two_points, square}, triangle, 1e-6);
+    ASSERT_EQ(loops.size(), 2u);
+    EXPECT_EQ(loops[0], square);
+    EXPECT_TRUE(same_cycle(loops[1], {{2, 0}, {3, 0}, {2, 1}}));
+    EXPECT_TRUE(outline_loops({}, {{{0, 0}, {1, 0}}}, 1e-6).empty());
+}

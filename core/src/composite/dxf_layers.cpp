@@ -47,9 +47,7 @@ Result<CompositeGeometry> import_dxf_layers(const std::string& path, const DxfOp
             continue;
         }
         // Open pieces are stitched within their own layer only.
-        std::vector<Loop> loops = std::move(group.closed);
-        for (Loop& loop : io::dxf::chain_open(std::move(group.open), options.merge_tol)) loops.push_back(std::move(loop));
-        std::erase_if(loops, [](const Loop& loop) { return loop.size() < 3; });
+        const auto loops = io::dxf::outline_loops(std::move(group.closed), std::move(group.open), options.merge_tol);
         if (loops.empty()) continue;
         auto geometry = Geometry::from_polygons(loops);
         if (!geometry) return std::unexpected(std::move(geometry.error()));

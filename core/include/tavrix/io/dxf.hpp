@@ -149,6 +149,12 @@ Result<LayeredLoops> load_layered(const std::string& path, const DxfOptions& opt
 // dropped. Never fails.
 std::vector<std::vector<Point>> chain_open(std::vector<std::vector<Point>> pieces, double tol);
 
+// The outlines that a geometry is built from: the pieces closed by themselves, in order, then
+// the loops chain_open stitches from the open pieces within `tol`; loops of fewer than 3
+// points are dropped.
+std::vector<std::vector<Point>> outline_loops(std::vector<std::vector<Point>> closed,
+                                              std::vector<std::vector<Point>> open, double tol);
+
 // The whole drawing as one Geometry: every closed piece and every stitched loop of every
 // layer, holes found by nesting.
 Result<Geometry> import_dxf(const std::string& path, const DxfOptions& options);

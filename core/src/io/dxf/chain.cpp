@@ -46,4 +46,11 @@ std::vector<Piece> chain_open(std::vector<Piece> pieces, double tol) {
     return loops;
 }
 
+std::vector<Piece> outline_loops(std::vector<Piece> closed, std::vector<Piece> open, double tol) {
+    std::vector<Piece> loops = std::move(closed);
+    for (Piece& loop : chain_open(std::move(open), tol)) loops.push_back(std::move(loop));
+    std::erase_if(loops, [](const Piece& loop) { return loop.size() < 3; });
+    return loops;
+}
+
 }  // namespace tavrix::io::dxf

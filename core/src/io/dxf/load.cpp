@@ -33,12 +33,10 @@ Result<LayeredLoops> load_layered(const std::string& path, const DxfOptions& opt
 Result<Geometry> import_dxf(const std::string& path, const DxfOptions& options) {
     auto loaded = load_layered(path, options);
     if (!loaded) return std::unexpected(loaded.error());
-    std::vector<std::vector<Point>> loops;
-    for (LayerPiece& piece : loaded->closed) loops.push_back(std::move(piece.points));
-    std::vector<std::vector<Point>> open;
+    std::vector<std::vector<Point>> closed, open;
+    for (LayerPiece& piece : loaded->closed) closed.push_back(std::move(piece.points));
     for (LayerPiece& piece : loaded->open) open.push_back(std::move(piece.points));
-    for (auto& loop : chain_open(std::move(open), options.merge_tol)) loops.push_back(std::move(loop));
-    std::erase_if(loops, [](const std::vector<Point>& loop) { return loop.size() < 3; });
+    const auto loops = outline_loops(std::move(closed), std::move(open), options.merge_tol);
     if (loops.empty()) {
         return fail(ErrorKind::ImportFailed,
                     "no closed loops found in DXF (need closed polylines, circles, or stitchable arcs/lines)");
