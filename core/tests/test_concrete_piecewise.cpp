@@ -39,7 +39,7 @@ TEST(PiecewiseCubic, LinearExample) {
     EXPECT_DOUBLE_EQ(line.stress(-0.001), -30);
     EXPECT_DOUBLE_EQ(line.stress(0.002), 60);  // beyond the last break-point and eps_max
     for (double eps : {-0.01, -0.001, 0.0, 0.002}) EXPECT_EQ(line.tangent(eps), 30000);
-    EXPECT_TRUE(line.interior_breaks.empty());
+    EXPECT_TRUE(line.interior_breaks().empty());
 
     const ConcreteMaterial host = ConcreteMaterial::from_specifique(line);
     EXPECT_EQ(host.law, ConcreteLaw::UserCurve);
@@ -60,7 +60,8 @@ TEST(PiecewiseCubic, LinearExample) {
 
 TEST(PiecewiseCubic, IntervalLookup) {
     const PiecewiseCubic c = three_pieces();
-    EXPECT_EQ(c.interior_breaks, (std::vector<double>{-0.002, 0.0}));
+    EXPECT_EQ(std::vector<double>(c.interior_breaks().begin(), c.interior_breaks().end()),
+              (std::vector<double>{-0.002, 0.0}));
     const struct {
         double strain;
         std::size_t interval;

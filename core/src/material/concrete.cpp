@@ -76,7 +76,7 @@ ConcreteMaterial ConcreteMaterial::from_specifique(PiecewiseCubic curve) {
     peak = std::fmax(peak, std::fabs(curve.stress(curve.eps_min)));
     peak = std::fmax(peak, std::fabs(curve.stress(curve.eps_max)));
     peak = std::fmax(peak, std::fabs(curve.stress(0.0)));
-    for (double b : curve.interior_breaks) peak = std::fmax(peak, std::fabs(curve.stress(b)));
+    for (double b : curve.interior_breaks()) peak = std::fmax(peak, std::fabs(curve.stress(b)));
     m.f_cd = peak;
     const double usable = -curve.eps_min;
     m.eps_c2 = m.eps_cu2 = m.eps_c1 = m.eps_cu1 = m.eps_c3 = m.eps_cu3 = usable;
@@ -101,8 +101,12 @@ void ConcreteMaterial::refresh_breaks() {
         case ConcreteLaw::LinearService:
         case ConcreteLaw::LinearNoTension: breaks = {0.0}; break;
         case ConcreteLaw::UserCurve:
-            if (specifique) breaks = specifique->interior_breaks;
-            else breaks.clear();
+            if (specifique) {
+                const auto inner = specifique->interior_breaks();
+                breaks.assign(inner.begin(), inner.end());
+            } else {
+                breaks.clear();
+            }
             break;
     }
 }
@@ -197,7 +201,6 @@ Result<ConcreteMaterial> ConcreteMaterial::with_els_stress_coeffs(std::optional<
     ConcreteMaterial m = *this;
     m.sls_char_coeff = characteristic;
     m.sls_qp_coeff = quasi_permanent;
-    m.refresh_breaks();
     return m;
 }
 

@@ -23,13 +23,7 @@ Result<PiecewiseCubic> PiecewiseCubic::create(std::vector<double> breaks, std::v
     }
     if (eps_min >= eps_max) return fail(ErrorKind::UnsupportedOperation, "PiecewiseCubic needs eps_max > eps_min");
 
-    PiecewiseCubic curve;
-    curve.interior_breaks.assign(breaks.begin() + 1, breaks.end() - 1);
-    curve.breaks = std::move(breaks);
-    curve.coeffs = std::move(coeffs);
-    curve.eps_min = eps_min;
-    curve.eps_max = eps_max;
-    return curve;
+    return PiecewiseCubic{std::move(breaks), std::move(coeffs), eps_min, eps_max};
 }
 
 std::size_t PiecewiseCubic::interval(double strain) const noexcept {

@@ -88,8 +88,8 @@ struct ConcreteMaterial {
 
     ConcreteMaterial clone() const { return *this; }
 
-    // Modifiers: each returns a changed copy with its break-points rebuilt; nothing else is
-    // re-derived. The overrides fail with UnsupportedOperation unless finite and positive.
+    // Modifiers: each returns a changed copy, its break-points rebuilt when a strain changed;
+    // nothing else is re-derived. The overrides fail with UnsupportedOperation unless finite and positive.
     Result<ConcreteMaterial> with_law_degree(double n) const;
     Result<ConcreteMaterial> with_pic_strain(double eps_c2) const;
     Result<ConcreteMaterial> with_rupture_strain(double eps_cu2) const;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "tavrix/error.hpp"
@@ -17,9 +18,6 @@ struct PiecewiseCubic {
     // One (a0, a1, a2, a3) per interval [b_i, b_(i+1)); the stress is a0 + a1 e + a2 e^2 + a3 e^3
     // in the absolute strain e, not in the strain measured from b_i.
     std::vector<std::array<double, 4>> coeffs;
-    // b_1 ... b_(m-1): the break-points where the law changes inside its range, which a host
-    // concrete copies as its own break-points.
-    std::vector<double> interior_breaks;
     // The usable strain domain, eps_min < eps_max, signed. Evaluation does not cut there.
     double eps_min = 0.0;
     double eps_max = 0.0;
@@ -28,6 +26,13 @@ struct PiecewiseCubic {
     // UnsupportedOperation.
     static Result<PiecewiseCubic> create(std::vector<double> breaks, std::vector<std::array<double, 4>> coeffs,
                                          double eps_min, double eps_max);
+
+    // b_1 ... b_(m-1): the break-points where the law changes inside its range, which a host
+    // concrete copies as its own break-points (empty for one interval).
+    std::span<const double> interior_breaks() const noexcept {
+        if (breaks.size() < 2) return {};
+        return std::span<const double>(breaks).subspan(1, breaks.size() - 2);
+    }
 
     // Index of the cubic that governs `strain`: the interval that starts at the last
     // break-point at or below it, the end cubics extended beyond both ends; 0 for NaN.
