@@ -6,9 +6,8 @@
 namespace tavrix::rc {
 namespace {
 
-// The EN 1992-2 Annex B constants of one silica model.
+// The EN 1992-2 Annex B creep constants of one silica model.
 struct HighStrengthConstants {
-    double beta_cd;
     double phi_b0;
     double beta_bc;
     double phi_d0;
@@ -16,9 +15,12 @@ struct HighStrengthConstants {
 
 HighStrengthConstants high_strength_constants(SilicaModel silica, double f_ck, double f_cm_t0) noexcept {
     if (silica == SilicaModel::WithSilicaFume)
-        return {0.007, 3.6 / std::pow(f_cm_t0, 0.37), 0.37 * std::exp(2.8 * f_cm_t0 / f_ck), 1000.0};
-    return {0.021, 1.4, 0.4 * std::exp(3.1 * f_cm_t0 / f_ck), 3200.0};
+        return {3.6 / std::pow(f_cm_t0, 0.37), 0.37 * std::exp(2.8 * f_cm_t0 / f_ck), 1000.0};
+    return {1.4, 0.4 * std::exp(3.1 * f_cm_t0 / f_ck), 3200.0};
 }
+
+// beta_cd of one silica model, shared by the drying creep and drying shrinkage of EN 1992-2 B.
+double drying_beta(SilicaModel silica) noexcept { return silica == SilicaModel::WithSilicaFume ? 0.007 : 0.021; }
 
 // Drying factor K(f_ck) shared by the drying creep and drying shrinkage of EN 1992-2 B.
 double drying_factor(double f_ck) noexcept { return f_ck <= 55.0 ? 18.0 : 30.0 - 0.21 * f_ck; }
@@ -69,7 +71,7 @@ double creep_high_strength(const TimeDependent& m, double t, double t0) noexcept
     const double root = std::sqrt(d);
     const double basic = c.phi_b0 * root / (root + c.beta_bc);
     const double drying = c.phi_d0 * 1e-6 * drying_factor(m.f_ck) * drying_humidity_term(m.f_ck, m.rh) * d /
-                          (d + c.beta_cd * m.h0 * m.h0);
+                          (d + drying_beta(m.silica) * m.h0 * m.h0);
     return basic + drying;
 }
 
@@ -103,10 +105,9 @@ double shrinkage_high_strength(const TimeDependent& m, double t, double ts) noex
         autogenous = (2.8 - 1.1 * std::exp(-t / 96.0)) * (m.f_ck - 20.0) * 1e-6;
     }
     if (!(t > ts)) return autogenous;
-    const double beta_cd = m.silica == SilicaModel::WithSilicaFume ? 0.007 : 0.021;
     const double d = t - ts;
     const double drying = 1e-6 * drying_factor(m.f_ck) * drying_humidity_term(m.f_ck, m.rh) * d /
-                          (beta_cd * m.h0 * m.h0 + d);
+                          (drying_beta(m.silica) * m.h0 * m.h0 + d);
     return autogenous + drying;
 }
 
