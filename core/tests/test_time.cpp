@@ -258,12 +258,17 @@ TEST(TimeDependent, EdgeAges) {
 }
 
 TEST(TimeDependent, EffectiveModulus) {
-    const TimeDependent m{30, 70, 200, CementClass::N, SilicaModel::Normal};
+    const Env env{30, 70, 200, CementClass::N};
+    const TimeDependent m = model(env, SilicaModel::Normal);
     const double phi = m.creep_coefficient(10000, 28);
     EXPECT_DOUBLE_EQ(m.effective_modulus(32000, 10000, 28, 0.8), 32000 / (1 + 0.8 * phi));
     EXPECT_DOUBLE_EQ(m.effective_modulus(32000, 10000, 28, 1.0), 32000 / (1 + phi));
     EXPECT_EQ(m.effective_modulus(32000, 28, 28, 0.8), 32000.0);  // no creep yet
-    EXPECT_NEAR(32000 / (1 + 0.8 * 2.0), 12307.69, 5e-3);
+    // With phi from Annex B.1 written out above: E_cm / (1 + chi phi).
+    const double phi_b1 = phi_en1992_1_1(env, 10000, 28);
+    EXPECT_NEAR(m.effective_modulus(32000, 10000, 28, 0.8), 32000 / (1 + 0.8 * phi_b1), 1e-9);
+    // chi phi = 0.8 * 2: 32000 / 2.6 = 12307.69 by hand.
+    EXPECT_NEAR(m.effective_modulus(32000, 10000, 28, 0.8 * 2.0 / phi), 12307.69, 5e-3);
 }
 
 // EN 1992-1-1 3.3.2(7), with the recommended rho_1000 of 3.3.2(6): 8 % (class 1), 2.5 %
@@ -308,7 +313,6 @@ TEST(Relaxation, DurationIsCappedAndNaNCountsAsTheCap) {
         EXPECT_EQ(relaxation_loss(c, 1395, 1860, kNaN), cap);
         EXPECT_LT(relaxation_loss(c, 1395, 1860, 499999), cap);
     }
-    EXPECT_TRUE(std::isnan(std::min(kNaN, 500000.0)));  // why fmin is needed above
 }
 
 TEST(Relaxation, NoStressNoLoss) {
