@@ -2,10 +2,8 @@
 // hardware thread at once (the interaction diagrams evaluate one material from many pool
 // workers; a law with hidden shared state would stop scaling here).
 //
-//   cmake --build --preset dev
-//   g++ -O2 -std=c++23 -Icore/include bench/concrete_laws.cpp build/dev/core/libtavrix_core.a
-//       -o build/dev/concrete_laws_bench
-//   build/dev/concrete_laws_bench
+//   cmake --build --preset dev --target bench_concrete_laws
+//   build/dev/bench/bench_concrete_laws
 #include <algorithm>
 #include <chrono>
 #include <cstdio>

@@ -17,7 +17,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests"))
 
 import tavrix._tavrix as m  # noqa: E402
-from test_dxf_import import Dxf  # noqa: E402
+from dxf_drawings import Dxf  # noqa: E402
 
 
 def stray_lines(n):

@@ -1,8 +1,7 @@
 // Cost of one prestressing-steel law evaluation: the real law's bisection against the
 // bilinear laws, per stress + tangent pair, over strains spread across the whole law.
-// Build and run from the worktree after a dev build:
-//   g++ -O2 -std=c++23 -Icore/include bench/strand_law.cpp build/dev/core/libtavrix_core.a -o /tmp/strand_law
-//   /tmp/strand_law
+//   cmake --build --preset dev --target bench_strand_law
+//   build/dev/bench/bench_strand_law
 #include <chrono>
 #include <cstdio>
 #include <vector>
