@@ -1,5 +1,6 @@
 """Gmsh .msh files (version 2 text format) written by the tests: triangles given as node
-indices, structured rectangle grids, and the mesh of a solved section, and the torsion constant a rectangle of them approaches."""
+indices, structured rectangle grids and the mesh of a solved section; and Saint-Venant's
+torsion constant of a rectangle, which the rectangle meshes approach."""
 
 import math
 
