@@ -1,6 +1,5 @@
 // From (group code, value) pairs to the drawing model: the HEADER variables and the
 // entities of the ENTITIES section, each filled through one table of group code -> field.
-#include <array>
 #include <utility>
 
 #include "io/dxf/reader.hpp"
