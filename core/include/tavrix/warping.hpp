@@ -96,6 +96,10 @@ Recovery recover_scalars(const Solve& solve, std::span<const Tri6> elements,
                          const PrincipalAxes& axes, std::span<const double> moduli,
                          std::span<const double> poisson);
 
+// The torsion constant of a solve: ixx + iyy of the moments it was assembled with, less the
+// dot product of its warping function with its torsion load (summed in node order).
+double torsion_constant(const Solve& solve, const AreaMoments& moments);
+
 // Warping properties of a single-material solve (unit moduli, Poisson's ratio nu).
 // Fails with SingularWarpingSystem when the shear denominator vanishes.
 Result<WarpingResults> recover_warping(const Solve& solve, std::span<const Tri6> elements,
