@@ -90,7 +90,7 @@ TEST(Torsion, CircleEllipseAndHollowCircle) {
 TEST(Torsion, EquilateralTriangle) {
     const double a = 12.0;
     const Mesh mesh = fea_test::equilateral(a, 24);
-    const auto w = solve_ok(mesh, fea_test::corner_moments(mesh));
+    const auto w = solve_ok(mesh, Mesh::area_moments(mesh));
     expect_rel(w.j, std::sqrt(3.0) * std::pow(a, 4) / 80, 1e-3);
     // Three axes of symmetry meet at the centroid, and so must both shear centres.
     EXPECT_NEAR(std::hypot(w.x_se, w.y_se), 0.0, 1e-6 * a);
@@ -214,7 +214,7 @@ TEST(Solve, ElementsSharingOnlyACornerAreOneComponent) {
     // Two triangles touching at one corner (a bow tie): connected, so it solves.
     const Mesh touching = fea_test::make_mesh({{0, 0}, {1, 0}, {0, 1}, {2, 0}, {2, 1}},
                                               {Corner{0, 1, 2}, Corner{1, 3, 4}});
-    auto t = fea::assemble_and_solve(touching, fea_test::corner_moments(touching), 0.0);
+    auto t = fea::assemble_and_solve(touching, Mesh::area_moments(touching), 0.0);
     EXPECT_TRUE(t) << t.error().message();
 }
 
@@ -238,7 +238,7 @@ TEST(Recovery, MonosymmetryPairsAreExactNegatives) {
     // An L made of two rectangles: no symmetry at all.
     std::vector<Point> pts{{0, 0}, {6, 0}, {6, 1}, {1, 1}, {1, 4}, {0, 4}};
     const Mesh mesh = fea_test::make_mesh(pts, {Corner{0, 1, 2}, Corner{0, 2, 3}, Corner{0, 3, 4}, Corner{0, 4, 5}});
-    const auto w = solve_ok(mesh, fea_test::corner_moments(mesh), 0.3);
+    const auto w = solve_ok(mesh, Mesh::area_moments(mesh), 0.3);
     EXPECT_EQ(w.beta_x_minus, -w.beta_x_plus);
     EXPECT_EQ(w.beta_y_minus, -w.beta_y_plus);
     EXPECT_EQ(w.beta_11_minus, -w.beta_11_plus);
@@ -279,7 +279,7 @@ TEST(Recovery, MonosymmetryOfATeeFollowsItsDefinition) {
         }
     }
     const Mesh mesh = fea_test::make_mesh(kept, tris);
-    const AreaMoments m = fea_test::corner_moments(mesh);
+    const AreaMoments m = Mesh::area_moments(mesh);
     const auto w = solve_ok(mesh, m, 0.0);
 
     // ∫ y (x² + y²) dA about the centroid for a rectangle [x0, x1] x [y0, y1].
@@ -322,7 +322,7 @@ TEST(Recovery, WithoutPoissonElasticAndTrefftzCentresCoincide) {
         tris = finer;
     }
     const Mesh mesh = fea_test::make_mesh(corners, tris);
-    const AreaMoments m = fea_test::corner_moments(mesh);
+    const AreaMoments m = Mesh::area_moments(mesh);
     const auto w = solve_ok(mesh, m, 0.0);
     EXPECT_NEAR(w.x_se, w.x_st, 1e-3);
     EXPECT_NEAR(w.y_se, w.y_st, 1e-3);
