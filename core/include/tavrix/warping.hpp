@@ -4,7 +4,6 @@
 #pragma once
 
 #include <span>
-#include <vector>
 
 #include "tavrix/error.hpp"
 #include "tavrix/fea.hpp"
