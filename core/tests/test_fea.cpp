@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "tavrix/fea.hpp"
 #include "tavrix/warping.hpp"
@@ -166,6 +168,34 @@ TEST(Solve, ElementModuliScaleTheLoadsButNotTheFields) {
     ASSERT_TRUE(c);
     EXPECT_EQ(c->omega, a->omega);
     EXPECT_EQ(c->f_torsion, a->f_torsion);
+}
+
+TEST(Solve, BalancingLeavesAConsistentSystemAlone) {
+    // Two materials of one Poisson's ratio, moduli 3 on [0, 2] x [0, 2] and 1 on [2, 4] x [0, 2],
+    // about their modulus-weighted centroid: the shear loads sum to zero already, so balancing
+    // them changes the shear functions by rounding only.
+    const Mesh mesh = fea_test::rectangle(4.0, 2.0, 8, 4);
+    std::vector<double> moduli;
+    for (const Tri6& e : mesh.elements) {
+        const double xc = (mesh.nodes[e.c0].x + mesh.nodes[e.c1].x + mesh.nodes[e.c2].x) / 3.0;
+        moduli.push_back(xc < 2.0 ? 3.0 : 1.0);
+    }
+    const std::vector<double> nu(mesh.elements.size(), 0.3);
+    // EA = 3·4 + 1·4 = 16, cx = (12·1 + 4·3) / 16 = 1.5, cy = 1; EIxx = 4 · (2·2³/12) = 16/3;
+    // EIyy = 3 (4/3 + 4 · 0.5²) + (4/3 + 4 · 1.5²) = 52/3.
+    const AreaMoments weighted{16.0, 1.5, 1.0, 16.0 / 3.0, 52.0 / 3.0, 0.0};
+    auto plain = fea::assemble_and_solve_weighted(mesh, weighted, moduli, nu);
+    auto balanced = fea::assemble_and_solve_weighted(mesh, weighted, moduli, nu, fea::ShearLoads::Balanced);
+    ASSERT_TRUE(plain && balanced);
+    EXPECT_EQ(balanced->f_torsion, plain->f_torsion);
+    double scale = 0.0;
+    for (std::size_t i = 0; i < mesh.nodes.size(); ++i) scale = std::max({scale, std::fabs(plain->psi[i]), std::fabs(plain->phi[i])});
+    ASSERT_GT(scale, 0.0);
+    for (std::size_t i = 0; i < mesh.nodes.size(); ++i) {
+        EXPECT_NEAR(balanced->omega[i], plain->omega[i], 1e-12);
+        EXPECT_NEAR(balanced->psi[i], plain->psi[i], 1e-9 * scale) << i;
+        EXPECT_NEAR(balanced->phi[i], plain->phi[i], 1e-9 * scale) << i;
+    }
 }
 
 TEST(Solve, Errors) {
