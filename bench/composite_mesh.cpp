@@ -5,12 +5,9 @@
 // element relative to the single-material mesher. A third row per density meshes the
 // composite with a ten times finer first region, which takes extra re-seeding passes.
 //   bench_composite_mesh [repeats]
-#include <chrono>
-#include <cmath>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
-#include <string>
 #include <vector>
 
 #include "composite_cases.hpp"
@@ -20,30 +17,18 @@ using namespace tavrix;
 
 namespace {
 
-[[noreturn]] void die(const char* what, const TavrixError& e) {
-    std::fprintf(stderr, "%s: %s\n", what, e.message().c_str());
-    std::exit(1);
-}
-
 struct Timing {
-    double best_s = INFINITY;
+    double best_s = 0.0;
     std::size_t elements = 0;
     double min_angle = 0.0;
 };
 
+// The best time of `repeats` meshings and the size and quality of the mesh.
 template <class Run>
 Timing time_best(int repeats, const char* what, Run&& run) {
-    Timing t;
-    for (int r = 0; r < repeats; ++r) {
-        const auto t0 = std::chrono::steady_clock::now();
-        Result<Mesh> mesh = run();
-        const auto t1 = std::chrono::steady_clock::now();
-        if (!mesh) die(what, mesh.error());
-        t.best_s = std::fmin(t.best_s, std::chrono::duration<double>(t1 - t0).count());
-        t.elements = mesh->elements.size();
-        t.min_angle = mesh->min_angle_deg;
-    }
-    return t;
+    Mesh mesh;
+    const double best = bench::best_of(repeats, [&] { mesh = bench::check(run(), what); });
+    return Timing{best, mesh.elements.size(), mesh.min_angle_deg};
 }
 
 void print_row(const char* section, const char* mesher, double max_area, const Timing& t, const Timing& single) {

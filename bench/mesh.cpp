@@ -1,16 +1,12 @@
 // Meshing speed: an I-section and a hollow circle at three densities (about 1e3, 1e4 and
 // 1e5 elements), single-threaded, printing elements per second.
 #include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
-#include <string>
-#include <vector>
 
 #include "sections.hpp"
 #include "tavrix/mesh.hpp"
+#include "timing.hpp"
 
 using namespace tavrix;
 
@@ -29,24 +25,12 @@ int main(int argc, char** argv) {
             MeshOptions options;
             // Refined elements average about two thirds of max_area.
             options.max_area = 1.5 * area / target;
-            double best = INFINITY;
-            std::size_t elements = 0, nodes = 0;
-            double min_angle = 0.0;
-            for (int r = 0; r < repeats; ++r) {
-                const auto t0 = std::chrono::steady_clock::now();
-                auto mesh = Mesh::generate_with_seeds(c.geometry, options, {});
-                const auto t1 = std::chrono::steady_clock::now();
-                if (!mesh) {
-                    std::fprintf(stderr, "%s: %s\n", c.name, mesh.error().message().c_str());
-                    return 1;
-                }
-                best = std::fmin(best, std::chrono::duration<double>(t1 - t0).count());
-                elements = mesh->elements.size();
-                nodes = mesh->nodes.size();
-                min_angle = mesh->min_angle_deg;
-            }
+            Mesh mesh;
+            const double best = bench::best_of(
+                repeats, [&] { mesh = bench::check(Mesh::generate_with_seeds(c.geometry, options, {}), c.name); });
+            const std::size_t elements = mesh.elements.size();
             std::printf("%-14s %10.1f %12.4g %10zu %10zu %9.2f %10.4f %14.0f\n", c.name, area, options.max_area,
-                        elements, nodes, min_angle, best, elements / best);
+                        elements, mesh.nodes.size(), mesh.min_angle_deg, best, elements / best);
         }
     }
     return 0;

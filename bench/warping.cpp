@@ -4,11 +4,9 @@
 //
 //   bench/warping.sh [repeats]
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <numbers>
 #include <thread>
 #include <vector>
 

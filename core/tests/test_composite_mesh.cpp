@@ -338,7 +338,7 @@ TEST(Triangulator, ClassifiedPartsAloneAreRefinedAndReturned) {
         ++asked;
         return !(c.x > 3 && c.x < 7 && c.y > 3 && c.y < 7);
     };
-    auto t = mesh::triangulate(rings, {}, r);
+    auto t = testing_mesh::triangulate(rings, {}, r);
     ASSERT_TRUE(t.has_value());
     ASSERT_TRUE(t->completed);
     EXPECT_EQ(asked, 2u);  // the ring and the hole; never the outside

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "tavrix/fea.hpp"
 #include "tavrix/warping.hpp"
@@ -90,7 +92,7 @@ TEST(Torsion, CircleEllipseAndHollowCircle) {
 TEST(Torsion, EquilateralTriangle) {
     const double a = 12.0;
     const Mesh mesh = fea_test::equilateral(a, 24);
-    const auto w = solve_ok(mesh, fea_test::corner_moments(mesh));
+    const auto w = solve_ok(mesh, Mesh::area_moments(mesh));
     expect_rel(w.j, std::sqrt(3.0) * std::pow(a, 4) / 80, 1e-3);
     // Three axes of symmetry meet at the centroid, and so must both shear centres.
     EXPECT_NEAR(std::hypot(w.x_se, w.y_se), 0.0, 1e-6 * a);
@@ -168,6 +170,34 @@ TEST(Solve, ElementModuliScaleTheLoadsButNotTheFields) {
     EXPECT_EQ(c->f_torsion, a->f_torsion);
 }
 
+TEST(Solve, BalancingLeavesAConsistentSystemAlone) {
+    // Two materials of one Poisson's ratio, moduli 3 on [0, 2] x [0, 2] and 1 on [2, 4] x [0, 2],
+    // about their modulus-weighted centroid: the shear loads sum to zero already, so balancing
+    // them changes the shear functions by rounding only.
+    const Mesh mesh = fea_test::rectangle(4.0, 2.0, 8, 4);
+    std::vector<double> moduli;
+    for (const Tri6& e : mesh.elements) {
+        const double xc = (mesh.nodes[e.c0].x + mesh.nodes[e.c1].x + mesh.nodes[e.c2].x) / 3.0;
+        moduli.push_back(xc < 2.0 ? 3.0 : 1.0);
+    }
+    const std::vector<double> nu(mesh.elements.size(), 0.3);
+    // EA = 3·4 + 1·4 = 16, cx = (12·1 + 4·3) / 16 = 1.5, cy = 1; EIxx = 4 · (2·2³/12) = 16/3;
+    // EIyy = 3 (4/3 + 4 · 0.5²) + (4/3 + 4 · 1.5²) = 52/3.
+    const AreaMoments weighted{16.0, 1.5, 1.0, 16.0 / 3.0, 52.0 / 3.0, 0.0};
+    auto plain = fea::assemble_and_solve_weighted(mesh, weighted, moduli, nu);
+    auto balanced = fea::assemble_and_solve_weighted(mesh, weighted, moduli, nu, fea::ShearLoads::Balanced);
+    ASSERT_TRUE(plain && balanced);
+    EXPECT_EQ(balanced->f_torsion, plain->f_torsion);
+    double scale = 0.0;
+    for (std::size_t i = 0; i < mesh.nodes.size(); ++i) scale = std::max({scale, std::fabs(plain->psi[i]), std::fabs(plain->phi[i])});
+    ASSERT_GT(scale, 0.0);
+    for (std::size_t i = 0; i < mesh.nodes.size(); ++i) {
+        EXPECT_NEAR(balanced->omega[i], plain->omega[i], 1e-12);
+        EXPECT_NEAR(balanced->psi[i], plain->psi[i], 1e-9 * scale) << i;
+        EXPECT_NEAR(balanced->phi[i], plain->phi[i], 1e-9 * scale) << i;
+    }
+}
+
 TEST(Solve, Errors) {
     const AreaMoments m = rectangle_moments(1.0, 1.0);
     // No nodes at all.
@@ -214,7 +244,7 @@ TEST(Solve, ElementsSharingOnlyACornerAreOneComponent) {
     // Two triangles touching at one corner (a bow tie): connected, so it solves.
     const Mesh touching = fea_test::make_mesh({{0, 0}, {1, 0}, {0, 1}, {2, 0}, {2, 1}},
                                               {Corner{0, 1, 2}, Corner{1, 3, 4}});
-    auto t = fea::assemble_and_solve(touching, fea_test::corner_moments(touching), 0.0);
+    auto t = fea::assemble_and_solve(touching, Mesh::area_moments(touching), 0.0);
     EXPECT_TRUE(t) << t.error().message();
 }
 
@@ -238,7 +268,7 @@ TEST(Recovery, MonosymmetryPairsAreExactNegatives) {
     // An L made of two rectangles: no symmetry at all.
     std::vector<Point> pts{{0, 0}, {6, 0}, {6, 1}, {1, 1}, {1, 4}, {0, 4}};
     const Mesh mesh = fea_test::make_mesh(pts, {Corner{0, 1, 2}, Corner{0, 2, 3}, Corner{0, 3, 4}, Corner{0, 4, 5}});
-    const auto w = solve_ok(mesh, fea_test::corner_moments(mesh), 0.3);
+    const auto w = solve_ok(mesh, Mesh::area_moments(mesh), 0.3);
     EXPECT_EQ(w.beta_x_minus, -w.beta_x_plus);
     EXPECT_EQ(w.beta_y_minus, -w.beta_y_plus);
     EXPECT_EQ(w.beta_11_minus, -w.beta_11_plus);
@@ -279,7 +309,7 @@ TEST(Recovery, MonosymmetryOfATeeFollowsItsDefinition) {
         }
     }
     const Mesh mesh = fea_test::make_mesh(kept, tris);
-    const AreaMoments m = fea_test::corner_moments(mesh);
+    const AreaMoments m = Mesh::area_moments(mesh);
     const auto w = solve_ok(mesh, m, 0.0);
 
     // ∫ y (x² + y²) dA about the centroid for a rectangle [x0, x1] x [y0, y1].
@@ -322,7 +352,7 @@ TEST(Recovery, WithoutPoissonElasticAndTrefftzCentresCoincide) {
         tris = finer;
     }
     const Mesh mesh = fea_test::make_mesh(corners, tris);
-    const AreaMoments m = fea_test::corner_moments(mesh);
+    const AreaMoments m = Mesh::area_moments(mesh);
     const auto w = solve_ok(mesh, m, 0.0);
     EXPECT_NEAR(w.x_se, w.x_st, 1e-3);
     EXPECT_NEAR(w.y_se, w.y_st, 1e-3);

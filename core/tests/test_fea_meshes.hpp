@@ -180,25 +180,4 @@ inline Mesh equilateral(double a, int n) {
     return make_mesh(std::move(pts), tris);
 }
 
-// Exact area moments of the corner triangles (straight sides), the reference every
-// hand-made mesh is solved with.
-inline tavrix::AreaMoments corner_moments(const Mesh& mesh) {
-    double a = 0, sx = 0, sy = 0, ixx = 0, iyy = 0, ixy = 0;
-    for (const Tri6& e : mesh.elements) {
-        const Point p[3] = {mesh.nodes[e.c0], mesh.nodes[e.c1], mesh.nodes[e.c2]};
-        for (int i = 0; i < 3; ++i) {
-            const Point u = p[i], v = p[(i + 1) % 3];
-            const double c = u.x * v.y - v.x * u.y;
-            a += c / 2;
-            sx += (u.x + v.x) * c / 6;
-            sy += (u.y + v.y) * c / 6;
-            iyy += (u.x * u.x + u.x * v.x + v.x * v.x) * c / 12;
-            ixx += (u.y * u.y + u.y * v.y + v.y * v.y) * c / 12;
-            ixy += (u.x * v.y + 2 * u.x * u.y + 2 * v.x * v.y + v.x * u.y) * c / 24;
-        }
-    }
-    const double cx = sx / a, cy = sy / a;
-    return {a, cx, cy, ixx - a * cy * cy, iyy - a * cx * cx, ixy - a * cx * cy};
-}
-
 }  // namespace fea_test

@@ -358,7 +358,7 @@ TEST(Triangulator, BudgetIsNeverOverrun) {
     r.max_area = 50;
     r.max_radius_edge_ratio = mesh::radius_edge_ratio_for_angle(60);
     r.vertex_budget = 7;
-    auto t = mesh::triangulate(rings, {}, r);
+    auto t = triangulate(rings, {}, r);
     ASSERT_TRUE(t.has_value());
     EXPECT_FALSE(t->completed);
     EXPECT_EQ(t->added_vertices, 7u);
@@ -366,7 +366,7 @@ TEST(Triangulator, BudgetIsNeverOverrun) {
 
     r.max_radius_edge_ratio = mesh::radius_edge_ratio_for_angle(30);
     r.vertex_budget = 1000;
-    auto done = mesh::triangulate(rings, {}, r);
+    auto done = triangulate(rings, {}, r);
     ASSERT_TRUE(done.has_value());
     EXPECT_TRUE(done->completed);
     EXPECT_LT(done->added_vertices, 1000u);
@@ -384,7 +384,7 @@ TEST(Triangulator, WithoutExclusionEveryFaceOfTheHullIsRefinedAndReturned) {
     r.vertex_budget = 100000;
     for (const bool exclude : {true, false}) {
         r.exclude_outer = exclude;
-        auto t = mesh::triangulate(rings, {}, r);
+        auto t = triangulate(rings, {}, r);
         ASSERT_TRUE(t.has_value());
         ASSERT_TRUE(t->completed);
         const auto [total, largest] = face_areas(*t);

@@ -8,6 +8,7 @@
 #include <map>
 #include <numbers>
 #include <set>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -73,6 +74,15 @@ inline Geometry geometry_of(std::vector<Polygon> polygons) {
 
 inline double triangle_area(const Point& a, const Point& b, const Point& c) {
     return std::fabs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+}
+
+// The three steps of the triangulator in one call: rings, then seeds, then the refinement.
+inline Result<mesh::Triangulation> triangulate(std::span<const std::span<const Point>> rings,
+                                               std::span<const Point> seeds, const mesh::Refinement& refinement) {
+    mesh::Triangulator t;
+    if (auto ok = t.insert_rings(rings); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = t.insert_seeds(seeds); !ok) return std::unexpected(std::move(ok.error()));
+    return t.refine(refinement);
 }
 
 // Total and largest area of a triangulation's faces.

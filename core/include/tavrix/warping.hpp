@@ -4,7 +4,6 @@
 #pragma once
 
 #include <span>
-#include <vector>
 
 #include "tavrix/error.hpp"
 #include "tavrix/fea.hpp"
@@ -95,6 +94,10 @@ Recovery recover_scalars(const Solve& solve, std::span<const Tri6> elements,
                          std::span<const Point> centroidal_nodes, const AreaMoments& moments,
                          const PrincipalAxes& axes, std::span<const double> moduli,
                          std::span<const double> poisson);
+
+// The torsion constant of a solve: ixx + iyy of the moments it was assembled with, less the
+// dot product of its warping function with its torsion load (summed in node order).
+double torsion_constant(const Solve& solve, const AreaMoments& moments);
 
 // Warping properties of a single-material solve (unit moduli, Poisson's ratio nu).
 // Fails with SingularWarpingSystem when the shear denominator vanishes.

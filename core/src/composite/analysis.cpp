@@ -51,12 +51,10 @@ Result<ShearWeightedTorsion> shear_weighted_torsion(const CompositeSection& sect
     ShearWeightedTorsion out;
     out.element_shear_moduli.reserve(mesh.elements.size());
     for (const std::uint64_t tag : mesh.regions) out.element_shear_moduli.push_back(shear_moduli[tag]);
-    auto solve = fea::assemble_and_solve_weighted(mesh, g, out.element_shear_moduli, element_poisson,
-                                                  fea::ShearLoads::Balanced);
+    // Only the warping function of this solve is read: its shear loads need no balancing.
+    auto solve = fea::assemble_and_solve_weighted(mesh, g, out.element_shear_moduli, element_poisson);
     if (!solve) return std::unexpected(std::move(solve.error()));
-    double omega_f = -0.0;
-    for (std::size_t k = 0; k < solve->omega.size(); ++k) omega_f += solve->omega[k] * solve->f_torsion[k];
-    out.gj = g.ixx_c + g.iyy_c - omega_f;
+    out.gj = fea::torsion_constant(*solve, g);
     out.omega = std::move(solve->omega);
     return out;
 }

@@ -127,6 +127,10 @@ Recovery recover_scalars(const Solve& solve, std::span<const Tri6> elements,
         [](Recovery a, const Recovery& b) { return a += b; });
 }
 
+double torsion_constant(const Solve& solve, const AreaMoments& moments) {
+    return moments.ixx_c + moments.iyy_c - dot(solve.omega, solve.f_torsion);
+}
+
 Result<WarpingResults> recover_warping_weighted(const Solve& solve, std::span<const Tri6> elements,
                                                 std::span<const Point> centroidal_nodes, double nu,
                                                 const AreaMoments& moments,
@@ -146,13 +150,12 @@ Result<WarpingResults> recover_warping_weighted(const Solve& solve, std::span<co
         return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
     }
 
-    const double omega_f = dot(solve.omega, solve.f_torsion);
     const double f_phi = dot(solve.f_torsion, solve.phi);
     const double f_psi = dot(solve.f_torsion, solve.psi);
     const double area = s.weighted_area;
 
     WarpingResults w;
-    w.j = ixx + iyy - omega_f;
+    w.j = torsion_constant(solve, moments);
     w.x_se = ((nu / 2.0) * s.centre_x_integral - f_phi) / ds;
     w.y_se = ((nu / 2.0) * s.centre_y_integral + f_psi) / ds;
     w.cw = s.omega_square_integral - s.omega_integral * s.omega_integral / area - w.y_se * s.x_omega_integral +

@@ -3,13 +3,28 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "tavrix/mesh.hpp"
 
 namespace tavrix::mesh {
+
+// An unordered pair of node indices, stored as (smaller, larger), and its hash: the key of the
+// edge maps of imported meshes and of the boundary length.
+using NodePair = std::pair<std::uint64_t, std::uint64_t>;
+
+inline NodePair node_pair(std::uint64_t a, std::uint64_t b) { return a < b ? NodePair{a, b} : NodePair{b, a}; }
+
+struct NodePairHash {
+    std::size_t operator()(const NodePair& k) const noexcept {
+        return std::hash<std::uint64_t>()(k.first * 0x9e3779b97f4a7c15ULL ^ k.second);
+    }
+};
 
 // The running quality measures of a mesh: the smallest interior angle of any corner triangle
 // (degrees, from 180) and the largest corner-triangle area (from 0); NaN values leave them.

@@ -38,15 +38,3 @@ std::uint64_t max_vertex_budget() {
 }
 
 }  // namespace tavrix::mesh
-
-namespace tavrix::mesh {
-
-Result<Triangulation> triangulate(std::span<const std::span<const Point>> rings, std::span<const Point> seeds,
-                                  const Refinement& refinement) {
-    Triangulator t;
-    if (auto ok = t.insert_rings(rings); !ok) return std::unexpected(std::move(ok.error()));
-    if (auto ok = t.insert_seeds(seeds); !ok) return std::unexpected(std::move(ok.error()));
-    return t.refine(refinement);
-}
-
-}  // namespace tavrix::mesh

@@ -93,10 +93,6 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The three steps of Triangulator in one call.
-Result<Triangulation> triangulate(std::span<const std::span<const Point>> rings, std::span<const Point> seeds,
-                                  const Refinement& refinement);
-
 // 0.5 / sin(min_angle_deg in radians), or +inf when that sine is exactly 0.
 double radius_edge_ratio_for_angle(double min_angle_deg);
 

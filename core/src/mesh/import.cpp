@@ -8,29 +8,15 @@
 #include "tavrix/format.hpp"
 
 namespace tavrix {
-namespace {
-
-// Hash of an unordered node pair stored as (smaller, larger).
-struct PairHash {
-    std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& key) const noexcept {
-        std::uint64_t h = key.first * 0x9e3779b97f4a7c15ULL ^ key.second;
-        h ^= h >> 33;
-        h *= 0xff51afd7ed558ccdULL;
-        h ^= h >> 33;
-        return static_cast<std::size_t>(h);
-    }
-};
-
-}  // namespace
 
 Result<Mesh> Mesh::from_t3(std::vector<Point> nodes, std::span<const std::array<std::uint64_t, 3>> triangles,
                            std::vector<std::uint64_t> regions) {
     if (triangles.empty()) return fail(ErrorKind::EmptyMesh, "no triangles in imported mesh");
     const std::uint64_t n_given = nodes.size();
-    std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, std::uint64_t, PairHash> midside_of;
+    std::unordered_map<mesh::NodePair, std::uint64_t, mesh::NodePairHash> midside_of;
     midside_of.reserve(triangles.size() * 2);
     auto midside = [&](std::uint64_t a, std::uint64_t b) {
-        const auto [it, fresh] = midside_of.try_emplace({std::min(a, b), std::max(a, b)}, nodes.size());
+        const auto [it, fresh] = midside_of.try_emplace(mesh::node_pair(a, b), nodes.size());
         if (fresh) {
             const Point mid{(nodes[a].x + nodes[b].x) * 0.5, (nodes[a].y + nodes[b].y) * 0.5};
             nodes.push_back(mid);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "mesh/build.hpp"
 #include "tavrix/mesh.hpp"
 
 namespace tavrix {
@@ -48,16 +49,9 @@ AreaMoments Mesh::area_moments(const Mesh& mesh) {
 
 double Mesh::boundary_perimeter(const Mesh& mesh) {
     // Corner edges under their unordered key, with the number of elements using each.
-    struct PairHash {
-        std::size_t operator()(const std::pair<std::uint64_t, std::uint64_t>& k) const noexcept {
-            return std::hash<std::uint64_t>()(k.first * 0x9e3779b97f4a7c15ULL ^ k.second);
-        }
-    };
-    std::unordered_map<std::pair<std::uint64_t, std::uint64_t>, std::uint32_t, PairHash> uses;
+    std::unordered_map<mesh::NodePair, std::uint32_t, mesh::NodePairHash> uses;
     uses.reserve(mesh.elements.size() * 2);
-    auto count = [&](std::uint64_t i, std::uint64_t j) {
-        ++uses[i < j ? std::pair{i, j} : std::pair{j, i}];
-    };
+    auto count = [&](std::uint64_t i, std::uint64_t j) { ++uses[mesh::node_pair(i, j)]; };
     for (const Tri6& e : mesh.elements) {
         count(e.c0, e.c1);
         count(e.c1, e.c2);
