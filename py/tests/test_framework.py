@@ -214,12 +214,16 @@ class TestArrays:
         gc.collect()
         assert a.dtype == np.float64 and a.shape == (1000,)
         assert np.array_equal(a, np.arange(1000.0))
-        assert base is not None
-        refs = sys.getrefcount(base)
+        assert type(base).__name__ == "EngineBuffer"
+        # The array holds one reference to the owner of the engine buffer.
+        other = bt.array(3)
+        owner = other.base
+        held = sys.getrefcount(owner)
+        del other
+        assert sys.getrefcount(owner) == held - 1
         del base
         gc.collect()
         assert a.sum() == 999 * 1000 / 2
-        assert refs >= 2
 
     def test_shapes_and_dtypes(self):
         nodes = bt.array2d(4)
