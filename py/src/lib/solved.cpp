@@ -62,13 +62,7 @@ Ref keys(Args&) {
 }
 
 Ref subscript(StressResultObj& self, PyObject* key) {
-    std::string text;
-    try {
-        text = from_py<std::string>(key);
-    } catch (const PythonErrorSet&) {
-        add_note_to_pending("while processing 'key'");
-        throw;
-    }
+    const auto text = from_py_arg<std::string>(key, "key");
     const Ref* array = find(self.value, text);
     if (!array) raise_key_error(fill("unknown stress key {}", quoted_word(text)));
     return *array;
