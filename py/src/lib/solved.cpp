@@ -11,14 +11,10 @@ using section::SolvedSection;
 using SolvedObj = Object<SolvedSection>;
 using StressResultObj = Object<PyStressResult>;
 
-Ref geometric(SolvedObj& self, Args&) { return to_py(self.value.geometric); }
-
 Ref plastic(SolvedObj& self, Args&) {
     const Geometry g = unwrap(Geometry::from_region(self.value.polygons));
     return to_py(properties::plastic(g, self.value.geometric));
 }
-
-Ref warping(SolvedObj& self, Args&) { return to_py(self.value.warping); }
 
 Ref stress(SolvedObj& self, Args& a) {
     auto borrowed = self.borrow.shared();
@@ -40,7 +36,6 @@ Ref mesh_elements(SolvedObj& self, Args&) { return element_array(self.value.mesh
 Ref warping_field(SolvedObj& self, Args&) { return float_array(std::vector<double>(self.value.solve.omega)); }
 
 std::uint64_t n_elements(SolvedObj& self) { return self.value.mesh.elements.size(); }
-double min_angle_deg(SolvedObj& self) { return self.value.mesh.min_angle_deg; }
 
 // ------------------------------------------------------------------ StressResult
 
@@ -99,9 +94,9 @@ ClassDef Class<SolvedSection>::def{
     .doc = doc::solved_section,
     .methods =
         {
-            method<&geometric>(doc::solved_geometric),
+            method<&forward<&SolvedSection::geometric>>(doc::solved_geometric),
             method<&plastic>(doc::solved_plastic),
-            method<&warping>(doc::solved_warping),
+            method<&forward<&SolvedSection::warping>>(doc::solved_warping),
             method<&stress>(doc::solved_stress),
             method<&stress_at>(doc::solved_stress_at),
             method<&mesh_nodes>(doc::solved_mesh_nodes),
@@ -111,7 +106,7 @@ ClassDef Class<SolvedSection>::def{
     .getters =
         {
             getter<&n_elements>("n_elements", doc::solved_n_elements),
-            getter<&min_angle_deg>("min_angle_deg", doc::solved_min_angle_deg),
+            getter<&SolvedSection::mesh, &Mesh::min_angle_deg>("min_angle_deg", doc::solved_min_angle_deg),
         },
 };
 
@@ -129,18 +124,7 @@ ClassDef Class<PyStressResult>::def{
 ClassDef Class<stress::PointStress>::def{
     .name = "PointStress",
     .doc = doc::point_stress,
-    .getters =
-        {
-            getter<&stress::PointStress::x>("x"),
-            getter<&stress::PointStress::y>("y"),
-            getter<&stress::PointStress::sig_zz>("sig_zz"),
-            getter<&stress::PointStress::sig_zx>("sig_zx"),
-            getter<&stress::PointStress::sig_zy>("sig_zy"),
-            getter<&stress::PointStress::sig_zxy>("sig_zxy"),
-            getter<&stress::PointStress::sig_11>("sig_11"),
-            getter<&stress::PointStress::sig_33>("sig_33"),
-            getter<&stress::PointStress::sig_vm>("sig_vm"),
-        },
+    .getters = point_stress_getters<>(),
 };
 
 ClassDef Class<fea::WarpingResults>::def{
