@@ -1,6 +1,6 @@
 // Pieces shared by the bindings of the section analyses (single-material and composite):
-// the load case arguments, the stress result of NumPy arrays, the point-stress getters and
-// the mesh arrays.
+// the load case arguments, point sampling, the stress result of NumPy arrays, the point-stress
+// getters and the mesh arrays.
 #pragma once
 
 #include <iterator>
@@ -18,6 +18,18 @@ namespace tavrix::py {
 
 // The eight actions n, vx, vy, mxx, myy, m11, m22, mzz, converted in that order.
 stress::LoadCase load_case(Args& a);
+
+// `stress_at` of a solved section (single-material or composite): under a shared borrow, the
+// points and then the load case are converted, the points are sampled with the interpreter
+// lock released, and the list of point records is returned.
+template <class Solved>
+Ref stress_at_points(Object<Solved>& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const auto points = a.get<std::vector<Point>>("points");
+    const stress::LoadCase load = load_case(a);
+    auto result = without_gil([&] { return Solved::stress_at(self.value, load, points); });
+    return to_py(std::move(result));
+}
 
 // The Python StressResult: each of the 25 arrays under its plot key and its field name.
 struct PyStressResult {

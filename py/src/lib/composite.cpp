@@ -118,14 +118,6 @@ Ref solved_stress(SolvedObj& self, Args& a) {
     return wrap(std::move(result));
 }
 
-Ref solved_stress_at(SolvedObj& self, Args& a) {
-    auto borrowed = self.borrow.shared();
-    const auto points = a.get<std::vector<Point>>("points");
-    const stress::LoadCase load = load_case(a);
-    auto result = without_gil([&] { return CompositeSolvedSection::stress_at(self.value, load, points); });
-    return to_py(std::move(result));
-}
-
 // ------------------------------------------------------------------ stress results
 
 Ref region_stress_field(Object<PyRegionStress>& self) { return self.value.stress; }
@@ -176,7 +168,7 @@ ClassDef Class<CompositeSolvedSection>::def{
             method<&solved_warping>(doc::composite_solved_warping),
             method<&solved_mesh_nodes>(doc::solved_mesh_nodes),
             method<&solved_stress>(doc::composite_solved_stress),
-            method<&solved_stress_at>(doc::composite_solved_stress_at),
+            method<&stress_at_points<CompositeSolvedSection>>(doc::composite_solved_stress_at),
         },
     .getters = {getter<&solved_n_regions>("n_regions")},
 };

@@ -23,14 +23,6 @@ Ref stress(SolvedObj& self, Args& a) {
     return PyStressResult::build(unwrap(std::move(result)));
 }
 
-Ref stress_at(SolvedObj& self, Args& a) {
-    auto borrowed = self.borrow.shared();
-    const auto points = a.get<std::vector<Point>>("points");
-    const stress::LoadCase load = load_case(a);
-    auto result = without_gil([&] { return SolvedSection::stress_at(self.value, load, points); });
-    return to_py(std::move(result));
-}
-
 Ref mesh_nodes(SolvedObj& self, Args&) { return node_array(self.value.mesh.nodes); }
 Ref mesh_elements(SolvedObj& self, Args&) { return element_array(self.value.mesh.elements); }
 Ref warping_field(SolvedObj& self, Args&) { return float_array(std::vector<double>(self.value.solve.omega)); }
@@ -98,7 +90,7 @@ ClassDef Class<SolvedSection>::def{
             method<&plastic>(doc::solved_plastic),
             method<&forward<&SolvedSection::warping>>(doc::solved_warping),
             method<&stress>(doc::solved_stress),
-            method<&stress_at>(doc::solved_stress_at),
+            method<&stress_at_points<SolvedSection>>(doc::solved_stress_at),
             method<&mesh_nodes>(doc::solved_mesh_nodes),
             method<&mesh_elements>(doc::solved_mesh_elements),
             method<&warping_field>(doc::solved_warping_field),
