@@ -1,5 +1,6 @@
 """Building geometries from Python: conversions of rings and points, nesting, refusals."""
 
+import inspect
 import math
 
 import pytest
@@ -30,7 +31,7 @@ class TestConstructor:
             def __float__(self):
                 return 3.0
 
-        g = Geometry(((( 0, 0), (Length(), 0), (3, True)),))  # bool is a number too
+        g = Geometry((((0, 0), (Length(), 0), (3, True)),))  # bool is a number too
         assert g.area == pytest.approx(1.5)
 
     def test_contours_round_trip_keeps_holes(self):
@@ -98,17 +99,16 @@ class TestBadCoordinates:
             assert str(info.value).startswith("degenerate polygon: coordinate ")
 
     def test_message_names_the_value(self):
-        with pytest.raises(TavrixError) as info:
-            Geometry([[(0, 0), (math.inf, 0), (1, 1)]])
-        assert "inf" in str(info.value)
+        for bad, shown in ((math.inf, "inf"), (-math.inf, "-inf")):
+            with pytest.raises(TavrixError) as info:
+                Geometry([[(0, 0), (bad, 0), (1, 1)]])
+            assert str(info.value).startswith(f"degenerate polygon: coordinate {shown} is outside the supported range")
         with pytest.raises(TavrixError) as info:
             Geometry([[(0, 0), (1, math.nan), (1, 1)]])
         assert str(info.value) == "degenerate polygon: coordinate NaN is not a number"
 
 
 def test_signatures():
-    import inspect
-
     assert str(inspect.signature(Geometry)) == "(outers, holes=None)"
     assert str(inspect.signature(Geometry.from_polygons)) == "(contours)"
     assert Geometry.__doc__ == "A cross-section material region built from outer contours minus holes."

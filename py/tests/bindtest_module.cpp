@@ -1,6 +1,7 @@
 // A module made with the binding framework alone, so that its tests exercise argument
 // binding, conversions, errors, lock release, borrowing and arrays without any engine code.
 #include <chrono>
+#include <cmath>
 #include <stdexcept>
 #include <thread>
 
@@ -12,6 +13,14 @@ namespace tavrix::py {
 
 struct Counter {
     long long value = 0;
+    Point origin{1.5, -2.0};
+
+    // value / (by n): a fallible const member function, bound by `forward`.
+    Result<double> share(double by, std::uint64_t n) const {
+        if (by * static_cast<double>(n) == 0.0) return fail(ErrorKind::SingularWarpingSystem, "nothing to share with");
+        return static_cast<double>(value) / (by * static_cast<double>(n));
+    }
+    long long plus(long long k) const noexcept { return value + k; }
 };
 template <> struct Class<Counter> { static ClassDef def; };
 
@@ -57,7 +66,6 @@ Ref runtime_default(Args& a) {
     const auto x = a.get<std::optional<double>>("x");
     return x ? to_py(*x) : to_py(std::string("computed"));
 }
-
 
 Ref point(Args& a) { return to_py(a.get<Point>("p")); }
 Ref rings(Args& a) { return to_py(a.get<std::vector<Ring>>("rings")); }
@@ -110,6 +118,8 @@ Result<double> scaled_sum(double x, std::uint64_t n, Point p) {
     return x * static_cast<double>(n) + p.x + p.y;
 }
 
+double hypot_of(double x, double y) noexcept { return std::hypot(x, y); }
+
 }  // namespace
 
 ClassDef Class<Counter>::def{
@@ -120,8 +130,17 @@ ClassDef Class<Counter>::def{
         {
             method<&hold>("hold($self, seconds)\n--\n\nHold a shared borrow with the lock released."),
             method<&bump>("bump($self)\n--\n\nIncrement under an exclusive borrow."),
+            method<&forward<&Counter::share>>("share($self, by, n)\n--\n\nForward to a member function."),
+            method<&forward<&Counter::plus>>("plus($self, k)\n--\n\nForward to a noexcept member function."),
+            method<&forward<&Counter::value>>("current($self)\n--\n\nForward to a data member."),
+            method<&forward<&hypot_of>>("hypot(x, y)\n--\n\nForward as a static method."),
         },
-    .getters = {getter<&counter_value>("value")},
+    .getters =
+        {
+            getter<&counter_value>("value"),
+            getter<&Counter::origin, &Point::x>("origin_x"),
+            getter<&Counter::origin, &Point::y>("origin_y"),
+        },
 };
 
 namespace {

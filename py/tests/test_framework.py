@@ -12,7 +12,6 @@ import pytest
 import _bindtest as bt
 
 
-
 class TestArgumentBinding:
     def test_defaults_come_from_the_signature_line(self):
         assert bt.signature_demo(2) == (2.0, 1, None, "x")
@@ -74,6 +73,27 @@ class TestArgumentBinding:
         assert info.value.__notes__ == ["while processing 'p'"]
         with pytest.raises(bt.TavrixError, match=r"^degenerate polygon: n is zero$"):
             bt.scaled_sum(1, 0, (0, 0))
+
+    def test_forward_to_members_of_the_held_value(self):
+        c = bt.Counter(12)
+        assert c.share(2, 3) == 12 / (2 * 3)
+        assert c.share(n=4, by=0.5) == 12 / (0.5 * 4)
+        assert str(inspect.signature(bt.Counter.share)) == "(self, /, by, n)"
+        with pytest.raises(TypeError) as info:
+            c.share("a", -1)
+        assert info.value.__notes__ == ["while processing 'by'"]
+        with pytest.raises(OverflowError) as info:
+            c.share(1, -1)
+        assert info.value.__notes__ == ["while processing 'n'"]
+        with pytest.raises(bt.TavrixError, match=r"^singular warping system: nothing to share with$"):
+            c.share(0, 1)
+        with pytest.raises(TypeError, match=r"^Counter.share\(\) missing 1 required positional argument: 'n'$"):
+            c.share(1)
+        assert c.plus(-20) == -8  # a noexcept member function
+        assert c.current() == 12  # a data member, as a method without arguments
+        with pytest.raises(TypeError, match=r"takes 0 positional arguments but 1 was given"):
+            c.current(1)
+        assert bt.Counter.hypot(3, 4) == 5.0  # a noexcept free function as a static method
 
 
 class TestConversions:
@@ -194,12 +214,16 @@ class TestArrays:
         gc.collect()
         assert a.dtype == np.float64 and a.shape == (1000,)
         assert np.array_equal(a, np.arange(1000.0))
-        assert base is not None
-        refs = sys.getrefcount(base)
+        assert type(base).__name__ == "EngineBuffer"
+        # The array holds one reference to the owner of the engine buffer.
+        other = bt.array(3)
+        owner = other.base
+        held = sys.getrefcount(owner)
+        del other
+        assert sys.getrefcount(owner) == held - 1
         del base
         gc.collect()
         assert a.sum() == 999 * 1000 / 2
-        assert refs >= 2
 
     def test_shapes_and_dtypes(self):
         nodes = bt.array2d(4)
@@ -216,6 +240,7 @@ class TestArrays:
 def test_class_basics():
     c = bt.Counter()
     assert c.value == 0
+    assert (c.origin_x, c.origin_y) == (1.5, -2.0)  # getters through a nested record
     assert bt.Counter.__module__ == "builtins"
     assert str(inspect.signature(bt.Counter)) == "(start=0)"
     assert str(inspect.signature(bt.Counter.hold)) == "(self, /, seconds)"

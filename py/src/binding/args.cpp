@@ -21,6 +21,8 @@ std::string plural(std::size_t n, const char* word) {
 
 }  // namespace
 
+void note_argument(std::string_view name) { add_note_to_pending("while processing '" + std::string(name) + "'"); }
+
 Args::Args(const Signature& signature, PyObject* args, PyObject* kwargs)
     : signature_(&signature), slots_(signature.params.size(), nullptr) {
     const auto& params = signature.params;

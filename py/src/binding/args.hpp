@@ -17,6 +17,20 @@ inline constexpr bool is_optional = false;
 template <class T>
 inline constexpr bool is_optional<std::optional<T>> = true;
 
+// Adds the note "while processing '<name>'" to the pending exception of a failed conversion.
+void note_argument(std::string_view name);
+
+// `obj`, the argument `name`, converted to T; a failed conversion gets the note naming it.
+template <class T>
+T from_py_arg(PyObject* obj, std::string_view name) {
+    try {
+        return from_py<T>(obj);
+    } catch (const PythonErrorSet&) {
+        note_argument(name);
+        throw;
+    }
+}
+
 class Args {
 public:
     // Binds positional and keyword arguments; raises TypeError for missing, duplicate,
@@ -37,12 +51,7 @@ public:
                 internal_fault(name);
             }
         }
-        try {
-            return from_py<T>(value);
-        } catch (const PythonErrorSet&) {
-            add_note_to_pending("while processing '" + std::string(name) + "'");
-            throw;
-        }
+        return from_py_arg<T>(value, name);
     }
 
     // The engine value inside an argument that must be an instance of our class T; the
@@ -54,7 +63,7 @@ public:
             try {
                 raise_cannot_convert(value, Class<T>::def.name);
             } catch (const PythonErrorSet&) {
-                add_note_to_pending("while processing '" + std::string(name) + "'");
+                note_argument(name);
                 throw;
             }
         }

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "binding/object.hpp"
 #include "binding/signature.hpp"
 
@@ -10,21 +8,26 @@ PyObject* module_placeholder(PyObject*, void*) { return PyUnicode_FromString("bu
 
 }  // namespace
 
+std::vector<PyMethodDef> method_table(std::vector<MethodDef>& defs, const char* qualifier,
+                                      std::vector<std::string>& names) {
+    names.clear();
+    names.reserve(defs.size());  // the table points into these strings: they must not move
+    for (MethodDef& d : defs) {
+        if (!d.signature->ready) *d.signature = parse_signature(d.doc, qualifier);
+        names.push_back(d.signature->name);
+    }
+    std::vector<PyMethodDef> table;
+    table.reserve(defs.size() + 1);
+    for (std::size_t i = 0; i < defs.size(); ++i)
+        table.push_back(PyMethodDef{names[i].c_str(), defs[i].call, defs[i].flags, defs[i].doc});
+    return table;
+}
+
 PyTypeObject* make_type(ClassDef& def) {
     try {
         if (def.init.signature && !def.init.signature->ready)
             *def.init.signature = parse_signature(def.doc, def.name);
-        def.method_table.clear();
-        def.names.clear();
-        def.names.reserve(def.methods.size());
-        for (MethodDef& m : def.methods) {
-            if (!m.signature->ready) *m.signature = parse_signature(m.doc, def.name);
-            def.names.push_back(m.signature->name);
-        }
-        for (std::size_t i = 0; i < def.methods.size(); ++i) {
-            const MethodDef& m = def.methods[i];
-            def.method_table.push_back(PyMethodDef{def.names[i].c_str(), m.call, m.flags, m.doc});
-        }
+        def.method_table = method_table(def.methods, def.name, def.names);
         def.method_table.push_back(PyMethodDef{nullptr, nullptr, 0, nullptr});
         def.getset_table.clear();
         for (const GetterDef& g : def.getters)

@@ -96,34 +96,80 @@ MethodDef function(const char* doc) {
 
 namespace detail {
 
+// Converts every argument, in signature order, to the parameter of the same position of P...
+// (same count) and calls `call` with the values.
+template <class... P, class Call>
+Ref convert_and_call(Args& a, Call&& call) {
+    if (a.size() != sizeof...(P)) {
+        throw std::logic_error("binding forwards " + std::to_string(a.size()) + " arguments to a function of " +
+                               std::to_string(sizeof...(P)));
+    }
+    return [&]<std::size_t... I>(std::index_sequence<I...>) {
+        // A braced list is evaluated left to right: arguments convert in signature order
+        // and the first failure is the one reported.
+        std::tuple<std::remove_cvref_t<P>...> values{a.get<std::remove_cvref_t<P>>(a.name_at(I))...};
+        return as_ref(std::apply(call, std::move(values)));
+    }(std::index_sequence_for<P...>{});
+}
+
 template <class F>
 struct Forward;
 
-template <class R, class... P>
-struct Forward<R (*)(P...)> {
-    template <R (*Fn)(P...)>
+// A free function (or a static member function).
+template <class R, class... P, bool NE>
+struct Forward<R (*)(P...) noexcept(NE)> {
+    using Self = void;
+    template <auto Fn>
     static Ref call(Args& a) {
-        if (a.size() != sizeof...(P)) {
-            throw std::logic_error("binding forwards " + std::to_string(a.size()) +
-                                   " arguments to a function of " + std::to_string(sizeof...(P)));
-        }
-        return [&]<std::size_t... I>(std::index_sequence<I...>) {
-            // A braced list is evaluated left to right: arguments convert in signature order
-            // and the first failure is the one reported.
-            std::tuple<std::remove_cvref_t<P>...> values{a.get<std::remove_cvref_t<P>>(a.name_at(I))...};
-            return as_ref(std::apply(Fn, std::move(values)));
-        }(std::index_sequence_for<P...>{});
+        return convert_and_call<P...>(a, Fn);
     }
 };
+
+// A data member of the held value: a method without arguments that returns a copy of it.
+template <class V, class T>
+struct Forward<V T::*> {
+    using Self = T;
+    template <auto Field>
+    static Ref call(Object<T>& self, Args& a) {
+        return convert_and_call<>(a, [&]() -> const V& { return self.value.*Field; });
+    }
+};
+
+// A const member function of the held value.
+template <class R, class T, class... P, bool NE>
+struct Forward<R (T::*)(P...) const noexcept(NE)> {
+    using Self = T;
+    template <auto Fn>
+    static Ref call(Object<T>& self, Args& a) {
+        return convert_and_call<P...>(a, [&](auto&&... values) -> R {
+            return (self.value.*Fn)(std::forward<decltype(values)>(values)...);
+        });
+    }
+};
+
+template <auto Fn>
+using ForwardSelf = typename Forward<decltype(Fn)>::Self;
 
 }  // namespace detail
 
 // A binding that converts every argument, in signature order, to the parameter of the same
 // position of the engine function `Fn` (same count), calls it and converts its result:
 //   function<&forward<&library::steel::i_section>>(doc::i_section)
+// `Fn` may be a free or static member function (the binding is a module function or a static
+// method), a const member function of the held value (a method), or a data member of the held
+// value (a method without arguments returning it):
+//   method<&forward<&SteelMaterial::with_k>>(doc::steel_with_k)
+//   method<&forward<&SolvedSection::warping>>(doc::solved_warping)
 template <auto Fn>
+    requires std::is_void_v<detail::ForwardSelf<Fn>>
 Ref forward(Args& a) {
     return detail::Forward<decltype(Fn)>::template call<Fn>(a);
+}
+
+template <auto Fn>
+    requires(!std::is_void_v<detail::ForwardSelf<Fn>>)
+Ref forward(Object<detail::ForwardSelf<Fn>>& self, Args& a) {
+    return detail::Forward<decltype(Fn)>::template call<Fn>(self, a);
 }
 
 // The Python constructor of a class; the signature is the first line of the class docstring.
@@ -135,14 +181,17 @@ CtorDef constructor() {
 
 namespace detail {
 
-template <auto Get>
+template <auto... Get>
 struct Getter;
 
-// A field of the engine record held by the object.
-template <class T, class V, V T::*Field>
-struct Getter<Field> {
+// A field of the engine record held by the object, or a field of a field (a chain of data
+// members, each of the record the one before it reaches).
+template <class T, class V, V T::*Field, auto... Inner>
+struct Getter<Field, Inner...> {
     static PyObject* call(PyObject* self, void*) {
-        return boundary([&]() -> PyObject* { return to_py(object_of<T>(self).value.*Field).release(); });
+        return boundary([&]() -> PyObject* {
+            return to_py(((object_of<T>(self).value.*Field) .* ... .* Inner)).release();
+        });
     }
 };
 
@@ -157,9 +206,11 @@ struct Getter<Fn> {
 }  // namespace detail
 
 // A read-only attribute: a data member pointer of the held record, or a function of the object.
-template <auto Get>
+// Several data member pointers reach into nested records:
+//   getter<&CompositePointStress::point, &PointStress::x>("x")
+template <auto... Get>
 GetterDef getter(const char* name, const char* doc = nullptr) {
-    return GetterDef{name, &detail::Getter<Get>::call, doc};
+    return GetterDef{name, &detail::Getter<Get...>::call, doc};
 }
 
 // Number-protocol binary operator: NotImplemented unless both operands are instances of T.

@@ -27,8 +27,13 @@ struct MethodDef {
     PyCFunction call;
     int flags;
     Signature* signature;  // filled from `doc` when the type is made
-    const char* qualifier = nullptr;
 };
+
+// The interpreter's table of `defs` (no terminating entry), their signatures parsed first
+// (`qualifier`: the class name, or null for module functions). `names` keeps the method names
+// the table points into.
+std::vector<PyMethodDef> method_table(std::vector<MethodDef>& defs, const char* qualifier,
+                                      std::vector<std::string>& names);
 
 struct GetterDef {
     const char* name;

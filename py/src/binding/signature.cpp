@@ -60,14 +60,15 @@ Ref literal(std::string_view text) {
     return Ref::checked(PyObject_CallFunctionObjArgs(literal_eval, source.get(), nullptr));
 }
 
-}  // namespace
-
+// The name before the parenthesis of a docstring's first line.
 std::string signature_name(const char* doc) {
     const char* paren = std::strchr(doc, '(');
     const char* newline = std::strchr(doc, '\n');
     if (!paren || (newline && newline < paren)) malformed(doc, "no parenthesis");
     return std::string(doc, static_cast<std::size_t>(paren - doc));
 }
+
+}  // namespace
 
 Signature parse_signature(const char* doc, const char* qualifier) {
     Signature sig;
@@ -81,10 +82,7 @@ Signature parse_signature(const char* doc, const char* qualifier) {
     bool keyword_only = false;
     for (std::string_view item : split_params(body)) {
         if (item.empty()) malformed(doc, "empty parameter");
-        if (item == "$self" || item == "$cls" || item == "$module") {
-            sig.has_self = true;
-            continue;
-        }
+        if (item == "$self" || item == "$cls" || item == "$module") continue;  // bound by the interpreter
         if (item == "*") {
             keyword_only = true;
             continue;

@@ -23,15 +23,11 @@ struct Signature {
     std::string name;          // as written before the parenthesis
     std::string display_name;  // "Class.method" or "function", for argument errors
     std::vector<Param> params;
-    bool has_self = false;
     bool ready = false;
 };
 
 // Parses `doc`; `qualifier` (a class name, or null) prefixes the display name. Defaults are
 // Python literals evaluated once here. Throws PythonErrorSet (SystemError) on a malformed line.
 Signature parse_signature(const char* doc, const char* qualifier);
-
-// The name before the parenthesis of a docstring's first line.
-std::string signature_name(const char* doc);
 
 }  // namespace tavrix::py

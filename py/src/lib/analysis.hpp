@@ -1,7 +1,9 @@
 // Pieces shared by the bindings of the section analyses (single-material and composite):
-// the load case arguments, the stress result of NumPy arrays and the mesh arrays.
+// the load case arguments, point sampling, the stress result of NumPy arrays, the point-stress
+// getters and the mesh arrays.
 #pragma once
 
+#include <iterator>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -16,6 +18,18 @@ namespace tavrix::py {
 
 // The eight actions n, vx, vy, mxx, myy, m11, m22, mzz, converted in that order.
 stress::LoadCase load_case(Args& a);
+
+// `stress_at` of a solved section (single-material or composite): under a shared borrow, the
+// points and then the load case are converted, the points are sampled with the interpreter
+// lock released, and the list of point records is returned.
+template <class Solved>
+Ref stress_at_points(Object<Solved>& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const auto points = a.get<std::vector<Point>>("points");
+    const stress::LoadCase load = load_case(a);
+    auto result = without_gil([&] { return Solved::stress_at(self.value, load, points); });
+    return to_py(std::move(result));
+}
 
 // The Python StressResult: each of the 25 arrays under its plot key and its field name.
 struct PyStressResult {
@@ -42,6 +56,26 @@ struct PyRegionStress {
 struct PyCompositeStressResult {
     std::vector<Ref> regions;
 };
+
+// The getters of the nine values of a sampled point, after `head`: of the bound PointStress
+// itself, or reached through the data members `Path` of the bound record.
+template <auto... Path>
+std::vector<GetterDef> point_stress_getters(std::vector<GetterDef> head = {}) {
+    using P = stress::PointStress;
+    const GetterDef values[] = {
+        getter<Path..., &P::x>("x"),
+        getter<Path..., &P::y>("y"),
+        getter<Path..., &P::sig_zz>("sig_zz"),
+        getter<Path..., &P::sig_zx>("sig_zx"),
+        getter<Path..., &P::sig_zy>("sig_zy"),
+        getter<Path..., &P::sig_zxy>("sig_zxy"),
+        getter<Path..., &P::sig_11>("sig_11"),
+        getter<Path..., &P::sig_33>("sig_33"),
+        getter<Path..., &P::sig_vm>("sig_vm"),
+    };
+    head.insert(head.end(), std::begin(values), std::end(values));
+    return head;
+}
 
 // Fresh NumPy copies of mesh data: (n, 2) float64 node coordinates, (n, 6) uint64 elements.
 Ref node_array(std::span<const Point> nodes);

@@ -13,6 +13,10 @@ namespace {
 using SectionObj = Object<CompositeSection>;
 using SolvedObj = Object<CompositeSolvedSection>;
 using ResultsObj = Object<CompositeResults>;
+using W = fea::WarpingResults;
+
+// The warping set of the modulus-weighted solve inside a CompositeWarpingResults.
+constexpr auto kWarping = &PyCompositeWarpingResults::warping;
 
 // What the composite analysis asks of the mesher beyond the per-region areas.
 constexpr MeshOptions kMeshOptions{1.0, 30.0, 200000};
@@ -55,8 +59,6 @@ Result<CompositeSection> construct_section(Args& a) {
 
 std::uint64_t section_n_regions(SectionObj& self) { return self.value.regions.size(); }
 
-Ref section_composite(SectionObj& self, Args&) { return to_py(self.value.results); }
-
 Ref section_yield_moments(SectionObj& self, Args&) { return to_py(CompositeSection::yield_moments(self.value)); }
 
 PyCompositeWarpingResults warping_set(const CompositeSolvedSection& s) { return {s.warping, s.gj}; }
@@ -97,20 +99,8 @@ Ref get_ez(ResultsObj& self, Args& a) {
     return to_py(std::tuple{r.e_zxx_plus / e, r.e_zxx_minus / e, r.e_zyy_plus / e, r.e_zyy_minus / e});
 }
 
-Ref get_e_eff(ResultsObj& self, Args&) { return to_py(self.value.e_eff); }
-Ref get_g_eff(ResultsObj& self, Args&) { return to_py(self.value.g_eff); }
-Ref get_nu_eff(ResultsObj& self, Args&) { return to_py(self.value.nu_eff); }
-
-// ------------------------------------------------------------------ CompositeWarpingResults
-
-template <double fea::WarpingResults::*Field>
-double warping_value(Object<PyCompositeWarpingResults>& self) {
-    return self.value.warping.*Field;
-}
-
 // ------------------------------------------------------------------ CompositeSolvedSection
 
-Ref solved_composite(SolvedObj& self, Args&) { return to_py(self.value.results); }
 Ref solved_warping(SolvedObj& self, Args&) { return to_py(warping_set(self.value)); }
 Ref solved_mesh_nodes(SolvedObj& self, Args&) { return node_array(self.value.mesh.nodes); }
 std::uint64_t solved_n_regions(SolvedObj& self) { return self.value.material_names.size(); }
@@ -128,20 +118,7 @@ Ref solved_stress(SolvedObj& self, Args& a) {
     return wrap(std::move(result));
 }
 
-Ref solved_stress_at(SolvedObj& self, Args& a) {
-    auto borrowed = self.borrow.shared();
-    const auto points = a.get<std::vector<Point>>("points");
-    const stress::LoadCase load = load_case(a);
-    auto result = without_gil([&] { return CompositeSolvedSection::stress_at(self.value, load, points); });
-    return to_py(std::move(result));
-}
-
 // ------------------------------------------------------------------ stress results
-
-template <double stress::PointStress::*Field>
-double point_value(Object<composite::CompositePointStress>& self) {
-    return self.value.point.*Field;
-}
 
 Ref region_stress_field(Object<PyRegionStress>& self) { return self.value.stress; }
 Ref stress_regions(Object<PyCompositeStressResult>& self) { return to_py(self.value.regions); }
@@ -174,7 +151,7 @@ ClassDef Class<CompositeSection>::def{
     .init = constructor<&construct_section>(),
     .methods =
         {
-            method<&section_composite>(doc::composite_section_composite),
+            method<&forward<&CompositeSection::results>>(doc::composite_section_composite),
             method<&section_yield_moments>(doc::composite_section_yield_moments),
             method<&section_analyze>(doc::composite_section_analyze),
             method<&section_warping>(doc::composite_section_warping),
@@ -187,11 +164,11 @@ ClassDef Class<CompositeSolvedSection>::def{
     .doc = doc::composite_solved_section,
     .methods =
         {
-            method<&solved_composite>(doc::composite_solved_composite),
+            method<&forward<&CompositeSolvedSection::results>>(doc::composite_solved_composite),
             method<&solved_warping>(doc::composite_solved_warping),
             method<&solved_mesh_nodes>(doc::solved_mesh_nodes),
             method<&solved_stress>(doc::composite_solved_stress),
-            method<&solved_stress_at>(doc::composite_solved_stress_at),
+            method<&stress_at_points<CompositeSolvedSection>>(doc::composite_solved_stress_at),
         },
     .getters = {getter<&solved_n_regions>("n_regions")},
 };
@@ -205,9 +182,9 @@ ClassDef Class<CompositeResults>::def{
             method<&get_eic>(doc::composite_results_get_eic),
             method<&get_eip>(doc::composite_results_get_eip),
             method<&get_ez>(doc::composite_results_get_ez),
-            method<&get_e_eff>(doc::composite_results_get_e_eff),
-            method<&get_g_eff>(doc::composite_results_get_g_eff),
-            method<&get_nu_eff>(doc::composite_results_get_nu_eff),
+            method<&forward<&CompositeResults::e_eff>>(doc::composite_results_get_e_eff),
+            method<&forward<&CompositeResults::g_eff>>(doc::composite_results_get_g_eff),
+            method<&forward<&CompositeResults::nu_eff>>(doc::composite_results_get_nu_eff),
         },
     .getters =
         {
@@ -231,17 +208,17 @@ ClassDef Class<PyCompositeWarpingResults>::def{
     .doc = doc::composite_warping_results,
     .getters =
         {
-            getter<&warping_value<&fea::WarpingResults::j>>("ej", doc::composite_warping_ej),
-            getter<&warping_value<&fea::WarpingResults::cw>>("egamma", doc::composite_warping_egamma),
+            getter<kWarping, &W::j>("ej", doc::composite_warping_ej),
+            getter<kWarping, &W::cw>("egamma", doc::composite_warping_egamma),
             getter<&PyCompositeWarpingResults::gj>("gj", doc::composite_warping_gj),
-            getter<&warping_value<&fea::WarpingResults::a_sx>>("e_a_sx", doc::composite_warping_e_a_sx),
-            getter<&warping_value<&fea::WarpingResults::a_sy>>("e_a_sy"),
-            getter<&warping_value<&fea::WarpingResults::a_s11>>("e_a_s11", doc::composite_warping_e_a_s11),
-            getter<&warping_value<&fea::WarpingResults::a_s22>>("e_a_s22"),
-            getter<&warping_value<&fea::WarpingResults::x_se>>("x_se", doc::composite_warping_x_se),
-            getter<&warping_value<&fea::WarpingResults::y_se>>("y_se"),
-            getter<&warping_value<&fea::WarpingResults::x_st>>("x_st", doc::composite_warping_x_st),
-            getter<&warping_value<&fea::WarpingResults::y_st>>("y_st"),
+            getter<kWarping, &W::a_sx>("e_a_sx", doc::composite_warping_e_a_sx),
+            getter<kWarping, &W::a_sy>("e_a_sy"),
+            getter<kWarping, &W::a_s11>("e_a_s11", doc::composite_warping_e_a_s11),
+            getter<kWarping, &W::a_s22>("e_a_s22"),
+            getter<kWarping, &W::x_se>("x_se", doc::composite_warping_x_se),
+            getter<kWarping, &W::y_se>("y_se"),
+            getter<kWarping, &W::x_st>("x_st", doc::composite_warping_x_st),
+            getter<kWarping, &W::y_st>("y_st"),
         },
 };
 
@@ -276,20 +253,10 @@ ClassDef Class<PyCompositeStressResult>::def{
 ClassDef Class<composite::CompositePointStress>::def{
     .name = "CompositePointStress",
     .doc = doc::composite_point_stress,
-    .getters =
-        {
-            getter<&composite::CompositePointStress::region>("region"),
-            getter<&composite::CompositePointStress::material>("material"),
-            getter<&point_value<&stress::PointStress::x>>("x"),
-            getter<&point_value<&stress::PointStress::y>>("y"),
-            getter<&point_value<&stress::PointStress::sig_zz>>("sig_zz"),
-            getter<&point_value<&stress::PointStress::sig_zx>>("sig_zx"),
-            getter<&point_value<&stress::PointStress::sig_zy>>("sig_zy"),
-            getter<&point_value<&stress::PointStress::sig_zxy>>("sig_zxy"),
-            getter<&point_value<&stress::PointStress::sig_11>>("sig_11"),
-            getter<&point_value<&stress::PointStress::sig_33>>("sig_33"),
-            getter<&point_value<&stress::PointStress::sig_vm>>("sig_vm"),
-        },
+    .getters = point_stress_getters<&composite::CompositePointStress::point>({
+        getter<&composite::CompositePointStress::region>("region"),
+        getter<&composite::CompositePointStress::material>("material"),
+    }),
 };
 
 }  // namespace tavrix::py

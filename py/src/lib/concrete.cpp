@@ -52,41 +52,6 @@ Ref specifique(Args& a) {
     return to_py(ConcreteMaterial::from_specifique(std::move(curve)));
 }
 
-// `stress` and `tangent` of either law class.
-template <class Law>
-Ref stress(Object<Law>& self, Args& a) {
-    return to_py(self.value.stress(a.get<double>("eps")));
-}
-
-template <class Law>
-Ref tangent(Object<Law>& self, Args& a) {
-    return to_py(self.value.tangent(a.get<double>("eps")));
-}
-
-// ---- engine modifiers
-
-Ref with_law_degree(PyConcreteMaterial& self, Args& a) { return to_py(self.value.with_law_degree(a.get<double>("n"))); }
-
-Ref with_pic_strain(PyConcreteMaterial& self, Args& a) {
-    return to_py(self.value.with_pic_strain(a.get<double>("eps_c2")));
-}
-
-Ref with_rupture_strain(PyConcreteMaterial& self, Args& a) {
-    return to_py(self.value.with_rupture_strain(a.get<double>("eps_cu2")));
-}
-
-Ref with_els_stress_coeffs(PyConcreteMaterial& self, Args& a) {
-    const auto characteristic = a.get<std::optional<double>>("characteristic");
-    const auto quasi_permanent = a.get<std::optional<double>>("quasi_permanent");
-    return to_py(self.value.with_els_stress_coeffs(characteristic, quasi_permanent));
-}
-
-Ref with_aged_strength(PyConcreteMaterial& self, Args& a) {
-    const double s = a.get<double>("s");
-    const double t = a.get<double>("t");
-    return to_py(self.value.with_aged_strength(s, t));
-}
-
 // ---- closed forms of the binding layer; none of them validates its inputs
 
 // Ecm(t) = beta_cc(s, t)^0.3 E_cm,28, the 28-day modulus recomputed from f_cm.
@@ -149,12 +114,6 @@ Ref with_creep_ponderation(PyConcreteMaterial& self, Args& a) {
     return linear_service(self.value, creep_ponderation_of(self.value, a));
 }
 
-Ref beta_cc(Args& a) {
-    const double s = a.get<double>("s");
-    const double t = a.get<double>("t");
-    return to_py(grade::beta_cc(s, t));
-}
-
 Ref e_cm_28(PyConcreteMaterial& self, Args&) { return to_py(grade::e_cm_28(self.value.f_cm)); }
 
 Ref aged_modulus(PyConcreteMaterial& self, Args& a) {
@@ -192,19 +151,19 @@ ClassDef Class<ConcreteMaterial>::def{
         {
             method<&eurocode>(doc::concrete_eurocode),
             method<&specifique>(doc::concrete_specifique),
-            method<&stress<ConcreteMaterial>>(doc::concrete_stress),
-            method<&tangent<ConcreteMaterial>>(doc::concrete_tangent),
-            method<&with_law_degree>(doc::concrete_with_law_degree),
-            method<&with_pic_strain>(doc::concrete_with_pic_strain),
-            method<&with_rupture_strain>(doc::concrete_with_rupture_strain),
-            method<&with_els_stress_coeffs>(doc::concrete_with_els_stress_coeffs),
-            method<&with_aged_strength>(doc::concrete_with_aged_strength),
+            method<&forward<&ConcreteMaterial::stress>>(doc::concrete_stress),
+            method<&forward<&ConcreteMaterial::tangent>>(doc::concrete_tangent),
+            method<&forward<&ConcreteMaterial::with_law_degree>>(doc::concrete_with_law_degree),
+            method<&forward<&ConcreteMaterial::with_pic_strain>>(doc::concrete_with_pic_strain),
+            method<&forward<&ConcreteMaterial::with_rupture_strain>>(doc::concrete_with_rupture_strain),
+            method<&forward<&ConcreteMaterial::with_els_stress_coeffs>>(doc::concrete_with_els_stress_coeffs),
+            method<&forward<&ConcreteMaterial::with_aged_strength>>(doc::concrete_with_aged_strength),
             method<&with_confinement>(doc::concrete_with_confinement),
             method<&with_creep>(doc::concrete_with_creep),
             method<&with_aged_modulus>(doc::concrete_with_aged_modulus),
             method<&with_modular_ratio>(doc::concrete_with_modular_ratio),
             method<&with_creep_ponderation>(doc::concrete_with_creep_ponderation),
-            method<&beta_cc>(doc::concrete_beta_cc),
+            method<&forward<&grade::beta_cc>>(doc::concrete_beta_cc),
             method<&e_cm_28>(doc::concrete_e_cm_28),
             method<&aged_modulus>(doc::concrete_aged_modulus),
             method<&modular_ratio>(doc::concrete_modular_ratio),
@@ -237,8 +196,8 @@ ClassDef Class<PiecewiseCubic>::def{
     .init = constructor<&construct_curve>(),
     .methods =
         {
-            method<&stress<PiecewiseCubic>>(doc::piecewise_stress),
-            method<&tangent<PiecewiseCubic>>(doc::piecewise_tangent),
+            method<&forward<&PiecewiseCubic::stress>>(doc::piecewise_stress),
+            method<&forward<&PiecewiseCubic::tangent>>(doc::piecewise_tangent),
             method<&ultimate_strain>(doc::piecewise_ultimate_strain),
         },
 };

@@ -1,7 +1,8 @@
-// The Python Geometry class: construction, measures and Boolean operations.
+// The Python Geometry class: construction, measures, Boolean operations, transforms, offset,
+// split, alignment and symmetric completion.
+#include "binding/words.hpp"
 #include "docs/geometry.hpp"
 #include "registry.hpp"
-#include "tavrix/format.hpp"
 #include "tavrix/ops.hpp"
 #include "tavrix/symmetry.hpp"
 
@@ -58,12 +59,19 @@ Ref rotate(GeometryObj& self, Args& a) {
     return to_py(self.value.transformed(affine::rotation_deg(angle, centre)));
 }
 
+// Reflection across the line y = about (axis x) or x = about (axis y); case counts only here.
+constexpr Word<Affine (*)(double)> kMirrorAxes[] = {
+    {"x", &affine::across_horizontal_line},
+    {"X", &affine::across_horizontal_line},
+    {"y", &affine::across_vertical_line},
+    {"Y", &affine::across_vertical_line},
+};
+
 Ref mirror(GeometryObj& self, Args& a) {
     const auto axis = a.get<std::string>("axis");
     const double about = a.get<double>("about");
-    if (axis == "x" || axis == "X") return to_py(self.value.transformed(affine::across_horizontal_line(about)));
-    if (axis == "y" || axis == "Y") return to_py(self.value.transformed(affine::across_vertical_line(about)));
-    raise_tavrix(fill("mirror axis must be 'x' or 'y', got {}", quoted_word(axis)));
+    const auto across = parse_word(axis, kMirrorAxes, "mirror axis must be 'x' or 'y', got {}");
+    return to_py(self.value.transformed(across(about)));
 }
 
 Ref align_center(GeometryObj& self, Args& a) {
@@ -72,22 +80,18 @@ Ref align_center(GeometryObj& self, Args& a) {
     return to_py(self.value.transformed(affine::translation(target.x - c.x, target.y - c.y)));
 }
 
+constexpr Word<AlignSide> kAlignSides[] = {
+    {"left", AlignSide::Left},
+    {"right", AlignSide::Right},
+    {"top", AlignSide::Top},
+    {"bottom", AlignSide::Bottom},
+};
+
 Ref align_to(GeometryObj& self, Args& a) {
     const Geometry& other = a.object<Geometry>("other").value;
-    const auto side = a.get<std::string>("side");
-    AlignSide which;
-    if (side == "left") which = AlignSide::Left;
-    else if (side == "right") which = AlignSide::Right;
-    else if (side == "top") which = AlignSide::Top;
-    else if (side == "bottom") which = AlignSide::Bottom;
-    else raise_tavrix(fill("align_to side must be left/right/top/bottom, got {}", quoted_word(side)));
-    return to_py(self.value.align_to(other, which));
-}
-
-Ref offset_perimeter(GeometryObj& self, Args& a) {
-    const double amount = a.get<double>("amount");
-    const auto n_segments = a.get<std::uint64_t>("n_segments");
-    return to_py(self.value.offset_perimeter(amount, n_segments));
+    const auto side = parse_word(a.get<std::string>("side"), kAlignSides,
+                                 "align_to side must be left/right/top/bottom, got {}");
+    return to_py(self.value.align_to(other, side));
 }
 
 Ref split(GeometryObj& self, Args& a) {
@@ -121,7 +125,7 @@ ClassDef Class<Geometry>::def{
             method<&mirror>(doc::geometry_mirror),
             method<&align_center>(doc::geometry_align_center),
             method<&align_to>(doc::geometry_align_to),
-            method<&offset_perimeter>(doc::geometry_offset_perimeter),
+            method<&forward<&Geometry::offset_perimeter>>(doc::geometry_offset_perimeter),
             method<&split>(doc::geometry_split),
             method<&complete_symmetry>(doc::geometry_complete_symmetry),
         },

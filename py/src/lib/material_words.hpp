@@ -1,6 +1,6 @@
-// Option words of subsystem 3 that more than one binding file reads: the exposure class
-// (ExposureClass, SteelMaterial.with_exposition_xf) and the relaxation class
-// (relaxation_loss and the prestress-loss methods).
+// Option words of the materials that bindings in other files read too: the exposure class
+// (ExposureClass, SteelMaterial.with_exposition_xf) and the relaxation class (relaxation_loss
+// now, the prestress-loss bindings of the concrete section later).
 #pragma once
 
 #include <string>

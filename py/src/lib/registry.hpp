@@ -48,15 +48,13 @@ template <> struct Class<material::StrandMaterial> { static ClassDef def; };
 template <> struct Class<StructuralSteel> { static ClassDef def; };
 template <> struct Class<rc::TimeDependent> { static ClassDef def; };
 
-// Module functions, each defined in the binding file of its subsystem.
-MethodDef relaxation_loss_function();
-
-// The functions of the `library` submodule, in the order the submodule lists them.
-std::vector<MethodDef> library_functions();
-
 // Module functions, one maker each, defined in the binding file of their subsystem.
+MethodDef relaxation_loss_function();
 MethodDef import_dxf_function();
 MethodDef import_dxf_composite_function();
 MethodDef import_gmsh_function();
+
+// The functions of the `library` submodule, in the order the submodule lists them.
+std::vector<MethodDef> library_functions();
 
 }  // namespace tavrix::py

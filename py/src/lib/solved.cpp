@@ -11,14 +11,10 @@ using section::SolvedSection;
 using SolvedObj = Object<SolvedSection>;
 using StressResultObj = Object<PyStressResult>;
 
-Ref geometric(SolvedObj& self, Args&) { return to_py(self.value.geometric); }
-
 Ref plastic(SolvedObj& self, Args&) {
     const Geometry g = unwrap(Geometry::from_region(self.value.polygons));
     return to_py(properties::plastic(g, self.value.geometric));
 }
-
-Ref warping(SolvedObj& self, Args&) { return to_py(self.value.warping); }
 
 Ref stress(SolvedObj& self, Args& a) {
     auto borrowed = self.borrow.shared();
@@ -27,20 +23,11 @@ Ref stress(SolvedObj& self, Args& a) {
     return PyStressResult::build(unwrap(std::move(result)));
 }
 
-Ref stress_at(SolvedObj& self, Args& a) {
-    auto borrowed = self.borrow.shared();
-    const auto points = a.get<std::vector<Point>>("points");
-    const stress::LoadCase load = load_case(a);
-    auto result = without_gil([&] { return SolvedSection::stress_at(self.value, load, points); });
-    return to_py(std::move(result));
-}
-
 Ref mesh_nodes(SolvedObj& self, Args&) { return node_array(self.value.mesh.nodes); }
 Ref mesh_elements(SolvedObj& self, Args&) { return element_array(self.value.mesh.elements); }
 Ref warping_field(SolvedObj& self, Args&) { return float_array(std::vector<double>(self.value.solve.omega)); }
 
 std::uint64_t n_elements(SolvedObj& self) { return self.value.mesh.elements.size(); }
-double min_angle_deg(SolvedObj& self) { return self.value.mesh.min_angle_deg; }
 
 // ------------------------------------------------------------------ StressResult
 
@@ -62,13 +49,7 @@ Ref keys(Args&) {
 }
 
 Ref subscript(StressResultObj& self, PyObject* key) {
-    std::string text;
-    try {
-        text = from_py<std::string>(key);
-    } catch (const PythonErrorSet&) {
-        add_note_to_pending("while processing 'key'");
-        throw;
-    }
+    const auto text = from_py_arg<std::string>(key, "key");
     const Ref* array = find(self.value, text);
     if (!array) raise_key_error(fill("unknown stress key {}", quoted_word(text)));
     return *array;
@@ -105,11 +86,11 @@ ClassDef Class<SolvedSection>::def{
     .doc = doc::solved_section,
     .methods =
         {
-            method<&geometric>(doc::solved_geometric),
+            method<&forward<&SolvedSection::geometric>>(doc::solved_geometric),
             method<&plastic>(doc::solved_plastic),
-            method<&warping>(doc::solved_warping),
+            method<&forward<&SolvedSection::warping>>(doc::solved_warping),
             method<&stress>(doc::solved_stress),
-            method<&stress_at>(doc::solved_stress_at),
+            method<&stress_at_points<SolvedSection>>(doc::solved_stress_at),
             method<&mesh_nodes>(doc::solved_mesh_nodes),
             method<&mesh_elements>(doc::solved_mesh_elements),
             method<&warping_field>(doc::solved_warping_field),
@@ -117,7 +98,7 @@ ClassDef Class<SolvedSection>::def{
     .getters =
         {
             getter<&n_elements>("n_elements", doc::solved_n_elements),
-            getter<&min_angle_deg>("min_angle_deg", doc::solved_min_angle_deg),
+            getter<&SolvedSection::mesh, &Mesh::min_angle_deg>("min_angle_deg", doc::solved_min_angle_deg),
         },
 };
 
@@ -135,18 +116,7 @@ ClassDef Class<PyStressResult>::def{
 ClassDef Class<stress::PointStress>::def{
     .name = "PointStress",
     .doc = doc::point_stress,
-    .getters =
-        {
-            getter<&stress::PointStress::x>("x"),
-            getter<&stress::PointStress::y>("y"),
-            getter<&stress::PointStress::sig_zz>("sig_zz"),
-            getter<&stress::PointStress::sig_zx>("sig_zx"),
-            getter<&stress::PointStress::sig_zy>("sig_zy"),
-            getter<&stress::PointStress::sig_zxy>("sig_zxy"),
-            getter<&stress::PointStress::sig_11>("sig_11"),
-            getter<&stress::PointStress::sig_33>("sig_33"),
-            getter<&stress::PointStress::sig_vm>("sig_vm"),
-        },
+    .getters = point_stress_getters<>(),
 };
 
 ClassDef Class<fea::WarpingResults>::def{

@@ -25,37 +25,8 @@ Ref eurocode(Args& a) {
     return to_py(SteelMaterial::eurocode(f_yk, gamma_s, parsed, hardening));
 }
 
-Ref with_e_s(SteelObj& self, Args& a) { return to_py(self.value.with_e_s(a.get<double>("e_s"))); }
-Ref with_k(SteelObj& self, Args& a) { return to_py(self.value.with_k(a.get<double>("k"))); }
-Ref with_eps_ud(SteelObj& self, Args& a) { return to_py(self.value.with_eps_ud(a.get<double>("eps_ud"))); }
-
-Ref with_sls_stress_limit(SteelObj& self, Args& a) {
-    return to_py(self.value.with_sls_stress_limit(a.get<double>("limit")));
-}
-
-Ref with_els_traction_coeffs(SteelObj& self, Args& a) {
-    const auto characteristic = a.get<std::optional<double>>("characteristic");
-    const auto frequent = a.get<std::optional<double>>("frequent");
-    const auto quasi_permanent = a.get<std::optional<double>>("quasi_permanent");
-    return to_py(self.value.with_els_traction_coeffs(characteristic, frequent, quasi_permanent));
-}
-
-Ref with_section_pieu(SteelObj& self, Args& a) {
-    return to_py(self.value.with_section_pieu(a.get<double>("factor")));
-}
-
-Ref with_fatigue_simplifie(SteelObj& self, Args& a) {
-    return to_py(self.value.with_fatigue_simplifie(a.get<double>("cap")));
-}
-
 Ref with_exposition_xf(SteelObj& self, Args& a) {
     return to_py(self.value.with_exposure(parse_exposure_word(a.get<std::string>("exposure"))));
-}
-
-Ref with_fissure_max(SteelObj& self, Args& a) {
-    const auto frequent = a.get<std::optional<double>>("frequent");
-    const auto quasi_permanent = a.get<std::optional<double>>("quasi_permanent");
-    return to_py(self.value.with_fissure_max(frequent, quasi_permanent));
 }
 
 }  // namespace
@@ -66,15 +37,15 @@ ClassDef Class<SteelMaterial>::def{
     .methods =
         {
             method<&eurocode>(doc::steel_eurocode),
-            method<&with_e_s>(doc::steel_with_e_s),
-            method<&with_k>(doc::steel_with_k),
-            method<&with_eps_ud>(doc::steel_with_eps_ud),
-            method<&with_sls_stress_limit>(doc::steel_with_sls_stress_limit),
-            method<&with_els_traction_coeffs>(doc::steel_with_els_traction_coeffs),
-            method<&with_section_pieu>(doc::steel_with_section_pieu),
-            method<&with_fatigue_simplifie>(doc::steel_with_fatigue_simplifie),
+            method<&forward<&SteelMaterial::with_e_s>>(doc::steel_with_e_s),
+            method<&forward<&SteelMaterial::with_k>>(doc::steel_with_k),
+            method<&forward<&SteelMaterial::with_eps_ud>>(doc::steel_with_eps_ud),
+            method<&forward<&SteelMaterial::with_sls_stress_limit>>(doc::steel_with_sls_stress_limit),
+            method<&forward<&SteelMaterial::with_els_traction_coeffs>>(doc::steel_with_els_traction_coeffs),
+            method<&forward<&SteelMaterial::with_section_pieu>>(doc::steel_with_section_pieu),
+            method<&forward<&SteelMaterial::with_fatigue_simplifie>>(doc::steel_with_fatigue_simplifie),
             method<&with_exposition_xf>(doc::steel_with_exposition_xf),
-            method<&with_fissure_max>(doc::steel_with_fissure_max),
+            method<&forward<&SteelMaterial::with_fissure_max>>(doc::steel_with_fissure_max),
         },
     .getters =
         {

@@ -7,7 +7,6 @@ namespace tavrix::py {
 namespace {
 
 using material::StrandMaterial;
-using StrandObj = Object<StrandMaterial>;
 using material::StrandFamily;
 using material::StrandLaw;
 
@@ -36,18 +35,6 @@ Ref eurocode(Args& a) {
     return to_py(StrandMaterial::eurocode(f_p01k, f_pk, gamma_p, family, law));
 }
 
-Ref stress(StrandObj& self, Args& a) { return to_py(self.value.stress(a.get<double>("eps"))); }
-Ref with_e_p(StrandObj& self, Args& a) { return to_py(self.value.with_e_p(a.get<double>("e_p"))); }
-Ref with_k(StrandObj& self, Args& a) { return to_py(self.value.with_k(a.get<double>("k"))); }
-
-Ref with_sls_stress_limit(StrandObj& self, Args& a) {
-    return to_py(self.value.with_sls_stress_limit(a.get<double>("limit")));
-}
-
-Ref with_uls_perfect_stress(StrandObj& self, Args& a) {
-    return to_py(self.value.with_uls_perfect_stress(a.get<double>("sigma")));
-}
-
 }  // namespace
 
 ClassDef Class<StrandMaterial>::def{
@@ -56,11 +43,11 @@ ClassDef Class<StrandMaterial>::def{
     .methods =
         {
             method<&eurocode>(doc::strand_eurocode),
-            method<&stress>(doc::strand_stress),
-            method<&with_e_p>(doc::strand_with_e_p),
-            method<&with_k>(doc::strand_with_k),
-            method<&with_sls_stress_limit>(doc::strand_with_sls_stress_limit),
-            method<&with_uls_perfect_stress>(doc::strand_with_uls_perfect_stress),
+            method<&forward<&StrandMaterial::stress>>(doc::strand_stress),
+            method<&forward<&StrandMaterial::with_e_p>>(doc::strand_with_e_p),
+            method<&forward<&StrandMaterial::with_k>>(doc::strand_with_k),
+            method<&forward<&StrandMaterial::with_sls_stress_limit>>(doc::strand_with_sls_stress_limit),
+            method<&forward<&StrandMaterial::with_uls_perfect_stress>>(doc::strand_with_uls_perfect_stress),
         },
     .getters =
         {

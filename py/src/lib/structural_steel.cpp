@@ -44,39 +44,15 @@ StructuralSteel StructuralSteel::with_hardening(double f_ud_, double eps_u_) con
     return s;
 }
 
-namespace {
-
-using SteelObj = Object<StructuralSteel>;
-
-Ref eurocode(Args& a) {
-    const double f_y = a.get<double>("f_y");
-    return to_py(StructuralSteel::eurocode(f_y, a.get<double>("gamma_m0")));
-}
-
-Ref charpente(Args& a) {
-    const double f_y = a.get<double>("f_y");
-    const double f_u = a.get<double>("f_u");
-    return to_py(StructuralSteel::charpente(f_y, f_u, a.get<double>("gamma_m0")));
-}
-
-Ref with_hardening(SteelObj& self, Args& a) {
-    const double f_ud = a.get<double>("f_ud");
-    return to_py(self.value.with_hardening(f_ud, a.get<double>("eps_u")));
-}
-
-Ref stress(SteelObj& self, Args& a) { return to_py(self.value.stress(a.get<double>("eps"))); }
-
-}  // namespace
-
 ClassDef Class<StructuralSteel>::def{
     .name = "StructuralSteel",
     .doc = doc::structural_steel,
     .methods =
         {
-            method<&eurocode>(doc::structural_steel_eurocode),
-            method<&charpente>(doc::structural_steel_charpente),
-            method<&with_hardening>(doc::structural_steel_with_hardening),
-            method<&stress>(doc::structural_steel_stress),
+            method<&forward<&StructuralSteel::eurocode>>(doc::structural_steel_eurocode),
+            method<&forward<&StructuralSteel::charpente>>(doc::structural_steel_charpente),
+            method<&forward<&StructuralSteel::with_hardening>>(doc::structural_steel_with_hardening),
+            method<&forward<&StructuralSteel::stress>>(doc::structural_steel_stress),
         },
     .getters =
         {

@@ -11,7 +11,6 @@ using rc::CementClass;
 using rc::RelaxationClass;
 using rc::SilicaModel;
 using rc::TimeDependent;
-using TimeObj = Object<TimeDependent>;
 
 constexpr Word<CementClass> kCement[] = {{"S", CementClass::S}, {"N", CementClass::N}, {"R", CementClass::R}};
 
@@ -65,23 +64,6 @@ Ref from_area_perimeter(Args& a) {
     return to_py(model(f_ck, rh, 2.0 * area / perimeter, a));
 }
 
-Ref creep_coefficient(TimeObj& self, Args& a) {
-    const double t = a.get<double>("t");
-    return to_py(self.value.creep_coefficient(t, a.get<double>("t0")));
-}
-
-Ref shrinkage(TimeObj& self, Args& a) {
-    const double t = a.get<double>("t");
-    return to_py(self.value.shrinkage(t, a.get<double>("ts")));
-}
-
-Ref e_c_eff(TimeObj& self, Args& a) {
-    const double e_cm = a.get<double>("e_cm");
-    const double t = a.get<double>("t");
-    const double t0 = a.get<double>("t0");
-    return to_py(self.value.effective_modulus(e_cm, t, t0, a.get<double>("chi")));
-}
-
 Ref relaxation_loss(Args& a) {
     const double sigma_pi = a.get<double>("sigma_pi");
     const double f_pk = a.get<double>("f_pk");
@@ -106,9 +88,9 @@ ClassDef Class<TimeDependent>::def{
         {
             method<&from_mean_radius>(doc::time_from_mean_radius),
             method<&from_area_perimeter>(doc::time_from_area_perimeter),
-            method<&creep_coefficient>(doc::time_creep_coefficient),
-            method<&shrinkage>(doc::time_shrinkage),
-            method<&e_c_eff>(doc::time_e_c_eff),
+            method<&forward<&TimeDependent::creep_coefficient>>(doc::time_creep_coefficient),
+            method<&forward<&TimeDependent::shrinkage>>(doc::time_shrinkage),
+            method<&forward<&TimeDependent::effective_modulus>>(doc::time_e_c_eff),
         },
     .getters = {getter<&TimeDependent::h0>("h0")},
 };
