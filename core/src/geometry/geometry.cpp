@@ -137,6 +137,25 @@ double net_area(std::span<const Polygon> polygons) {
     return total;
 }
 
+std::optional<Point> centroid(std::span<const Polygon> polygons) {
+    double area = 0.0;
+    Point moments{0.0, 0.0};
+    for (const Polygon& p : polygons) {
+        area += planar::signed_area(p.exterior);
+        const Point m = planar::first_moments(p.exterior);
+        moments.x += m.x;
+        moments.y += m.y;
+        for (const Ring& h : p.holes) {
+            area += planar::signed_area(h);
+            const Point mh = planar::first_moments(h);
+            moments.x += mh.x;
+            moments.y += mh.y;
+        }
+    }
+    if (area == 0.0 || !std::isfinite(area)) return std::nullopt;
+    return Point{moments.x / area, moments.y / area};
+}
+
 Result<Geometry> Geometry::from_contours(std::span<const Ring> outers, std::span<const Ring> holes) {
     if (outers.empty()) return fail(ErrorKind::NonPositiveArea, "no outer contours");
     for (const auto* list : {&outers, &holes}) {
@@ -247,24 +266,7 @@ double Geometry::perimeter() const {
 
 double Geometry::net_area() const { return tavrix::net_area(polygons_); }
 
-std::optional<Point> Geometry::centroid() const {
-    double area = 0.0;
-    Point moments{0.0, 0.0};
-    for (const Polygon& p : polygons_) {
-        area += planar::signed_area(p.exterior);
-        const Point m = planar::first_moments(p.exterior);
-        moments.x += m.x;
-        moments.y += m.y;
-        for (const Ring& h : p.holes) {
-            area += planar::signed_area(h);
-            const Point mh = planar::first_moments(h);
-            moments.x += mh.x;
-            moments.y += mh.y;
-        }
-    }
-    if (area == 0.0 || !std::isfinite(area)) return std::nullopt;
-    return Point{moments.x / area, moments.y / area};
-}
+std::optional<Point> Geometry::centroid() const { return tavrix::centroid(polygons_); }
 
 Bounds Geometry::bounds() const {
     Bounds b{INFINITY, INFINITY, -INFINITY, -INFINITY};
