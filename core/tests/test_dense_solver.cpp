@@ -95,9 +95,12 @@ TEST(DenseSolver, ToleranceScalesWithTheLargestEntryOnlyAboveOne) {
 
 TEST(DenseSolver, NaNPropagatesInsteadOfFailing) {
     const double nan = std::nan("");
+    // The NaN pivot passes the test (a comparison with NaN is false), turns the factor of the
+    // second row into NaN, and so reaches both unknowns.
     auto x = linalg::solve_dense({nan, 1, 1, 2}, {1, 1}, 2);
     ASSERT_TRUE(x.has_value());
-    EXPECT_TRUE(std::isnan((*x)[0]) || std::isnan((*x)[1]));
+    EXPECT_TRUE(std::isnan((*x)[0]));
+    EXPECT_TRUE(std::isnan((*x)[1]));
 }
 
 TEST(DenseSolver, SizeMismatchIsAnInternalFault) {
