@@ -35,8 +35,9 @@ Result<void> check_ring(std::span<const Point> ring) {
 }
 
 // The union of the even-odd regions of several rings. Union is associative, so uniting in
-// pairs, level by level, gives the region of uniting them one after another while costing
-// n log n instead of n^2 Boolean operations on a growing result.
+// pairs, level by level, gives the region of uniting them one after another; the number of
+// operations is the same, but each vertex is read about log n times instead of once per
+// later ring, as a growing result would be.
 Result<std::vector<Polygon>> unite(std::span<const Ring* const> rings) {
     std::vector<std::vector<Polygon>> parts;
     parts.reserve(rings.size());
@@ -90,8 +91,8 @@ void widen(Bounds& b, std::span<const Point> ring) {
 // Bounds that every widening replaces.
 constexpr Bounds kNoBounds{INFINITY, INFINITY, -INFINITY, -INFINITY};
 
-// A ring is not contained in another when its box reaches beyond the other's by more than
-// the tolerance.
+// Whether the box of one ring lies within the other's widened by the tolerance; a ring that
+// reaches beyond it cannot be contained in the other.
 bool box_within(const Bounds& w, const Bounds& other) {
     return w.xmin >= other.xmin - kVertexTol && w.xmax <= other.xmax + kVertexTol &&
            w.ymin >= other.ymin - kVertexTol && w.ymax <= other.ymax + kVertexTol;
