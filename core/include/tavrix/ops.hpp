@@ -24,10 +24,6 @@ Result<std::vector<Polygon>> offset(std::span<const Polygon> polygons, double am
 // A closed axis-aligned rectangle polygon.
 Polygon box(double xmin, double ymin, double xmax, double ymax);
 
-}  // namespace tavrix::ops
-
-namespace tavrix::ops {
-
 // `a OP b` accepted as a geometry (area test, orientation).
 Result<Geometry> combine(const Geometry& a, const Geometry& b, BoolOp op);
 

@@ -171,10 +171,6 @@ Polygon box(double xmin, double ymin, double xmax, double ymax) {
     return p;
 }
 
-}  // namespace tavrix::ops
-
-namespace tavrix::ops {
-
 Result<Geometry> combine(const Geometry& a, const Geometry& b, BoolOp op) {
     auto result = boolean(a.polygons(), b.polygons(), op);
     if (!result) return std::unexpected(std::move(result.error()));
