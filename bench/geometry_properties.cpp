@@ -1,7 +1,5 @@
 // Times the exact geometric and plastic properties of a 1000-vertex outline, and the
 // half-plane region query that the plastic axes (164 per call) and the design checks repeat.
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <numbers>
@@ -10,9 +8,9 @@
 #include "tavrix/geometry.hpp"
 #include "tavrix/ops.hpp"
 #include "tavrix/properties.hpp"
+#include "timing.hpp"
 
 using namespace tavrix;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -28,21 +26,16 @@ Geometry outline(int n, bool with_hole) {
     }
     std::vector<Ring> holes;
     if (with_hole) holes.push_back(hole);
-    return *Geometry::from_contours(std::vector<Ring>{outer}, holes);
+    return bench::check(Geometry::from_contours(std::vector<Ring>{outer}, holes), "outline");
 }
 
-// Median wall time of one call, in microseconds, over `rounds` rounds of `reps` calls.
+// Wall time of one call in microseconds: the best of `rounds` rounds of `reps` calls.
 template <class F>
-double median_us(int rounds, int reps, F&& f) {
-    std::vector<double> times;
-    for (int r = 0; r < rounds; ++r) {
-        const auto t0 = Clock::now();
+double us_per_call(int rounds, int reps, F&& f) {
+    const double best = bench::best_of(rounds, [&] {
         for (int i = 0; i < reps; ++i) f();
-        const auto t1 = Clock::now();
-        times.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() / reps);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    });
+    return best / reps * 1e6;
 }
 
 volatile double g_sink = 0;
@@ -58,17 +51,17 @@ int main() {
             for (const Ring& h : p.holes) vertices += h.size() - 1;
         }
         const GeometricResults geo = properties::geometric(g);
-        const double t_geo = median_us(7, 2000, [&] { g_sink = g_sink + properties::geometric(g).i11; });
-        const double t_region = median_us(7, 200, [&] { g_sink = g_sink + g.region_below_y(geo.cy + 13.0).area; });
+        const double t_geo = us_per_call(7, 2000, [&] { g_sink = g_sink + properties::geometric(g).i11; });
+        const double t_region = us_per_call(7, 200, [&] { g_sink = g_sink + g.region_below_y(geo.cy + 13.0).area; });
         // The same query through the general Boolean operation that builds the polygons of
         // the intersection, for comparison with the direct sums.
-        const double t_polygons = median_us(7, 200, [&] {
+        const double t_polygons = us_per_call(7, 200, [&] {
             const Bounds b = g.bounds();
             const Polygon box = ops::box(b.xmin - 1, b.ymin - 1, b.xmax + 1, geo.cy + 13.0);
             auto cut = ops::boolean(g.polygons(), std::span<const Polygon>(&box, 1), ops::BoolOp::Intersection);
             g_sink = g_sink + net_area(*cut);
         });
-        const double t_plastic = median_us(5, 10, [&] { g_sink = g_sink + properties::plastic(g, geo).sxx; });
+        const double t_plastic = us_per_call(5, 10, [&] { g_sink = g_sink + properties::plastic(g, geo).sxx; });
         const PlasticResults p = properties::plastic(g, geo);
         std::printf("outline of %zu vertices%s\n", vertices, with_hole ? " (with a 1000-vertex hole)" : "");
         std::printf("  geometric        %10.1f us per call\n", t_geo);

@@ -178,7 +178,9 @@ SHAPE_CASES = {
     # Web, two flanges ending square, and two bends of radii 3 to 5.
     "cee no lips": (lambda: L.cee_section(200, 75, 0, 2, 5, 6), 2 * 190 + 2 * 70 * 2 + 2 * math.pi / 4 * (25 - 9),
                     2 * (fillet_chords(5, 6) + fillet_chords(3, 6)), 28, 0, (0, 0, 75, 200)),
-    "zed": (lambda: L.zed_section(200, 60, 75, 20, 2, 0, 4), 734, 0, 12, 0, (-58, 0, 75, 200)),
+    # Web 2 x 200, bottom flange 73 x 2 and lip 2 x 18, top flange 58 x 2 and lip 2 x 18.
+    "zed": (lambda: L.zed_section(200, 60, 75, 20, 2, 0, 4), 2 * 200 + 73 * 2 + 2 * 18 + 58 * 2 + 2 * 18, 0, 12,
+            0, (-58, 0, 75, 200)),
     "chs": (lambda: L.circular_hollow_section(100, 10, 64), ngon_area(50, 64) - ngon_area(40, 64), 0, 64, 64,
             (-50, -50, 50, 50)),
     "ehs": (lambda: L.elliptical_hollow_section(200, 100, 10, 64), ngon_area(1, 64) * (100 * 50 - 90 * 40), 0, 64,

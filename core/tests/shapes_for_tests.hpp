@@ -36,6 +36,7 @@ inline Geometry rect(double x0, double y0, double x1, double y1) { return make({
 // Exteriors counter-clockwise, holes clockwise, every ring closed.
 inline void expect_oriented(const Geometry& g) {
     for (const Polygon& p : g.polygons()) {
+        ASSERT_GE(p.exterior.size(), 4u);
         EXPECT_GT(planar::signed_area(p.exterior), 0.0);
         EXPECT_EQ(p.exterior.front(), p.exterior.back());
         for (const Ring& h : p.holes) {

@@ -61,11 +61,18 @@ TEST(DenseSolver, SolvesAGeneralSystemToItsKnownSolution) {
     for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR((*x)[i], x_true[i], 1e-13);
 }
 
-TEST(DenseSolver, EqualMagnitudePivotsAndNoExchangeStillSolve) {
+TEST(DenseSolver, EqualMagnitudesTakeTheUpperRowAsPivot) {
     // [[1, 0], [-1, 1]] x = [1, 1]: x = (1, 2).
     auto x = linalg::solve_dense({1, 0, -1, 1}, {1, 1}, 2);
     ASSERT_TRUE(x.has_value());
     EXPECT_EQ(*x, (std::vector<double>{1, 2}));
+    // The rounding tells which row was the pivot. With b = (1, 1e20) the upper pivot
+    // eliminates to x1 = 1e20 + 1, which rounds to 1e20, and back-substitutes x0 = 1 / 1 = 1
+    // exactly; the lower one would give x0 = (1e20 - x1) / -1 = -0.
+    auto rounded = linalg::solve_dense({1, 0, -1, 1}, {1, 1e20}, 2);
+    ASSERT_TRUE(rounded.has_value());
+    EXPECT_EQ((*rounded)[0], 1.0);
+    EXPECT_EQ((*rounded)[1], 1e20);
 }
 
 TEST(DenseSolver, SingularAndNearlySingularSystems) {
@@ -88,9 +95,12 @@ TEST(DenseSolver, ToleranceScalesWithTheLargestEntryOnlyAboveOne) {
 
 TEST(DenseSolver, NaNPropagatesInsteadOfFailing) {
     const double nan = std::nan("");
+    // The NaN pivot passes the test (a comparison with NaN is false), turns the factor of the
+    // second row into NaN, and so reaches both unknowns.
     auto x = linalg::solve_dense({nan, 1, 1, 2}, {1, 1}, 2);
     ASSERT_TRUE(x.has_value());
-    EXPECT_TRUE(std::isnan((*x)[0]) || std::isnan((*x)[1]));
+    EXPECT_TRUE(std::isnan((*x)[0]));
+    EXPECT_TRUE(std::isnan((*x)[1]));
 }
 
 TEST(DenseSolver, SizeMismatchIsAnInternalFault) {

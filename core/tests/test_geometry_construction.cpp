@@ -4,35 +4,14 @@
 #include <cmath>
 #include <limits>
 
-#include "tavrix/geometry.hpp"
-#include "tavrix/planar.hpp"
+#include "shapes_for_tests.hpp"
 
 using namespace tavrix;
+using namespace tavrix::testing;
 
 namespace {
 
-Ring rect(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
-
-Geometry make(std::vector<Ring> outers, std::vector<Ring> holes = {}) {
-    auto g = Geometry::from_contours(outers, holes);
-    EXPECT_TRUE(g.has_value()) << (g ? "" : g.error().message());
-    return *g;
-}
-
 std::string error_of(const Result<Geometry>& r) { return r ? std::string("<no error>") : r.error().message(); }
-
-// Exterior counter-clockwise, holes clockwise, every ring closed.
-void expect_invariants(const Geometry& g) {
-    for (const Polygon& p : g.polygons()) {
-        ASSERT_GE(p.exterior.size(), 4u);
-        EXPECT_EQ(p.exterior.front(), p.exterior.back());
-        EXPECT_GT(planar::signed_area(p.exterior), 0.0);
-        for (const Ring& h : p.holes) {
-            EXPECT_EQ(h.front(), h.back());
-            EXPECT_LT(planar::signed_area(h), 0.0);
-        }
-    }
-}
 
 }  // namespace
 
@@ -44,7 +23,7 @@ TEST(GeometryFromContours, TriangleOpenOrClosedGivesTheSameShape) {
     EXPECT_DOUBLE_EQ(a.net_area(), 6.0);
     EXPECT_DOUBLE_EQ(b.net_area(), 6.0);
     EXPECT_DOUBLE_EQ(a.perimeter(), 12.0);
-    expect_invariants(a);
+    expect_oriented(a);
     // contours gives the three corners back, without the closing point.
     const auto c = a.contours();
     ASSERT_EQ(c.outers.size(), 1u);
@@ -65,40 +44,40 @@ TEST(GeometryFromContours, Refusals) {
         // Collinear points pass the count but enclose nothing.
         {{{{0, 0}, {1, 1}, {2, 2}}}, {}, "non-positive material area: net area <= 0"},
         // A hole equal to its outer leaves nothing.
-        {{rect(0, 0, 10, 10)}, {rect(0, 0, 10, 10)}, "non-positive material area: net area <= 0"},
+        {{rect_ring(0, 0, 10, 10)}, {rect_ring(0, 0, 10, 10)}, "non-positive material area: net area <= 0"},
     };
     for (const Case& c : cases) EXPECT_EQ(error_of(Geometry::from_contours(c.outers, c.holes)), c.message);
 }
 
 TEST(GeometryFromContours, OuterUnionAndHoleDifference) {
     // Two overlapping squares merge into one polygon with the union's area.
-    const Geometry merged = make({rect(0, 0, 10, 10), rect(5, 5, 15, 15)});
+    const Geometry merged = make({rect_ring(0, 0, 10, 10), rect_ring(5, 5, 15, 15)});
     EXPECT_EQ(merged.polygons().size(), 1u);
     EXPECT_NEAR(merged.net_area(), 100 + 100 - 25, 1e-9);
     // A hole outside every outer does nothing; a hole across the boundary cuts a notch.
-    EXPECT_NEAR(make({rect(0, 0, 10, 10)}, {rect(20, 20, 30, 30)}).net_area(), 100, 1e-9);
-    EXPECT_NEAR(make({rect(0, 0, 10, 10)}, {rect(8, 2, 12, 4)}).net_area(), 100 - 4, 1e-9);
+    EXPECT_NEAR(make({rect_ring(0, 0, 10, 10)}, {rect_ring(20, 20, 30, 30)}).net_area(), 100, 1e-9);
+    EXPECT_NEAR(make({rect_ring(0, 0, 10, 10)}, {rect_ring(8, 2, 12, 4)}).net_area(), 100 - 4, 1e-9);
     // Holes are subtracted after all outers are united, whatever the order given.
-    const Geometry box = make({rect(0, 0, 100, 50)}, {rect(10, 10, 30, 40)});
+    const Geometry box = make({rect_ring(0, 0, 100, 50)}, {rect_ring(10, 10, 30, 40)});
     EXPECT_NEAR(box.net_area(), 5000 - 600, 1e-9);
     ASSERT_EQ(box.polygons().size(), 1u);
     EXPECT_EQ(box.polygons()[0].holes.size(), 1u);
-    expect_invariants(box);
+    expect_oriented(box);
 }
 
 TEST(GeometryFromContours, OrientationOfInputIsIrrelevantAndSelfCrossingIsEvenOdd) {
-    Ring cw = rect(0, 0, 3, 2);
+    Ring cw = rect_ring(0, 0, 3, 2);
     std::reverse(cw.begin(), cw.end());
     const Geometry g = make({cw});
     EXPECT_NEAR(g.net_area(), 6.0, 1e-12);
-    expect_invariants(g);
+    expect_oriented(g);
     // A bow-tie fills its two lobes by the even-odd rule: two triangles of area 1 each.
     const Geometry bow = make({{{0, 0}, {2, 2}, {2, 0}, {0, 2}}});
     EXPECT_NEAR(bow.net_area(), 2.0, 1e-9);
 }
 
 TEST(GeometryFromPolygons, NestingAlternatesSolidHoleIsland) {
-    const Ring outer = rect(0, 0, 10, 10), hole = rect(2, 2, 8, 8), island = rect(4, 4, 6, 6);
+    const Ring outer = rect_ring(0, 0, 10, 10), hole = rect_ring(2, 2, 8, 8), island = rect_ring(4, 4, 6, 6);
     const auto with_hole = Geometry::from_polygons(std::vector<Ring>{hole, outer});
     ASSERT_TRUE(with_hole);
     EXPECT_NEAR(with_hole->net_area(), 100 - 36, 1e-9);
@@ -112,7 +91,7 @@ TEST(GeometryFromPolygons, NestingAlternatesSolidHoleIsland) {
         ASSERT_TRUE(g);
         EXPECT_EQ(g->polygons().size(), 2u);
         EXPECT_NEAR(g->net_area(), 100 - 36 + 4, 1e-9);
-        expect_invariants(*g);
+        expect_oriented(*g);
     } while (std::next_permutation(rings.begin(), rings.end(),
                                    [](const Ring& a, const Ring& b) { return a[0].x < b[0].x; }));
 }
@@ -129,7 +108,7 @@ TEST(GeometryFromPolygons, CleaningOfRepeatedAndNearPoints) {
               "degenerate polygon: contour has 2 distinct vertices (minimum 3)");
     EXPECT_EQ(error_of(Geometry::from_polygons(std::vector<Ring>{})), "non-positive material area: no contours");
     // Two identical rings do not contain each other: both are solid and their union is one.
-    const auto twice = Geometry::from_polygons(std::vector<Ring>{rect(0, 0, 2, 2), rect(0, 0, 2, 2)});
+    const auto twice = Geometry::from_polygons(std::vector<Ring>{rect_ring(0, 0, 2, 2), rect_ring(0, 0, 2, 2)});
     ASSERT_TRUE(twice);
     EXPECT_NEAR(twice->net_area(), 4.0, 1e-12);
 }
@@ -137,33 +116,33 @@ TEST(GeometryFromPolygons, CleaningOfRepeatedAndNearPoints) {
 TEST(GeometryFromPolygons, RingTouchingFromInsideIsStillNested) {
     // The inner ring shares part of the outer's bottom edge: vertices on the boundary count
     // as contained as long as one lies strictly inside.
-    const auto g = Geometry::from_polygons(std::vector<Ring>{rect(0, 0, 10, 10), rect(2, 0, 4, 3)});
+    const auto g = Geometry::from_polygons(std::vector<Ring>{rect_ring(0, 0, 10, 10), rect_ring(2, 0, 4, 3)});
     ASSERT_TRUE(g);
     EXPECT_NEAR(g->net_area(), 100 - 6, 1e-9);
 }
 
 TEST(GeometryFromRegion, OrientsAndTestsArea) {
     Polygon p;
-    p.exterior = rect(0, 0, 2, 1);
+    p.exterior = rect_ring(0, 0, 2, 1);
     p.exterior.push_back(p.exterior.front());
     std::reverse(p.exterior.begin(), p.exterior.end());  // clockwise on purpose
     const auto g = Geometry::from_region({p});
     ASSERT_TRUE(g);
-    expect_invariants(*g);
+    expect_oriented(*g);
     EXPECT_EQ(error_of(Geometry::from_region({})), "non-positive material area: net area <= 0");
 }
 
 TEST(GeometryQueries, PerimeterComponentsContours) {
     // The perimeter ignores holes.
-    EXPECT_NEAR(make({rect(0, 0, 100, 50)}, {rect(10, 10, 20, 20)}).perimeter(), 300.0, 1e-9);
-    const Geometry two = make({rect(0, 0, 1, 1), rect(5, 0, 6, 1)});
+    EXPECT_NEAR(make({rect_ring(0, 0, 100, 50)}, {rect_ring(10, 10, 20, 20)}).perimeter(), 300.0, 1e-9);
+    const Geometry two = make({rect_ring(0, 0, 1, 1), rect_ring(5, 0, 6, 1)});
     EXPECT_NEAR(two.perimeter(), 8.0, 1e-12);
     const auto parts = two.components();
     ASSERT_EQ(parts.size(), 2u);
     EXPECT_NEAR(parts[0].net_area() + parts[1].net_area(), 2.0, 1e-12);
     EXPECT_NEAR(parts[0].net_area(), 1.0, 1e-12);
     // contours lists every exterior, then every hole, each open.
-    const Geometry holed = make({rect(0, 0, 10, 10), rect(20, 0, 30, 10)}, {rect(2, 2, 4, 4), rect(22, 2, 24, 4)});
+    const Geometry holed = make({rect_ring(0, 0, 10, 10), rect_ring(20, 0, 30, 10)}, {rect_ring(2, 2, 4, 4), rect_ring(22, 2, 24, 4)});
     const auto c = holed.contours();
     EXPECT_EQ(c.outers.size(), 2u);
     EXPECT_EQ(c.holes.size(), 2u);
@@ -198,18 +177,18 @@ TEST(GeometryCoordinates, NonFiniteAndOutOfRangeAreRefusedNotCrashed) {
         }
     }
     // A hole with a bad point is refused the same way.
-    EXPECT_EQ(Geometry::from_contours(std::vector<Ring>{rect(0, 0, 1, 1)}, std::vector<Ring>{{{0, 0}, {nan, 1}, {1, 0}}})
+    EXPECT_EQ(Geometry::from_contours(std::vector<Ring>{rect_ring(0, 0, 1, 1)}, std::vector<Ring>{{{0, 0}, {nan, 1}, {1, 0}}})
                   .error()
                   .kind,
               ErrorKind::DegeneratePolygon);
     // The largest accepted coordinate still works.
-    EXPECT_TRUE(Geometry::from_contours(std::vector<Ring>{rect(0, 0, 1e15, 1e15)}, {}));
+    EXPECT_TRUE(Geometry::from_contours(std::vector<Ring>{rect_ring(0, 0, 1e15, 1e15)}, {}));
 }
 
 TEST(GeometryCoordinates, TinyAndHugeSectionsKeepTheirShape) {
     // The integer grid is fitted to the operands: a 1 um square and a 100 km one both survive.
     for (double size : {1e-3, 1.0, 1e8}) {
-        const Geometry g = make({rect(0, 0, size, size)}, {rect(size / 4, size / 4, size / 2, size / 2)});
+        const Geometry g = make({rect_ring(0, 0, size, size)}, {rect_ring(size / 4, size / 4, size / 2, size / 2)});
         EXPECT_NEAR(g.net_area(), size * size * (1 - 1.0 / 16), size * size * 1e-12);
     }
 }

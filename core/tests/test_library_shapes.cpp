@@ -274,7 +274,7 @@ TEST(RolledShapes, SharpRingsAreTheDrawnCorners) {
     // The channel opens towards +x with the web on the left.
     EXPECT_TRUE(same_cycle(outers(must(steel::channel_section(200, 75, 10, 6, 0, 4)))[0],
                            {{0, 0}, {75, 0}, {75, 10}, {6, 10}, {6, 190}, {75, 190}, {75, 200}, {0, 200}}));
-    const double tan30 = 0.5773502691896256;
+    const double tan30 = std::tan(kPi / 6);
     EXPECT_TRUE(same_cycle(outers(must(steel::bulb_section(200, 30, 10, 0, 4)))[0],
                            {{-5, 0}, {5, 0}, {5, 200 - 30 * tan30}, {35, 200}, {-5, 200}}));
 }

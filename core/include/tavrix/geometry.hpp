@@ -150,6 +150,9 @@ private:
 // Net area of a list of polygons: the absolute exterior areas less the absolute hole areas.
 double net_area(std::span<const Polygon> polygons);
 
+// Area centroid of oriented polygons by the planar functions, or nothing when the area is zero.
+std::optional<Point> centroid(std::span<const Polygon> polygons);
+
 // Refuses NaN, infinite and out-of-range coordinates (DegeneratePolygon naming the value).
 Result<void> check_coordinates(std::span<const Polygon> polygons);
 Result<void> check_coordinates(std::span<const Ring> rings);

@@ -35,8 +35,9 @@ Result<void> check_ring(std::span<const Point> ring) {
 }
 
 // The union of the even-odd regions of several rings. Union is associative, so uniting in
-// pairs, level by level, gives the region of uniting them one after another while costing
-// n log n instead of n^2 Boolean operations on a growing result.
+// pairs, level by level, gives the region of uniting them one after another; the number of
+// operations is the same, but each vertex is read about log n times instead of once per
+// later ring, as a growing result would be.
 Result<std::vector<Polygon>> unite(std::span<const Ring* const> rings) {
     std::vector<std::vector<Polygon>> parts;
     parts.reserve(rings.size());
@@ -77,20 +78,24 @@ std::vector<const Ring*> pointers(std::span<const Ring> rings) {
     return out;
 }
 
-// Not contained when some vertex lies beyond the other ring's box by more than the tolerance.
-bool box_within(const Ring& w, const Ring& ring) {
-    double xmin = INFINITY, ymin = INFINITY, xmax = -INFINITY, ymax = -INFINITY;
+// Widens `b` to take in every point of `ring`.
+void widen(Bounds& b, std::span<const Point> ring) {
     for (const Point& p : ring) {
-        xmin = std::fmin(xmin, p.x);
-        ymin = std::fmin(ymin, p.y);
-        xmax = std::fmax(xmax, p.x);
-        ymax = std::fmax(ymax, p.y);
+        b.xmin = std::fmin(b.xmin, p.x);
+        b.ymin = std::fmin(b.ymin, p.y);
+        b.xmax = std::fmax(b.xmax, p.x);
+        b.ymax = std::fmax(b.ymax, p.y);
     }
-    for (const Point& p : w) {
-        if (p.x < xmin - kVertexTol || p.x > xmax + kVertexTol || p.y < ymin - kVertexTol || p.y > ymax + kVertexTol)
-            return false;
-    }
-    return true;
+}
+
+// Bounds that every widening replaces.
+constexpr Bounds kNoBounds{INFINITY, INFINITY, -INFINITY, -INFINITY};
+
+// Whether the box of one ring lies within the other's widened by the tolerance; a ring that
+// reaches beyond it cannot be contained in the other.
+bool box_within(const Bounds& w, const Bounds& other) {
+    return w.xmin >= other.xmin - kVertexTol && w.xmax <= other.xmax + kVertexTol &&
+           w.ymin >= other.ymin - kVertexTol && w.ymax <= other.ymax + kVertexTol;
 }
 
 // True when every vertex of `w` is inside `ring` or within tolerance of its boundary,
@@ -137,6 +142,25 @@ double net_area(std::span<const Polygon> polygons) {
     return total;
 }
 
+std::optional<Point> centroid(std::span<const Polygon> polygons) {
+    double area = 0.0;
+    Point moments{0.0, 0.0};
+    for (const Polygon& p : polygons) {
+        area += planar::signed_area(p.exterior);
+        const Point m = planar::first_moments(p.exterior);
+        moments.x += m.x;
+        moments.y += m.y;
+        for (const Ring& h : p.holes) {
+            area += planar::signed_area(h);
+            const Point mh = planar::first_moments(h);
+            moments.x += mh.x;
+            moments.y += mh.y;
+        }
+    }
+    if (area == 0.0 || !std::isfinite(area)) return std::nullopt;
+    return Point{moments.x / area, moments.y / area};
+}
+
 Result<Geometry> Geometry::from_contours(std::span<const Ring> outers, std::span<const Ring> holes) {
     if (outers.empty()) return fail(ErrorKind::NonPositiveArea, "no outer contours");
     for (const auto* list : {&outers, &holes}) {
@@ -179,10 +203,12 @@ Result<Geometry> Geometry::from_polygons(std::span<const Ring> contours) {
     }
     const std::size_t n = cleaned.size();
     std::vector<std::size_t> depth(n, 0);
+    std::vector<Bounds> boxes(n, kNoBounds);
+    for (std::size_t w = 0; w < n; ++w) widen(boxes[w], cleaned[w]);
     std::size_t deepest = 0;
     for (std::size_t w = 0; w < n; ++w) {
         for (std::size_t i = 0; i < n; ++i) {
-            if (i != w && box_within(cleaned[w], cleaned[i]) && contained_in(cleaned[w], cleaned[i])) ++depth[w];
+            if (i != w && box_within(boxes[w], boxes[i]) && contained_in(cleaned[w], cleaned[i])) ++depth[w];
         }
         deepest = std::max(deepest, depth[w]);
     }
@@ -247,35 +273,11 @@ double Geometry::perimeter() const {
 
 double Geometry::net_area() const { return tavrix::net_area(polygons_); }
 
-std::optional<Point> Geometry::centroid() const {
-    double area = 0.0;
-    Point moments{0.0, 0.0};
-    for (const Polygon& p : polygons_) {
-        area += planar::signed_area(p.exterior);
-        const Point m = planar::first_moments(p.exterior);
-        moments.x += m.x;
-        moments.y += m.y;
-        for (const Ring& h : p.holes) {
-            area += planar::signed_area(h);
-            const Point mh = planar::first_moments(h);
-            moments.x += mh.x;
-            moments.y += mh.y;
-        }
-    }
-    if (area == 0.0 || !std::isfinite(area)) return std::nullopt;
-    return Point{moments.x / area, moments.y / area};
-}
+std::optional<Point> Geometry::centroid() const { return tavrix::centroid(polygons_); }
 
 Bounds Geometry::bounds() const {
-    Bounds b{INFINITY, INFINITY, -INFINITY, -INFINITY};
-    for (const Polygon& p : polygons_) {
-        for (const Point& v : p.exterior) {
-            b.xmin = std::fmin(b.xmin, v.x);
-            b.ymin = std::fmin(b.ymin, v.y);
-            b.xmax = std::fmax(b.xmax, v.x);
-            b.ymax = std::fmax(b.ymax, v.y);
-        }
-    }
+    Bounds b = kNoBounds;
+    for (const Polygon& p : polygons_) widen(b, p.exterior);
     return b;
 }
 

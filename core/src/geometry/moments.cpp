@@ -32,30 +32,12 @@ struct Sums {
     }
 };
 
-RegionPart part_of(const ops::AreaSums& sums, double net) {
+// Area and centroid of oriented polygons; a part of kMinClippedArea or less is empty.
+RegionPart part_of(std::span<const Polygon> polygons) {
+    const double net = net_area(polygons);
     if (!(net > kMinClippedArea)) return {};
-    RegionPart part{net, 0.0, 0.0};
-    if (sums.area != 0.0 && std::isfinite(sums.area)) {
-        part.cx = sums.sx / sums.area;
-        part.cy = sums.sy / sums.area;
-    }
-    return part;
-}
-
-// Area and centroid of the polygons of a geometry as they stand.
-RegionPart whole_part(std::span<const Polygon> polygons) {
-    ops::AreaSums sums;
-    auto add = [&](const Ring& r) {
-        sums.area += planar::signed_area(r);
-        const Point fm = planar::first_moments(r);
-        sums.sx += fm.x;
-        sums.sy += fm.y;
-    };
-    for (const Polygon& p : polygons) {
-        add(p.exterior);
-        for (const Ring& h : p.holes) add(h);
-    }
-    return part_of(sums, net_area(polygons));
+    const Point c = centroid(polygons).value_or(Point{0.0, 0.0});
+    return RegionPart{net, c.x, c.y};
 }
 
 enum class Overlap { Nothing, Everything, Part };
@@ -81,18 +63,17 @@ RegionPart clip_within(std::span<const Polygon> polygons, const Bounds& b, doubl
     double y_lo = std::fmin(ymin, ymax), y_hi = std::fmax(ymin, ymax);
     switch (overlap(b, x_lo, y_lo, x_hi, y_hi)) {
         case Overlap::Nothing: return {};
-        case Overlap::Everything: return whole_part(polygons);
+        case Overlap::Everything: return part_of(polygons);
         case Overlap::Part: break;
     }
     x_lo = std::fmax(x_lo, b.xmin - 1.0);
     x_hi = std::fmin(x_hi, b.xmax + 1.0);
     y_lo = std::fmax(y_lo, b.ymin - 1.0);
     y_hi = std::fmin(y_hi, b.ymax + 1.0);
-    auto sums = ops::box_sums(polygons, x_lo, y_lo, x_hi, y_hi);
-    if (!sums) return {};
-    // The library delivers outer rings positive and holes negative: the signed total is
-    // the net area.
-    return part_of(*sums, sums->area);
+    const Polygon box = ops::box(x_lo, y_lo, x_hi, y_hi);
+    auto cut = ops::boolean(polygons, std::span<const Polygon>(&box, 1), ops::BoolOp::Intersection);
+    if (!cut) return {};
+    return part_of(*cut);
 }
 
 // A right-handed frame whose v axis points away from the kept half-plane: the part kept is
@@ -158,7 +139,7 @@ RegionPart region(std::span<const Polygon> polygons, const Bounds& b, double lin
     if (std::isnan(line)) return {};
     switch (overlap(b, x_lo, y_lo, x_hi, y_hi)) {
         case Overlap::Nothing: return {};
-        case Overlap::Everything: return whole_part(polygons);
+        case Overlap::Everything: return part_of(polygons);
         case Overlap::Part: break;
     }
     return half_plane_part(polygons, h);
@@ -186,8 +167,8 @@ RegionPart Geometry::clip(double xmin, double ymin, double xmax, double ymax) co
     return clip_within(polygons_, bounds(), xmin, ymin, xmax, ymax);
 }
 
-// Each query is the clip of the box that reaches 1 mm beyond the geometry on every side but
-// the line's; the frames keep y >= line, y <= line, x <= line and x >= line respectively.
+// Each query gives the part inside the box that reaches 1 mm beyond the geometry on every side
+// but the line's; the frames keep y >= line, y <= line, x <= line and x >= line respectively.
 RegionPart Geometry::region_above_y(double y) const {
     const Bounds b = bounds();
     const HalfPlane h{{(b.xmin + b.xmax) / 2.0, y}, {-1.0, 0.0}, {0.0, -1.0}};

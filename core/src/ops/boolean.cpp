@@ -91,7 +91,7 @@ std::vector<Polygon> from_tree(const cl::PolyTree& tree, const Grid& grid) {
 }
 
 template <class Body>
-auto guarded(Body&& body) -> decltype(body()) {
+Result<std::vector<Polygon>> guarded(Body&& body) {
     try {
         return body();
     } catch (const std::bad_alloc&) {
@@ -165,49 +165,11 @@ Result<std::vector<Polygon>> offset(std::span<const Polygon> polygons, double am
     });
 }
 
-Result<AreaSums> box_sums(std::span<const Polygon> polygons, double xmin, double ymin, double xmax,
-                          double ymax) {
-    const Polygon rect = box(xmin, ymin, xmax, ymax);
-    if (auto ok = check_coordinates(std::span<const Polygon>(&rect, 1)); !ok) return std::unexpected(ok.error());
-    if (auto ok = check_coordinates(polygons); !ok) return std::unexpected(ok.error());
-    return guarded([&]() -> Result<AreaSums> {
-        double max_abs = 0.0;
-        widen(max_abs, polygons);
-        widen(max_abs, std::span<const Polygon>(&rect, 1));
-        const Grid grid = fit_grid(max_abs);
-        cl::Paths subject_paths;
-        add_paths(subject_paths, polygons, grid);
-        cl::Clipper clipper;
-        clipper.AddPaths(subject_paths, cl::ptSubject, true);
-        clipper.AddPath(to_path(rect.exterior, grid), cl::ptClip, true);
-        cl::Paths solution;
-        if (!clipper.Execute(cl::ctIntersection, solution, cl::pftEvenOdd, cl::pftEvenOdd))
-            return fail(ErrorKind::DegeneratePolygon, "polygon operation failed");
-        AreaSums sums;
-        for (const cl::Path& path : solution) {
-            const std::size_t n = path.size();
-            for (std::size_t i = 0; i < n; ++i) {
-                const Point a = grid.to_mm(path[i]);
-                const Point b = grid.to_mm(path[(i + 1) % n]);
-                const double c = a.x * b.y - b.x * a.y;
-                sums.area += c / 2.0;
-                sums.sx += (a.x + b.x) * c / 6.0;
-                sums.sy += (a.y + b.y) * c / 6.0;
-            }
-        }
-        return sums;
-    });
-}
-
 Polygon box(double xmin, double ymin, double xmax, double ymax) {
     Polygon p;
     p.exterior = {{xmin, ymin}, {xmax, ymin}, {xmax, ymax}, {xmin, ymax}, {xmin, ymin}};
     return p;
 }
-
-}  // namespace tavrix::ops
-
-namespace tavrix::ops {
 
 Result<Geometry> combine(const Geometry& a, const Geometry& b, BoolOp op) {
     auto result = boolean(a.polygons(), b.polygons(), op);
