@@ -14,6 +14,13 @@ std::string fmt_num(double value);
 // control characters (\n, \t, \r, \0, other controls as \u{..}).
 std::string quoted_word(std::string_view text);
 
+// Byte length of the Unicode white-space character (White_Space property) that starts at byte
+// `i` of the UTF-8 text, or 0.
+std::size_t unicode_space_at(std::string_view text, std::size_t i);
+
+// The text without leading and trailing Unicode white space.
+std::string_view trim_unicode(std::string_view text);
+
 // Replaces each "{}" of `pattern` by the next piece, in order.
 template <class... Pieces>
 std::string fill(std::string_view pattern, const Pieces&... pieces) {

@@ -1,5 +1,6 @@
 #include "tavrix/format.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -41,6 +42,37 @@ std::string quoted_word(std::string_view text) {
     }
     out += '"';
     return out;
+}
+
+// Byte length of the Unicode whitespace character (White_Space property) encoded in UTF-8 at
+// `i`, or 0. Continuation bytes never start one, so a scan may step byte by byte.
+std::size_t unicode_space_at(std::string_view s, std::size_t i) {
+    const auto b = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    const unsigned c = b(i);
+    if ((c >= 0x09 && c <= 0x0D) || c == 0x20) return 1;
+    if (c == 0xC2) return (b(i + 1) == 0x85 || b(i + 1) == 0xA0) ? 2 : 0;  // U+0085, U+00A0
+    if (c == 0xE1) return (b(i + 1) == 0x9A && b(i + 2) == 0x80) ? 3 : 0;  // U+1680
+    if (c == 0xE2) {
+        const unsigned c1 = b(i + 1), c2 = b(i + 2);
+        if (c1 == 0x80 && ((c2 >= 0x80 && c2 <= 0x8A) || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF)) return 3;
+        if (c1 == 0x81 && c2 == 0x9F) return 3;  // U+205F
+        return 0;
+    }
+    if (c == 0xE3) return (b(i + 1) == 0x80 && b(i + 2) == 0x80) ? 3 : 0;  // U+3000
+    return 0;
+}
+
+std::string_view trim_unicode(std::string_view s) {
+    std::size_t first = s.size(), last = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        if (const std::size_t w = unicode_space_at(s, i)) {
+            i += w;
+            continue;
+        }
+        first = std::min(first, i);
+        last = ++i;
+    }
+    return first < last ? s.substr(first, last - first) : std::string_view();
 }
 
 }  // namespace tavrix

@@ -17,43 +17,12 @@ std::unexpected<TavrixError> import_error(std::string detail) {
 
 // ---- Text ----
 
-// Byte length of the Unicode whitespace character (White_Space property) encoded in UTF-8 at
-// `i`, or 0. Continuation bytes never start one, so a scan may step byte by byte.
-std::size_t whitespace_at(std::string_view s, std::size_t i) {
-    const auto b = [&](std::size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
-    const unsigned c = b(i);
-    if ((c >= 0x09 && c <= 0x0D) || c == 0x20) return 1;
-    if (c == 0xC2) return (b(i + 1) == 0x85 || b(i + 1) == 0xA0) ? 2 : 0;  // U+0085, U+00A0
-    if (c == 0xE1) return (b(i + 1) == 0x9A && b(i + 2) == 0x80) ? 3 : 0;  // U+1680
-    if (c == 0xE2) {
-        const unsigned c1 = b(i + 1), c2 = b(i + 2);
-        if (c1 == 0x80 && ((c2 >= 0x80 && c2 <= 0x8A) || c2 == 0xA8 || c2 == 0xA9 || c2 == 0xAF)) return 3;
-        if (c1 == 0x81 && c2 == 0x9F) return 3;  // U+205F
-        return 0;
-    }
-    if (c == 0xE3) return (b(i + 1) == 0x80 && b(i + 2) == 0x80) ? 3 : 0;  // U+3000
-    return 0;
-}
-
-std::string_view trim(std::string_view s) {
-    std::size_t first = s.size(), last = 0;
-    for (std::size_t i = 0; i < s.size();) {
-        if (const std::size_t w = whitespace_at(s, i)) {
-            i += w;
-            continue;
-        }
-        first = std::min(first, i);
-        last = ++i;
-    }
-    return first < last ? s.substr(first, last - first) : std::string_view();
-}
-
 // The tokens of a line (separated by runs of whitespace), into `out`.
 void split(std::string_view line, std::vector<std::string_view>& out) {
     out.clear();
     std::size_t start = std::string_view::npos;
     for (std::size_t i = 0; i < line.size();) {
-        if (const std::size_t w = whitespace_at(line, i)) {
+        if (const std::size_t w = unicode_space_at(line, i)) {
             if (start != std::string_view::npos) out.push_back(line.substr(start, i - start));
             start = std::string_view::npos;
             i += w;
@@ -223,7 +192,7 @@ std::unexpected<TavrixError> read_error(std::string_view what) {
 }  // namespace
 
 Result<std::uint64_t> parse_count(std::optional<std::string_view> line, std::string_view block_name) {
-    const auto count = line ? parse_uint64(trim(*line)) : std::nullopt;
+    const auto count = line ? parse_uint64(trim_unicode(*line)) : std::nullopt;
     if (!count) return import_error(fill("missing/!count after {}", block_name));
     return *count;
 }
@@ -240,7 +209,7 @@ Result<Mesh> parse_gmsh(std::string_view text) {
     Reader reader;
     Lines lines(text);
     while (const auto line = lines.next()) {
-        const std::string_view header = trim(*line);
+        const std::string_view header = trim_unicode(*line);
         Result<void> block;
         if (header == "$MeshFormat") block = reader.mesh_format(lines);
         else if (header == "$Nodes") block = counted_block(lines, header, [&](auto l) { return reader.node(l); });
