@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <utility>
@@ -55,6 +56,19 @@ struct Bounds {
     double ymin = 0.0;
     double xmax = 0.0;
     double ymax = 0.0;
+
+    // Bounds that the first widening replaces.
+    static constexpr Bounds none() { return {INFINITY, INFINITY, -INFINITY, -INFINITY}; }
+
+    // Takes in every point (std::fmin/fmax: a NaN coordinate is passed over).
+    void widen(std::span<const Point> points) {
+        for (const Point& p : points) {
+            xmin = std::fmin(xmin, p.x);
+            ymin = std::fmin(ymin, p.y);
+            xmax = std::fmax(xmax, p.x);
+            ymax = std::fmax(ymax, p.y);
+        }
+    }
 };
 
 // A plane affine map, 3 x 3 row-major with the rows (a, b, c), (d, e, f), (0, 0, 1):

@@ -29,22 +29,14 @@ Result<std::vector<Polygon>> uncovered_part(std::span<const MaterialRegion> regi
 }
 
 double snap_tolerance(std::span<const std::vector<Polygon>> shapes) {
-    double xmin = INFINITY, ymin = INFINITY, xmax = -INFINITY, ymax = -INFINITY;
-    auto widen = [&](const Ring& ring) {
-        for (const Point& p : ring) {
-            xmin = std::fmin(xmin, p.x);
-            ymin = std::fmin(ymin, p.y);
-            xmax = std::fmax(xmax, p.x);
-            ymax = std::fmax(ymax, p.y);
-        }
-    };
+    Bounds b = Bounds::none();
     for (const auto& shape : shapes) {
         for (const Polygon& p : shape) {
-            widen(p.exterior);
-            for (const Ring& h : p.holes) widen(h);
+            b.widen(p.exterior);
+            for (const Ring& h : p.holes) b.widen(h);
         }
     }
-    const double span = std::fmax(xmax - xmin, ymax - ymin);
+    const double span = std::fmax(b.xmax - b.xmin, b.ymax - b.ymin);
     return 1e-7 * std::fmax(1.0, span);
 }
 
@@ -101,7 +93,7 @@ Ring inject_collinear(std::span<const Point> ring, std::span<const Point> pool, 
 }
 
 Bounds bounds(std::span<const MaterialRegion> regions) {
-    Bounds b{INFINITY, INFINITY, -INFINITY, -INFINITY};
+    Bounds b = Bounds::none();
     for (const MaterialRegion& r : regions) {
         const Bounds rb = r.geometry.bounds();
         b.xmin = std::fmin(b.xmin, rb.xmin);

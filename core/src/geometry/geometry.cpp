@@ -78,19 +78,6 @@ std::vector<const Ring*> pointers(std::span<const Ring> rings) {
     return out;
 }
 
-// Widens `b` to take in every point of `ring`.
-void widen(Bounds& b, std::span<const Point> ring) {
-    for (const Point& p : ring) {
-        b.xmin = std::fmin(b.xmin, p.x);
-        b.ymin = std::fmin(b.ymin, p.y);
-        b.xmax = std::fmax(b.xmax, p.x);
-        b.ymax = std::fmax(b.ymax, p.y);
-    }
-}
-
-// Bounds that every widening replaces.
-constexpr Bounds kNoBounds{INFINITY, INFINITY, -INFINITY, -INFINITY};
-
 // Whether the box of one ring lies within the other's widened by the tolerance; a ring that
 // reaches beyond it cannot be contained in the other.
 bool box_within(const Bounds& w, const Bounds& other) {
@@ -203,8 +190,8 @@ Result<Geometry> Geometry::from_polygons(std::span<const Ring> contours) {
     }
     const std::size_t n = cleaned.size();
     std::vector<std::size_t> depth(n, 0);
-    std::vector<Bounds> boxes(n, kNoBounds);
-    for (std::size_t w = 0; w < n; ++w) widen(boxes[w], cleaned[w]);
+    std::vector<Bounds> boxes(n, Bounds::none());
+    for (std::size_t w = 0; w < n; ++w) boxes[w].widen(cleaned[w]);
     std::size_t deepest = 0;
     for (std::size_t w = 0; w < n; ++w) {
         for (std::size_t i = 0; i < n; ++i) {
@@ -276,8 +263,8 @@ double Geometry::net_area() const { return tavrix::net_area(polygons_); }
 std::optional<Point> Geometry::centroid() const { return tavrix::centroid(polygons_); }
 
 Bounds Geometry::bounds() const {
-    Bounds b = kNoBounds;
-    for (const Polygon& p : polygons_) widen(b, p.exterior);
+    Bounds b = Bounds::none();
+    for (const Polygon& p : polygons_) b.widen(p.exterior);
     return b;
 }
 

@@ -189,23 +189,18 @@ Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<con
     for (const Geometry& g : regions) total_area += polygons_area(g.polygons());
 
     // The snapping tolerance, from the bounding box of every exterior point.
-    double xmin = INFINITY, ymin = INFINITY, xmax = -INFINITY, ymax = -INFINITY;
+    Bounds box = Bounds::none();
     for (std::size_t r = 0; r < regions.size(); ++r) {
         bool has_point = false;
         for (const Polygon& p : regions[r].polygons()) {
-            for (const Point& v : p.exterior) {
-                has_point = true;
-                xmin = std::fmin(xmin, v.x);
-                ymin = std::fmin(ymin, v.y);
-                xmax = std::fmax(xmax, v.x);
-                ymax = std::fmax(ymax, v.y);
-            }
+            has_point = has_point || !p.exterior.empty();
+            box.widen(p.exterior);
         }
         if (!has_point) {
             return fail(ErrorKind::NonPositiveArea, fill("region {} has no outline point to mesh", std::to_string(r)));
         }
     }
-    const double tol = 1e-7 * std::fmax(1.0, std::fmax(xmax - xmin, ymax - ymin));
+    const double tol = 1e-7 * std::fmax(1.0, std::fmax(box.xmax - box.xmin, box.ymax - box.ymin));
 
     if (auto ok = check_sizes(regions, region_max_areas, coarsest); !ok) return std::unexpected(std::move(ok.error()));
 

@@ -68,13 +68,8 @@ double Mesh::boundary_perimeter(const Mesh& mesh) {
 }
 
 GeometricResults Mesh::geometric(const Mesh& mesh) {
-    Bounds b{INFINITY, INFINITY, -INFINITY, -INFINITY};
-    for (const Point& p : mesh.nodes) {  // fmin/fmax pass over NaN coordinates
-        b.xmin = std::fmin(b.xmin, p.x);
-        b.xmax = std::fmax(b.xmax, p.x);
-        b.ymin = std::fmin(b.ymin, p.y);
-        b.ymax = std::fmax(b.ymax, p.y);
-    }
+    Bounds b = Bounds::none();
+    b.widen(mesh.nodes);  // over every node, midside ones included
     return properties::from_moments(area_moments(mesh), b, boundary_perimeter(mesh));
 }
 
