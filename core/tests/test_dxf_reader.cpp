@@ -273,7 +273,8 @@ TEST(DxfReader, NumbersAreReadWithSignsAndExponents) {
     extreme.header(4);
     extreme.entity("CIRCLE", "0"), extreme.add(10, "-1.5e400"), extreme.add(20, "2e-400"), extreme.add(40, "1");
     extreme.end();
-    const auto& far = std::get<Circle>(parsed(extreme.text()).entities.at(0).shape);
+    const Drawing far_drawing = parsed(extreme.text());
+    const auto& far = std::get<Circle>(far_drawing.entities.at(0).shape);
     EXPECT_EQ(far.centre.x, -INFINITY);
     EXPECT_EQ(far.centre.y, 0.0);
     DxfWriter payload;
