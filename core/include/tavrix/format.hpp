@@ -21,6 +21,11 @@ std::size_t unicode_space_at(std::string_view text, std::size_t i);
 // The text without leading and trailing Unicode white space.
 std::string_view trim_unicode(std::string_view text);
 
+// ASCII case folding of option words: only A-Z (a-z) change; every other byte, UTF-8
+// included, is kept as it is.
+std::string ascii_lower(std::string_view text);
+std::string ascii_upper(std::string_view text);
+
 // Replaces each "{}" of `pattern` by the next piece, in order.
 template <class... Pieces>
 std::string fill(std::string_view pattern, const Pieces&... pieces) {

@@ -16,9 +16,7 @@ constexpr std::array<MirrorStep, 2> kStepsYZ{MirrorStep::ReflectX, MirrorStep::R
 }  // namespace
 
 Result<Symmetry> Symmetry::parse(std::string_view word) {
-    std::string folded(trim_unicode(word));
-    for (char& c : folded)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const std::string folded = ascii_lower(trim_unicode(word));
     if (folded == "y") return Symmetry(Y);
     if (folded == "z") return Symmetry(Z);
     if (folded == "yz" || folded == "zy") return Symmetry(YZ);

@@ -17,20 +17,12 @@
 
 namespace tavrix::py {
 
-// Only A-Z and a-z change; every other byte (UTF-8 included) is kept as it is.
-inline std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
+using tavrix::ascii_lower;
+using tavrix::ascii_upper;
 
-inline std::string ascii_upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
+// Full Unicode lower-casing, by Python's own str.lower() (for the parsers whose words are
+// folded by Unicode rules rather than ASCII ones).
+std::string unicode_lower(std::string_view text);
 
 template <class V>
 struct Word {
