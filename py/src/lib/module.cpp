@@ -30,6 +30,8 @@ PyTypeObject* (*const kClasses[])() = {
     &type_of<material::ConcreteMaterial>,
     &type_of<material::PiecewiseCubic>,
     &type_of<material::SteelMaterial>,
+    &type_of<rc::ConcreteSection>,
+    &type_of<rc::ReinfZone>,
     &type_of<rc::ec2::ExposureClass>,
     &type_of<material::StrandMaterial>,
     &type_of<StructuralSteel>,

@@ -16,6 +16,7 @@
 #include "tavrix/material/steel.hpp"
 #include "tavrix/material/strand.hpp"
 #include "tavrix/rc/ec2/factors.hpp"
+#include "tavrix/rc/section.hpp"
 #include "tavrix/rc/time.hpp"
 
 namespace tavrix::py {
@@ -43,6 +44,8 @@ template <> struct Class<Mesh> { static ClassDef def; };
 template <> struct Class<material::ConcreteMaterial> { static ClassDef def; };
 template <> struct Class<material::PiecewiseCubic> { static ClassDef def; };
 template <> struct Class<material::SteelMaterial> { static ClassDef def; };
+template <> struct Class<rc::ConcreteSection> { static ClassDef def; };
+template <> struct Class<rc::ReinfZone> { static ClassDef def; };
 template <> struct Class<rc::ec2::ExposureClass> { static ClassDef def; };
 template <> struct Class<material::StrandMaterial> { static ClassDef def; };
 template <> struct Class<StructuralSteel> { static ClassDef def; };
