@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tavrix/material/checks.hpp"
+#include "tavrix/material/concrete_evaluator.hpp"
 
 namespace tavrix::material {
 
@@ -163,33 +164,7 @@ double ConcreteMaterial::tangent(double strain) const noexcept {
 }
 
 StressTangent ConcreteMaterial::stress_tangent(double strain) const noexcept {
-    if (std::isnan(strain)) return {strain, strain};
-    switch (law) {
-        case ConcreteLaw::ParabolaRectangle: {
-            // The same expressions as stress() and tangent(); with n = 2 the tangent's power
-            // of exponent 1 is the base itself (pow(u, 1) == u exactly), so one pow serves.
-            const double u = 1.0 + strain / eps_c2;
-            double s = 0.0;
-            if (strain < 0.0) s = -strain <= eps_c2 ? -f_cd * (1.0 - std::pow(u, n)) : -f_cd;
-            double t = 0.0;
-            if (!(strain > 0.0 || -strain >= eps_c2)) t = n * f_cd / eps_c2 * (n == 2.0 ? u : std::pow(u, n - 1.0));
-            return {s, t};
-        }
-        case ConcreteLaw::Sargin: {
-            if (strain >= 0.0) return {0.0, strain > 0.0 ? 0.0 : tangent(strain)};
-            const double k = k_sargin;
-            const double x = std::fmin(-strain, eps_cu1) / eps_c1;
-            const double s = -f_cd * (k * x - x * x) / (1.0 + (k - 2.0) * x);
-            if (-strain >= eps_cu1) return {s, 0.0};
-            // Below eps_cu1 the clamp is inactive: x and the denominator are tangent()'s own.
-            const double d = 1.0 + (k - 2.0) * x;
-            return {s, (f_cd / eps_c1) * ((k - 2.0 * x) * d - (k - 2.0) * (k * x - x * x)) / (d * d)};
-        }
-        case ConcreteLaw::UserCurve:
-            if (specifique) return specifique->stress_tangent(strain);
-            return {0.0, 0.0};
-        default: return {stress(strain), tangent(strain)};
-    }
+    return ConcreteEvaluator(*this)(strain);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 // between threads.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
@@ -53,13 +54,22 @@ struct ResolvedTendon {
 
 namespace monomial {
 
-// Working buffers of the integration, reusable across calls on one thread.
+// Working buffers of the integration, reusable across calls on one thread, and counts of
+// the work done through it (read by the benchmarks; nothing in the engine depends on them).
 struct Workspace {
     struct Vertex {
         double x, y, strain;
     };
+    struct Counts {
+        std::uint64_t bands = 0;        // bands that kept three vertices or more
+        std::uint64_t triangles = 0;    // fan triangles of non-zero area
+        std::uint64_t evaluations = 0;  // concrete law evaluations at rule points
+    };
     std::vector<Vertex> ring, clipped, band;
     std::vector<double> cuts;
+    Counts counts;
+    // When set, every strain at which the concrete law is evaluated is appended here.
+    std::vector<double>* record_strains = nullptr;
 };
 
 // Adds sign x (the integrals of `ring` filled with the law of `concrete` under `plane`) to

@@ -1,7 +1,11 @@
 #include "tavrix/rc/monomial.hpp"
 
+#include "tavrix/material/concrete_evaluator.hpp"
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstddef>
 #include <limits>
 
@@ -37,44 +41,83 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kFlatTangent = 1e-9;
 constexpr int kSubBands = 12;
 
-// One Sutherland-Hodgman pass keeping the side strain <= level (`upper`) or strain >= level;
+// One Sutherland-Hodgman pass keeping the side strain <= level (Upper) or strain >= level;
 // a vertex on the level is inside. Crossing points get their strain from their coordinates.
-void clip(const std::vector<Vertex>& src, std::vector<Vertex>& dst, double level, bool upper, const StrainPlane& plane) {
-    dst.clear();
+template <bool Upper>
+void clip(const std::vector<Vertex>& src, std::vector<Vertex>& dst, double level, const StrainPlane plane) {
     const std::size_t n = src.size();
-    if (n == 0) return;
-    const auto distance = [&](const Vertex& v) { return upper ? v.strain - level : level - v.strain; };
-    const Vertex* prev = &src[n - 1];
-    double d_prev = distance(*prev);
-    for (const Vertex& cur : src) {
-        const double d_cur = distance(cur);
-        const bool in_prev = d_prev <= 0.0, in_cur = d_cur <= 0.0;
-        if (in_prev != in_cur) {
-            const double t = d_prev / (d_prev - d_cur);
-            const double x = prev->x + t * (cur.x - prev->x);
-            const double y = prev->y + t * (cur.y - prev->y);
-            dst.push_back({x, y, plane.at(x, y)});
+    // Every edge adds at most a crossing and its end vertex.
+    dst.resize(2 * n);
+    Vertex* out = dst.data();
+    if (n > 0) {
+        const auto distance = [level](const Vertex& v) { return Upper ? v.strain - level : level - v.strain; };
+        const Vertex* prev = &src[n - 1];
+        double d_prev = distance(*prev);
+        for (const Vertex& cur : src) {
+            const double d_cur = distance(cur);
+            const bool in_prev = d_prev <= 0.0, in_cur = d_cur <= 0.0;
+            if (in_prev != in_cur) {
+                const double t = d_prev / (d_prev - d_cur);
+                const double x = prev->x + t * (cur.x - prev->x);
+                const double y = prev->y + t * (cur.y - prev->y);
+                *out++ = {x, y, plane.at(x, y)};
+            }
+            if (in_cur) *out++ = cur;
+            prev = &cur;
+            d_prev = d_cur;
         }
-        if (in_cur) dst.push_back(cur);
-        prev = &cur;
-        d_prev = d_cur;
     }
+    dst.resize(static_cast<std::size_t>(out - dst.data()));
 }
+
+// The concrete law at one strain, remembering the last strain asked for: neighbouring rule
+// points often share a strain exactly (a uniform plane, a band along the neutral axis), and the
+// law is a pure function of the strain's bits.
+class MemoLaw {
+public:
+    explicit MemoLaw(const ConcreteMaterial& m) noexcept : law_(m) {}
+
+    material::StressTangent operator()(double strain) noexcept {
+        const auto bits = std::bit_cast<std::uint64_t>(strain);
+        if (!has_last_ || bits != last_bits_) {
+            last_ = law_(strain);
+            last_bits_ = bits;
+            has_last_ = true;
+        }
+        return last_;
+    }
+
+private:
+    material::ConcreteEvaluator law_;
+    material::StressTangent last_{0.0, 0.0};
+    std::uint64_t last_bits_ = 0;
+    bool has_last_ = false;
+};
 
 // Fans the polygon from its first vertex and integrates every triangle of non-zero signed
 // area (negative areas kept, so non-convex pieces come out right) by the six-point rule.
-void integrate_band(const std::vector<Vertex>& poly, const StrainPlane& plane, const ConcreteMaterial& concrete,
-                    SectionResponse& acc, double sign) {
-    const Vertex& v0 = poly[0];
+// The sums and the plane are held in locals: through references the compiler would have to
+// reload them after every store, since they could alias the vertex data.
+void integrate_band(const std::vector<Vertex>& poly, const StrainPlane plane, MemoLaw& law, SectionResponse& out,
+                    double sign, Workspace& ws) {
+    SectionResponse acc = out;
+    Workspace::Counts counts = ws.counts;
+    std::vector<double>* const record = ws.record_strains;
+    const Vertex v0 = poly[0];
+    ++counts.bands;
     for (std::size_t k = 1; k + 1 < poly.size(); ++k) {
-        const Vertex& vk = poly[k];
-        const Vertex& vl = poly[k + 1];
+        const Vertex vk = poly[k];
+        const Vertex vl = poly[k + 1];
         const double area = ((vk.x - v0.x) * (vl.y - v0.y) - (vk.y - v0.y) * (vl.x - v0.x)) / 2.0;
         if (area == 0.0) continue;
+        ++counts.triangles;
+        counts.evaluations += std::size(kRule);
         for (const RulePoint& r : kRule) {
             const double x = r.a * v0.x + r.b * vk.x + r.c * vl.x;
             const double y = r.a * v0.y + r.b * vk.y + r.c * vl.y;
-            const material::StressTangent st = concrete.stress_tangent(plane.at(x, y));
+            const double strain = plane.at(x, y);
+            if (record) record->push_back(strain);
+            const material::StressTangent st = law(strain);
             const double v = r.w * sign * area;
             // A point that carries nothing (the tension side of a law without tension) adds
             // exact zeros, unless a coordinate is infinite, where 0 * inf must give NaN.
@@ -94,6 +137,8 @@ void integrate_band(const std::vector<Vertex>& poly, const StrainPlane& plane, c
             acc.m_x += sv * y;
         }
     }
+    out = acc;
+    ws.counts = counts;
 }
 
 // The strain levels at which the ring is cut into bands, ascending: the law's break-points
@@ -198,6 +243,7 @@ void integrate_ring(std::span<const Point> input, const StrainPlane& plane, cons
     }
     band_cuts(e_min, e_max, concrete, ws.cuts);
 
+    MemoLaw law(concrete);
     const std::size_t m = ws.cuts.size();
     for (std::size_t b = 0; b <= m; ++b) {
         const double lo = b == 0 ? -kInf : ws.cuts[b - 1];
@@ -205,15 +251,15 @@ void integrate_ring(std::span<const Point> input, const StrainPlane& plane, cons
         const std::vector<Vertex>* poly = &ws.ring;
         // A pass that would keep every vertex returns the polygon unchanged: skip it.
         if (std::isfinite(hi) && (any_nan || !(e_max <= hi))) {
-            clip(*poly, ws.clipped, hi, true, plane);
+            clip<true>(*poly, ws.clipped, hi, plane);
             poly = &ws.clipped;
         }
         if (std::isfinite(lo) && (poly != &ws.ring || any_nan || !(e_min >= lo))) {
-            clip(*poly, ws.band, lo, false, plane);
+            clip<false>(*poly, ws.band, lo, plane);
             poly = &ws.band;
         }
         if (poly->size() < 3) continue;
-        integrate_band(*poly, plane, concrete, acc, sign);
+        integrate_band(*poly, plane, law, acc, sign, ws);
     }
 }
 
