@@ -31,6 +31,10 @@ PyTypeObject* (*const kClasses[])() = {
     &type_of<material::PiecewiseCubic>,
     &type_of<material::SteelMaterial>,
     &type_of<rc::ConcreteSection>,
+    &type_of<rc::StressState>,
+    &type_of<rc::ec2::SlsStressVerdict>,
+    &type_of<rc::ec2::CrackWidth>,
+    &type_of<rc::ec2::SimplifiedCrackVerdict>,
     &type_of<rc::ReinfZone>,
     &type_of<rc::ec2::ExposureClass>,
     &type_of<material::StrandMaterial>,
@@ -44,6 +48,10 @@ FunctionTable g_functions{{
     import_dxf_function(),
     import_dxf_composite_function(),
     import_gmsh_function(),
+    crack_width_function(),
+    simplified_crack_function(),
+    crack_control_min_as_function(),
+    crack_control_k_function(),
 }};
 
 // Functions of the `library` submodule, in order.

@@ -15,8 +15,11 @@
 #include "tavrix/material/piecewise.hpp"
 #include "tavrix/material/steel.hpp"
 #include "tavrix/material/strand.hpp"
+#include "tavrix/rc/ec2/crack.hpp"
 #include "tavrix/rc/ec2/factors.hpp"
+#include "tavrix/rc/ec2/justify.hpp"
 #include "tavrix/rc/section.hpp"
+#include "tavrix/rc/stress.hpp"
 #include "tavrix/rc/time.hpp"
 
 namespace tavrix::py {
@@ -45,6 +48,10 @@ template <> struct Class<material::ConcreteMaterial> { static ClassDef def; };
 template <> struct Class<material::PiecewiseCubic> { static ClassDef def; };
 template <> struct Class<material::SteelMaterial> { static ClassDef def; };
 template <> struct Class<rc::ConcreteSection> { static ClassDef def; };
+template <> struct Class<rc::StressState> { static ClassDef def; };
+template <> struct Class<rc::ec2::SlsStressVerdict> { static ClassDef def; };
+template <> struct Class<rc::ec2::CrackWidth> { static ClassDef def; };
+template <> struct Class<rc::ec2::SimplifiedCrackVerdict> { static ClassDef def; };
 template <> struct Class<rc::ReinfZone> { static ClassDef def; };
 template <> struct Class<rc::ec2::ExposureClass> { static ClassDef def; };
 template <> struct Class<material::StrandMaterial> { static ClassDef def; };
@@ -56,6 +63,10 @@ MethodDef relaxation_loss_function();
 MethodDef import_dxf_function();
 MethodDef import_dxf_composite_function();
 MethodDef import_gmsh_function();
+MethodDef crack_width_function();
+MethodDef simplified_crack_function();
+MethodDef crack_control_min_as_function();
+MethodDef crack_control_k_function();
 
 // The functions of the `library` submodule, in the order the submodule lists them.
 std::vector<MethodDef> library_functions();

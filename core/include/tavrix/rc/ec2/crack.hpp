@@ -1,0 +1,53 @@
+// EN 1992-1-1 7.3 crack control over explicit inputs: the characteristic crack width of 7.3.4
+// (Eq 7.8, 7.9, 7.11), the size factor k and the minimum area of 7.3.2 (Eq 7.1), and the
+// simplified check sigma_s <= 1000 w_max. Closed forms of their numbers: none validates its
+// inputs or fails, NaN goes through as the formulas take it. Pure; safe from any thread.
+//
+// Units mm, mm2, MPa.
+#pragma once
+
+#include "tavrix/rc/ec2/params.hpp"
+
+namespace tavrix::rc::ec2 {
+
+struct CrackWidth {
+    double s_r_max = 0.0;   // maximum crack spacing, mm
+    double eps_diff = 0.0;  // mean strain difference eps_sm - eps_cm
+    double w_k = 0.0;       // characteristic crack width, mm
+    bool ok = true;         // w_k <= w_max
+};
+
+// The inputs of Eq 7.8, 7.9 and 7.11.
+struct CrackInputs {
+    double sigma_s;    // steel stress at the crack
+    double cover;      // clear cover c of the tension bars
+    double bar_dia;    // (equivalent) bar diameter
+    double rho_p_eff;  // A_s / A_c,eff
+    double f_ct_eff;   // effective tensile strength
+    double alpha_e;    // E_s / E_cm
+    double e_s;        // E_s
+    double kt;         // load-duration factor
+    double w_max;      // limit, mm
+};
+
+// s_r,max = k3 c + k1 k2 k4 phi / rho (Eq 7.11, k3 and k1 k2 k4 from `params`);
+// eps_diff = max((sigma_s - kt f_ct,eff / rho (1 + alpha_e rho)) / E_s, 0.6 sigma_s / E_s)
+// (Eq 7.9; a NaN maximum falls back to the first term); w_k = s_r,max eps_diff (Eq 7.8);
+// ok = w_max >= w_k, false when either is NaN.
+CrackWidth crack_width(const CrackInputs& in, const Ec2Params& params) noexcept;
+
+// k of 7.3.2(2): 1.0 for h <= 300 mm, 0.65 for h >= 800 mm, linear between.
+double crack_control_k(double h) noexcept;
+
+// A_s,min = kc k f_ct,eff A_ct / sigma_s (Eq 7.1) when sigma_s > 0, otherwise 0.
+double crack_control_min_as(double kc, double k, double fct_eff, double act, double sigma_s) noexcept;
+
+struct SimplifiedCrackVerdict {
+    double sigma_s = 0.0;
+    double sigma_s_limit = 0.0;  // 1000 w_max
+    bool ok = false;             // sigma_s <= sigma_s_limit
+};
+
+SimplifiedCrackVerdict simplified_crack(double sigma_s, double w_max) noexcept;
+
+}  // namespace tavrix::rc::ec2

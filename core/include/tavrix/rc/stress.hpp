@@ -1,0 +1,78 @@
+// Service stresses of a concrete section under one effort triple: the strain plane that
+// carries it, the strain and stress of every bar and tendon, and the extreme concrete
+// stresses. Three readings: nonlinear (the section's own laws), elastic uncracked (concrete
+// linear in both signs) and elastic cracked (linear in compression, no tension); the elastic
+// readings of a prestressed section may use a long-term concrete modulus. Also the switch of
+// a section's concrete laws that the service checks rely on.
+//
+// Units mm, MPa, N, N.mm; strains and stresses negative in compression; the strain at (x, y)
+// is eps0 + chi_x x + chi_y y. Targets and actions are in the analysis order [n, m_y, m_x]
+// about the section's coordinate origin (m_y = int sigma x, m_x = int sigma y).
+//
+// Every reading solves its plane from the zero plane with the general equilibrium (so even the
+// cracked reading is iterated, never a closed cracked-section formula), works on a copy of the
+// section and keeps nothing between calls: safe from many threads at once.
+#pragma once
+
+#include <array>
+#include <limits>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "tavrix/error.hpp"
+#include "tavrix/material/concrete.hpp"
+#include "tavrix/rc/monomial.hpp"
+#include "tavrix/rc/section.hpp"
+
+namespace tavrix::rc {
+
+struct StressState {
+    struct BarRow {
+        double x, y, strain, stress;  // mm, mm, -, MPa
+    };
+    // strain: the total tendon strain (pre-strain plus the section strain at the tendon);
+    // force along the member axis, N; overstress, MPa (part of `stress`).
+    struct TendonRow {
+        double x, y, strain, stress, force, overstress;
+    };
+
+    std::vector<BarRow> bars;        // one per bar, in declaration order
+    std::vector<TendonRow> tendons;  // only when the reading carried a prestress state
+    StrainPlane plane;
+    std::array<double, 3> actions{};  // (n, m_y, m_x) integrated at `plane`
+    // Over the outer-contour vertices (base concrete) and the region vertices (their own
+    // concrete); +inf and -inf when no vertex gave a number.
+    double concrete_stress_min = std::numeric_limits<double>::infinity();
+    double concrete_stress_max = -std::numeric_limits<double>::infinity();
+};
+
+namespace stress {
+
+// A copy of the section whose base concrete and every region's concrete follow `law`, their
+// break-points rebuilt; moduli and everything else unchanged.
+ConcreteSection with_concrete_law(const ConcreteSection& section, material::ConcreteLaw law);
+
+// The state of `section` at `plane`, tendon rows for the first min(tendon count, resolved
+// count) tendons when `resolved` is given. Never fails.
+//   bars: an unconfined bar at a compressive strain has stress 0; otherwise its steel's
+//     bilinear law in either sign, without a cut at the ultimate strain;
+//   tendons: s_pre = s(pre_strain), s_tot = s(pre_strain + e) with the strand law, overstress
+//     = (s_tot - s_pre) rho xi_1, stress = s_pre + overstress, force = A_p stress c;
+//   concrete extremes: hole vertices are never sampled, and an outer vertex inside a region
+//     is still read with the base concrete; a NaN stress leaves the extremes as they were;
+//   actions: the section integrated at the plane with the resolved tendons.
+StressState evaluate(const ConcreteSection& section, const StrainPlane& plane,
+                     std::optional<std::span<const ResolvedTendon>> resolved);
+
+// The plane for `target` solved from the zero plane on the section's own laws (tendons carry
+// nothing), evaluated without tendons. Equilibrium errors come back unchanged.
+Result<StressState> nonlinear_stress(const ConcreteSection& section, const std::array<double, 3>& target);
+
+// The concrete switched to the linear law without tension (cracked) or the linear service law
+// (uncracked), then as nonlinear_stress on that copy. No prestress.
+Result<StressState> elastic_cracked_stress(const ConcreteSection& section, const std::array<double, 3>& target);
+Result<StressState> elastic_uncracked_stress(const ConcreteSection& section, const std::array<double, 3>& target);
+
+}  // namespace stress
+}  // namespace tavrix::rc

@@ -1,0 +1,70 @@
+// The stress state of a section at a given plane, and the switch of its concrete laws.
+#include <algorithm>
+#include <cmath>
+
+#include "tavrix/rc/stress.hpp"
+
+namespace tavrix::rc::stress {
+namespace {
+
+void switch_law(material::ConcreteMaterial& concrete, material::ConcreteLaw law) {
+    concrete.law = law;
+    concrete.refresh_breaks();
+}
+
+// Widens [lo, hi] by the stress of `concrete` at every vertex of `ring`; NaN passes over.
+void widen_extremes(std::span<const Point> ring, const material::ConcreteMaterial& concrete, const StrainPlane& plane,
+                    double& lo, double& hi) {
+    for (const Point& p : ring) {
+        const double s = concrete.stress(plane.at(p.x, p.y));
+        lo = std::fmin(lo, s);
+        hi = std::fmax(hi, s);
+    }
+}
+
+}  // namespace
+
+ConcreteSection with_concrete_law(const ConcreteSection& section, material::ConcreteLaw law) {
+    ConcreteSection out = section;
+    switch_law(out.concrete, law);
+    for (ConcreteRegion& region : out.regions) switch_law(region.material, law);
+    return out;
+}
+
+StressState evaluate(const ConcreteSection& section, const StrainPlane& plane,
+                     std::optional<std::span<const ResolvedTendon>> resolved) {
+    StressState out;
+    out.plane = plane;
+
+    out.bars.reserve(section.bars.size());
+    for (const Bar& bar : section.bars) {
+        const double e = plane.at(bar.x, bar.y);
+        // The same rule as the integration: no compression in an unconfined bar.
+        const double s = !bar.confined && e < 0.0 ? 0.0 : bar.steel.stress(e);
+        out.bars.push_back({bar.x, bar.y, e, s});
+    }
+
+    if (resolved) {
+        const std::size_t count = std::min(section.tendons.size(), resolved->size());
+        out.tendons.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) {
+            const Tendon& t = section.tendons[i];
+            const ResolvedTendon& r = (*resolved)[i];
+            const double e_total = r.pre_strain + plane.at(t.x, t.y);
+            const double s_pre = t.strand.stress(r.pre_strain);  // the strand laws are odd
+            const double overstress = (t.strand.stress(e_total) - s_pre) * r.rho * r.xi_1;
+            const double s = s_pre + overstress;
+            out.tendons.push_back({t.x, t.y, e_total, s, t.area * s * t.direction_factor(), overstress});
+        }
+    }
+
+    widen_extremes(section.outer, section.concrete, plane, out.concrete_stress_min, out.concrete_stress_max);
+    for (const ConcreteRegion& region : section.regions)
+        widen_extremes(region.polygon, region.material, plane, out.concrete_stress_min, out.concrete_stress_max);
+
+    const SectionResponse r = monomial::integrate_prestressed(section, plane, resolved);
+    out.actions = {r.n, r.m_y, r.m_x};
+    return out;
+}
+
+}  // namespace tavrix::rc::stress
