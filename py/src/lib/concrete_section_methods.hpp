@@ -10,4 +10,7 @@ namespace tavrix::py {
 
 using PyConcreteSection = Object<rc::ConcreteSection>;
 
+// The strain-plane analyses: forward integration, ultimate bending (concrete_analysis.cpp).
+std::vector<MethodDef> analysis_methods();
+
 }  // namespace tavrix::py

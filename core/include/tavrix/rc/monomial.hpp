@@ -61,6 +61,7 @@ struct Workspace {
         double x, y, strain;
     };
     struct Counts {
+        std::uint64_t integrations = 0;  // whole-section integrations
         std::uint64_t bands = 0;        // bands that kept three vertices or more
         std::uint64_t triangles = 0;    // fan triangles of non-zero area
         std::uint64_t evaluations = 0;  // concrete law evaluations at rule points

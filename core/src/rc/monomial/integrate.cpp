@@ -264,6 +264,7 @@ void integrate_ring(std::span<const Point> input, const StrainPlane& plane, cons
 }
 
 SectionResponse integrate(const ConcreteSection& s, const StrainPlane& plane, Workspace& ws) {
+    ++ws.counts.integrations;
     SectionResponse acc;
     integrate_ring(s.outer, plane, s.concrete, acc, 1.0, ws);
     for (const auto& hole : s.holes) integrate_ring(hole, plane, law_of(s, container_of(hole, s.regions, kNone)), acc, -1.0, ws);
