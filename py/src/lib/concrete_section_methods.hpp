@@ -2,6 +2,7 @@
 // the subsystem whose engine they call; concrete_section.cpp joins them into the class table.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "registry.hpp"
@@ -12,5 +13,19 @@ using PyConcreteSection = Object<rc::ConcreteSection>;
 
 // The strain-plane analyses: forward integration, ultimate bending (concrete_analysis.cpp).
 std::vector<MethodDef> analysis_methods();
+
+// The service stress readings (stress_state.cpp) and the EN 1992 service checks
+// (service_checks.cpp).
+std::vector<MethodDef> stress_methods();
+std::vector<MethodDef> service_check_methods();
+
+// The effort arguments n, m_x, m_y (user order, converted in that order) as the analysis
+// triple [n, m_y, m_x].
+inline std::array<double, 3> analysis_target(Args& a) {
+    const double n = a.get<double>("n");
+    const double m_x = a.get<double>("m_x");
+    const double m_y = a.get<double>("m_y");
+    return {n, m_y, m_x};
+}
 
 }  // namespace tavrix::py

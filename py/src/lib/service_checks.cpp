@@ -1,5 +1,7 @@
-// The EN 1992 service checks from Python: the crack-control module functions and the result
-// classes of the stress-limit and crack-width checks.
+// The EN 1992 service checks from Python: the stress-limit and crack-width methods of
+// ConcreteSection, the crack-control module functions and the result classes.
+#include "binding/words.hpp"
+#include "concrete_section_methods.hpp"
 #include "docs/service_checks.hpp"
 #include "registry.hpp"
 
@@ -9,6 +11,36 @@ namespace {
 using rc::ec2::CrackWidth;
 using rc::ec2::SimplifiedCrackVerdict;
 using rc::ec2::SlsStressVerdict;
+
+// Combination words, matched after ASCII lower-casing.
+constexpr Word<rc::SlsCombination> kCombinationWords[] = {
+    {"characteristic", rc::SlsCombination::Characteristic},
+    {"char", rc::SlsCombination::Characteristic},
+    {"frequent", rc::SlsCombination::Frequent},
+    {"freq", rc::SlsCombination::Frequent},
+    {"quasi_permanent", rc::SlsCombination::QuasiPermanent},
+    {"quasi-permanent", rc::SlsCombination::QuasiPermanent},
+    {"qp", rc::SlsCombination::QuasiPermanent},
+};
+
+Ref sls_stress(PyConcreteSection& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const std::array<double, 3> target = analysis_target(a);
+    const std::string word = a.get<std::string>("combination");
+    rc::ec2::Ec2Params params;
+    params.alpha_cc = a.get<double>("alpha_cc");
+    const bool cracked = a.get<bool>("cracked");
+    const auto combination = parse_word(ascii_lower(word), kCombinationWords, "unknown SLS combination {}");
+    return to_py(rc::ec2::sls_stress(self.value, params, target, combination, cracked));
+}
+
+Ref crack_width_section(PyConcreteSection& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const std::array<double, 3> target = analysis_target(a);
+    const double kt = a.get<double>("kt");
+    const double w_max = a.get<double>("w_max");
+    return to_py(rc::ec2::crack_width_section(self.value, target, kt, w_max, rc::ec2::Ec2Params{}));
+}
 
 Ref crack_width(Args& a) {
     // A braced list converts in signature order, so the first bad argument is the one named.
@@ -27,6 +59,13 @@ Ref crack_width(Args& a) {
 }
 
 }  // namespace
+
+std::vector<MethodDef> service_check_methods() {
+    return {
+        method<&sls_stress>(doc::cs_sls_stress),
+        method<&crack_width_section>(doc::cs_crack_width_section),
+    };
+}
 
 MethodDef crack_width_function() { return function<&crack_width>(doc::crack_width); }
 MethodDef simplified_crack_function() {

@@ -47,3 +47,7 @@ ClassDef Class<StressState>::def{
 };
 
 }  // namespace tavrix::py
+
+namespace tavrix::py {
+std::vector<MethodDef> stress_methods() { return {}; }
+}  // namespace tavrix::py

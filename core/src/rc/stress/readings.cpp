@@ -1,0 +1,31 @@
+// The nonlinear and elastic readings: a plane solved from the zero plane, then evaluated.
+#include "tavrix/rc/equilibrium.hpp"
+#include "tavrix/rc/stress.hpp"
+
+namespace tavrix::rc::stress {
+namespace {
+
+// The plane of `target` on `section` from the zero plane, evaluated there; both with the
+// resolved tendons when given.
+Result<StressState> solve_and_evaluate(const ConcreteSection& section, const std::array<double, 3>& target,
+                                       std::optional<std::span<const ResolvedTendon>> resolved) {
+    auto solution = equilibrium::solve_plane_inner(section, target, StrainPlane{}, resolved);
+    if (!solution) return std::unexpected(std::move(solution.error()));
+    return evaluate(section, solution->plane, resolved);
+}
+
+}  // namespace
+
+Result<StressState> nonlinear_stress(const ConcreteSection& section, const std::array<double, 3>& target) {
+    return solve_and_evaluate(section, target, std::nullopt);
+}
+
+Result<StressState> elastic_cracked_stress(const ConcreteSection& section, const std::array<double, 3>& target) {
+    return solve_and_evaluate(with_concrete_law(section, material::ConcreteLaw::LinearNoTension), target, std::nullopt);
+}
+
+Result<StressState> elastic_uncracked_stress(const ConcreteSection& section, const std::array<double, 3>& target) {
+    return solve_and_evaluate(with_concrete_law(section, material::ConcreteLaw::LinearService), target, std::nullopt);
+}
+
+}  // namespace tavrix::rc::stress
