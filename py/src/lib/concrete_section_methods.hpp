@@ -10,4 +10,6 @@ namespace tavrix::py {
 
 using PyConcreteSection = Object<rc::ConcreteSection>;
 
+std::vector<MethodDef> prestress_methods();
+
 }  // namespace tavrix::py
