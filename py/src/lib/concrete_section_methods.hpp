@@ -12,5 +12,7 @@ using PyConcreteSection = Object<rc::ConcreteSection>;
 
 // The strain-plane analyses: forward integration, ultimate bending (concrete_analysis.cpp).
 std::vector<MethodDef> analysis_methods();
+// The isostatic prestress action and the total-prestress decomposition (prestress.cpp).
+std::vector<MethodDef> prestress_methods();
 
 }  // namespace tavrix::py

@@ -16,6 +16,7 @@
 #include "tavrix/material/steel.hpp"
 #include "tavrix/material/strand.hpp"
 #include "tavrix/rc/ec2/factors.hpp"
+#include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
 #include "tavrix/rc/time.hpp"
 
@@ -49,6 +50,9 @@ template <> struct Class<rc::ReinfZone> { static ClassDef def; };
 template <> struct Class<rc::ec2::ExposureClass> { static ClassDef def; };
 template <> struct Class<material::StrandMaterial> { static ClassDef def; };
 template <> struct Class<StructuralSteel> { static ClassDef def; };
+template <> struct Class<rc::PrestressState> { static ClassDef def; };
+template <> struct Class<rc::Reconciliation> { static ClassDef def; };
+template <> struct Class<rc::PrestressDecomposition> { static ClassDef def; };
 template <> struct Class<rc::TimeDependent> { static ClassDef def; };
 
 // Module functions, one maker each, defined in the binding file of their subsystem.
