@@ -13,6 +13,8 @@ using PyConcreteSection = Object<rc::ConcreteSection>;
 
 // The strain-plane analyses: forward integration, ultimate bending (concrete_analysis.cpp).
 std::vector<MethodDef> analysis_methods();
+// The isostatic prestress action and the total-prestress decomposition (prestress.cpp).
+std::vector<MethodDef> prestress_methods();
 
 // The service stress readings (stress_state.cpp) and the EN 1992 service checks
 // (service_checks.cpp).

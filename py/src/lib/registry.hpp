@@ -18,6 +18,7 @@
 #include "tavrix/rc/ec2/crack.hpp"
 #include "tavrix/rc/ec2/factors.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
+#include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
 #include "tavrix/rc/stress.hpp"
 #include "tavrix/rc/time.hpp"
@@ -56,6 +57,9 @@ template <> struct Class<rc::ReinfZone> { static ClassDef def; };
 template <> struct Class<rc::ec2::ExposureClass> { static ClassDef def; };
 template <> struct Class<material::StrandMaterial> { static ClassDef def; };
 template <> struct Class<StructuralSteel> { static ClassDef def; };
+template <> struct Class<rc::PrestressState> { static ClassDef def; };
+template <> struct Class<rc::Reconciliation> { static ClassDef def; };
+template <> struct Class<rc::PrestressDecomposition> { static ClassDef def; };
 template <> struct Class<rc::TimeDependent> { static ClassDef def; };
 
 // Module functions, one maker each, defined in the binding file of their subsystem.

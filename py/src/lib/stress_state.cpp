@@ -2,6 +2,7 @@
 // ConcreteSection.
 #include "concrete_section_methods.hpp"
 #include "docs/stress_state.hpp"
+#include "prestress_args.hpp"
 #include "registry.hpp"
 
 namespace tavrix::py {
@@ -30,7 +31,42 @@ Ref plane(PyStressState& self) {
     return to_py(std::tuple{p.eps0, p.chi_x, p.chi_y});
 }
 
+// ---- the readings of ConcreteSection (section and state borrowed shared, lock held)
+
+// Without a prestress state the tendons are ignored and the reconciliation is not read.
+Ref nonlinear_stress(PyConcreteSection& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const std::array<double, 3> target = analysis_target(a);
+    const PrestressArg prestress(a, self.value);
+    const rc::Reconciliation reconciliation = reconciliation_arg(a);
+    if (!prestress.state()) return to_py(rc::stress::nonlinear_stress(self.value, target));
+    return to_py(rc::stress::nonlinear_stress_prestressed(self.value, target, *prestress.state(), reconciliation));
+}
+
+// Without a prestress state phi and the reconciliation change nothing.
+template <auto Plain, auto Prestressed>
+Ref elastic_stress(PyConcreteSection& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const std::array<double, 3> target = analysis_target(a);
+    const PrestressArg prestress(a, self.value);
+    const rc::Reconciliation reconciliation = reconciliation_arg(a);
+    const double phi = a.get<double>("phi");
+    if (!prestress.state()) return to_py(Plain(self.value, target));
+    return to_py(Prestressed(self.value, target, *prestress.state(), reconciliation, phi));
+}
+
 }  // namespace
+
+std::vector<MethodDef> stress_methods() {
+    using namespace rc::stress;
+    return {
+        method<&nonlinear_stress>(doc::cs_nonlinear_stress),
+        method<&elastic_stress<&elastic_cracked_stress, &elastic_cracked_stress_prestressed>>(
+            doc::cs_elastic_cracked_stress),
+        method<&elastic_stress<&elastic_uncracked_stress, &elastic_uncracked_stress_prestressed>>(
+            doc::cs_elastic_uncracked_stress),
+    };
+}
 
 ClassDef Class<StressState>::def{
     .name = "StressState",
@@ -46,8 +82,4 @@ ClassDef Class<StressState>::def{
         },
 };
 
-}  // namespace tavrix::py
-
-namespace tavrix::py {
-std::vector<MethodDef> stress_methods() { return {}; }
 }  // namespace tavrix::py

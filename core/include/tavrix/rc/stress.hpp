@@ -23,6 +23,7 @@
 #include "tavrix/error.hpp"
 #include "tavrix/material/concrete.hpp"
 #include "tavrix/rc/monomial.hpp"
+#include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
 
 namespace tavrix::rc {
@@ -53,6 +54,12 @@ namespace stress {
 // break-points rebuilt; moduli and everything else unchanged.
 ConcreteSection with_concrete_law(const ConcreteSection& section, material::ConcreteLaw law);
 
+// `with_concrete_law`, and the modulus e_cm of the base concrete and of every region's concrete
+// replaced by the long-term modulus of `reconciliation` from that concrete's own e_cm and `phi`
+// (the return to zero "instantane" keeps them).
+ConcreteSection service_section(const ConcreteSection& section, material::ConcreteLaw law,
+                                const Reconciliation& reconciliation, double phi);
+
 // The state of `section` at `plane`, tendon rows for the first min(tendon count, resolved
 // count) tendons when `resolved` is given. Never fails.
 //   bars: an unconfined bar at a compressive strain has stress 0; otherwise its steel's
@@ -73,6 +80,22 @@ Result<StressState> nonlinear_stress(const ConcreteSection& section, const std::
 // (uncracked), then as nonlinear_stress on that copy. No prestress.
 Result<StressState> elastic_cracked_stress(const ConcreteSection& section, const std::array<double, 3>& target);
 Result<StressState> elastic_uncracked_stress(const ConcreteSection& section, const std::array<double, 3>& target);
+
+// Prestressed readings: the tendons resolved from `prestress` against the section analysed,
+// the plane solved from the zero plane with them, and evaluated with them. The nonlinear
+// reading keeps the section's own laws (the reconciliation is accepted and has no effect); the
+// elastic ones analyse the service section of the linear law without tension (cracked) or the
+// linear service law (uncracked) with the long-term modulus of `reconciliation` and `phi`.
+Result<StressState> nonlinear_stress_prestressed(const ConcreteSection& section, const std::array<double, 3>& target,
+                                                 const PrestressState& prestress, const Reconciliation& reconciliation);
+Result<StressState> elastic_cracked_stress_prestressed(const ConcreteSection& section,
+                                                       const std::array<double, 3>& target,
+                                                       const PrestressState& prestress,
+                                                       const Reconciliation& reconciliation, double phi);
+Result<StressState> elastic_uncracked_stress_prestressed(const ConcreteSection& section,
+                                                         const std::array<double, 3>& target,
+                                                         const PrestressState& prestress,
+                                                         const Reconciliation& reconciliation, double phi);
 
 }  // namespace stress
 }  // namespace tavrix::rc

@@ -1,4 +1,5 @@
-// The stress state of a section at a given plane, and the switch of its concrete laws.
+// The stress state of a section at a given plane, and the switch of its concrete laws and
+// moduli to those of a service reading.
 #include <algorithm>
 #include <cmath>
 
@@ -28,6 +29,15 @@ ConcreteSection with_concrete_law(const ConcreteSection& section, material::Conc
     ConcreteSection out = section;
     switch_law(out.concrete, law);
     for (ConcreteRegion& region : out.regions) switch_law(region.material, law);
+    return out;
+}
+
+ConcreteSection service_section(const ConcreteSection& section, material::ConcreteLaw law,
+                                const Reconciliation& reconciliation, double phi) {
+    ConcreteSection out = with_concrete_law(section, law);
+    out.concrete.e_cm = reconciliation.long_term_modulus(out.concrete.e_cm, phi);
+    for (ConcreteRegion& region : out.regions)
+        region.material.e_cm = reconciliation.long_term_modulus(region.material.e_cm, phi);
     return out;
 }
 
