@@ -10,6 +10,8 @@ import pytest
 import tavrix._tavrix as m
 
 E_S = 200000.0
+C30 = m.ConcreteMaterial.eurocode(30)
+B500 = m.SteelMaterial.eurocode(500)
 
 
 def eq_7_11(c, phi, rho):
@@ -103,3 +105,62 @@ class TestCrackControl:
         assert (v.sigma_s, v.sigma_s_limit, v.ok) == (300.0, pytest.approx(300.0), True)
         assert m.simplified_crack(300.1, 0.3).ok is False
         assert m.simplified_crack(150.0, 0.2).sigma_s_limit == pytest.approx(200.0)
+
+
+def cracked_steel_stress(b, d, a_s, alpha_e, moment):
+    """EN 1992 elastic cracked rectangle: b x^2 / 2 = alpha_e A_s (d - x), then alpha_e M (d - x) / I_cr."""
+    x = (-alpha_e * a_s + math.sqrt((alpha_e * a_s) ** 2 + 2 * b * alpha_e * a_s * d)) / b
+    i_cr = b * x**3 / 3 + alpha_e * a_s * (d - x) ** 2
+    return alpha_e * moment * (d - x) / i_cr
+
+
+class TestCrackWidthSection:
+    def test_signature_and_docstring(self):
+        assert str(inspect.signature(m.ConcreteSection.crack_width_section)) == (
+            "(self, /, n, m_x, m_y, kt=0.4, w_max=0.3)")
+        doc = m.ConcreteSection.crack_width_section.__doc__
+        assert "A_c,eff" in doc and "0.4 long-term, 0.6 short-term" in doc and "no reinforcement is in tension" in doc
+
+    def test_pure_compression_gives_a_zero_passing_width(self):
+        s = m.ConcreteSection([(0, 0), (300, 0), (300, 500), (0, 500)], C30)
+        s.add_bar_array_dia([(50, 50), (250, 50)], 16.0, B500)
+        w = s.crack_width_section(-1e6, -1e6 * 250, -1e6 * 150)
+        assert (w.s_r_max, w.eps_diff, w.w_k, w.ok) == (0.0, 0.0, 0.0, True)
+        assert s.crack_width_section(-1e6, -1e6 * 250, -1e6 * 150, w_max=-0.1).ok is False
+
+    def test_slab_strip_end_to_end(self):
+        # A slab 250 mm thick with 20 mm bars at 150 mm, cover 30, C30/37, under 45 kN.m per
+        # metre: one 150 mm strip around one bar carries 45e6 x 0.15 N.mm.
+        h, b, dia, cover = 250.0, 150.0, 20.0, 30.0
+        s = m.ConcreteSection([(0, 0), (b, 0), (b, h), (0, h)], C30)
+        s.add_bar_dia(b / 2, cover + dia / 2, dia, B500)
+        moment = 45e6 * b / 1000.0
+        w = s.crack_width_section(0.0, -moment, 0.0)
+
+        a_s = math.pi * dia**2 / 4
+        d = h - cover - dia / 2  # 210
+        alpha_e = E_S / C30.e_cm
+        sigma_s = cracked_steel_stress(b, d, a_s, alpha_e, moment)
+        h_c_eff = max(min(2.5 * (h - d), h / 2), 0.0)  # 100: the (h - x) / 3 term is not applied
+        assert h_c_eff == 100.0
+        rho = a_s / (b * h_c_eff)
+        f_ct = 0.3 * 30 ** (2 / 3)
+        s_r = eq_7_11(cover, dia, rho)
+        first, floor, eps = eq_7_9(sigma_s, f_ct, rho, alpha_e)
+        assert w.s_r_max == pytest.approx(s_r, rel=1e-12)
+        assert w.eps_diff == pytest.approx(eps, rel=1e-7)
+        assert w.w_k == pytest.approx(s_r * eps, rel=1e-7)
+        assert w.ok is (s_r * eps <= 0.3)
+        # The per-metre figures do not depend on the strip: a metre with 20 mm bars at 150 mm has
+        # A_s = 2094 mm2, the same ratio.
+        assert a_s * 1000 / b == pytest.approx(2094.4, abs=0.1)
+        # A tighter limit and the short-term factor are used as given.
+        short = s.crack_width_section(0.0, -moment, 0.0, kt=0.6, w_max=0.1)
+        assert short.eps_diff == pytest.approx(eq_7_9(sigma_s, f_ct, rho, alpha_e, kt=0.6)[2], rel=1e-7)
+        assert short.ok is (short.w_k <= 0.1)
+
+    def test_engine_errors_raise_with_their_prefix(self):
+        plain = m.ConcreteSection([(0, 0), (300, 0), (300, 500), (0, 500)], C30)
+        with pytest.raises(m.TavrixError) as info:
+            plain.crack_width_section(0.0, -1e8, 0.0)
+        assert str(info.value).startswith("singular warping system: ")
