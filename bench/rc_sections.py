@@ -17,6 +17,7 @@ import math
 import os
 import subprocess
 import sys
+import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -77,7 +78,7 @@ def build(name):
         s.add_tendon(x, y, area, strand)
     state = None
     if "prestress" in d and hasattr(tx, "PrestressState"):
-        state = tx.PrestressState.uniform(len(d["tendons"]), d["prestress"])
+        state = tx.PrestressState.uniform(len(d["tendons"]), d["prestress"], 1.0)  # bonded: full overstress
     return s, state
 
 
@@ -108,3 +109,14 @@ def run_driver(target, names, *args):
     if out.returncode != 0:
         sys.stderr.write(out.stderr)
         sys.exit(out.returncode)
+
+
+def best_per_call(fn, reps=200, rounds=5):
+    """The best over `rounds` of the mean time of `reps` calls of `fn`, in seconds."""
+    best = float("inf")
+    for _ in range(rounds):
+        start = time.perf_counter()
+        for _ in range(reps):
+            fn()
+        best = min(best, (time.perf_counter() - start) / reps)
+    return best

@@ -11,7 +11,6 @@ import io
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rc_sections  # noqa: E402
@@ -28,21 +27,11 @@ for line in io.StringIO(out.stdout):
         sys.stdout.write(line)
 
 
-def best_per_call(fn, reps=200, rounds=5):
-    best = float("inf")
-    for _ in range(rounds):
-        start = time.perf_counter()
-        for _ in range(reps):
-            fn()
-        best = min(best, (time.perf_counter() - start) / reps)
-    return best
-
-
 built = {n: rc_sections.build(n)[0] for n in names}
 if not hasattr(built["R1"], "ultimate_bending"):
     sys.exit(0)
 print(f"\n{'sec':<4} {'n kN':>10} {'theta':>6} {'engine us':>10} {'python us':>10} {'extra us':>9}")
 for name, n, theta, us in engine:
     s = built[name]
-    py = best_per_call(lambda: s.ultimate_bending(theta, n)) * 1e6
+    py = rc_sections.best_per_call(lambda: s.ultimate_bending(theta, n)) * 1e6
     print(f"{name:<4} {n / 1e3:>10.1f} {theta:>6.2f} {us:>10.2f} {py:>10.2f} {py - us:>9.2f}")

@@ -96,6 +96,40 @@ class TestSurface:
         assert str(info.value).startswith("singular warping system: ")
 
 
+class ReadsBack:
+    """A number whose conversion runs `action` first: a call converting it is still running."""
+
+    def __init__(self, action):
+        self.action = action
+
+    def __float__(self):
+        self.action()
+        return 1.0
+
+
+class TestBorrows:
+    def test_the_section_is_borrowed_shared_for_the_whole_call(self):
+        s = beam()
+        for name in READINGS + ["sls_stress", "crack_width_section"]:
+            with pytest.raises(RuntimeError) as err:
+                getattr(s, name)(ReadsBack(lambda: s.add_hole([(0, 0), (1, 0), (1, 1)])), -1e8, 0)
+            assert str(err.value) == "Already borrowed"
+            # Readers may share it meanwhile.
+            getattr(s, name)(ReadsBack(lambda: s.gross_properties()), -1e8, 0)
+        assert s.holes == []
+
+    def test_a_state_being_changed_cannot_be_read(self):
+        s = tendon_section()
+        p = m.PrestressState.uniform(1, 1000.0, 1.0)
+        with pytest.raises(RuntimeError) as err:
+            p.set(0, ReadsBack(lambda: s.elastic_uncracked_stress(0, 0, 0, prestress=p)), 1.0)
+        assert str(err.value) == "Already mutably borrowed"
+        with pytest.raises(RuntimeError) as err:
+            s.elastic_uncracked_stress(0, 0, 0, prestress=p, phi=ReadsBack(lambda: p.set_xi_1(0.5)))
+        assert str(err.value) == "Already borrowed"
+        assert p.xi_1 == 1.0
+
+
 class TestReadings:
     def test_actions_keep_the_analysis_order(self):
         st = rect(300, 500, -150, -250).elastic_uncracked_stress(-1.0e6, 5.0e7, 0.0)

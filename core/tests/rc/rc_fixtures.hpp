@@ -2,8 +2,10 @@
 // values in the tests come from hand formulas, never from these builders.
 #pragma once
 
+#include <string>
 #include <vector>
 
+#include "tavrix/error.hpp"
 #include "tavrix/material/concrete.hpp"
 #include "tavrix/material/steel.hpp"
 #include "tavrix/material/strand.hpp"
@@ -13,6 +15,13 @@ namespace tavrix::rc::testing {
 
 // EN 1992-1-1 concrete of grade f_ck, gamma_c 1.5, alpha_cc 1: f_cd = f_ck / 1.5.
 inline material::ConcreteMaterial concrete(double f_ck) { return material::ConcreteMaterial::eurocode(f_ck, 1.5, 1.0); }
+
+// A copy of the concrete on another law, its break-points rebuilt.
+inline material::ConcreteMaterial with_law(material::ConcreteMaterial c, material::ConcreteLaw law) {
+    c.law = law;
+    c.refresh_breaks();
+    return c;
+}
 
 // B500 class B, gamma_s 1.15, horizontal top branch (no hardening) unless asked.
 inline material::SteelMaterial b500(bool hardening = false) {
@@ -47,6 +56,15 @@ inline void add_bar(ConcreteSection& s, double x, double y, double area, const m
 inline void add_tendon(ConcreteSection& s, double x, double y, double area, const material::StrandMaterial& strand,
                        double duct_dia = 0.0, Bond bond = Bond::Bonded) {
     s.tendons.push_back(Tendon{strand, x, y, area, 0.0, 0.0, duct_dia, bond});
+}
+
+// Whether an error is one of the three ways the plane equilibrium fails on a target it cannot
+// reach: non-convergence, divergence or a singular tangent.
+inline bool is_equilibrium_failure(const TavrixError& e) {
+    return e.kind == ErrorKind::SingularWarpingSystem &&
+           (e.detail == "plane-section equilibrium did not converge" ||
+            e.detail == "equilibrium diverged (non-finite deformation)" ||
+            e.detail == "dense system is numerically singular");
 }
 
 }  // namespace tavrix::rc::testing

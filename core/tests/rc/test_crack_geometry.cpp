@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <thread>
+#include <vector>
 
 #include "rc_fixtures.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
@@ -137,7 +139,7 @@ TEST(CrackGeometry, ErrorsOfTheReadingAndOfTheOutlineComeBack) {
     const ConcreteSection plain = rect_section(300, 500, concrete(30));
     const auto r = ec2::crack_geometry(plain, {0.0, 0.0, -1e8});
     ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error().kind, ErrorKind::SingularWarpingSystem);
+    EXPECT_TRUE(is_equilibrium_failure(r.error())) << r.error().message();
     // Bars alone carry a uniform tension, but an outline of two points is no polygon.
     ConcreteSection open = section({{0, 0}, {300, 0}}, concrete(30));
     add_bar(open, 50, 50, 300, b500());
@@ -167,4 +169,30 @@ TEST(CrackWidthSection, RectangleExampleByTheFormulas) {
     const auto short_term = ec2::crack_width_section(s, {0.0, 0.0, -1e8}, 0.6, 0.3, ec2::Ec2Params{});
     EXPECT_NEAR(short_term->eps_diff,
                 std::max((sigma_s - 0.6 * f_ct / rho * (1 + alpha_e * rho)) / kEs, 0.6 * sigma_s / kEs), 1e-12);
+}
+
+TEST(ServiceChecks, RunOnManyThreadsAtOnceWithTheResultsOfOne) {
+    // The justification calls the checks from pool workers with the interpreter lock released:
+    // nothing may be shared between calls.
+    ConcreteSection s = beam_with_bars_at(50);
+    s.holes.push_back(rect_points(120, 80, 180, 100));
+    const std::array<double, 3> target{-5e4, -5e4 * 150, -1.1e8};
+    const ec2::Ec2Params params;
+    const auto width = ec2::crack_width_section(s, target, 0.4, 0.3, params);
+    const auto verdict = ec2::sls_stress(s, params, target, SlsCombination::Frequent, true);
+    ASSERT_TRUE(width.has_value() && verdict.has_value());
+    std::vector<int> mismatches(8, 0);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 8; ++t) {
+        workers.emplace_back([&, t] {
+            for (int i = 0; i < 200; ++i) {
+                const auto w = ec2::crack_width_section(s, target, 0.4, 0.3, params);
+                const auto v = ec2::sls_stress(s, params, target, SlsCombination::Frequent, true);
+                if (!w || !v || w->w_k != width->w_k || v->sigma_s != verdict->sigma_s || v->sigma_c != verdict->sigma_c)
+                    ++mismatches[t];
+            }
+        });
+    }
+    for (std::thread& w : workers) w.join();
+    for (int t = 0; t < 8; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
 }

@@ -120,11 +120,7 @@ TEST(Equilibrium, TargetsBeyondCapacityFailWithOneOfTheThreeTexts) {
     const double yield = 2 * 314 * 500 / 1.15;
     const auto r = equilibrium::solve_plane_inner(s, {1.5 * yield, 0, 0}, {}, std::nullopt);
     ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error().kind, ErrorKind::SingularWarpingSystem);
-    const std::string m = r.error().detail;
-    EXPECT_TRUE(m == "plane-section equilibrium did not converge" || m == "equilibrium diverged (non-finite deformation)" ||
-                m == "dense system is numerically singular")
-        << m;
+    EXPECT_TRUE(is_equilibrium_failure(r.error())) << r.error().message();
 }
 
 TEST(AxialRootFind, BracketsAndBisectsOnTheUniformStrain) {

@@ -38,13 +38,6 @@ StrainPlane top_strain_plane(double top, double h, double x) {
     return {-chi_y * (h - x), 0.0, chi_y};
 }
 
-// A copy of the concrete with another law, its break-points rebuilt.
-ConcreteMaterial with_law(ConcreteMaterial c, ConcreteLaw law) {
-    c.law = law;
-    c.refresh_breaks();
-    return c;
-}
-
 }  // namespace
 
 TEST(Monomial, UniformStrainGivesStressTimesAreaAndFirstMomentsPlusTheBars) {

@@ -161,11 +161,7 @@ TEST(ServiceStress, EquilibriumFailuresComeBackUnchangedAndTheSectionIsUntouched
     const ConcreteSection s = rect_section(300, 500, concrete(30));
     const auto r = stress::elastic_cracked_stress(s, {0.0, 0.0, 1e8});
     ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error().kind, ErrorKind::SingularWarpingSystem);
-    const std::string m = r.error().detail;
-    EXPECT_TRUE(m == "plane-section equilibrium did not converge" || m == "equilibrium diverged (non-finite deformation)" ||
-                m == "dense system is numerically singular")
-        << m;
+    EXPECT_TRUE(is_equilibrium_failure(r.error())) << r.error().message();
     EXPECT_EQ(s.concrete.law, ConcreteLaw::ParabolaRectangle);
 }
 

@@ -23,14 +23,8 @@ constexpr double kEpsYd = kFyd / kEs;
 // B500 class B with the inclined top: k = 1.08 reached at eps_uk = 0.05.
 constexpr double kSlope = (1.08 - 1.0) * kFyd / (0.05 - kEpsYd);
 
-ConcreteMaterial with_law(ConcreteMaterial c, ConcreteLaw law) {
-    c.law = law;
-    c.refresh_breaks();
-    return c;
-}
-
-// 300 x 500 with the corner (0, 500) inside a C50 region, under the plane
-// 0.005 + 1e-5 x - 2e-5 y: strain 0.005, 0.008, -0.002, -0.005 at the four corners.
+// The plane 0.005 + 1e-5 x - 2e-5 y: strain 0.005, 0.008, -0.002, -0.005 at the corners (0, 0),
+// (300, 0), (300, 500), (0, 500) of the 300 x 500 rectangle.
 constexpr StrainPlane kPlane{0.005, 1e-5, -2e-5};
 
 }  // namespace

@@ -8,23 +8,13 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 #include <optional>
 
 #include "tavrix/error.hpp"
 #include "tavrix/rc/ec2/crack.hpp"
 #include "tavrix/rc/ec2/params.hpp"
 #include "tavrix/rc/section.hpp"
-
-namespace tavrix::rc {
-
-enum class SlsCombination : std::uint8_t {
-    Characteristic = 0,
-    Frequent = 1,
-    QuasiPermanent = 2,
-};
-
-}  // namespace tavrix::rc
+#include "tavrix/rc/sls_combination.hpp"
 
 namespace tavrix::rc::ec2 {
 
