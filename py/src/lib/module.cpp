@@ -30,6 +30,9 @@ PyTypeObject* (*const kClasses[])() = {
     &type_of<material::ConcreteMaterial>,
     &type_of<material::PiecewiseCubic>,
     &type_of<material::SteelMaterial>,
+    &type_of<rc::ec2::SizingTarget>,
+    &type_of<rc::Sollicitation>,
+    &type_of<rc::CombinedAction>,
     &type_of<rc::ec2::ExposureClass>,
     &type_of<material::StrandMaterial>,
     &type_of<StructuralSteel>,
@@ -39,6 +42,7 @@ PyTypeObject* (*const kClasses[])() = {
 // Module functions, in the order the module lists them.
 FunctionTable g_functions{{
     relaxation_loss_function(),
+    transform_effort_function(),
     import_dxf_function(),
     import_dxf_composite_function(),
     import_gmsh_function(),

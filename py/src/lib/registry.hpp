@@ -15,7 +15,9 @@
 #include "tavrix/material/piecewise.hpp"
 #include "tavrix/material/steel.hpp"
 #include "tavrix/material/strand.hpp"
+#include "tavrix/rc/combination.hpp"
 #include "tavrix/rc/ec2/factors.hpp"
+#include "tavrix/rc/ec2/sizing.hpp"
 #include "tavrix/rc/time.hpp"
 
 namespace tavrix::py {
@@ -47,9 +49,13 @@ template <> struct Class<rc::ec2::ExposureClass> { static ClassDef def; };
 template <> struct Class<material::StrandMaterial> { static ClassDef def; };
 template <> struct Class<StructuralSteel> { static ClassDef def; };
 template <> struct Class<rc::TimeDependent> { static ClassDef def; };
+template <> struct Class<rc::ec2::SizingTarget> { static ClassDef def; };
+template <> struct Class<rc::Sollicitation> { static ClassDef def; };
+template <> struct Class<rc::CombinedAction> { static ClassDef def; };
 
 // Module functions, one maker each, defined in the binding file of their subsystem.
 MethodDef relaxation_loss_function();
+MethodDef transform_effort_function();
 MethodDef import_dxf_function();
 MethodDef import_dxf_composite_function();
 MethodDef import_gmsh_function();
