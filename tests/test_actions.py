@@ -313,6 +313,18 @@ def test_too_many_combinations_are_refused():
                                "supported maximum 1000000",)
 
 
+def test_labels_too_long_together_are_refused():
+    # 1001 combinations: the G label 268 200 characters long in each, "+q" in 1000 of them.
+    s = m.Sollicitation("long")
+    s.add_action("G", pre_weighted=True, label="g" * 268_200)
+    for _ in range(1000):
+        s.add_action("Q", label="q")
+    with pytest.raises(m.TavrixError) as info:
+        s.sizing_targets()
+    assert info.value.args == ("unsupported operation: sollicitation 'long': combination labels of "
+                               f"{1001 * 268_200 + 1000 * 2} bytes exceed the supported maximum 268435456",)
+
+
 def test_each_call_returns_new_objects():
     s = one_group()
     a, b = s.combine(), s.combine()

@@ -282,6 +282,31 @@ TEST(Combine, MoreThanAMillionCombinationsAreRefusedBeforeAnyIsMade) {
               "sollicitation 'big': 1002000 combinations exceed the supported maximum 1000000");
 }
 
+TEST(Combine, LabelsLongerThan256MiBTogetherAreRefusedBeforeAnyIsMade) {
+    // One pre-weighted G of a 268 200-character label and 1000 Q "q": 1001 combinations whose
+    // labels take 1001 x 268 200 + 1000 x 2 ("+q") bytes.
+    Sollicitation s{"long", {}, {}, {action(Nature::Permanent, 1, 0, 0, kUlsDurable, Situation::Service,
+                                            std::string(268'200, 'g'))},
+                    {}};
+    s.actions[0].pre_weighted = true;
+    for (int i = 0; i < 1000; ++i) s.actions.push_back(action(Nature::Variable, 1, 0, 0, kUlsDurable, Situation::Service, "q"));
+    auto r = s.combine();
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, ErrorKind::UnsupportedOperation);
+    EXPECT_EQ(r.error().detail,
+              "sollicitation 'long': combination labels of 268470200 bytes exceed the supported maximum 268435456");
+    // With the tags: "g[fav]+<L>[fav]" and its three siblings are L + 12 long, each alone and
+    // with 999 "+q": 1000 x 4 (L + 12) + 4 x 999 x 2 bytes for L = 67 200.
+    Sollicitation t{"tags", {}, {}, {action(Nature::Permanent, 1, 0, 0, kSlsChar, Situation::Service, "g")}, {}};
+    t.actions.push_back(action(Nature::Prestress, 1, 0, 0, kSlsChar, Situation::Service, std::string(67'200, 'p')));
+    for (int i = 0; i < 999; ++i) t.actions.push_back(action(Nature::Variable, 1, 0, 0, kSlsChar, Situation::Service, "q"));
+    r = t.combine();
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().detail, "sollicitation 'tags': combination labels of " +
+                                    std::to_string(1000 * 4 * (67'200 + 12) + 4 * 999 * 2) +
+                                    " bytes exceed the supported maximum 268435456");
+}
+
 TEST(SizingTargets, OnePerCombinationNamedByItsLabel) {
     const Sollicitation s = gpq(kUlsDurable);
     const auto list = combined(s);

@@ -150,7 +150,10 @@ struct Sollicitation {
     //   limit-state) group" for an active group without G;
     //   "sollicitation '<name>': <count> combinations exceed the supported maximum 1000000"
     //   when the groups up to this one give more than kMaxUserCount combinations (the count
-    //   saturates at the largest 64-bit value).
+    //   saturates at the largest 64-bit value);
+    //   "sollicitation '<name>': combination labels of <bytes> bytes exceed the supported maximum
+    //   268435456" when their labels together would be longer than that.
+    // Both limits are checked group by group after the G test, before anything is made.
     // An empty set, or one whose groups are all skipped, gives no combination.
     Result<std::vector<CombinedAction>> combine() const;
 

@@ -13,6 +13,10 @@ namespace {
 
 using Triple = std::array<double, 3>;
 
+// The text of all the labels of one call: 256 MiB, far beyond any real set (a million
+// combinations with labels of 268 characters).
+constexpr std::uint64_t kMaxLabelBytes = std::uint64_t{1} << 28;
+
 // The analysis order [n, m_y, m_x].
 Triple triple_of(const Action& a) { return {a.n, a.m_y, a.m_x}; }
 
@@ -101,19 +105,49 @@ std::vector<Group> groups_of(const std::vector<Action>& actions) {
     return groups;
 }
 
-std::uint64_t variant_total(const std::vector<Weighted>& list) {
-    std::uint64_t total = 0;
-    for (const Weighted& w : list) total += w.count;  // at most twice a vector's length: no overflow
-    return total;
+// Unsigned arithmetic that sticks at the largest value instead of wrapping.
+constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t r;
+    return __builtin_add_overflow(a, b, &r) ? kSaturated : r;
 }
 
-// (G variants) x (P variants, or 1) x (1 + Q kept), saturated at the largest 64-bit value.
-std::uint64_t combination_count(const GroupPlan& plan) {
-    constexpr std::uint64_t kSaturated = std::numeric_limits<std::uint64_t>::max();
-    std::uint64_t count = variant_total(plan.g);
-    if (!plan.p.empty() && __builtin_mul_overflow(count, variant_total(plan.p), &count)) return kSaturated;
-    if (__builtin_mul_overflow(count, std::uint64_t{plan.q.size()} + 1, &count)) return kSaturated;
-    return count;
+std::uint64_t sat_mul(std::uint64_t a, std::uint64_t b) {
+    std::uint64_t r;
+    return __builtin_mul_overflow(a, b, &r) ? kSaturated : r;
+}
+
+// What a group (or all groups so far) will make: combinations and the bytes of their labels.
+struct Size {
+    std::uint64_t count = 0;
+    std::uint64_t label_bytes = 0;
+};
+
+// The variants of a G or P stage and the label text they add, `joint` counting the "+".
+Size stage_size(const std::vector<Weighted>& list, std::uint64_t joint) {
+    Size s;
+    for (const Weighted& w : list)
+        for (std::size_t v = 0; v < w.count; ++v) {
+            ++s.count;  // at most twice a vector's length: no overflow
+            s.label_bytes = sat_add(s.label_bytes, joint + name_of(*w.action).size() + w.variants[v].tag.size());
+        }
+    return s;
+}
+
+// (G variants) x (P variants, or 1) x (1 + Q kept) combinations, and their label bytes,
+// computed before anything is made.
+Size group_size(const GroupPlan& plan) {
+    Size bases = stage_size(plan.g, 0);
+    if (!plan.p.empty()) {
+        const Size p = stage_size(plan.p, 1);
+        bases = {sat_mul(bases.count, p.count),
+                 sat_add(sat_mul(bases.label_bytes, p.count), sat_mul(bases.count, p.label_bytes))};
+    }
+    std::uint64_t q_bytes = 0;
+    for (const Scaled& q : plan.q) q_bytes = sat_add(q_bytes, 1 + name_of(*q.action).size());
+    const std::uint64_t per_base = std::uint64_t{plan.q.size()} + 1;
+    return {sat_mul(bases.count, per_base), sat_add(sat_mul(bases.label_bytes, per_base), sat_mul(bases.count, q_bytes))};
 }
 
 struct Base {
@@ -165,7 +199,7 @@ void emit_group(const GroupPlan& plan, std::vector<CombinedAction>& out) {
 Result<std::vector<CombinedAction>> Sollicitation::combine() const {
     const std::vector<Group> groups = groups_of(actions);
     std::vector<GroupPlan> plans;
-    std::uint64_t total = 0;
+    Size total;
     for (const Group& group : groups) {
         if (!is_active(group.situation, group.limit_state)) continue;
         GroupPlan plan{&group, {}, {}, {}};
@@ -183,16 +217,23 @@ Result<std::vector<CombinedAction>> Sollicitation::combine() const {
             return fail(ErrorKind::UnsupportedOperation,
                         "sollicitation '" + name +
                             "': at least one permanent (G) effort is required per (situation, limit-state) group");
-        if (__builtin_add_overflow(total, combination_count(plan), &total))
-            total = std::numeric_limits<std::uint64_t>::max();
-        if (total > kMaxUserCount)
-            return fail(ErrorKind::UnsupportedOperation, "sollicitation '" + name + "': " + std::to_string(total) +
+        const Size size = group_size(plan);
+        total.count = sat_add(total.count, size.count);
+        total.label_bytes = sat_add(total.label_bytes, size.label_bytes);
+        if (total.count > kMaxUserCount)
+            return fail(ErrorKind::UnsupportedOperation, "sollicitation '" + name + "': " + std::to_string(total.count) +
                                                              " combinations exceed the supported maximum " +
                                                              std::to_string(kMaxUserCount));
+        // Long user labels repeated over many combinations could take more memory than the
+        // combinations themselves.
+        if (total.label_bytes > kMaxLabelBytes)
+            return fail(ErrorKind::UnsupportedOperation,
+                        "sollicitation '" + name + "': combination labels of " + std::to_string(total.label_bytes) +
+                            " bytes exceed the supported maximum " + std::to_string(kMaxLabelBytes));
         plans.push_back(std::move(plan));
     }
     std::vector<CombinedAction> out;
-    out.reserve(static_cast<std::size_t>(total));
+    out.reserve(static_cast<std::size_t>(total.count));
     for (const GroupPlan& plan : plans) emit_group(plan, out);
     return out;
 }
