@@ -85,8 +85,9 @@ std::optional<LimitState> parse_limit_state(std::string_view word) {
     // An "nf" anywhere in the word asks for the uncracked analysis, as "non_fissure" does.
     const bool cracked = folded.find("nf") == std::string::npos && folded.find("non_fissure") == std::string::npos;
     auto state = look_up(strip_uncracked(folded), kLimitStates);
-    if (state)
+    if (state) {
         if (auto* sls = std::get_if<Sls>(&*state)) sls->cracked = cracked;
+    }
     return state;
 }
 

@@ -147,7 +147,8 @@ Size group_size(const GroupPlan& plan) {
     std::uint64_t q_bytes = 0;
     for (const Scaled& q : plan.q) q_bytes = sat_add(q_bytes, 1 + name_of(*q.action).size());
     const std::uint64_t per_base = std::uint64_t{plan.q.size()} + 1;
-    return {sat_mul(bases.count, per_base), sat_add(sat_mul(bases.label_bytes, per_base), sat_mul(bases.count, q_bytes))};
+    return {sat_mul(bases.count, per_base),
+            sat_add(sat_mul(bases.label_bytes, per_base), sat_mul(bases.count, q_bytes))};
 }
 
 struct Base {
@@ -174,8 +175,8 @@ void emit_group(const GroupPlan& plan, std::vector<CombinedAction>& out) {
                     label += '+';
                     label += name_of(*p.action);
                     label += p.variants[v].tag;
-                    with_p.push_back(Base{std::move(label), add_scaled(base.target, p.variants[v].factor, triple_of(*p.action)),
-                                          p.action->rho});
+                    const Triple target = add_scaled(base.target, p.variants[v].factor, triple_of(*p.action));
+                    with_p.push_back(Base{std::move(label), target, p.action->rho});
                 }
         bases = std::move(with_p);
     }
@@ -187,8 +188,8 @@ void emit_group(const GroupPlan& plan, std::vector<CombinedAction>& out) {
             std::string label = b.label;
             label += '+';
             label += name_of(*q.action);
-            CombinedAction c{std::move(label), add_scaled(b.target, q.factor, triple_of(*q.action)), b.rho, group.limit_state,
-                             group.situation};
+            const Triple target = add_scaled(b.target, q.factor, triple_of(*q.action));
+            CombinedAction c{std::move(label), target, b.rho, group.limit_state, group.situation};
             out.push_back(std::move(c));
         }
     }
@@ -221,9 +222,9 @@ Result<std::vector<CombinedAction>> Sollicitation::combine() const {
         total.count = sat_add(total.count, size.count);
         total.label_bytes = sat_add(total.label_bytes, size.label_bytes);
         if (total.count > kMaxUserCount)
-            return fail(ErrorKind::UnsupportedOperation, "sollicitation '" + name + "': " + std::to_string(total.count) +
-                                                             " combinations exceed the supported maximum " +
-                                                             std::to_string(kMaxUserCount));
+            return fail(ErrorKind::UnsupportedOperation,
+                        "sollicitation '" + name + "': " + std::to_string(total.count) +
+                            " combinations exceed the supported maximum " + std::to_string(kMaxUserCount));
         // Long user labels repeated over many combinations could take more memory than the
         // combinations themselves.
         if (total.label_bytes > kMaxLabelBytes)
