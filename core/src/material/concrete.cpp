@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "tavrix/material/checks.hpp"
+#include "tavrix/material/concrete_evaluator.hpp"
 
 namespace tavrix::material {
 
@@ -160,6 +161,10 @@ double ConcreteMaterial::tangent(double strain) const noexcept {
         case ConcreteLaw::UserCurve: return specifique ? specifique->tangent(strain) : 0.0;
     }
     return 0.0;
+}
+
+StressTangent ConcreteMaterial::stress_tangent(double strain) const noexcept {
+    return ConcreteEvaluator(*this)(strain);
 }
 
 namespace {

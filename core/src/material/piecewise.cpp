@@ -49,4 +49,10 @@ double PiecewiseCubic::tangent(double strain) const noexcept {
     return (3.0 * a[3] * strain + 2.0 * a[2]) * strain + a[1];
 }
 
+StressTangent PiecewiseCubic::stress_tangent(double strain) const noexcept {
+    if (coeffs.empty()) return {0.0, 0.0};
+    const auto& a = coeffs[interval(strain)];
+    return {((a[3] * strain + a[2]) * strain + a[1]) * strain + a[0], (3.0 * a[3] * strain + 2.0 * a[2]) * strain + a[1]};
+}
+
 }  // namespace tavrix::material

@@ -26,6 +26,13 @@ double real_law_stress(double e, double e_p, double f_p01k, double f_pk) noexcep
     return 0.5 * (lo + hi);
 }
 
+// Tangent of the real law at the stress magnitude s beyond the proportional limit: the
+// inverse of d(strain)/d(stress).
+double real_law_tangent(double s, double e_p, double f_p01k) noexcept {
+    const double x = s / f_p01k - 0.9;
+    return 1.0 / (1.0 / e_p + 500.0 * (x * x * x * x) / f_p01k);
+}
+
 }  // namespace
 
 double family_modulus(StrandFamily family) noexcept {
@@ -107,14 +114,20 @@ double StrandMaterial::tangent(double eps) const noexcept {
             return bilinear_tangent(eps, e_p, plateau_strain, 0.0);
         case StrandLaw::BilinearInclined:
             return bilinear_tangent(eps, e_p, eps_pd, inclined_slope);
-        case StrandLaw::Real: {
+        case StrandLaw::Real:
             if (!(e > 0.9 * f_p01k / e_p)) return e_p;
-            const double s = real_law_stress(e, e_p, f_p01k, f_pk);
-            const double x = s / f_p01k - 0.9;
-            return 1.0 / (1.0 / e_p + 500.0 * (x * x * x * x) / f_p01k);
-        }
+            return real_law_tangent(real_law_stress(e, e_p, f_p01k, f_pk), e_p, f_p01k);
     }
     return e_p;
+}
+
+StressTangent StrandMaterial::stress_tangent(double eps) const noexcept {
+    const double e = std::fabs(eps);
+    if (law == StrandLaw::Real && e > 0.9 * f_p01k / e_p) {
+        const double s = real_law_stress(e, e_p, f_p01k, f_pk);
+        return {std::copysign(s, eps), real_law_tangent(s, e_p, f_p01k)};
+    }
+    return {stress(eps), tangent(eps)};
 }
 
 double StrandMaterial::strain_at_stress(double sigma) const noexcept {

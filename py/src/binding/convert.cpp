@@ -12,9 +12,33 @@ double Convert<double>::from(PyObject* obj) {
     return v;
 }
 
+namespace {
+
+// numpy.bool_ (named numpy.bool since NumPy 2), recognised by its type's module and name so
+// that NumPy is needed only when such a value is passed.
+bool is_numpy_bool(PyObject* obj) {
+    PyTypeObject* type = Py_TYPE(obj);
+    Ref module = Ref::steal(PyObject_GetAttrString(reinterpret_cast<PyObject*>(type), "__module__"));
+    if (!module) {
+        PyErr_Clear();
+        return false;
+    }
+    if (!PyUnicode_Check(module.get()) || PyUnicode_CompareWithASCIIString(module.get(), "numpy") != 0) return false;
+    Ref name = Ref::checked(PyType_GetName(type));
+    return PyUnicode_CompareWithASCIIString(name.get(), "bool_") == 0 ||
+           PyUnicode_CompareWithASCIIString(name.get(), "bool") == 0;
+}
+
+}  // namespace
+
 bool Convert<bool>::from(PyObject* obj) {
     if (obj == Py_True) return true;
     if (obj == Py_False) return false;
+    if (is_numpy_bool(obj)) {
+        const int truth = PyObject_IsTrue(obj);
+        if (truth < 0) throw PythonErrorSet{};
+        return truth != 0;
+    }
     raise_cannot_convert(obj, "bool");
 }
 

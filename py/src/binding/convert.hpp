@@ -42,6 +42,10 @@ struct Convert<double> {
     static Ref to(double v) { return Ref::checked(PyFloat_FromDouble(v)); }
 };
 
+// None, as the result of a method that returns nothing.
+inline Ref none() { return Ref::borrow(Py_None); }
+
+// True and False, and NumPy's boolean scalars; an integer is not a boolean.
 template <>
 struct Convert<bool> {
     static bool from(PyObject* obj);

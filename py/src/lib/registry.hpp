@@ -18,6 +18,7 @@
 #include "tavrix/rc/combination.hpp"
 #include "tavrix/rc/ec2/factors.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
+#include "tavrix/rc/section.hpp"
 #include "tavrix/rc/time.hpp"
 
 namespace tavrix::py {
@@ -45,6 +46,8 @@ template <> struct Class<Mesh> { static ClassDef def; };
 template <> struct Class<material::ConcreteMaterial> { static ClassDef def; };
 template <> struct Class<material::PiecewiseCubic> { static ClassDef def; };
 template <> struct Class<material::SteelMaterial> { static ClassDef def; };
+template <> struct Class<rc::ConcreteSection> { static ClassDef def; };
+template <> struct Class<rc::ReinfZone> { static ClassDef def; };
 template <> struct Class<rc::ec2::ExposureClass> { static ClassDef def; };
 template <> struct Class<material::StrandMaterial> { static ClassDef def; };
 template <> struct Class<StructuralSteel> { static ClassDef def; };

@@ -85,6 +85,9 @@ struct ConcreteMaterial {
     // A NaN strain gives a NaN stress and a NaN tangent, whatever the law.
     double stress(double strain) const noexcept;
     double tangent(double strain) const noexcept;
+    // Both at once, bit for bit the two above (the section integration calls this at every
+    // rule point; the parabola of exponent 2 then needs one power instead of two).
+    StressTangent stress_tangent(double strain) const noexcept;
 
     ConcreteMaterial clone() const { return *this; }
 

@@ -40,6 +40,8 @@ struct PiecewiseCubic {
 
     double stress(double strain) const noexcept;
     double tangent(double strain) const noexcept;
+    // Both from one interval lookup, bit for bit the two above.
+    StressTangent stress_tangent(double strain) const noexcept;
 
     // A deep copy (the record owns its lists, so this is the copy constructor).
     PiecewiseCubic clone() const { return *this; }

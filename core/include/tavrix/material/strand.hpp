@@ -56,6 +56,8 @@ struct StrandMaterial {
     // characteristic f_p01k and solves its strain equation by a bounded bisection.
     double stress(double eps) const noexcept;
     double tangent(double eps) const noexcept;
+    // Both from one root search of the real law, bit for bit the two above.
+    StressTangent stress_tangent(double eps) const noexcept;
 
     // The inverse law: the strain that carries `sigma`, with the sign of `sigma`. On a
     // horizontal top (and on an inclined top without slope) a stress above the top resolves

@@ -1,0 +1,59 @@
+// Strain-plane equilibrium of a concrete section: the plane whose resultants equal given
+// forces (Newton on the exact tangent stiffness), and the uniform strain that carries a given
+// axial force at fixed curvatures (bracketing and bisection).
+//
+// Targets and resultants are in the engine's analysis order [n, m_y, m_x] (N, N.mm) about the
+// section's coordinate origin, matching the plane components (eps0, chi_x, chi_y). Both
+// solvers only read the section and the resolved tendons, keep nothing between calls and may
+// run on many threads at once.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "tavrix/error.hpp"
+#include "tavrix/rc/monomial.hpp"
+
+namespace tavrix::rc {
+
+struct PlaneSolution {
+    StrainPlane plane;
+    std::array<double, 3> forces{};  // (n, m_y, m_x) integrated at `plane`, not the target
+    std::uint32_t iterations = 0;    // Newton updates made before the plane passed the test
+};
+
+namespace equilibrium {
+
+// Force and length scales of the solver's tolerances, from the outer contour's extents w and h
+// (holes, regions, bars and tendons ignored; an empty contour has no extent):
+// F = max(1, w h f_cd) (about the squash load, N) and L = max(w, h, 1) (mm).
+struct Scales {
+    double force;
+    double length;
+};
+Scales solver_scales(const ConcreteSection& section);
+
+// Newton iterations from `start` on the tangent stiffness: the residual test |r_n| <= (|n| +
+// F) 1e-9, |r_my| <= (|m_y| + L F) 1e-9, |r_mx| <= (|m_x| + L F) 1e-9 comes before each update
+// (a NaN residual never passes), at most 100 updates. Without `tendons` the tendons carry
+// nothing.
+//
+// Errors (SingularWarpingSystem): "plane-section equilibrium did not converge" after 100
+// updates; "equilibrium diverged (non-finite deformation)" when an update is not finite; the
+// dense solver's "dense system is numerically singular" passed on unchanged.
+Result<PlaneSolution> solve_plane_inner(const ConcreteSection& section, const std::array<double, 3>& target,
+                                        const StrainPlane& start,
+                                        std::optional<std::span<const ResolvedTendon>> tendons);
+
+// The eps0 at which the axial force at curvatures (chi_x, chi_y) equals n_target: brackets
+// +-0.05 doubled up to 40 times (a NaN product counts as a bracket), then at most 200
+// bisection steps down to a width of 1e-14; the bisection itself never fails.
+//
+// Error (SingularWarpingSystem): "axial root-find: could not bracket the target force".
+Result<double> solve_axial_inner(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
+                                 double chi_x, double chi_y, double n_target);
+
+}  // namespace equilibrium
+}  // namespace tavrix::rc

@@ -1,0 +1,137 @@
+// The reinforced or prestressed concrete cross-section: one outer contour of base concrete,
+// voids, nested regions of other concretes, reinforcing bars, prestressing tendons, declared
+// reinforcement zones and the section type; and its gross, net and homogenised properties.
+//
+// Units: mm, mm2, mm4; coordinates are the section's own drawing coordinates. The record is
+// filled without validation: contours open or closed and in either orientation, holes
+// anywhere, areas and zone indices as supplied. Every measure and integral makes a ring
+// counter-clockwise on a working copy first, so orientation never changes a result. Bars and
+// tendons are only ever appended: an index, once valid, keeps naming the same bar.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tavrix/geometry.hpp"
+#include "tavrix/material/concrete.hpp"
+#include "tavrix/material/steel.hpp"
+#include "tavrix/rc/tendon.hpp"
+
+namespace tavrix::rc {
+
+// Normal, pile (NF P94-262, whose service compression caps read k3 and fck_star) or box
+// girder (whose ultimate most-compressed strain is capped at eps_c2). Switching the kind
+// away from pile keeps the two pile numbers; only the kind is read.
+struct SectionType {
+    enum class Kind : std::uint8_t { Normal = 0, Pile = 1, BoxGirder = 2 };
+    Kind kind = Kind::Normal;
+    double k3 = 0.0;        // casting-condition factor of a pile
+    double fck_star = 0.0;  // reduced pile strength, MPa
+};
+
+// Solid concrete of another grade whose law replaces the law of the concrete that contains
+// it; not a void, and no part of any geometric property.
+struct ConcreteRegion {
+    material::ConcreteMaterial material;
+    std::vector<Point> polygon;
+};
+
+struct Bar {
+    material::SteelMaterial steel;
+    double x = 0.0;
+    double y = 0.0;
+    double area = 0.0;  // mm2
+    // An unconfined bar carries neither stress nor stiffness at a compressive strain; a
+    // confined one follows its steel law in both signs.
+    bool confined = false;
+};
+
+// A named group of bars whose areas scale together in sizing.
+struct ReinfZone {
+    std::string name;
+    std::vector<std::size_t> bars;  // indices into the section's bars, not validated
+    // Explicit strain-limit control points of sizing; empty asks the sizer to choose.
+    std::vector<Point> control_points;
+    bool dimensionable = true;
+};
+
+// Area, centroid and second moments about the centroid: i_xx = int (y - cy)^2,
+// i_yy = int (x - cx)^2, i_xy = int (x - cx)(y - cy).
+struct SectionProperties {
+    double area = 0.0;
+    double cx = 0.0;
+    double cy = 0.0;
+    double i_xx = 0.0;
+    double i_yy = 0.0;
+    double i_xy = 0.0;
+};
+
+// Area and moments of one ring about the coordinate origin: a = int dA, s_x = int x,
+// s_y = int y, i_x0 = int y^2, i_y0 = int x^2, i_xy0 = int xy.
+struct RingMoments {
+    double a = 0.0;
+    double s_x = 0.0;
+    double s_y = 0.0;
+    double i_x0 = 0.0;
+    double i_y0 = 0.0;
+    double i_xy0 = 0.0;
+};
+
+// Twice the signed area of the ring as supplied, closing edge included: negative for a
+// clockwise ring, which every measure and integral reverses on its copy.
+double shoelace_sum(std::span<const Point> ring);
+
+// The moments of `ring` made counter-clockwise first (a clockwise ring is reversed on a copy),
+// closing edge included; all zero for an empty ring. A ring of fewer than three vertices has
+// no area and gives zeros.
+RingMoments ring_raw(std::span<const Point> ring);
+
+struct ConcreteSection {
+    material::ConcreteMaterial concrete;  // base concrete of the outer contour
+    SectionType section_type;
+    std::vector<Point> outer;
+    std::vector<std::vector<Point>> holes;
+    std::vector<ConcreteRegion> regions;
+    std::vector<Bar> bars;
+    std::vector<Tendon> tendons;
+    std::vector<ReinfZone> zones;
+
+    // Gross properties (outer contour less holes), or with `net` also less every tendon's
+    // duct (or its strand area where there is no duct), deducted as a point area at the
+    // tendon. Regions and bars change nothing. No guard on the area: a contour without area
+    // gives a NaN centroid and NaN moments.
+    SectionProperties properties(bool net) const;
+
+    // The net sums plus n * area for every bar and then every tendon, the concrete displaced
+    // by a bar not deducted: a tendon without a duct adds (n - 1) A_p in total.
+    SectionProperties homog_properties(double n) const;
+
+    // Sums of the bar (tendon) areas in declaration order, mm2; -0.0 when there is none.
+    double steel_area() const noexcept;
+    double tendon_area() const noexcept;
+
+    // One bar per position, in order, each with its own copy of `steel`.
+    void add_bar_array(std::span<const Point> positions, double area, const material::SteelMaterial& steel,
+                       bool confined);
+
+    // One tendon per position, in order, each with its own copy of `strand`, direction
+    // components 0 and no duct.
+    void add_tendon_array(std::span<const Point> positions, double area, const material::StrandMaterial& strand,
+                          Bond bond);
+
+    // A zone of the given bar indices, no control points.
+    void add_zone(std::string name, std::vector<std::size_t> bar_indices, bool dimensionable);
+
+    // A dimensionable zone of the bars whose x (axis 0) or y (axis 1) lies in [lo, hi], in bar
+    // order; a NaN coordinate is never selected. A band that selects nothing still adds its
+    // (empty) zone.
+    void add_zone_band(std::string name, int axis, double lo, double hi);
+
+    // A deep copy (every field is a value, so this is the copy constructor).
+    ConcreteSection clone() const { return *this; }
+};
+
+}  // namespace tavrix::rc

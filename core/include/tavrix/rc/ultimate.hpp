@@ -1,0 +1,58 @@
+// Ultimate bending of a concrete section by the pivot domains of EN 1992-1-1 6.1: for a
+// neutral-axis orientation theta and an axial force n, the ultimate strain plane turning about
+// pivot A (the governing steel at its usable strain), B (the most compressed fibre at eps_cu)
+// or C (the depth where every plane of domain C has the strain eps_c), found by bisection on
+// the integrated axial force.
+//
+// theta (radians) orients the neutral axis: the most compressed side lies in the direction
+// (-sin theta, cos theta), so theta = 0 compresses the fibres of largest y. The function reads
+// the section and the resolved tendons only and works on its own rotated copy: the biaxial
+// diagram calls it from many pool workers at once on one section.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include "tavrix/error.hpp"
+#include "tavrix/rc/monomial.hpp"
+
+namespace tavrix::rc {
+
+enum class Pivot : std::uint8_t { A = 0, B = 1, C = 2 };
+
+struct UltimateResult {
+    double d_n = 0.0;  // neutral-axis depth from the most compressed fibre, mm; +inf for a flat plane
+    double k_u = 0.0;  // d_n / d, NaN when the effective depth d <= 0
+    double n = 0.0;    // axial force of the final plane as integrated, N
+    double m_x = 0.0;  // int sigma y about the origin, N.mm
+    double m_y = 0.0;  // int sigma x about the origin, N.mm
+    StrainPlane plane;  // the final plane in the section's own coordinates
+    Pivot pivot = Pivot::B;
+};
+
+namespace ultimate {
+
+// The pivot strains (positive magnitudes) of the section's base concrete: (eps_c, eps_cu) =
+// (eps_c2, eps_c2) for a box girder whatever the law, else (eps_c1, eps_cu1) for Sargin,
+// (eps_c3, eps_cu3) for the bilinear law, (eps_cu2, eps_cu2) for a user curve and
+// (eps_c2, eps_cu2) for every other law.
+struct PivotStrains {
+    double eps_c;
+    double eps_cu;
+};
+PivotStrains pivot_strains(const ConcreteSection& section);
+
+// Without `tendons` the tendons carry nothing and are never tested against their usable
+// strain, but their positions still count in the extents and the effective depth. A caller
+// that solves repeatedly on one thread may pass its integration workspace.
+//
+// Errors: DegeneratePolygon "zero-depth section" when the rotated depth is not positive;
+// SingularWarpingSystem "ultimate bending: axial force outside the section capacity" when no
+// plane of domain C reaches n (beyond the squash load, or a tension beyond domain B's reach).
+Result<UltimateResult> ultimate_bending_inner(const ConcreteSection& section,
+                                              std::optional<std::span<const ResolvedTendon>> tendons, double theta,
+                                              double n, monomial::Workspace* workspace = nullptr);
+
+}  // namespace ultimate
+}  // namespace tavrix::rc

@@ -1,0 +1,78 @@
+#include "tavrix/rc/equilibrium.hpp"
+
+#include <cmath>
+#include <vector>
+
+#include "tavrix/linalg.hpp"
+
+namespace tavrix::rc::equilibrium {
+
+Scales solver_scales(const ConcreteSection& s) {
+    Bounds box = Bounds::none();
+    box.widen(s.outer);
+    // A contour without a finite vertex has no extent: never +-inf, which would make the
+    // tolerances infinite and accept any plane.
+    const double w = box.xmax - box.xmin, h = box.ymax - box.ymin;
+    const double width = std::isfinite(w) ? w : 0.0, height = std::isfinite(h) ? h : 0.0;
+    return {std::fmax(1.0, width * height * s.concrete.f_cd), std::fmax(std::fmax(width, height), 1.0)};
+}
+
+Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const std::array<double, 3>& target,
+                                        const StrainPlane& start,
+                                        std::optional<std::span<const ResolvedTendon>> tendons) {
+    constexpr std::uint32_t kMaxUpdates = 100;
+    const Scales sc = solver_scales(s);
+    const double tol_n = (std::fabs(target[0]) + sc.force) * 1e-9;
+    const double tol_my = (std::fabs(target[1]) + sc.length * sc.force) * 1e-9;
+    const double tol_mx = (std::fabs(target[2]) + sc.length * sc.force) * 1e-9;
+    monomial::Workspace ws;
+    StrainPlane plane = start;
+    for (std::uint32_t updates = 0;; ++updates) {
+        const SectionResponse r = monomial::integrate_prestressed(s, plane, tendons, ws);
+        const double r_n = target[0] - r.n, r_my = target[1] - r.m_y, r_mx = target[2] - r.m_x;
+        if (std::fabs(r_n) <= tol_n && std::fabs(r_my) <= tol_my && std::fabs(r_mx) <= tol_mx)
+            return PlaneSolution{plane, {r.n, r.m_y, r.m_x}, updates};
+        if (updates == kMaxUpdates)
+            return fail(ErrorKind::SingularWarpingSystem, "plane-section equilibrium did not converge");
+        auto d = linalg::solve_dense({r.k00, r.k01, r.k02, r.k01, r.k11, r.k12, r.k02, r.k12, r.k22}, {r_n, r_my, r_mx}, 3);
+        if (!d) return std::unexpected(std::move(d.error()));
+        plane.eps0 += (*d)[0];
+        plane.chi_x += (*d)[1];
+        plane.chi_y += (*d)[2];
+        if (!std::isfinite(plane.eps0) || !std::isfinite(plane.chi_x) || !std::isfinite(plane.chi_y))
+            return fail(ErrorKind::SingularWarpingSystem, "equilibrium diverged (non-finite deformation)");
+    }
+}
+
+Result<double> solve_axial_inner(const ConcreteSection& s, std::optional<std::span<const ResolvedTendon>> tendons,
+                                 double chi_x, double chi_y, double n_target) {
+    monomial::Workspace ws;
+    const auto f = [&](double e) {
+        return monomial::integrate_prestressed(s, {e, chi_x, chi_y}, tendons, ws).n - n_target;
+    };
+    double lo = -0.05, hi = 0.05;
+    double f_lo = f(lo), f_hi = f(hi);
+    // 41 bracket tests, the widest +-0.05 * 2^40; a product that is not a number brackets.
+    for (int test = 1; f_lo * f_hi > 0.0; ++test) {
+        if (test == 41) return fail(ErrorKind::SingularWarpingSystem, "axial root-find: could not bracket the target force");
+        lo *= 2.0;
+        hi *= 2.0;
+        f_lo = f(lo);
+        f_hi = f(hi);
+    }
+    for (int step = 0; step < 200; ++step) {
+        const double mid = (lo + hi) / 2.0;
+        const double f_mid = f(mid);
+        if (std::fabs(hi - lo) <= 1e-14) return mid;
+        if (f_mid == 0.0) return mid;
+        if (f_lo * f_mid <= 0.0) {
+            hi = mid;
+        } else {
+            lo = mid;
+            f_lo = f_mid;
+        }
+    }
+    return (lo + hi) / 2.0;
+}
+
+}  // namespace tavrix::rc::equilibrium

@@ -1,0 +1,204 @@
+#include "tavrix/rc/ultimate.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+#include <utility>
+
+namespace tavrix::rc::ultimate {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr int kMaxSteps = 200;
+
+// Every point of the section turned into the frame whose y' axis points to the most
+// compressed side: (x, y) -> (x c + y s, -x s + y c). Materials are copied along with the
+// geometry; nothing else changes.
+ConcreteSection rotated(const ConcreteSection& s, double sn, double cs) {
+    ConcreteSection r = s;
+    const auto turn = [&](double& x, double& y) {
+        const double xr = x * cs + y * sn, yr = -x * sn + y * cs;
+        x = xr;
+        y = yr;
+    };
+    for (Point& p : r.outer) turn(p.x, p.y);
+    for (auto& hole : r.holes)
+        for (Point& p : hole) turn(p.x, p.y);
+    for (auto& region : r.regions)
+        for (Point& p : region.polygon) turn(p.x, p.y);
+    for (Bar& b : r.bars) turn(b.x, b.y);
+    for (Tendon& t : r.tendons) turn(t.x, t.y);
+    return r;
+}
+
+// The steel whose usable strain is exceeded most in a plane, with the concrete-level strain
+// it pivots about.
+struct Governing {
+    double ratio = 0.0;
+    double strain = 0.0;  // o: the strain of the plane at the steel when the steel is at eps_ud
+    double y = 0.0;
+    bool found = false;
+};
+
+Governing governing_steel(const ConcreteSection& r, std::optional<std::span<const ResolvedTendon>> tendons,
+                          double eps0, double kappa) {
+    Governing g;
+    const auto consider = [&](double ratio, double strain, double y) {
+        // Bars before tendons, in order; a later one replaces only with a strictly larger ratio.
+        if (!g.found || ratio > g.ratio) g = {ratio, strain, y, true};
+    };
+    for (const Bar& b : r.bars) {
+        const auto limit = b.steel.ultimate_strain_limit();
+        if (!limit) continue;  // the horizontal top branch has no tensile limit here
+        const double e = eps0 + kappa * b.y;
+        if (e > 0.0) consider(e / *limit, *limit, b.y);
+    }
+    if (tendons) {
+        const std::size_t count = std::min(tendons->size(), r.tendons.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const Tendon& t = r.tendons[i];
+            const double eps_ud = t.strand.eps_ud;
+            if (!std::isfinite(eps_ud)) continue;
+            const double pre = (*tendons)[i].pre_strain;
+            const double e = eps0 + kappa * t.y + pre;
+            if (e > 0.0) consider(e / eps_ud, eps_ud - pre, t.y);
+        }
+    }
+    return g;
+}
+
+// Bisection on a plane parameter between `a` (at which f is not needed) and `b` (f(b) = f_b):
+// each step keeps the half whose ends' residuals differ in sign, up to 200 steps or the width
+// `tol`. The width is tested before the middle is integrated, which changes nothing but the
+// cost: the middle of an interval that is narrow enough is taken as it is.
+template <class F>
+double bisect_towards(double a, double b, double f_b, double tol, F&& f) {
+    for (int step = 0; step < kMaxSteps; ++step) {
+        const double mid = (a + b) / 2.0;
+        if (std::fabs(a - b) <= tol) return mid;
+        const double f_mid = f(mid);
+        if (f_b * f_mid <= 0.0) {
+            a = mid;
+        } else {
+            b = mid;
+            f_b = f_mid;
+        }
+    }
+    return (a + b) / 2.0;
+}
+
+}  // namespace
+
+PivotStrains pivot_strains(const ConcreteSection& s) {
+    const material::ConcreteMaterial& c = s.concrete;
+    if (s.section_type.kind == SectionType::Kind::BoxGirder) return {c.eps_c2, c.eps_c2};
+    switch (c.law) {
+        case material::ConcreteLaw::Sargin: return {c.eps_c1, c.eps_cu1};
+        case material::ConcreteLaw::Bilinear: return {c.eps_c3, c.eps_cu3};
+        case material::ConcreteLaw::UserCurve: return {c.eps_cu2, c.eps_cu2};
+        default: return {c.eps_c2, c.eps_cu2};
+    }
+}
+
+Result<UltimateResult> ultimate_bending_inner(const ConcreteSection& section,
+                                              std::optional<std::span<const ResolvedTendon>> tendons, double theta,
+                                              double n, monomial::Workspace* workspace) {
+    const double sn = std::sin(theta), cs = std::cos(theta);
+    const ConcreteSection r = rotated(section, sn, cs);
+
+    double y_top = -kInf, y_bot = kInf, y_low = kInf;
+    for (const Point& p : r.outer) y_top = std::fmax(y_top, p.y), y_bot = std::fmin(y_bot, p.y);
+    for (const Bar& b : r.bars) y_top = std::fmax(y_top, b.y), y_bot = std::fmin(y_bot, b.y), y_low = std::fmin(y_low, b.y);
+    for (const Tendon& t : r.tendons)
+        y_top = std::fmax(y_top, t.y), y_bot = std::fmin(y_bot, t.y), y_low = std::fmin(y_low, t.y);
+    const double h = y_top - y_bot;
+    if (!(h > 0.0)) return fail(ErrorKind::DegeneratePolygon, "zero-depth section");
+    const bool has_steel = !r.bars.empty() || !r.tendons.empty();
+    const double d = has_steel ? y_top - y_low : h;
+
+    const auto [eps_c, eps_cu] = pivot_strains(section);
+    monomial::Workspace own;
+    monomial::Workspace& ws = workspace ? *workspace : own;
+    const auto f = [&](double eps0, double kappa) {
+        return monomial::integrate_prestressed(r, {eps0, 0.0, kappa}, tendons, ws).n - n;
+    };
+
+    double eps0 = 0.0, kappa = 0.0;
+    Pivot pivot = Pivot::C;
+    double x_b = 0.0;
+    bool domain_c = true;
+
+    // Domain B: the top fibre at -eps_cu, the neutral axis at depth x.
+    const auto plane_b = [&](double x) { return std::pair{(y_top - x) * eps_cu / x, -eps_cu / x}; };
+    const auto f_b = [&](double x) {
+        const auto [e, k] = plane_b(x);
+        return f(e, k);
+    };
+    double x_lo = 1e-6 * h;
+    double f_lo = f_b(x_lo);
+    const double f_h = f_b(h);
+    if (f_lo * f_h > 0.0) {
+        x_lo = 1e-9 * h;
+        f_lo = f_b(x_lo);
+    }
+    if (!(f_lo * f_h > 0.0)) {
+        // The residual is kept at the shallow end: bisection from the full depth towards x_lo.
+        x_b = bisect_towards(h, x_lo, f_lo, 1e-12 * h, f_b);
+        std::tie(eps0, kappa) = plane_b(x_b);
+        domain_c = false;
+        pivot = Pivot::B;
+
+        // Usable-strain test: pivot A about the steel that exceeds its limit most.
+        const Governing g = governing_steel(r, tendons, eps0, kappa);
+        if (g.found && g.ratio > 1.000000000001) {
+            const double o = g.strain, y_s = g.y;
+            const auto plane_a = [&](double k) { return o - y_s * k; };
+            const double f_0 = f(plane_a(0.0), 0.0);
+            const double kappa_a = -std::fmax(std::fabs(o), 1e-6) / (1e-6 * h);
+            const double f_a = f(plane_a(kappa_a), kappa_a);
+            if (f_a * f_0 > 0.0) {
+                domain_c = true;
+            } else {
+                kappa = bisect_towards(0.0, kappa_a, f_a, 1e-15, [&](double k) { return f(plane_a(k), k); });
+                eps0 = plane_a(kappa);
+                pivot = Pivot::A;
+            }
+        }
+    }
+
+    if (domain_c) {
+        // Domain C: planes about the depth where the strain is -eps_c, from the B/C boundary
+        // (-eps_cu at the top, 0 at the bottom) to the uniform strain -eps_c.
+        const double y_c = y_top - (1.0 - eps_c / eps_cu) * h;
+        const auto plane_c = [&](double k) { return -eps_c - k * y_c; };
+        const double kappa_bc = -eps_cu / h;
+        const double f_bc = f(plane_c(kappa_bc), kappa_bc);
+        const double f_0 = f(plane_c(0.0), 0.0);
+        if (f_0 * f_bc > 0.0)
+            return fail(ErrorKind::SingularWarpingSystem, "ultimate bending: axial force outside the section capacity");
+        kappa = bisect_towards(0.0, kappa_bc, f_bc, 1e-18, [&](double k) { return f(plane_c(k), k); });
+        eps0 = plane_c(kappa);
+        pivot = Pivot::C;
+    }
+
+    UltimateResult out;
+    out.plane = {eps0, -kappa * sn, kappa * cs};
+    const SectionResponse final_response = monomial::integrate_prestressed(section, out.plane, tendons, ws);
+    out.n = final_response.n;
+    out.m_x = final_response.m_x;
+    out.m_y = final_response.m_y;
+    out.pivot = pivot;
+    if (pivot == Pivot::B) {
+        out.d_n = x_b;
+    } else if (std::fabs(kappa) < 1e-30) {
+        out.d_n = kInf;
+    } else {
+        const double depth = y_top + eps0 / kappa;
+        out.d_n = pivot == Pivot::C ? std::fmax(depth, h) : depth;
+    }
+    out.k_u = d > 0.0 ? out.d_n / d : std::numeric_limits<double>::quiet_NaN();
+    return out;
+}
+
+}  // namespace tavrix::rc::ultimate

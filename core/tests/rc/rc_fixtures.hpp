@@ -1,0 +1,52 @@
+// Builders of concrete sections and materials shared by the concrete-section tests. Expected
+// values in the tests come from hand formulas, never from these builders.
+#pragma once
+
+#include <vector>
+
+#include "tavrix/material/concrete.hpp"
+#include "tavrix/material/steel.hpp"
+#include "tavrix/material/strand.hpp"
+#include "tavrix/rc/section.hpp"
+
+namespace tavrix::rc::testing {
+
+// EN 1992-1-1 concrete of grade f_ck, gamma_c 1.5, alpha_cc 1: f_cd = f_ck / 1.5.
+inline material::ConcreteMaterial concrete(double f_ck) { return material::ConcreteMaterial::eurocode(f_ck, 1.5, 1.0); }
+
+// B500 class B, gamma_s 1.15, horizontal top branch (no hardening) unless asked.
+inline material::SteelMaterial b500(bool hardening = false) {
+    return material::SteelMaterial::eurocode(500.0, 1.15, material::Ductility::B, hardening);
+}
+
+// Y1860 strand (f_p01k 1600), gamma_p 1.15, bilinear law with a horizontal top.
+inline material::StrandMaterial y1860(material::StrandLaw law = material::StrandLaw::BilinearHorizontal) {
+    return material::StrandMaterial::eurocode(1600.0, 1860.0, 1.15, material::StrandFamily::Strand, law);
+}
+
+inline std::vector<Point> rect_points(double x0, double y0, double x1, double y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+inline ConcreteSection section(std::vector<Point> outer, const material::ConcreteMaterial& c) {
+    ConcreteSection s;
+    s.outer = std::move(outer);
+    s.concrete = c;
+    return s;
+}
+
+inline ConcreteSection rect_section(double b, double h, const material::ConcreteMaterial& c) {
+    return section(rect_points(0.0, 0.0, b, h), c);
+}
+
+inline void add_bar(ConcreteSection& s, double x, double y, double area, const material::SteelMaterial& steel,
+                    bool confined = false) {
+    s.bars.push_back(Bar{steel, x, y, area, confined});
+}
+
+inline void add_tendon(ConcreteSection& s, double x, double y, double area, const material::StrandMaterial& strand,
+                       double duct_dia = 0.0, Bond bond = Bond::Bonded) {
+    s.tendons.push_back(Tendon{strand, x, y, area, 0.0, 0.0, duct_dia, bond});
+}
+
+}  // namespace tavrix::rc::testing

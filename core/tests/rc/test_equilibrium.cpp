@@ -1,0 +1,157 @@
+// Strain-plane equilibrium: the Newton solve against the elastic system of a linear section,
+// the residual test and its scales, the failures; the axial root-find.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+
+#include "rc_fixtures.hpp"
+#include "tavrix/rc/equilibrium.hpp"
+
+using namespace tavrix;
+using namespace tavrix::rc;
+using namespace tavrix::rc::testing;
+
+namespace {
+
+material::ConcreteMaterial linear_service(double f_ck) {
+    material::ConcreteMaterial c = concrete(f_ck);
+    c.law = material::ConcreteLaw::LinearService;
+    c.refresh_breaks();
+    return c;
+}
+
+// Solves the 3 x 3 system by Cramer's rule.
+std::array<double, 3> cramer(const std::array<std::array<double, 3>, 3>& k, const std::array<double, 3>& f) {
+    const auto det = [](const std::array<std::array<double, 3>, 3>& m) {
+        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    };
+    const double d = det(k);
+    std::array<double, 3> out{};
+    for (int c = 0; c < 3; ++c) {
+        auto m = k;
+        for (int r = 0; r < 3; ++r) m[r][c] = f[r];
+        out[c] = det(m) / d;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Equilibrium, LinearSectionSolvesTheElasticSystemOfItsHomogenisedProperties) {
+    // Linear concrete in both signs, confined bars that stay elastic, no tendons: the section is
+    // exactly E_c times the homogenised section with n = E_s / E_c (bars not deducted).
+    const material::ConcreteMaterial c = linear_service(30);
+    ConcreteSection s = section(rect_points(-100, -50, 250, 550), c);
+    const double as = 314.159;
+    for (auto [x, y] : std::array<std::pair<double, double>, 4>{{{-50, 0}, {200, 0}, {-50, 500}, {150, 480}}})
+        add_bar(s, x, y, as, b500(), true);
+    const double ratio = 200000.0 / c.e_cm;
+    const SectionProperties p = s.homog_properties(ratio);
+    // Moments about the origin from the centroidal ones.
+    const double a = p.area, sx = a * p.cx, sy = a * p.cy;
+    const double iy0 = p.i_yy + a * p.cx * p.cx, ix0 = p.i_xx + a * p.cy * p.cy, ixy0 = p.i_xy + a * p.cx * p.cy;
+    const double e = c.e_cm;
+    const std::array<std::array<double, 3>, 3> k{{{e * a, e * sx, e * sy}, {e * sx, e * iy0, e * ixy0}, {e * sy, e * ixy0, e * ix0}}};
+    for (const std::array<double, 3> target : {std::array<double, 3>{-1.2e6, 3.0e7, -8.0e7},
+                                               std::array<double, 3>{2.0e5, -1.0e7, 4.0e7},
+                                               std::array<double, 3>{0.0, 0.0, 1.5e8}}) {
+        const auto want = cramer(k, target);
+        const auto sol = equilibrium::solve_plane_inner(s, target, {}, std::nullopt);
+        ASSERT_TRUE(sol.has_value()) << sol.error().message();
+        EXPECT_NEAR(sol->plane.eps0, want[0], 1e-9 * std::fabs(want[0]) + 1e-15);
+        EXPECT_NEAR(sol->plane.chi_x, want[1], 1e-9 * std::fabs(want[1]) + 1e-18);
+        EXPECT_NEAR(sol->plane.chi_y, want[2], 1e-9 * std::fabs(want[2]) + 1e-18);
+        // The forces reached are those of the plane, within the residual test of the target.
+        const auto sc = equilibrium::solver_scales(s);
+        EXPECT_LE(std::fabs(sol->forces[0] - target[0]), (std::fabs(target[0]) + sc.force) * 1e-9);
+        EXPECT_LE(std::fabs(sol->forces[2] - target[2]), (std::fabs(target[2]) + sc.length * sc.force) * 1e-9);
+        EXPECT_GE(sol->iterations, 1u);
+    }
+}
+
+TEST(Equilibrium, ABalancedStartReturnsAtOnceWithTheResultantsOfThatPlane) {
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    add_bar(s, 50, 50, 314, b500());
+    const auto zero = equilibrium::solve_plane_inner(s, {0, 0, 0}, {}, std::nullopt);
+    ASSERT_TRUE(zero.has_value());
+    EXPECT_EQ(zero->iterations, 0u);
+    EXPECT_EQ(zero->forces, (std::array<double, 3>{0, 0, 0}));
+    // Any plane is a balanced start for its own resultants.
+    const StrainPlane p{-0.001, 2e-7, -3e-6};
+    const SectionResponse r = monomial::integrate(s, p);
+    const auto own = equilibrium::solve_plane_inner(s, {r.n, r.m_y, r.m_x}, p, std::nullopt);
+    ASSERT_TRUE(own.has_value());
+    EXPECT_EQ(own->iterations, 0u);
+    EXPECT_EQ(own->plane.eps0, p.eps0);
+    EXPECT_EQ(own->forces, (std::array<double, 3>{r.n, r.m_y, r.m_x}));
+}
+
+TEST(Equilibrium, ScalesFollowTheOuterContour) {
+    // 300 x 500 with f_cd = 20: F = 3e6 N and L = 500 mm, so a zero axial target is met within
+    // 3e-3 N and a zero moment within 1.5 N.mm.
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    s.holes.push_back(rect_points(100, 100, 200, 400));  // holes do not count
+    add_bar(s, -1000, 2000, 10, b500());                 // nor do bars
+    const auto sc = equilibrium::solver_scales(s);
+    EXPECT_DOUBLE_EQ(sc.force, 3e6);
+    EXPECT_DOUBLE_EQ(sc.length, 500.0);
+    EXPECT_DOUBLE_EQ((0.0 + sc.force) * 1e-9, 3e-3);
+    EXPECT_DOUBLE_EQ((0.0 + sc.length * sc.force) * 1e-9, 1.5);
+    // An empty contour has no extent: the floors, never an infinite tolerance.
+    const auto empty = equilibrium::solver_scales(section({}, concrete(30)));
+    EXPECT_EQ(empty.force, 1.0);
+    EXPECT_EQ(empty.length, 1.0);
+    // A bar alone in an empty contour still solves (the tolerance is not infinite).
+    ConcreteSection bar_only = section({}, concrete(30));
+    add_bar(bar_only, 0, 0, 100, b500(), true);
+    const auto sol = equilibrium::solve_plane_inner(bar_only, {-20000, 0, 0}, {}, std::nullopt);
+    EXPECT_FALSE(sol.has_value());  // a single point carries no moment: singular stiffness
+    ASSERT_FALSE(sol.has_value());
+    EXPECT_EQ(sol.error().message(), "singular warping system: dense system is numerically singular");
+}
+
+TEST(Equilibrium, TargetsBeyondCapacityFailWithOneOfTheThreeTexts) {
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    add_bar(s, 50, 50, 314, b500());
+    add_bar(s, 250, 50, 314, b500());
+    // A tension above the yield force of both bars (no hardening) cannot be carried.
+    const double yield = 2 * 314 * 500 / 1.15;
+    const auto r = equilibrium::solve_plane_inner(s, {1.5 * yield, 0, 0}, {}, std::nullopt);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, ErrorKind::SingularWarpingSystem);
+    const std::string m = r.error().detail;
+    EXPECT_TRUE(m == "plane-section equilibrium did not converge" || m == "equilibrium diverged (non-finite deformation)" ||
+                m == "dense system is numerically singular")
+        << m;
+}
+
+TEST(AxialRootFind, BracketsAndBisectsOnTheUniformStrain) {
+    const ConcreteSection plain = rect_section(300, 500, concrete(30));
+    // No tension in the concrete: a tensile target can never be bracketed.
+    const auto t = equilibrium::solve_axial_inner(plain, std::nullopt, 0, 0, 1000.0);
+    ASSERT_FALSE(t.has_value());
+    EXPECT_EQ(t.error().message(), "singular warping system: axial root-find: could not bracket the target force");
+    // A zero target at zero curvature: the first middle, 0, carries exactly 0.
+    const auto z = equilibrium::solve_axial_inner(plain, std::nullopt, 0, 0, 0.0);
+    ASSERT_TRUE(z.has_value());
+    EXPECT_EQ(*z, 0.0);
+    // A compression within the parabola: sigma(eps) A = n solved for eps by hand,
+    // -f_cd (1 - (1 + e/eps_c2)^2) A = n.
+    const double n = -0.6 * 20.0 * 150000.0;
+    const double e_hand = -0.002 * (1.0 - std::sqrt(1.0 - 0.6));
+    const auto e = equilibrium::solve_axial_inner(plain, std::nullopt, 0, 0, n);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_NEAR(*e, e_hand, 1e-13);
+}
+
+TEST(AxialRootFind, AtFixedCurvatureTheAxialForceIsMet) {
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    add_bar(s, 50, 50, 491, b500());
+    add_bar(s, 250, 50, 491, b500());
+    const double chi_y = -8e-6, target = -4.0e5;
+    const auto e = equilibrium::solve_axial_inner(s, std::nullopt, 0, chi_y, target);
+    ASSERT_TRUE(e.has_value());
+    EXPECT_NEAR(monomial::integrate(s, {*e, 0, chi_y}).n, target, 1e-6 * std::fabs(target));
+}

@@ -1,0 +1,239 @@
+// Gross, net and homogenised properties of a concrete section against hand formulas, and the
+// building operations of the record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "rc_fixtures.hpp"
+#include "tavrix/rc/section.hpp"
+
+using namespace tavrix;
+using namespace tavrix::rc;
+using namespace tavrix::rc::testing;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+void expect_props(const SectionProperties& p, double area, double cx, double cy, double ixx, double iyy, double ixy,
+                  double rel = 1e-12) {
+    const auto near = [&](double got, double want, const char* what) {
+        EXPECT_NEAR(got, want, rel * std::max(1.0, std::fabs(want))) << what;
+    };
+    near(p.area, area, "area");
+    near(p.cx, cx, "cx");
+    near(p.cy, cy, "cy");
+    near(p.i_xx, ixx, "i_xx");
+    near(p.i_yy, iyy, "i_yy");
+    // The product moment is a difference of terms of the size of the other two moments.
+    EXPECT_NEAR(p.i_xy, ixy, rel * std::max({1.0, std::fabs(ixx), std::fabs(iyy)})) << "i_xy";
+}
+
+std::vector<Point> reversed(std::vector<Point> r) {
+    std::reverse(r.begin(), r.end());
+    return r;
+}
+
+std::vector<Point> closed(std::vector<Point> r) {
+    r.push_back(r.front());
+    return r;
+}
+
+}  // namespace
+
+TEST(SectionProperties, RectangleIsTheSameInEitherOrientationOpenOrClosed) {
+    const auto ccw = rect_points(0, 0, 300, 500);
+    const double b = 300, h = 500;
+    for (const auto& ring : {ccw, reversed(ccw), closed(ccw), closed(reversed(ccw))}) {
+        const ConcreteSection s = section(ring, concrete(30));
+        expect_props(s.properties(false), b * h, 150, 250, b * h * h * h / 12, h * b * b * b / 12, 0.0);
+        expect_props(s.properties(true), b * h, 150, 250, b * h * h * h / 12, h * b * b * b / 12, 0.0);
+    }
+}
+
+TEST(SectionProperties, ReversedRingsGiveBitIdenticalProperties) {
+    // An L outline with a hole and a tendon, every ring listed in one sense and then the other.
+    const std::vector<Point> l_shape{{0, 0}, {400, 0}, {400, 120}, {130, 120}, {130, 700}, {0, 700}};
+    const std::vector<Point> hole{{30, 200}, {90, 200}, {90, 420}, {30, 420}};
+    ConcreteSection a = section(l_shape, concrete(30));
+    a.holes.push_back(hole);
+    add_tendon(a, 60, 60, 150, y1860(), 50);
+    ConcreteSection b = a;
+    b.outer = reversed(l_shape);
+    b.holes[0] = reversed(hole);
+    for (bool net : {false, true}) {
+        const SectionProperties pa = a.properties(net), pb = b.properties(net);
+        EXPECT_EQ(std::memcmp(&pa, &pb, sizeof pa), 0);
+    }
+    const SectionProperties ha = a.homog_properties(7.0), hb = b.homog_properties(7.0);
+    EXPECT_EQ(std::memcmp(&ha, &hb, sizeof ha), 0);
+}
+
+TEST(SectionProperties, LShapeWithARectangularHoleByTheParallelAxisTheorem) {
+    // L = flange 400 x 120 at the bottom plus web 130 x 580 on top of its left end; the hole
+    // 60 x 220 sits in the web. Each rectangle about its own centroid, moved by Steiner.
+    struct Rect {
+        double x0, y0, x1, y1, sign;
+    };
+    const Rect parts[] = {{0, 0, 400, 120, 1}, {0, 120, 130, 700, 1}, {30, 200, 90, 420, -1}};
+    double a = 0, sx = 0, sy = 0;
+    for (const Rect& r : parts) {
+        const double ar = r.sign * (r.x1 - r.x0) * (r.y1 - r.y0);
+        a += ar;
+        sx += ar * (r.x0 + r.x1) / 2;
+        sy += ar * (r.y0 + r.y1) / 2;
+    }
+    const double cx = sx / a, cy = sy / a;
+    double ixx = 0, iyy = 0, ixy = 0;
+    for (const Rect& r : parts) {
+        const double w = r.x1 - r.x0, h = r.y1 - r.y0, ar = r.sign * w * h;
+        const double dx = (r.x0 + r.x1) / 2 - cx, dy = (r.y0 + r.y1) / 2 - cy;
+        ixx += r.sign * w * h * h * h / 12 + ar * dy * dy;
+        iyy += r.sign * h * w * w * w / 12 + ar * dx * dx;
+        ixy += ar * dx * dy;
+    }
+    ConcreteSection s = section({{0, 0}, {400, 0}, {400, 120}, {130, 120}, {130, 700}, {0, 700}}, concrete(30));
+    s.holes.push_back(rect_points(30, 200, 90, 420));
+    expect_props(s.properties(false), a, cx, cy, ixx, iyy, ixy, 1e-11);
+    // A hole listed clockwise is subtracted all the same.
+    s.holes[0] = reversed(s.holes[0]);
+    expect_props(s.properties(false), a, cx, cy, ixx, iyy, ixy, 1e-11);
+}
+
+TEST(SectionProperties, NetSectionDeductsTheStrandOrTheWholeDuctAtTheTendon) {
+    const double b = 300, h = 500, a = b * h, i = b * h * h * h / 12;
+    const double x = 150, y = 80;  // e = 80 - 250 below the gross centroid
+    const double e = y - 250;
+    // A point area g removed at eccentricity e: A' = A - g, c' = c - g e / (A - g),
+    // I' = I - A g e^2 / (A - g) about the new centroid.
+    const auto expect_net = [&](const ConcreteSection& s, double g) {
+        const double an = a - g;
+        expect_props(s.properties(true), an, 150, 250 - g * e / an, i - a * g * e * e / an, h * b * b * b / 12, 0.0, 1e-11);
+        expect_props(s.properties(false), a, 150, 250, i, h * b * b * b / 12, 0.0);
+    };
+    ConcreteSection s = rect_section(b, h, concrete(40));
+    add_tendon(s, x, y, 150.0, y1860());
+    expect_net(s, 150.0);
+    s.tendons[0].duct_dia = 80;
+    expect_net(s, kPi * 80 * 80 / 4);
+    s.tendons[0].duct_dia = -5;  // no duct: the strand again
+    expect_net(s, 150.0);
+}
+
+TEST(SectionProperties, HomogenisedSectionAddsNTimesEverySteelAreaWithoutDeductingTheConcrete) {
+    const material::ConcreteMaterial c = concrete(30);
+    const material::SteelMaterial st = b500();
+    const double n = st.e_s / c.e_cm;
+    const double b = 300, h = 600;
+    ConcreteSection s = rect_section(b, h, c);
+    add_bar(s, 50, 50, 491, st);
+    add_bar(s, 250, 50, 491, st);
+    add_bar(s, 150, 550, 201, st);
+    add_tendon(s, 150, 100, 150, y1860());  // no duct: (n - 1) A_p in all
+    struct Pt {
+        double g, x, y;
+    };
+    const Pt pts[] = {{b * h, 150, 300}, {n * 491, 50, 50}, {n * 491, 250, 50}, {n * 201, 150, 550},
+                      {(n - 1) * 150, 150, 100}};
+    double a = 0, sx = 0, sy = 0;
+    for (const Pt& p : pts) a += p.g, sx += p.g * p.x, sy += p.g * p.y;
+    const double cx = sx / a, cy = sy / a;
+    double ixx = b * h * h * h / 12, iyy = h * b * b * b / 12, ixy = 0;
+    for (const Pt& p : pts) {
+        ixx += p.g * (p.y - cy) * (p.y - cy);
+        iyy += p.g * (p.x - cx) * (p.x - cx);
+        ixy += p.g * (p.x - cx) * (p.y - cy);
+    }
+    expect_props(s.homog_properties(n), a, cx, cy, ixx, iyy, ixy, 1e-10);
+    // With n = 1 and no tendon the area exceeds the gross area by the bar areas.
+    s.tendons.clear();
+    EXPECT_NEAR(s.homog_properties(1.0).area, b * h + 491 + 491 + 201, 1e-9);
+}
+
+TEST(SectionProperties, RegionsChangeNoPropertyAndAContourWithoutAreaGivesNaN) {
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    add_bar(s, 50, 50, 314, b500());
+    const SectionProperties g0 = s.properties(false), n0 = s.properties(true), h0 = s.homog_properties(6.0);
+    s.regions.push_back(ConcreteRegion{concrete(60), rect_points(50, 50, 250, 200)});
+    const SectionProperties g1 = s.properties(false), n1 = s.properties(true), h1 = s.homog_properties(6.0);
+    EXPECT_EQ(std::memcmp(&g0, &g1, sizeof g0), 0);
+    EXPECT_EQ(std::memcmp(&n0, &n1, sizeof n0), 0);
+    EXPECT_EQ(std::memcmp(&h0, &h1, sizeof h0), 0);
+
+    const ConcreteSection empty = section({}, concrete(30));
+    const SectionProperties e = empty.properties(false);
+    EXPECT_EQ(e.area, 0.0);
+    EXPECT_TRUE(std::isnan(e.cx) && std::isnan(e.cy) && std::isnan(e.i_xx) && std::isnan(e.i_yy) && std::isnan(e.i_xy));
+}
+
+TEST(RingRaw, RingsOfFewerThanThreeVerticesContributeNothing) {
+    for (const std::vector<Point>& ring : {std::vector<Point>{}, {{3, 4}}, {{3, 4}, {10, -2}}}) {
+        const RingMoments m = ring_raw(ring);
+        EXPECT_EQ(m.a, 0.0);
+        EXPECT_EQ(m.s_x, 0.0);
+        EXPECT_EQ(m.s_y, 0.0);
+        EXPECT_EQ(m.i_x0, 0.0);
+        EXPECT_EQ(m.i_y0, 0.0);
+        EXPECT_EQ(m.i_xy0, 0.0);
+    }
+    // A triangle about the origin: A = b h / 2, S_x = A (sum x) / 3, I_y0 = A (x1^2 + x2^2 + x3^2 +
+    // x1 x2 + x2 x3 + x3 x1) / 6 with one vertex at the origin.
+    const RingMoments t = ring_raw(std::vector<Point>{{0, 0}, {6, 0}, {0, 3}});
+    EXPECT_DOUBLE_EQ(t.a, 9.0);
+    EXPECT_DOUBLE_EQ(t.s_x, 9.0 * 6 / 3);
+    EXPECT_DOUBLE_EQ(t.s_y, 9.0 * 3 / 3);
+    EXPECT_DOUBLE_EQ(t.i_y0, 9.0 * 36 / 6);
+    EXPECT_DOUBLE_EQ(t.i_x0, 9.0 * 9 / 6);
+    EXPECT_DOUBLE_EQ(t.i_xy0, 9.0 * (0 + 0 + 0 + 2 * 0 + 6 * 3 + 0) / 12);  // A (sum xi yi + sum x y) / 12
+}
+
+TEST(SectionBuilding, ArraysAppendOneOwnCopyPerPositionAndZonesSelectBandsInBarOrder) {
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    s.add_bar_array(std::vector<Point>{{40, 40}, {150, 40}, {260, 40}}, 201, b500(), true);
+    s.add_bar_array(std::vector<Point>{{40, 460}, {260, 460}, {std::nan(""), std::nan("")}}, 113, b500(true), false);
+    ASSERT_EQ(s.bars.size(), 6u);
+    EXPECT_TRUE(s.bars[2].confined);
+    EXPECT_FALSE(s.bars[3].confined);
+    EXPECT_TRUE(s.bars[4].steel.hardening);
+    EXPECT_EQ(s.bars[1].area, 201.0);
+
+    s.add_tendon_array(std::vector<Point>{{100, 100}, {200, 100}}, 150, y1860(), Bond::Unbonded);
+    ASSERT_EQ(s.tendons.size(), 2u);
+    EXPECT_EQ(s.tendons[1].bond, Bond::Unbonded);
+    EXPECT_EQ(s.tendons[1].alpha_y, 0.0);
+    EXPECT_EQ(s.tendons[1].duct_dia, 0.0);
+
+    s.add_zone_band("bottom", 1, 40, 40);    // both ends included; the NaN bar never
+    s.add_zone_band("left", 0, 0, 100);      // x in [0, 100]
+    s.add_zone_band("above", 1, 600, 700);   // nothing there: an empty zone all the same
+    s.add_zone_band("inverted", 1, 460, 40); // lo > hi: empty
+    s.add_zone("manual", {5, 0, 99}, false);
+    ASSERT_EQ(s.zones.size(), 5u);
+    EXPECT_EQ(s.zones[0].bars, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(s.zones[1].bars, (std::vector<std::size_t>{0, 3}));
+    EXPECT_TRUE(s.zones[2].bars.empty());
+    EXPECT_TRUE(s.zones[3].bars.empty());
+    EXPECT_TRUE(s.zones[0].dimensionable && s.zones[2].dimensionable);
+    EXPECT_EQ(s.zones[4].bars, (std::vector<std::size_t>{5, 0, 99}));
+    EXPECT_FALSE(s.zones[4].dimensionable);
+    for (const ReinfZone& z : s.zones) EXPECT_TRUE(z.control_points.empty());
+}
+
+TEST(SectionBuilding, AreaSumsStartFromNegativeZeroAndACloneIsDeep) {
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    EXPECT_TRUE(std::signbit(s.steel_area()));
+    EXPECT_TRUE(std::signbit(s.tendon_area()));
+    add_bar(s, 10, 10, 100, b500());
+    add_bar(s, 20, 10, 50, b500());
+    EXPECT_EQ(s.steel_area(), 150.0);
+    ConcreteSection c = s.clone();
+    c.bars[0].area = 1;
+    c.bars[0].steel = b500(true);
+    c.outer[0].x = -1;
+    EXPECT_EQ(s.bars[0].area, 100.0);
+    EXPECT_FALSE(s.bars[0].steel.hardening);
+    EXPECT_EQ(s.outer[0].x, 0.0);
+}

@@ -1,0 +1,233 @@
+// Ultimate bending by pivot domains against hand calculations of the EN 1992-1-1 stress block.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+#include "rc_fixtures.hpp"
+#include "tavrix/rc/ultimate.hpp"
+
+using namespace tavrix;
+using namespace tavrix::rc;
+using namespace tavrix::rc::testing;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+const double kF_yd = 500.0 / 1.15;
+
+Result<UltimateResult> solve(const ConcreteSection& s, double theta = 0.0, double n = 0.0) {
+    return ultimate::ultimate_bending_inner(s, std::nullopt, theta, n);
+}
+
+// The anchor beam: 300 x 600, C30/37, four 25 mm bars at y = 60 (d = 540).
+ConcreteSection anchor(const material::SteelMaterial& steel, double bar_dia = 25.0, int bars = 4) {
+    ConcreteSection s = rect_section(300, 600, concrete(30));
+    for (int i = 0; i < bars; ++i) add_bar(s, 45 + 210.0 * i / std::max(1, bars - 1), 60, kPi * bar_dia * bar_dia / 4, steel);
+    return s;
+}
+
+// The parabola-rectangle block (n = 2) of a rectangle of width b whose top fibre has the
+// compressive strain et, over a compressed depth x: force and depth of its resultant below the
+// top, in closed form for et below and above eps_c2.
+struct Block {
+    double force;  // positive magnitude
+    double depth;
+};
+Block parabolic_block(double b, double x, double et, double f_cd, double eps_c2) {
+    if (et <= eps_c2) {
+        const double eta = et / eps_c2;
+        const double area = eta - eta * eta / 3.0;                  // int_0^1 (2 eta s - eta^2 s^2) ds
+        const double moment = 2.0 * eta / 3.0 - eta * eta / 4.0;    // about the neutral axis, / x
+        return {b * x * f_cd * area, x - x * moment / area};
+    }
+    const double r = eps_c2 / et, alpha = 1.0 - r / 3.0;
+    return {b * x * f_cd * alpha, x * (1.0 - (0.5 - r * r / 12.0) / alpha)};
+}
+
+double bisect(double lo, double hi, const std::function<double(double)>& f) {
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (f(lo) * f(mid) <= 0 ? hi : lo) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
+}  // namespace
+
+TEST(UltimateBending, PivotBOfTheAnchorBeamIsTheTextbookBlock) {
+    const ConcreteSection s = anchor(b500());
+    const double as = 4 * kPi * 25 * 25 / 4;  // 1963.50
+    const double x = as * kF_yd / (17.0 / 21.0 * 300 * 20.0);
+    const double m = as * kF_yd * (540 - 99.0 / 238.0 * x);
+    EXPECT_NEAR(x, 175.76, 0.01);
+    EXPECT_NEAR(m / 1e6, 398.6, 0.05);
+    const auto r = solve(s);
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    EXPECT_EQ(r->pivot, Pivot::B);
+    EXPECT_NEAR(r->d_n, x, 1e-9 * x);
+    EXPECT_NEAR(r->k_u, x / 540.0, 1e-9);
+    EXPECT_NEAR(r->m_x, -m, 1e-9 * m);
+    EXPECT_NEAR(r->m_y, 0.0, 1e-9 * m);
+    EXPECT_NEAR(r->n, 0.0, 1e-3);
+    // The bar strain of the plane: 3.5 per mille (d - x) / x, about 7.25 per mille.
+    const double bar_strain = r->plane.at(45, 60);
+    EXPECT_NEAR(bar_strain, 0.0035 * (540 - x) / x, 1e-9);
+    EXPECT_NEAR(bar_strain, 0.00725, 5e-5);
+}
+
+TEST(UltimateBending, PivotAWhenALightlyReinforcedHardeningBarReachesItsUsableStrain) {
+    const material::SteelMaterial steel = b500(true).with_eps_ud(0.025);
+    const ConcreteSection s = anchor(steel, 10.0, 2);
+    const double as = 2 * kPi * 100 / 4;
+    // Steel at eps_ud on its inclined branch (aimed at k f_yd at eps_uk = 5 %, k = 1.08).
+    const double eps_yd = kF_yd / 200000.0;
+    const double sigma = kF_yd + (1.08 * kF_yd - kF_yd) / (0.05 - eps_yd) * (0.025 - eps_yd);
+    const double force = as * sigma;
+    // Top strain et below eps_c2 such that the parabolic block balances the steel force.
+    const auto block = [&](double et) { return parabolic_block(300, 540 * et / (et + 0.025), et, 20.0, 0.002); };
+    const double et = bisect(1e-6, 0.0035, [&](double e) { return block(e).force - force; });
+    ASSERT_LT(et, 0.002);
+    EXPECT_NEAR(et, 0.0012, 0.0002);
+    const double m = force * (540 - block(et).depth);
+    const auto r = solve(s);
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    EXPECT_EQ(r->pivot, Pivot::A);
+    EXPECT_NEAR(r->plane.at(45, 60), 0.025, 1e-12);
+    EXPECT_NEAR(r->m_x, -m, 1e-7 * m);
+    EXPECT_NEAR(r->d_n, 540 * et / (et + 0.025), 1e-6);
+}
+
+TEST(UltimateBending, ADefaultSteelIsNeverThePivotASteel) {
+    // One 6 mm bar: a huge strain at pivot B, but a horizontal top without an explicit limit.
+    const ConcreteSection s = anchor(b500(), 6.0, 1);
+    const auto r = solve(s);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->pivot, Pivot::B);
+    EXPECT_GT(r->plane.at(45, 60), 0.1);
+}
+
+TEST(UltimateBending, PivotCNearTheSquashLoadAndTheCapacityLimitBeyondIt) {
+    ConcreteSection s = anchor(b500());
+    for (Bar& b : s.bars) b.confined = true;
+    add_bar(s, 150, 540, 314, b500(), false);  // unconfined: carries nothing in compression
+    // Uniform -eps_c2: -f_cd over the concrete, sigma_s(-0.002) = -400 in the confined bars.
+    const double squash = -(20.0 * 300 * 600 + 400.0 * 4 * kPi * 25 * 25 / 4);
+    const auto near = solve(s, 0.0, 0.98 * squash);
+    ASSERT_TRUE(near.has_value()) << near.error().message();
+    EXPECT_EQ(near->pivot, Pivot::C);
+    EXPECT_NEAR(near->n, 0.98 * squash, 1e-6 * std::fabs(squash));
+    const auto beyond = solve(s, 0.0, 1.001 * squash);
+    ASSERT_FALSE(beyond.has_value());
+    EXPECT_EQ(beyond.error().message(), "singular warping system: ultimate bending: axial force outside the section capacity");
+    // A tension beyond the bars' yield force ends in domain C and the same error.
+    const auto pulled = solve(s, 0.0, 1.2 * 4 * kPi * 25 * 25 / 4 * kF_yd);
+    ASSERT_FALSE(pulled.has_value());
+    EXPECT_EQ(pulled.error().kind, ErrorKind::SingularWarpingSystem);
+}
+
+TEST(UltimateBending, ABoxGirderCapsTheCompressedFibreAtEpsC2) {
+    ConcreteSection s = anchor(b500());
+    s.section_type.kind = SectionType::Kind::BoxGirder;
+    const double as = 4 * kPi * 25 * 25 / 4;
+    // eps_cu = eps_c2: alpha = 2/3, resultant 3/8 x below the top.
+    const double x = as * kF_yd / (2.0 / 3.0 * 300 * 20.0);
+    ASSERT_GT(0.002 * (540 - x) / x, kF_yd / 200000.0);  // the bars do yield
+    const double m = as * kF_yd * (540 - 3.0 / 8.0 * x);
+    const auto r = solve(s);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->pivot, Pivot::B);
+    EXPECT_NEAR(r->d_n, x, 1e-9 * x);
+    EXPECT_NEAR(r->m_x, -m, 1e-9 * m);
+    EXPECT_NEAR(r->plane.at(0, 600), -0.002, 1e-15);
+}
+
+TEST(UltimateBending, ThetaHalfPiCompressesTheSideOfSmallestX) {
+    // An unsymmetric section with bars; the same section mapped by (x, y) -> (y, -x) at theta 0
+    // is the same problem, so m_y(pi/2) = -m_x(0) of the mapped section.
+    ConcreteSection s = section({{0, 0}, {400, 0}, {400, 150}, {150, 150}, {150, 600}, {0, 600}}, concrete(35));
+    add_bar(s, 40, 40, 314, b500());
+    add_bar(s, 360, 40, 314, b500());
+    add_bar(s, 110, 560, 201, b500());
+    ConcreteSection mapped = s;
+    for (Point& p : mapped.outer) p = {p.y, -p.x};
+    for (Bar& b : mapped.bars) std::tie(b.x, b.y) = std::pair{b.y, -b.x};
+    const auto a = solve(s, kPi / 2, -2e5);
+    const auto b = solve(mapped, 0.0, -2e5);
+    ASSERT_TRUE(a.has_value() && b.has_value());
+    EXPECT_NEAR(a->m_y, -b->m_x, 1e-9 * std::fabs(b->m_x));
+    EXPECT_NEAR(a->d_n, b->d_n, 1e-9 * b->d_n);
+    // Compression on the side of smallest x: the stresses there are negative, m_y about the
+    // centroid is positive. On a doubly symmetric section about the origin m_y > 0 and m_x ~ 0.
+    ConcreteSection sym = section(rect_points(-200, -300, 200, 300), concrete(30));
+    for (double x : {-150.0, 150.0})
+        for (double y : {-250.0, 250.0}) add_bar(sym, x, y, 314, b500());
+    const auto q = solve(sym, kPi / 2, 0.0);
+    ASSERT_TRUE(q.has_value());
+    EXPECT_GT(q->m_y, 0.0);
+    EXPECT_NEAR(q->m_x, 0.0, 1e-9 * q->m_y);
+}
+
+TEST(UltimateBending, APretensionedTendonGovernsPivotAAtItsUsableStrain) {
+    // One bonded strand of 150 mm2 at y = 60, pre-strain 0.006 (1170 MPa, below the plateau):
+    // at pivot B its total strain would pass eps_ud = 2 %, so the plane turns about the tendon
+    // at the concrete-level strain eps_ud - 0.006 = 0.014, where it carries the plateau f_pd.
+    ConcreteSection s = rect_section(300, 600, concrete(30));
+    add_tendon(s, 150, 60, 150.0, y1860());
+    const ResolvedTendon resolved[] = {{0.006, 1.0, 1.0}};
+    const double f_pd = 1600.0 / 1.15, force = 150.0 * f_pd;
+    const auto block = [&](double et) { return parabolic_block(300, 540 * et / (et + 0.014), et, 20.0, 0.002); };
+    const double et = bisect(1e-6, 0.0035, [&](double e) { return block(e).force - force; });
+    const double m = force * (540 - block(et).depth);
+    const auto r = ultimate::ultimate_bending_inner(s, std::span<const ResolvedTendon>(resolved), 0.0, 0.0);
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    EXPECT_EQ(r->pivot, Pivot::A);
+    EXPECT_NEAR(r->plane.at(150, 60) + 0.006, 0.02, 1e-12);
+    EXPECT_NEAR(r->m_x, -m, 1e-7 * m);
+}
+
+TEST(UltimateBending, ZeroDepthEffectiveDepthAndTendonsWithoutPrestress) {
+    const auto flat = solve(section({{0, 0}, {100, 0}, {200, 0}}, concrete(30)));
+    ASSERT_FALSE(flat.has_value());
+    EXPECT_EQ(flat.error().message(), "degenerate polygon: zero-depth section");
+
+    // The only bar at the top fibre: d = 0 and k_u is not a number (under compression, so that
+    // domain B brackets the target).
+    ConcreteSection top = rect_section(300, 600, concrete(30));
+    add_bar(top, 150, 600, 314, b500());
+    const auto t = solve(top, 0.0, -1.0e6);
+    ASSERT_TRUE(t.has_value()) << t.error().message();
+    EXPECT_TRUE(std::isnan(t->k_u));
+
+    // A tendon without a prestress state carries nothing but deepens d to 570.
+    ConcreteSection s = anchor(b500());
+    const auto plain = solve(s);
+    add_tendon(s, 150, 30, 150.0, y1860());
+    const auto with_tendon = solve(s);
+    ASSERT_TRUE(plain.has_value() && with_tendon.has_value());
+    EXPECT_EQ(with_tendon->m_x, plain->m_x);
+    EXPECT_NEAR(with_tendon->k_u, with_tendon->d_n / 570.0, 1e-12);
+
+    // A section without steel uses d = h.
+    const auto bare = solve(rect_section(300, 600, concrete(30)), 0.0, -1.0e6);
+    ASSERT_TRUE(bare.has_value());
+    EXPECT_NEAR(bare->k_u, bare->d_n / 600.0, 1e-12);
+}
+
+TEST(UltimateBending, TheCallersSectionIsUnchangedAndConcurrentCallsAgree) {
+    const ConcreteSection s = anchor(b500());
+    const ConcreteSection before = s;
+    const auto r = solve(s, 0.7, -3e5);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(s.outer, before.outer);
+    EXPECT_EQ(s.bars[2].x, before.bars[2].x);
+    std::vector<double> got(8);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) threads.emplace_back([&, t] { got[t] = solve(s, 0.7, -3e5)->m_x; });
+    for (auto& t : threads) t.join();
+    for (double g : got) EXPECT_EQ(g, r->m_x);
+}
