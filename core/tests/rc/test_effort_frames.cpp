@@ -5,9 +5,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "rc_fixtures.hpp"
 #include "tavrix/rc/efforts.hpp"
 
+using namespace tavrix;
 using namespace tavrix::rc;
+namespace fx = tavrix::rc::testing;
 
 namespace {
 
@@ -99,4 +102,78 @@ TEST(EffortTransformation, TheSectionFrameGivesTheTripleBack) {
     const ResolvedFrame section{0.0, 0.0, 0.0};
     for (const auto& [n, a, b] : {std::array<double, 3>{1.5, -2.25, 1e300}, {-7.0, 0.1, -0.3}, {0.0, 1e-300, 5.0}})
         EXPECT_EQ(section.to_analysis(n, a, b), (std::array<double, 3>{n, a, b}));
+}
+
+TEST(PrincipalAngle, AxesAlreadyPrincipalGiveAPositiveZero) {
+    EXPECT_FALSE(std::signbit(principal_angle(3.0, 1.0, 0.0)));
+    EXPECT_FALSE(std::signbit(principal_angle(3.0, 1.0, -0.0)));
+    EXPECT_FALSE(std::signbit(principal_angle(1.0, 3.0, 0.0)));
+}
+
+TEST(FrameResolution, TheGrossFrameOfUnequalAnglesByHand) {
+    const auto c = fx::concrete(30.0);
+    // L 200 x 100 x 20 drawn as one contour, the long leg along y; then the same L lying down,
+    // whose 2 alpha lies beyond 90 degrees and folds back by a quarter turn.
+    struct Case {
+        std::vector<Point> outer;
+        Moments hand;
+    };
+    Case upright{{{0, 0}, {100, 0}, {100, 20}, {20, 20}, {20, 200}, {0, 200}}, {}};
+    upright.hand.add_rect(0, 0, 20, 200);
+    upright.hand.add_rect(20, 0, 100, 20);
+    Case lying{{{0, 0}, {200, 0}, {200, 20}, {20, 20}, {20, 100}, {0, 100}}, {}};
+    lying.hand.add_rect(0, 0, 200, 20);
+    lying.hand.add_rect(0, 20, 20, 100);
+    for (const Case& k : {upright, lying}) {
+        const ResolvedFrame f = EffortFrame{EffortFrame::Kind::Gross}.resolve(fx::section(k.outer, c));
+        const Moments& h = k.hand;
+        EXPECT_NEAR(f.x0, h.cx(), 1e-12 * h.cx());
+        EXPECT_NEAR(f.y0, h.cy(), 1e-12 * h.cy());
+        // tan 2 alpha = -2 I_xy / (I_xx - I_yy), the root in (-45, 45] degrees.
+        EXPECT_NEAR(f.angle, 0.5 * std::atan(-2 * h.ixy_c() / (h.ixx_c() - h.iyy_c())), 1e-12);
+    }
+    const ResolvedFrame lying_frame = EffortFrame{EffortFrame::Kind::Gross}.resolve(fx::section(lying.outer, c));
+    EXPECT_LT(lying_frame.angle, 0.0);  // i_yy > i_xx: the unfolded half-angle lay beyond 45 degrees
+    // A contour given clockwise resolves alike.
+    std::vector<Point> clockwise(upright.outer.rbegin(), upright.outer.rend());
+    EXPECT_EQ(EffortFrame{EffortFrame::Kind::Gross}.resolve(fx::section(clockwise, c)),
+              EffortFrame{EffortFrame::Kind::Gross}.resolve(fx::section(upright.outer, c)));
+}
+
+TEST(FrameResolution, TheNetFrameMovesByTheDuctDeductions) {
+    const auto c = fx::concrete(35.0);
+    ConcreteSection s = fx::rect_section(400.0, 600.0, c);
+    const ResolvedFrame gross = EffortFrame{EffortFrame::Kind::Gross}.resolve(s);
+    EXPECT_NEAR(gross.x0, 200.0, 1e-9);
+    EXPECT_NEAR(gross.y0, 300.0, 1e-9);
+    EXPECT_EQ(gross.angle, 0.0);
+    // A duct of bore 100 at (100, 150), deducted as a point area A_d at its centre.
+    fx::add_tendon(s, 100.0, 150.0, 150.0, fx::y1860(), 100.0);
+    const double a = 400.0 * 600.0, a_d = kPi * 100.0 * 100.0 / 4, a_n = a - a_d;
+    const double cx = (a * 200.0 - a_d * 100.0) / a_n, cy = (a * 300.0 - a_d * 150.0) / a_n;
+    const double ixx = 400.0 * 600.0 * 600.0 * 600.0 / 12 + a * (300 - cy) * (300 - cy) - a_d * (150 - cy) * (150 - cy);
+    const double iyy = 600.0 * 400.0 * 400.0 * 400.0 / 12 + a * (200 - cx) * (200 - cx) - a_d * (100 - cx) * (100 - cx);
+    const double ixy = a * (200 - cx) * (300 - cy) - a_d * (100 - cx) * (150 - cy);
+    const ResolvedFrame net = EffortFrame{EffortFrame::Kind::Net}.resolve(s);
+    EXPECT_NEAR(net.x0, cx, 1e-9);
+    EXPECT_NEAR(net.y0, cy, 1e-9);
+    EXPECT_NEAR(net.angle, 0.5 * std::atan(-2 * ixy / (ixx - iyy)), 1e-12);
+    EXPECT_NE(net.angle, 0.0);
+    // The gross frame ignores the duct.
+    EXPECT_EQ(EffortFrame{EffortFrame::Kind::Gross}.resolve(s), gross);
+    // Without a duct the strand area itself is deducted; on the axis of symmetry x = 200 the
+    // net frame only slides along it.
+    s.tendons[0].duct_dia = 0.0;
+    s.tendons[0].x = 200.0;
+    const ResolvedFrame strand = EffortFrame{EffortFrame::Kind::Net}.resolve(s);
+    EXPECT_NEAR(strand.x0, 200.0, 1e-9);
+    EXPECT_NEAR(strand.y0, (a * 300.0 - 150.0 * 150.0) / (a - 150.0), 1e-9);
+    EXPECT_NEAR(strand.angle, 0.0, 1e-15);
+}
+
+TEST(FrameResolution, AnExplicitFrameIsItsOwnAndAnEmptySectionGivesNaN) {
+    const ConcreteSection empty = fx::section({}, fx::concrete(30.0));
+    EXPECT_EQ((EffortFrame{EffortFrame::Kind::Explicit, 5.0, -6.0, 0.25}.resolve(empty)), (ResolvedFrame{5.0, -6.0, 0.25}));
+    const ResolvedFrame gross = EffortFrame{EffortFrame::Kind::Gross}.resolve(empty);
+    EXPECT_TRUE(std::isnan(gross.x0) && std::isnan(gross.y0) && std::isnan(gross.angle));
 }

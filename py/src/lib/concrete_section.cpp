@@ -276,7 +276,8 @@ std::vector<MethodDef> building_methods() {
 // The class's methods: the model's own, then those bound beside each later subsystem.
 std::vector<MethodDef> all_methods() {
     std::vector<MethodDef> out;
-    for (auto part : {building_methods(), analysis_methods()}) out.insert(out.end(), part.begin(), part.end());
+    for (auto part : {building_methods(), analysis_methods(), frame_methods()})
+        out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 

@@ -13,4 +13,7 @@ using PyConcreteSection = Object<rc::ConcreteSection>;
 // The strain-plane analyses: forward integration, ultimate bending (concrete_analysis.cpp).
 std::vector<MethodDef> analysis_methods();
 
+// The effort frames of the section and the transformation out of them (frames.cpp).
+std::vector<MethodDef> frame_methods();
+
 }  // namespace tavrix::py

@@ -11,19 +11,7 @@
 
 namespace tavrix::rc {
 
-struct EffortFrame {
-    enum class Kind : std::uint8_t {
-        Gross = 0,     // centroid and principal axes of the gross section ("brut")
-        Net = 1,       // the same of the net section, ducts deducted ("geometrique")
-        Explicit = 2,  // the origin and angle below; (0, 0, 0) is the section's own frame
-    };
-    Kind kind = Kind::Explicit;
-    double x0 = 0.0;
-    double y0 = 0.0;
-    double angle = 0.0;
-
-    friend bool operator==(const EffortFrame&, const EffortFrame&) = default;
-};
+struct ConcreteSection;
 
 // A frame placed on a section: a point (x', y') of the frame lies at
 // x = x0 + x' cos(angle) - y' sin(angle), y = y0 + x' sin(angle) + y' cos(angle).
@@ -42,8 +30,28 @@ struct ResolvedFrame {
     friend bool operator==(const ResolvedFrame&, const ResolvedFrame&) = default;
 };
 
+struct EffortFrame {
+    enum class Kind : std::uint8_t {
+        Gross = 0,     // centroid and principal axes of the gross section ("brut")
+        Net = 1,       // the same of the net section, ducts deducted ("geometrique")
+        Explicit = 2,  // the origin and angle below; (0, 0, 0) is the section's own frame
+    };
+    Kind kind = Kind::Explicit;
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double angle = 0.0;
+
+    // The frame placed on `section`: an explicit frame as it is; the gross or net frame at the
+    // centroid of the section's gross or net properties, turned by their principal angle.
+    // Never fails: a section without area gives NaN.
+    ResolvedFrame resolve(const ConcreteSection& section) const;
+
+    friend bool operator==(const EffortFrame&, const EffortFrame&) = default;
+};
+
 // The principal-axis rotation of centroidal second moments (i_xx the integral of y^2, i_yy of
-// x^2, i_xy of x y): 0.5 atan2(-2 i_xy, i_xx - i_yy) folded into (-pi/4, pi/4] by a quarter turn.
+// x^2, i_xy of x y): 0.5 atan2(-2 i_xy, i_xx - i_yy) folded into (-pi/4, pi/4] by a quarter turn,
+// a zero angle always +0.
 double principal_angle(double i_xx, double i_yy, double i_xy) noexcept;
 
 // "brut"; "net", "geometric", "geometrique"; "section", "drawing" after ASCII lower-casing,

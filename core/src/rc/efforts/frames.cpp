@@ -3,6 +3,7 @@
 #include <numbers>
 
 #include "tavrix/rc/efforts.hpp"
+#include "tavrix/rc/section.hpp"
 
 namespace tavrix::rc {
 
@@ -17,7 +18,14 @@ double principal_angle(double i_xx, double i_yy, double i_xy) noexcept {
     double angle = 0.5 * std::atan2(-2.0 * i_xy, i_xx - i_yy);
     if (angle > quarter) angle -= 2.0 * quarter;
     else if (angle <= -quarter) angle += 2.0 * quarter;
-    return angle;
+    // Adding +0 turns the -0 of axes already principal (i_xy = +0, so atan2(-0, +)) into 0.
+    return angle + 0.0;
+}
+
+ResolvedFrame EffortFrame::resolve(const ConcreteSection& section) const {
+    if (kind == Kind::Explicit) return {x0, y0, angle};
+    const SectionProperties p = section.properties(kind == Kind::Net);
+    return {p.cx, p.cy, principal_angle(p.i_xx, p.i_yy, p.i_xy)};
 }
 
 }  // namespace tavrix::rc
