@@ -276,8 +276,14 @@ std::vector<MethodDef> building_methods() {
 // The class's methods: the model's own, then those bound beside each later subsystem.
 std::vector<MethodDef> all_methods() {
     std::vector<MethodDef> out;
-    for (auto part : {building_methods(), analysis_methods(), frame_methods()})
-        out.insert(out.end(), part.begin(), part.end());
+    // One list per line, so that each subsystem adds its own line.
+    const std::vector<MethodDef> parts[] = {
+        building_methods(),
+        analysis_methods(),
+        prestress_methods(),
+        frame_methods(),
+    };
+    for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
     return out;
 }
 

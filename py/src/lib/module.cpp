@@ -38,6 +38,9 @@ PyTypeObject* (*const kClasses[])() = {
     &type_of<rc::ec2::ExposureClass>,
     &type_of<material::StrandMaterial>,
     &type_of<StructuralSteel>,
+    &type_of<rc::PrestressState>,
+    &type_of<rc::Reconciliation>,
+    &type_of<rc::PrestressDecomposition>,
     &type_of<rc::TimeDependent>,
 };
 

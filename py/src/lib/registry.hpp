@@ -18,6 +18,7 @@
 #include "tavrix/rc/combination.hpp"
 #include "tavrix/rc/ec2/factors.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
+#include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
 #include "tavrix/rc/time.hpp"
 
@@ -51,6 +52,9 @@ template <> struct Class<rc::ReinfZone> { static ClassDef def; };
 template <> struct Class<rc::ec2::ExposureClass> { static ClassDef def; };
 template <> struct Class<material::StrandMaterial> { static ClassDef def; };
 template <> struct Class<StructuralSteel> { static ClassDef def; };
+template <> struct Class<rc::PrestressState> { static ClassDef def; };
+template <> struct Class<rc::Reconciliation> { static ClassDef def; };
+template <> struct Class<rc::PrestressDecomposition> { static ClassDef def; };
 template <> struct Class<rc::TimeDependent> { static ClassDef def; };
 template <> struct Class<rc::ec2::SizingTarget> { static ClassDef def; };
 template <> struct Class<rc::Sollicitation> { static ClassDef def; };

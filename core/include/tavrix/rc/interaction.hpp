@@ -1,0 +1,85 @@
+// The biaxial interaction diagram of a concrete section at a fixed axial force: the polygon of
+// ultimate moments (m_x, m_y) over a full turn of the neutral axis, and the queries the
+// justification asks of it (the boundary along a moment's ray, the range of one component with
+// the other held, utilisations and margins, membership); and the two option words that select
+// those queries (the held component and the deformation mode).
+//
+// Moments in N.mm about the section's coordinate origin, user order: m_x = int sigma y,
+// m_y = int sigma x.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tavrix/error.hpp"
+#include "tavrix/rc/monomial.hpp"
+
+namespace tavrix::rc {
+
+// The component held fixed by a utilisation query: none (the moment scales along its own
+// ray), m_x or m_y.
+enum class Fixer : std::uint8_t { N = 0, Mx = 1, My = 2 };
+
+struct BiaxialDiagram {
+    // The points in orientation order (theta increasing from -pi), a closed polygon; the
+    // orientations whose ultimate bending failed are absent.
+    std::vector<double> m_x;
+    std::vector<double> m_y;
+    double n = 0.0;
+
+    // The distance from the origin to the nearest boundary crossing along the direction of
+    // (m_x, m_y); nothing with fewer than 3 points, a zero moment or no crossing.
+    std::optional<double> ray_boundary(double m_x, double m_y) const;
+
+    // With m_x (held_is_m_x) or m_y held at `held`: whether `other` lies within the range of the
+    // free component (1e-9 tolerance), and the bound of that range on the side of other's sign
+    // as a magnitude (hi when other >= 0, -lo otherwise or for NaN); nothing with fewer than 3
+    // points or no crossing.
+    struct AxisBound {
+        bool inside;
+        double bound;
+    };
+    std::optional<AxisBound> axis_boundary(bool held_is_m_x, double held, double other) const;
+
+    // |M| / |M_edge| along the moment's ray: 0 for a zero moment, +inf without a boundary.
+    double utilization(double m_x, double m_y) const;
+    // |M| - |M_edge| along the ray; a zero moment gives minus the reach along +m_x (-0.0 without
+    // one), no boundary +inf.
+    double delta_m(double m_x, double m_y) const;
+    // The same with one component held: |free| / bound clamped to at most 1 inside and at least
+    // 1 outside; the margin |free| - bound. Fixer N is the ray query.
+    double utilization_fixed(double m_x, double m_y, Fixer fixer) const;
+    double delta_m_fixed(double m_x, double m_y, Fixer fixer) const;
+    // The even-odd rule; false with fewer than 3 points.
+    bool point_in_diagram(double m_x, double m_y) const;
+};
+
+// "n"; "mx", "m_x"; "my", "m_y" after ASCII lower-casing, nothing trimmed.
+std::optional<Fixer> parse_fixer(std::string_view word);
+// "unknown fixed component '<word>' (expected 'n', 'mx', or 'my')", the word lower-cased.
+std::string unknown_fixer_message(std::string_view word);
+
+// Unbounded strains (true) or bounded (false): "bornees", "bounded"; "non_bornees",
+// "nonbornees", "unbounded" after ASCII lower-casing, nothing trimmed.
+std::optional<bool> parse_deformation(std::string_view word);
+// "unknown deformation mode '<word>' (expected 'bornees' or 'non_bornees')", lower-cased.
+std::string unknown_deformation_message(std::string_view word);
+
+namespace interaction {
+
+// Ultimate bending at max(n_points, 8) orientations theta_k = 2 pi k / count - pi, computed on
+// the process-wide pool, each an independent solve on the shared read-only section; failed
+// orientations are left out and the points gathered in orientation order, so the diagram does
+// not depend on the number of workers.
+//
+// Error: UnsupportedOperation "n_points <count> exceeds the supported maximum 1000000" for an
+// absurd count, refused before anything is allocated; nothing else fails.
+Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64_t n_points,
+                                     std::optional<std::span<const ResolvedTendon>> tendons, double n);
+
+}  // namespace interaction
+}  // namespace tavrix::rc

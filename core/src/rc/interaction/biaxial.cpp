@@ -1,0 +1,168 @@
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "tavrix/format.hpp"
+#include "tavrix/rc/interaction.hpp"
+#include "tavrix/rc/ultimate.hpp"
+#include "tavrix/user_count.hpp"
+
+namespace tavrix::rc {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+// Calls fn(j, i) for every edge from point j to point i of the closed polygon, the closing
+// edge (last, 0) first.
+template <class Fn>
+void for_each_edge(std::size_t count, Fn&& fn) {
+    for (std::size_t i = 0; i < count; ++i) fn(i == 0 ? count - 1 : i - 1, i);
+}
+
+}  // namespace
+
+std::optional<double> BiaxialDiagram::ray_boundary(double mx, double my) const {
+    const std::size_t count = m_x.size();
+    const double len = std::hypot(mx, my);
+    if (count < 3 || len == 0.0) return std::nullopt;
+    const double ux = mx / len, uy = my / len;
+    std::optional<double> nearest;
+    for_each_edge(count, [&](std::size_t j, std::size_t i) {
+        const double dx = m_x[i] - m_x[j], dy = m_y[i] - m_y[j];
+        const double det = uy * dx - ux * dy;
+        if (std::fabs(det) < 1e-12) return;  // parallel to the ray
+        const double t = (m_y[j] * dx - m_x[j] * dy) / det;
+        if (t <= 0.0) return;  // behind or at the origin
+        const double s = (m_y[j] * ux - m_x[j] * uy) / det;
+        if (!(-1e-9 <= s && s <= 1.000000001)) return;
+        if (!nearest || t < *nearest) nearest = t;
+    });
+    return nearest;
+}
+
+std::optional<BiaxialDiagram::AxisBound> BiaxialDiagram::axis_boundary(bool held_is_m_x, double held,
+                                                                        double other) const {
+    const std::size_t count = m_x.size();
+    if (count < 3) return std::nullopt;
+    const std::vector<double>& h = held_is_m_x ? m_x : m_y;
+    const std::vector<double>& o = held_is_m_x ? m_y : m_x;
+    double lo = kInf, hi = -kInf;
+    bool crossed = false;
+    for_each_edge(count, [&](std::size_t j, std::size_t i) {
+        if (!((h[i] - held) * (h[j] - held) <= 0.0 && std::fabs(h[i] - h[j]) > 1e-12)) return;
+        const double c = o[j] + (o[i] - o[j]) * (held - h[j]) / (h[i] - h[j]);
+        lo = std::fmin(lo, c);
+        hi = std::fmax(hi, c);
+        crossed = true;
+    });
+    if (!crossed) return std::nullopt;
+    const bool inside = lo - 1e-9 <= other && other <= hi + 1e-9;
+    return AxisBound{inside, other >= 0.0 ? hi : -lo};
+}
+
+double BiaxialDiagram::utilization(double mx, double my) const {
+    const double len = std::hypot(mx, my);
+    if (len == 0.0) return 0.0;
+    const auto t = ray_boundary(mx, my);
+    return t && *t > 0.0 ? len / *t : kInf;
+}
+
+double BiaxialDiagram::delta_m(double mx, double my) const {
+    const double len = std::hypot(mx, my);
+    const auto t = ray_boundary(mx, my);
+    if (t) return *t > 0.0 ? len - *t : kInf;
+    if (len != 0.0) return kInf;
+    // The origin's margin, measured along +m_x.
+    const auto reach = ray_boundary(1.0, 0.0);
+    return reach ? -*reach : -0.0;
+}
+
+double BiaxialDiagram::utilization_fixed(double mx, double my, Fixer fixer) const {
+    if (fixer == Fixer::N) return utilization(mx, my);
+    const bool held_mx = fixer == Fixer::Mx;
+    const double free = held_mx ? my : mx;
+    const auto b = axis_boundary(held_mx, held_mx ? mx : my, free);
+    if (!b || b->bound <= 0.0) return kInf;
+    // Within the range never more than 1, outside never less (the max and min ignore NaN).
+    const double r = std::fabs(free) / b->bound;
+    return b->inside ? std::fmin(r, 1.0) : std::fmax(r, 1.0);
+}
+
+double BiaxialDiagram::delta_m_fixed(double mx, double my, Fixer fixer) const {
+    if (fixer == Fixer::N) return delta_m(mx, my);
+    const bool held_mx = fixer == Fixer::Mx;
+    const double free = held_mx ? my : mx;
+    const auto b = axis_boundary(held_mx, held_mx ? mx : my, free);
+    if (b && b->bound > 0.0) return std::fabs(free) - b->bound;
+    return kInf;
+}
+
+bool BiaxialDiagram::point_in_diagram(double mx, double my) const {
+    const std::size_t count = m_x.size();
+    if (count < 3) return false;
+    bool inside = false;
+    for_each_edge(count, [&](std::size_t j, std::size_t i) {
+        if ((my < m_y[i]) == (my < m_y[j])) return;
+        const double xc = m_x[i] + (m_x[j] - m_x[i]) * (my - m_y[i]) / (m_y[j] - m_y[i]);
+        if (mx < xc) inside = !inside;
+    });
+    return inside;
+}
+
+std::optional<Fixer> parse_fixer(std::string_view word) {
+    const std::string w = ascii_lower(word);
+    if (w == "n") return Fixer::N;
+    if (w == "mx" || w == "m_x") return Fixer::Mx;
+    if (w == "my" || w == "m_y") return Fixer::My;
+    return std::nullopt;
+}
+
+std::string unknown_fixer_message(std::string_view word) {
+    return "unknown fixed component '" + ascii_lower(word) + "' (expected 'n', 'mx', or 'my')";
+}
+
+std::optional<bool> parse_deformation(std::string_view word) {
+    const std::string w = ascii_lower(word);
+    if (w == "bornees" || w == "bounded") return false;
+    if (w == "non_bornees" || w == "nonbornees" || w == "unbounded") return true;
+    return std::nullopt;
+}
+
+std::string unknown_deformation_message(std::string_view word) {
+    return "unknown deformation mode '" + ascii_lower(word) + "' (expected 'bornees' or 'non_bornees')";
+}
+
+namespace interaction {
+
+Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64_t n_points,
+                                     std::optional<std::span<const ResolvedTendon>> tendons, double n) {
+    if (auto ok = check_user_count("n_points", n_points); !ok) return std::unexpected(std::move(ok.error()));
+    const std::size_t count = static_cast<std::size_t>(std::max<std::uint64_t>(n_points, 8));
+    // One slot per orientation: each worker fills its own, and the points are read back in
+    // orientation order, so the diagram is the same for any number of workers.
+    std::vector<std::optional<std::pair<double, double>>> slots(count);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
+        monomial::Workspace ws;
+        for (std::size_t k = r.begin(); k != r.end(); ++k) {
+            const double theta = (static_cast<double>(k) * 2.0 * std::numbers::pi) / static_cast<double>(count) -
+                                 std::numbers::pi;
+            const auto u = ultimate::ultimate_bending_inner(section, tendons, theta, n, &ws);
+            if (u) slots[k] = std::pair{u->m_x, u->m_y};
+        }
+    });
+    BiaxialDiagram d;
+    d.n = n;
+    for (const auto& p : slots) {
+        if (!p) continue;
+        d.m_x.push_back(p->first);
+        d.m_y.push_back(p->second);
+    }
+    return d;
+}
+
+}  // namespace interaction
+}  // namespace tavrix::rc

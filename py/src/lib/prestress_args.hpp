@@ -1,0 +1,67 @@
+// The prestress and reconciliation arguments shared by every analysis of a prestressed
+// ConcreteSection, and the conversion of a prestress action (n, m_x, m_y), so that each of
+// those bindings reads its prestress in one line:
+//
+//   const PrestressArg prestress(a, self.value);            // prestress=None or a state
+//   const rc::Reconciliation rec = reconciliation_arg(a);   // reconciliation=None or one
+//   ... monomial::integrate_prestressed(self.value, plane, prestress.tendons()) ...
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "registry.hpp"
+#include "tavrix/rc/prestress.hpp"
+
+namespace tavrix::py {
+
+using PyPrestressState = Object<rc::PrestressState>;
+
+// A tuple of exactly three numbers (a list is refused), and back.
+template <>
+struct Convert<rc::PrestressAction> {
+    static rc::PrestressAction from(PyObject* obj) {
+        const auto [n, m_x, m_y] = from_py<std::tuple<double, double, double>>(obj);
+        return {n, m_x, m_y};
+    }
+    static Ref to(const rc::PrestressAction& v) { return to_py(std::tuple{v.n, v.m_x, v.m_y}); }
+};
+
+// The prestress argument of a call: a PrestressState held under a shared borrow for as long
+// as this value lives (so a call that releases the interpreter lock keeps the state from
+// being changed under it), resolved against the section the call analyses; or None, with
+// which tendons carry nothing. Anything else raises the binding layer's type error naming the
+// argument; a state that is being changed raises "Already mutably borrowed".
+class PrestressArg {
+public:
+    enum class Presence { Optional, Required };  // Required: None is refused as any non-state
+
+    PrestressArg(const Args& a, const rc::ConcreteSection& section, Presence presence = Presence::Optional,
+                 std::string_view name = "prestress");
+    PrestressArg(const PrestressArg&) = delete;
+    PrestressArg& operator=(const PrestressArg&) = delete;
+
+    // The state given, or null for None.
+    const rc::PrestressState* state() const noexcept { return state_; }
+
+    // One resolved record per tendon of the section, as the integration receives them; nothing
+    // for None.
+    std::optional<std::span<const rc::ResolvedTendon>> tendons() const noexcept {
+        if (!state_) return std::nullopt;
+        return std::span<const rc::ResolvedTendon>(resolved_);
+    }
+
+private:
+    const rc::PrestressState* state_ = nullptr;
+    std::optional<BorrowFlag::Shared> borrow_;
+    std::vector<rc::ResolvedTendon> resolved_;
+};
+
+// The reconciliation argument: a Reconciliation (a subclass too), or None for the default
+// (the return to zero, "identique"); anything else raises the binding layer's type error
+// naming the argument.
+rc::Reconciliation reconciliation_arg(const Args& a, std::string_view name = "reconciliation");
+
+}  // namespace tavrix::py
