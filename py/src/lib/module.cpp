@@ -31,6 +31,8 @@ PyTypeObject* (*const kClasses[])() = {
     &type_of<material::PiecewiseCubic>,
     &type_of<material::SteelMaterial>,
     &type_of<rc::ConcreteSection>,
+    &type_of<rc::UltimateResult>,
+    &type_of<rc::BiaxialDiagram>,
     &type_of<rc::ec2::SizingTarget>,
     &type_of<rc::Sollicitation>,
     &type_of<rc::CombinedAction>,

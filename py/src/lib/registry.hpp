@@ -19,7 +19,9 @@
 #include "tavrix/rc/ec2/factors.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
 #include "tavrix/rc/prestress.hpp"
+#include "tavrix/rc/interaction.hpp"
 #include "tavrix/rc/section.hpp"
+#include "tavrix/rc/ultimate.hpp"
 #include "tavrix/rc/time.hpp"
 
 namespace tavrix::py {
@@ -48,6 +50,8 @@ template <> struct Class<material::ConcreteMaterial> { static ClassDef def; };
 template <> struct Class<material::PiecewiseCubic> { static ClassDef def; };
 template <> struct Class<material::SteelMaterial> { static ClassDef def; };
 template <> struct Class<rc::ConcreteSection> { static ClassDef def; };
+template <> struct Class<rc::UltimateResult> { static ClassDef def; };
+template <> struct Class<rc::BiaxialDiagram> { static ClassDef def; };
 template <> struct Class<rc::ReinfZone> { static ClassDef def; };
 template <> struct Class<rc::ec2::ExposureClass> { static ClassDef def; };
 template <> struct Class<material::StrandMaterial> { static ClassDef def; };
