@@ -17,6 +17,9 @@
 #include "tavrix/material/strand.hpp"
 #include "tavrix/rc/ec2/factors.hpp"
 #include "tavrix/rc/time.hpp"
+#include "tavrix/thinwall/graph.hpp"
+#include "tavrix/thinwall/sectorial.hpp"
+#include "tavrix/thinwall/shear.hpp"
 
 namespace tavrix::py {
 
@@ -40,6 +43,9 @@ template <> struct Class<PyRegionStress> { static ClassDef def; };
 template <> struct Class<PyCompositeStressResult> { static ClassDef def; };
 template <> struct Class<composite::CompositePointStress> { static ClassDef def; };
 template <> struct Class<Mesh> { static ClassDef def; };
+template <> struct Class<thinwall::WallGraph> { static ClassDef def; };
+template <> struct Class<thinwall::ThinWallResults> { static ClassDef def; };
+template <> struct Class<thinwall::WallStress> { static ClassDef def; };
 template <> struct Class<material::ConcreteMaterial> { static ClassDef def; };
 template <> struct Class<material::PiecewiseCubic> { static ClassDef def; };
 template <> struct Class<material::SteelMaterial> { static ClassDef def; };

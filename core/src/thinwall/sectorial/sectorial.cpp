@@ -1,5 +1,4 @@
 #include <cmath>
-#include <deque>
 
 #include "tavrix/thinwall/sectorial.hpp"
 #include "thinwall/wall_rule.hpp"
@@ -22,72 +21,94 @@ SectorialProperties solve_sectorial(const WallGraph& graph, const UniformTorsion
     const auto& walls = graph.walls();
     const std::size_t nw = walls.size();
 
-    // Per wall: twice the area swept about the pole, the unit-twist flow K phi, and the
-    // increment of omega from start to end.
-    std::vector<double> swept(nw), flow(nw), length(nw), increment(nw);
+    // Per wall: twice the area swept about the pole, the unit-twist flow K phi, the length and
+    // the increment of omega from start to end.
+    struct WallTerms {
+        double swept, flow, length, increment;
+    };
+    std::vector<WallTerms> terms(nw);
     for (std::size_t w = 0; w < nw; ++w) {
         const Point& a = nodes[walls[w].a];
         const Point& b = nodes[walls[w].b];
-        swept[w] = (a.x - pole.x) * (b.y - pole.y) - (a.y - pole.y) * (b.x - pole.x);
-        length[w] = graph.wall_length(w);
-        flow[w] = torsion.k * torsion.phi[w];
-        increment[w] = swept[w] - flow[w] * graph.wall_s(w);
+        WallTerms& t = terms[w];
+        t.swept = (a.x - pole.x) * (b.y - pole.y) - (a.y - pole.y) * (b.x - pole.x);
+        t.length = graph.wall_length(w);
+        t.flow = torsion.k * torsion.phi[w];
+        t.increment = t.swept - t.flow * graph.wall_s(w);
     }
 
-    // Breadth-first walk from node 0. Whether a node is set is kept apart from its value, so a
-    // NaN value still counts as set and every node enters the queue once.
-    std::vector<double> omega(nodes.size(), 0.0);
-    std::vector<bool> set(nodes.size(), false);
-    std::deque<std::size_t> queue{0};
-    set[0] = true;
-    while (!queue.empty()) {
-        const std::size_t v = queue.front();
-        queue.pop_front();
+    // Breadth-first walk from node 0, each node's walls scanned in wall order. Whether a node
+    // is set is kept apart from its value, so a NaN value still counts as set and every node
+    // enters the queue once (the queue is a list read from its head).
+    const std::size_t nn = nodes.size();
+    std::vector<std::size_t> first(nn + 1, 0), touching(2 * nw), queue;
+    for (const Wall& wall : walls) {
+        ++first[wall.a + 1];
+        ++first[wall.b + 1];
+    }
+    for (std::size_t i = 0; i < nn; ++i) first[i + 1] += first[i];
+    {
+        std::vector<std::size_t> fill_at(first.begin(), first.end() - 1);
         for (std::size_t w = 0; w < nw; ++w) {
-            std::size_t next;
-            double sign;
-            if (walls[w].a == v) {
-                next = walls[w].b;
-                sign = 1.0;
-            } else if (walls[w].b == v) {
-                next = walls[w].a;
-                sign = -1.0;
-            } else {
-                continue;
-            }
+            touching[fill_at[walls[w].a]++] = w;
+            touching[fill_at[walls[w].b]++] = w;
+        }
+    }
+    std::vector<double> omega(nn, 0.0);
+    std::vector<bool> set(nn, false);
+    queue.reserve(nn);
+    queue.push_back(0);
+    set[0] = true;
+    for (std::size_t head = 0; head < queue.size(); ++head) {
+        const std::size_t v = queue[head];
+        for (std::size_t k = first[v]; k < first[v + 1]; ++k) {
+            const std::size_t w = touching[k];
+            const bool forward = walls[w].a == v;  // a wall leaves its start node first
+            const std::size_t next = forward ? walls[w].b : walls[w].a;
             if (set[next]) continue;
-            omega[next] = omega[v] + sign * increment[w];
+            omega[next] = omega[v] + (forward ? terms[w].increment : -terms[w].increment);
             set[next] = true;
             queue.push_back(next);
         }
     }
 
-    // omega along wall w at arc length s.
-    const auto along = [&](std::size_t w, double s) {
-        const Wall& wall = walls[w];
-        const double l = length[w];
-        const double f = graph.is_uniform(w)
-                             ? s / wall.t_a
-                             : std::log((s * (wall.t_b - wall.t_a) / l + wall.t_a) / wall.t_a) * l / (wall.t_b - wall.t_a);
-        return omega[wall.a] + s * swept[w] / l - flow[w] * f;
+    // omega and the thickness at the rule's points of every wall:
+    // omega(s) = omega_a + s M / L - K phi F(s), with F(s) the integral of ds / e up to s.
+    constexpr std::size_t kPoints = kRuleAt.size();
+    struct RulePoint {
+        double omega, thickness, weight;
     };
-    const auto thickness = [&](std::size_t w, double s) {
-        return walls[w].t_a + (walls[w].t_b - walls[w].t_a) * s / length[w];
+    std::vector<RulePoint> points(nw * kPoints);
+    for (std::size_t w = 0; w < nw; ++w) {
+        const Wall& wall = walls[w];
+        const double l = terms[w].length;
+        const bool uniform = graph.is_uniform(w);
+        for (std::size_t i = 0; i < kPoints; ++i) {
+            const double s = l * kRuleAt[i];
+            const double f = uniform ? s / wall.t_a
+                                     : std::log((s * (wall.t_b - wall.t_a) / l + wall.t_a) / wall.t_a) * l /
+                                           (wall.t_b - wall.t_a);
+            points[w * kPoints + i] = {omega[wall.a] + s * terms[w].swept / l - terms[w].flow * f,
+                                       wall.t_a + (wall.t_b - wall.t_a) * s / l, l * kRuleWeight[i]};
+        }
+    }
+    // Per wall, the rule's sum of f(omega at point, thickness at point).
+    const auto wall_integral = [&](std::size_t w, auto&& f) {
+        double sum = 0.0;
+        for (std::size_t i = w * kPoints; i < (w + 1) * kPoints; ++i)
+            sum += points[i].weight * f(points[i].omega, points[i].thickness);
+        return sum;
     };
     double s_first = 0.0;
-    for (std::size_t w = 0; w < nw; ++w)
-        s_first += integrate_wall(length[w], [&](double s) { return along(w, s) * thickness(w, s); });
+    for (std::size_t w = 0; w < nw; ++w) s_first += wall_integral(w, [](double o, double e) { return o * e; });
     const double mean = s_first / m.area;
 
     SectorialProperties out;
     out.i_omega_k.resize(nw);
     for (std::size_t w = 0; w < nw; ++w) {
-        out.i_omega_k[w] = integrate_wall(length[w], [&](double s) {
-            const double d = along(w, s) - mean;
-            return d * d * thickness(w, s);
-        });
-        out.s_omega += integrate_wall(length[w], [&](double s) { return (along(w, s) - mean) * thickness(w, s); });
-        const double arm = swept[w] / length[w];
+        out.i_omega_k[w] = wall_integral(w, [&](double o, double e) { return (o - mean) * (o - mean) * e; });
+        out.s_omega += wall_integral(w, [&](double o, double e) { return (o - mean) * e; });
+        const double arm = terms[w].swept / terms[w].length;
         out.ic += graph.wall_area(w) * arm * arm;
     }
     for (double part : out.i_omega_k) out.i_omega += part;

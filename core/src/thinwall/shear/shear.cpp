@@ -138,25 +138,27 @@ ShearResults ShearField::results() const {
     double exx = 0.0, eyy = 0.0, exy = 0.0, scx = 0.0, scy = 0.0;
     for (std::size_t w = 0; w < walls.size(); ++w) {
         const WallGeometry& g = walls[w];
-        // Flows of a unit vx and a unit vy through the shear centre.
-        const auto unit_flows = [&](double s) {
+        // Five-point integrals along the wall of the flows fx, fy of a unit vx and a unit vy
+        // through the shear centre: fx^2/e, fy^2/e, fx fy/e, fx and fy, all at the same points.
+        double ixx_w = 0.0, iyy_w = 0.0, ixy_w = 0.0, ix_w = 0.0, iy_w = 0.0;
+        for (std::size_t i = 0; i < kRuleAt.size(); ++i) {
+            const double s = g.l * kRuleAt[i];
+            const double weight = g.l * kRuleWeight[i];
             const auto [qx, qy] = statical(w, s);
-            return std::pair{(qx * ixy - qy * ixx) / det, -(qx * iyy - qy * ixy) / det};
-        };
-        exx += integrate_wall(g.l, [&](double s) {
-            const double fx = unit_flows(s).first;
-            return fx * fx / g.thickness(s);
-        });
-        eyy += integrate_wall(g.l, [&](double s) {
-            const double fy = unit_flows(s).second;
-            return fy * fy / g.thickness(s);
-        });
-        exy += integrate_wall(g.l, [&](double s) {
-            const auto [fx, fy] = unit_flows(s);
-            return fx * fy / g.thickness(s);
-        });
-        scx += rho[w] * integrate_wall(g.l, [&](double s) { return unit_flows(s).second; });
-        scy -= rho[w] * integrate_wall(g.l, [&](double s) { return unit_flows(s).first; });
+            const double fx = (qx * ixy - qy * ixx) / det;
+            const double fy = -(qx * iyy - qy * ixy) / det;
+            const double e = g.thickness(s);
+            ixx_w += weight * (fx * fx / e);
+            iyy_w += weight * (fy * fy / e);
+            ixy_w += weight * (fx * fy / e);
+            ix_w += weight * fx;
+            iy_w += weight * fy;
+        }
+        exx += ixx_w;
+        eyy += iyy_w;
+        exy += ixy_w;
+        scx += rho[w] * iy_w;
+        scy -= rho[w] * ix_w;
     }
     return {1.0 / exx, 1.0 / eyy, 1.0 / exy, {scx, scy}};
 }
