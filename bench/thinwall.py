@@ -1,14 +1,14 @@
 """Thin-walled sections from Python: `analyze` and `shear_stress` (20 samples) on an I (5
 walls), a three-cell box girder (16 walls) and multi-cell decks of 50 and 200 walls (best of
 several batches, per call), the growth from 50 to 200 walls against the cube of the wall count,
-and, from the engine driver bench_thinwall, `analyze` against one uniform torsion plus one
+`warping` of a 6 m member on the I and the box, and, from the engine driver bench_thinwall, `analyze` against one uniform torsion plus one
 shear solve given that torsion.
 
     cmake --build --preset dev --target bench_thinwall
     PYTHONPATH=build/dev/python python3 -P bench/thinwall.py
 
 Targets on one core: I <= 30 us, box <= 100 us, 200 walls <= 40 ms; the ratio <= 1.15; the
-time from 50 to 200 walls growing no faster than (200/50)^3 = 64.
+time from 50 to 200 walls growing no faster than (200/50)^3 = 64; warping <= 1.1 x analyze + 50 us.
 """
 
 import os
@@ -85,15 +85,22 @@ def per_call(fn):
 GRAPHS = {"I": i_section(), "box": box_girder(), "deck50": deck(50), "deck200": deck(200)}
 TARGETS_US = {"I": 30, "box": 100, "deck200": 40000}
 
-print(f"{'graph':<10} {'walls':>6} {'analyze us':>11} {'shear_stress us':>16} {'target us':>10}")
+STEEL = tx.Material("S355", 210000.0, 0.3, 355.0, 7.85e-9)
+
+print(f"{'graph':<10} {'walls':>6} {'analyze us':>11} {'target us':>10} {'shear_stress us':>16} "
+      f"{'warping us':>11} {'target us':>10}")
 times = {}
 for name, (nodes, walls) in GRAPHS.items():
     section = tx.ThinWallSection(nodes, walls)
     times[name] = per_call(section.analyze)
     stress = per_call(lambda: section.shear_stress(vx=1e5, vy=2e5, mzz=1e7, n_samples=20))
-    target = TARGETS_US.get(name)
-    print(f"{name:<10} {len(walls):>6} {times[name] * 1e6:>11.1f} {stress * 1e6:>16.1f} "
-          f"{'' if target is None else target:>10}")
+    target = TARGETS_US.get(name, "")
+    member, member_target = "", ""
+    if name in ("I", "box"):
+        member = f"{per_call(lambda: section.warping(STEEL, 6000.0, 1e7)) * 1e6:.1f}"
+        member_target = f"{1.1 * times[name] * 1e6 + 50:.1f}"
+    print(f"{name:<10} {len(walls):>6} {times[name] * 1e6:>11.1f} {target:>10} {stress * 1e6:>16.1f} "
+          f"{member:>11} {member_target:>10}")
 growth = times["deck200"] / times["deck50"]
 print(f"analyze from 50 to 200 walls: x{growth:.1f} (cube of the wall count: x64)")
 

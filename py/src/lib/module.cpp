@@ -30,6 +30,7 @@ PyTypeObject* (*const kClasses[])() = {
     &type_of<thinwall::WallGraph>,
     &type_of<thinwall::ThinWallResults>,
     &type_of<thinwall::WallStress>,
+    &type_of<thinwall::WarpingField>,
     &type_of<material::ConcreteMaterial>,
     &type_of<material::PiecewiseCubic>,
     &type_of<material::SteelMaterial>,

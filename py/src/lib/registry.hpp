@@ -20,6 +20,7 @@
 #include "tavrix/thinwall/graph.hpp"
 #include "tavrix/thinwall/sectorial.hpp"
 #include "tavrix/thinwall/shear.hpp"
+#include "tavrix/thinwall/warping.hpp"
 
 namespace tavrix::py {
 
@@ -46,6 +47,7 @@ template <> struct Class<Mesh> { static ClassDef def; };
 template <> struct Class<thinwall::WallGraph> { static ClassDef def; };
 template <> struct Class<thinwall::ThinWallResults> { static ClassDef def; };
 template <> struct Class<thinwall::WallStress> { static ClassDef def; };
+template <> struct Class<thinwall::WarpingField> { static ClassDef def; };
 template <> struct Class<material::ConcreteMaterial> { static ClassDef def; };
 template <> struct Class<material::PiecewiseCubic> { static ClassDef def; };
 template <> struct Class<material::SteelMaterial> { static ClassDef def; };

@@ -1,10 +1,14 @@
-// The Python thin-walled section classes: ThinWallSection (construction from nodes and walls,
-// the section analysis, and the shear stresses of a load case, run with the interpreter lock
-// released) and its results ThinWallResults and WallStress.
+// The Python thin-walled section classes: ThinWallSection (construction from nodes and walls or
+// from a contour, the section analysis, the shear stresses of a load case, run with the
+// interpreter lock released, and the non-uniform torsion of a member) and its results
+// ThinWallResults, WallStress and WarpingField.
 #include "binding/array.hpp"
+#include "binding/words.hpp"
 #include "docs/thinwall.hpp"
 #include "frame_words.hpp"
 #include "registry.hpp"
+#include "tavrix/thinwall/morphology.hpp"
+#include "tavrix/user_count.hpp"
 
 namespace tavrix::py {
 namespace {
@@ -12,6 +16,7 @@ namespace {
 using thinwall::ThinWallResults;
 using thinwall::WallGraph;
 using thinwall::WallStress;
+using thinwall::WarpingField;
 using SectionObj = Object<WallGraph>;
 
 // A per-wall or per-node list of a result, as a new float64 array on every read.
@@ -71,6 +76,69 @@ Ref tau_t_max(SectionObj& self, Args& a) {
     return to_py(without_gil([&] { return thinwall::tau_t_max(self.value, load, n); }));
 }
 
+Ref from_morphologie(Args& a) {
+    auto contour = a.get<std::vector<Point>>("contour");
+    auto noeuds = a.get<std::vector<std::vector<std::size_t>>>("noeuds");
+    auto branches = a.get<std::vector<std::array<std::size_t, 2>>>("branches");
+    const double snap_tol = a.get<double>("snap_tol");
+    return to_py(thinwall::from_morphologie(contour, {std::move(noeuds), std::move(branches), snap_tol}));
+}
+
+// An end-condition word, lower-cased by Unicode rules and not trimmed.
+thinwall::EndCondition end_word(const std::string& word) {
+    const std::string lowered = unicode_lower(word);
+    if (auto end = thinwall::parse_end(lowered)) return *end;
+    raise_tavrix(fill("unknown end condition {}; use 'clamped', 'free', or 'forked'", quoted_word(lowered)));
+}
+
+// The section analysed, then the end words parsed (left first), then the member solved.
+WarpingField member(const WallGraph& graph, const ThinWallResults& results, const material::Material& material,
+                    const thinwall::MemberLoad& load, const std::string& left, double length,
+                    const std::string& right, std::uint64_t n) {
+    const thinwall::EndCondition l = end_word(left);
+    const thinwall::EndCondition r = end_word(right);
+    return unwrap(thinwall::solve_member(graph, results, material, load, l, length, r, static_cast<std::size_t>(n)));
+}
+
+Ref warping(SectionObj& self, Args& a) {
+    const auto material = a.get<material::Material>("material");
+    const double length = a.get<double>("length");
+    const double torque = a.get<double>("torque");
+    const auto left = a.get<std::string>("left");
+    const auto right = a.get<std::string>("right");
+    const auto n = a.get<std::uint64_t>("n_samples");
+    const double m_z = a.get<double>("m_z");
+    unwrap(check_user_count("n_samples", n));
+    const ThinWallResults results = unwrap(thinwall::analyze(self.value));
+    return to_py(member(self.value, results, material, {m_z, torque, torque}, left, length, right, n));
+}
+
+// secondary_shear and total_torsion_shear: the station check first, then the counts, the
+// analysis, the end words and the member, then the wall stresses at the station.
+Ref torsion_shear(const WallGraph& graph, Args& a, bool total) {
+    const auto material = a.get<material::Material>("material");
+    const double length = a.get<double>("length");
+    const double torque = a.get<double>("torque");
+    const auto station = a.get<std::uint64_t>("station");
+    const auto left = a.get<std::string>("left");
+    const auto right = a.get<std::string>("right");
+    const auto n_member = a.get<std::uint64_t>("n_member");
+    const auto n_wall = a.get<std::uint64_t>("n_wall");
+    const std::uint64_t m = thinwall::station_count(n_member);
+    if (station >= m) {
+        raise_tavrix(fill("station {} out of range for n_member = {}", std::to_string(station), std::to_string(m)));
+    }
+    unwrap(check_user_count("n_member", n_member));
+    unwrap(thinwall::check_wall_stations("n_wall", n_wall, graph.walls().size()));
+    const ThinWallResults results = unwrap(thinwall::analyze(graph));
+    const WarpingField field = member(graph, results, material, {0.0, torque, torque}, left, length, right, n_member);
+    return to_py(field.torsion_shear(station, graph, results, n_wall, material.elastic_modulus,
+                                     material.poissons_ratio, total));
+}
+
+Ref secondary_shear(SectionObj& self, Args& a) { return torsion_shear(self.value, a, false); }
+Ref total_torsion_shear(SectionObj& self, Args& a) { return torsion_shear(self.value, a, true); }
+
 }  // namespace
 
 ClassDef Class<WallGraph>::def{
@@ -82,6 +150,11 @@ ClassDef Class<WallGraph>::def{
             method<&analyze>(doc::thinwall_analyze),
             method<&shear_stress>(doc::thinwall_shear_stress),
             method<&tau_t_max>(doc::thinwall_tau_t_max),
+            method<&warping>(doc::thinwall_warping),
+            method<&secondary_shear>(doc::thinwall_secondary_shear),
+            method<&total_torsion_shear>(doc::thinwall_total_torsion_shear),
+            method<&forward<&thinwall::from_contour>>(doc::thinwall_from_contour),
+            method<&from_morphologie>(doc::thinwall_from_morphologie),
         },
     .getters = {getter<&nodes>("nodes", doc::thinwall_nodes)},
 };
@@ -116,6 +189,23 @@ ClassDef Class<WallStress>::def{
             getter<&WallStress::wall>("wall"),
             getter<&fresh_array<WallStress, &WallStress::s>>("s", doc::wall_stress_s),
             getter<&fresh_array<WallStress, &WallStress::tau>>("tau", doc::wall_stress_tau),
+        },
+};
+
+ClassDef Class<WarpingField>::def{
+    .name = "WarpingField",
+    .doc = doc::warping_field,
+    .getters =
+        {
+            getter<&fresh_array<WarpingField, &WarpingField::x>>("x"),
+            getter<&fresh_array<WarpingField, &WarpingField::theta>>("theta"),
+            getter<&fresh_array<WarpingField, &WarpingField::theta_prime>>("theta_prime"),
+            getter<&fresh_array<WarpingField, &WarpingField::bimoment>>("bimoment"),
+            getter<&fresh_array<WarpingField, &WarpingField::t3>>("t3"),
+            getter<&fresh_array<WarpingField, &WarpingField::chi_prime>>("chi_prime", doc::warping_field_chi_prime),
+            getter<&WarpingField::a>("a"),
+            getter<&WarpingField::k>("k", doc::warping_field_k),
+            getter<&WarpingField::i_omega_eff>("i_omega_eff", doc::warping_field_i_omega_eff),
         },
 };
 

@@ -34,6 +34,39 @@ inline constexpr const char* thinwall_tau_t_max =
     "Largest absolute mid-fibre shear stress of the load case over every wall and station (as "
     "`shear_stress`).";
 
+inline constexpr const char* thinwall_from_contour =
+    "from_contour(contour, branches, snap_tol=0.0)\n--\n\n"
+    "Build from a section `contour` and a MORPHOLOGIE: `branches` is a list of `(p, q, r, s)` contour-point "
+    "indices outlining each wall quad. `snap_tol = 0` selects an automatic node-merge tolerance.";
+
+inline constexpr const char* thinwall_from_morphologie =
+    "from_morphologie(contour, noeuds, branches, snap_tol=0.0)\n--\n\n"
+    "Build from a section `contour` and the literal MORPHOLOGIE NOEUD/BRANCHE model. `noeuds` is a list of "
+    "NOEUDs, each a list of contour-point indices clustered at one junction (`NOEUD \u2026 FIN_NOEUD` block); "
+    "`branches` is a list of `(a, b)` NOEUD index pairs, each a wall connecting two NOEUDs. The wall graph is "
+    "derived by the 3-step centroid/trapezoid/bisector mid-line algorithm. `snap_tol = 0` selects an automatic "
+    "degeneracy tolerance.";
+
+inline constexpr const char* thinwall_warping =
+    "warping($self, material, length, torque, left=\"clamped\", right=\"free\", n_samples=21, m_z=0.0)\n--\n\n"
+    "Non-uniform torsion of a member of this section and of the given `length` (mm) between the end "
+    "conditions `left` and `right` (\"clamped\", \"free\" or \"forked\"), under the end `torque` (N.mm, "
+    "at whichever end is free) and the distributed torque `m_z` (N.mm/mm), sampled at `n_samples` stations: a "
+    "`WarpingField`. `material` gives the reference E and nu.";
+
+inline constexpr const char* thinwall_secondary_shear =
+    "secondary_shear($self, material, length, torque, station, left=\"clamped\", right=\"free\", n_member=21, "
+    "n_wall=20)\n--\n\n"
+    "Secondary (warping) shear stress of every wall at member station `station` of `n_member`, sampled at "
+    "`n_wall` stations along each wall: one `WallStress` per wall, in wall order.";
+
+inline constexpr const char* thinwall_total_torsion_shear =
+    "total_torsion_shear($self, material, length, torque, station, left=\"clamped\", right=\"free\", "
+    "n_member=21, n_wall=20)\n--\n\n"
+    "Total mid-fibre torsion shear stress (secondary plus St-Venant) of every wall at member station "
+    "`station` of `n_member`, sampled at `n_wall` stations along each wall: one `WallStress` per wall, in wall "
+    "order.";
+
 // ThinWallResults
 
 inline constexpr const char* thinwall_results =
@@ -57,5 +90,20 @@ inline constexpr const char* wall_stress = "Curvilinear mid-fibre shear stress a
 inline constexpr const char* wall_stress_s = "Arc-length stations from the wall origin.";
 
 inline constexpr const char* wall_stress_tau = "Mid-fibre shear stress `tau(s) = q(s)/e(s)`.";
+
+// WarpingField
+
+inline constexpr const char* warping_field = "Member non-uniform-torsion response sampled along the member axis.";
+
+inline constexpr const char* warping_field_chi_prime =
+    "Warping-intensity rate chi'(x) (rad/mm) driving the secondary shear tau3 (eq 64); equals theta'(x) for an "
+    "open profile (k = 1).";
+
+inline constexpr const char* warping_field_k =
+    "Benscoter closed-profile reduction factor k = 1 - K/Ic (1.0 for an open profile).";
+
+inline constexpr const char* warping_field_i_omega_eff =
+    "Effective (transformed-section) warping inertia I_omega* = EI/E_ref (== geometric i_omega for a homogeneous "
+    "section); the bimoment is B = E_ref * I_omega* * chi''.";
 
 }  // namespace tavrix::py::doc
