@@ -73,6 +73,22 @@ TEST(FromContour, CapMiddlesWithinTheToleranceShareANode) {
               "wall graph is disconnected: the theory requires one connected network");
 }
 
+TEST(FromContour, TheFirstNodeMadeWinsOverANearerLaterOne) {
+    // Nodes (100, 5) then (101.2, 5) both lie within 1 of the third wall's start (100.75, 5);
+    // the later one is nearer, the earlier one is taken.
+    const std::vector<Point> contour{{0, 0},      {100, 0},      {100, 10},     {0, 10},
+                                     {101.2, 0},  {201.2, 0},    {201.2, 10},   {101.2, 10},
+                                     {105.75, 5}, {105.75, 100}, {95.75, 100},  {95.75, 5}};
+    auto g = from_contour(contour, {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}}, 1.0);
+    ASSERT_FALSE(g.has_value());  // the middle plate is left apart
+    // Join the middle plate to the rest and read the nodes.
+    auto joined = from_contour(contour, {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {1, 4, 7, 2}}, 1.0);
+    ASSERT_TRUE(joined.has_value()) << joined.error().message();
+    EXPECT_EQ(joined->walls()[2].a, 1u);
+    EXPECT_EQ(joined->nodes()[1], (Point{100, 5}));
+    EXPECT_EQ(joined->nodes()[2], (Point{101.2, 5}));
+}
+
 struct Refused {
     const char* what;
     std::vector<Point> contour;

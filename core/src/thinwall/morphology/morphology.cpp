@@ -1,6 +1,9 @@
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "tavrix/format.hpp"
 #include "tavrix/thinwall/morphology.hpp"
@@ -31,13 +34,73 @@ Point normal(Point d, double length) { return {-d.y / length, d.x / length}; }
 
 bool mismatched(double a, double b) { return std::fabs(a - b) / std::fmax(a, b) > 0.5; }
 
-// The index of the first node within tol of p, after appending p when there is none.
-std::size_t snap(std::vector<Point>& nodes, Point p, double tol) {
-    for (std::size_t i = 0; i < nodes.size(); ++i)
-        if (distance(nodes[i], p) <= tol) return i;
-    nodes.push_back(p);
-    return nodes.size() - 1;
-}
+// The nodes made so far, each snapped point joining the first node within tol of it (distance
+// <= tol) or appended. A grid of cells at least tol wide finds the candidates among the nine
+// cells around a point, so a long branch list is not quadratic; the lowest index among the
+// candidates within tol is the first node a scan would find. Points that are not finite never
+// lie within a finite tol of anything and stay out of the grid; an infinite tolerance (an
+// infinite contour) falls back to the scan.
+class NodeSnapper {
+public:
+    NodeSnapper(const std::vector<Point>& contour, double tol) : tol_(tol) {
+        Bounds box = Bounds::none();
+        for (const Point& p : contour) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+            box.xmin = std::fmin(box.xmin, p.x);
+            box.xmax = std::fmax(box.xmax, p.x);
+            box.ymin = std::fmin(box.ymin, p.y);
+            box.ymax = std::fmax(box.ymax, p.y);
+        }
+        origin_ = {box.xmin, box.ymin};
+        // Cells no smaller than 2^-40 of the box keep every key well inside an int64.
+        cell_ = std::fmax(tol, std::fmax(box.xmax - box.xmin, box.ymax - box.ymin) * 0x1p-40);
+        gridded_ = std::isfinite(tol) && std::isfinite(cell_) && cell_ > 0.0 && std::isfinite(origin_.x);
+    }
+
+    std::vector<Point> take() { return std::move(nodes_); }
+
+    std::size_t snap(Point p) {
+        std::size_t found = nodes_.size();
+        if (!gridded_) {
+            for (std::size_t i = 0; i < nodes_.size() && found == nodes_.size(); ++i)
+                if (distance(nodes_[i], p) <= tol_) found = i;
+        } else if (std::isfinite(p.x) && std::isfinite(p.y)) {
+            const auto [cx, cy] = key(p);
+            for (std::int64_t dx = -1; dx <= 1; ++dx) {
+                for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                    const auto it = cells_.find({cx + dx, cy + dy});
+                    if (it == cells_.end()) continue;
+                    for (std::size_t i : it->second)
+                        if (i < found && distance(nodes_[i], p) <= tol_) found = i;
+                }
+            }
+        }
+        if (found < nodes_.size()) return found;
+        nodes_.push_back(p);
+        if (gridded_ && std::isfinite(p.x) && std::isfinite(p.y)) cells_[key(p)].push_back(nodes_.size() - 1);
+        return nodes_.size() - 1;
+    }
+
+private:
+    using Key = std::pair<std::int64_t, std::int64_t>;
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const noexcept {
+            return std::hash<std::int64_t>{}(k.first) * 31 + std::hash<std::int64_t>{}(k.second);
+        }
+    };
+    // Snapped points are means of contour points, so they lie in the contour's box.
+    Key key(Point p) const {
+        return {static_cast<std::int64_t>(std::floor((p.x - origin_.x) / cell_)),
+                static_cast<std::int64_t>(std::floor((p.y - origin_.y) / cell_))};
+    }
+
+    double tol_;
+    Point origin_;
+    double cell_ = 0.0;
+    bool gridded_ = false;
+    std::vector<Point> nodes_;
+    std::unordered_map<Key, std::vector<std::size_t>, KeyHash> cells_;
+};
 
 }  // namespace
 
@@ -61,7 +124,7 @@ Result<WallGraph> from_contour(std::vector<Point> contour, std::vector<std::arra
                                double snap_tol) {
     if (branches.empty()) return refuse("morphology has no branches");
     const double tol = morphology_tolerance(contour, snap_tol);
-    std::vector<Point> nodes;
+    NodeSnapper nodes(contour, tol);
     std::vector<Wall> walls;
     for (std::size_t k = 0; k < branches.size(); ++k) {
         for (std::size_t index : branches[k])
@@ -81,12 +144,12 @@ Result<WallGraph> from_contour(std::vector<Point> contour, std::vector<std::arra
         const double t_a = std::fabs(dot(n, minus(p, s)));
         const double t_b = std::fabs(dot(n, minus(q, r)));
         if (t_a == 0.0 || t_b == 0.0) return refuse(kIndeterminate + fill("branch {} has zero thickness", count(k)));
-        const std::size_t start = snap(nodes, a, tol);
-        const std::size_t end = snap(nodes, b, tol);
+        const std::size_t start = nodes.snap(a);
+        const std::size_t end = nodes.snap(b);
         if (start == end) return refuse(kIndeterminate + fill("branch {} collapses to a point", count(k)));
         walls.push_back({start, end, t_a, t_b});
     }
-    return WallGraph::create(std::move(nodes), std::move(walls));
+    return WallGraph::create(nodes.take(), std::move(walls));
 }
 
 Result<WallGraph> from_morphologie(const std::vector<Point>& contour, const MorphologieNoeud& model) {
