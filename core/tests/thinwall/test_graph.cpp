@@ -66,11 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "wall graph is disconnected: the theory requires one connected network"},
         BadGraph{"two separate walls", {{0, 0}, {1, 0}, {5, 5}, {6, 5}}, {{0, 1, 1, 1}, {2, 3, 1, 1}},
                  "wall graph is disconnected: the theory requires one connected network"}),
-    [](const auto& info) {
-        std::string name;
-        for (char ch : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+    NamedByWhat{});
 
 TEST(WallGraph, NearZeroLengthIsJudgedOnTheMachineEpsilon) {
     // 3e-16 mm apart is a wall; 2e-16 mm is not.

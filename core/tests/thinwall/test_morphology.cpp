@@ -6,9 +6,11 @@
 #include <string>
 
 #include "tavrix/thinwall/morphology.hpp"
+#include "wall_shapes.hpp"
 
 using namespace tavrix;
 using namespace tavrix::thinwall;
+using namespace tavrix::thinwall::testing;
 
 namespace {
 
@@ -128,11 +130,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0, 1, 2, 3}, {4, 5, 6, 7}},
                 6,
                 "ligne moyenne indeterminee: branch 1 collapses to a point"}),
-    [](const auto& info) {
-        std::string name;
-        for (char ch : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+    NamedByWhat{});
 
 TEST(FromMorphologie, ATeeJunctionSitsWhereItsThreeMidLinesMeet) {
     auto g = from_morphologie(kTee, {kTeeNoeuds, {{0, 2}, {2, 1}, {2, 3}}, 0.0});
@@ -237,8 +235,4 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedModel{"same centroid", {{8, 9}, {13, 8, 9}}, {{0, 1}}, 0,
                      "ligne moyenne indeterminee: branche 0 has coincident noeuds"},
         RefusedModel{"no incident branche", kTeeNoeuds, {{0, 2}, {2, 1}}, 0, "noeud 3 has no incident branche"}),
-    [](const auto& info) {
-        std::string name;
-        for (char ch : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-        return name;
-    });
+    NamedByWhat{});

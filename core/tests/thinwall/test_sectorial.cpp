@@ -11,16 +11,6 @@ using namespace tavrix;
 using namespace tavrix::thinwall;
 using namespace tavrix::thinwall::testing;
 
-namespace {
-
-ThinWallResults analysed(const WallGraph& g) {
-    auto r = analyze(g);
-    if (!r) ADD_FAILURE() << r.error().message();
-    return *r;
-}
-
-}  // namespace
-
 TEST(Sectorial, ADoublySymmetricIHasFlangeWarpingOnlyAboutItsCentroid) {
     const double b = 150, tf = 10.7, h = 289.3, tw = 7.1;
     const ThinWallResults r = analysed(i_section(b, tf, h, tw));

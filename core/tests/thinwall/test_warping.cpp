@@ -25,12 +25,6 @@ WallGraph box(double b, double h, double t) {
     return built({{0, 0}, {b, 0}, {b, h}, {0, h}}, {{0, 1, t, t}, {1, 2, t, t}, {2, 3, t, t}, {3, 0, t, t}});
 }
 
-ThinWallResults analysed(const WallGraph& g) {
-    auto r = analyze(g);
-    if (!r) ADD_FAILURE() << r.error().message();
-    return *r;
-}
-
 WarpingField member(const WallGraph& g, const MemberLoad& load, EndCondition left, double length, EndCondition right,
                     std::size_t n = 21, const material::Material& m = kSteel) {
     auto f = solve_member(g, analysed(g), m, load, left, length, right, n);

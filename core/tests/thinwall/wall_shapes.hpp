@@ -2,13 +2,16 @@
 // use them.
 #pragma once
 
+#include <cctype>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "tavrix/thinwall/graph.hpp"
+#include "tavrix/thinwall/sectorial.hpp"
 
 namespace tavrix::thinwall::testing {
 
@@ -57,5 +60,22 @@ inline WallGraph rotated(const WallGraph& g, double angle) {
         nodes.push_back({p.x * std::cos(angle) - p.y * std::sin(angle), p.x * std::sin(angle) + p.y * std::cos(angle)});
     return built(std::move(nodes), g.walls());
 }
+
+// The section constants of a graph the test expects to analyse.
+inline ThinWallResults analysed(const WallGraph& g) {
+    auto r = analyze(g);
+    if (!r) ADD_FAILURE() << r.error().message();
+    return std::move(*r);
+}
+
+// A parametrised case's name from its `what` text (letters and digits kept, others as '_').
+struct NamedByWhat {
+    template <class Info>
+    std::string operator()(const Info& info) const {
+        std::string name;
+        for (char ch : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    }
+};
 
 }  // namespace tavrix::thinwall::testing
