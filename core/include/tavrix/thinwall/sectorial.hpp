@@ -4,6 +4,7 @@
 // every section constant of the thin-wall analysis. Units: mm, mm^2 (omega), mm^4, mm^6.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "tavrix/error.hpp"
