@@ -23,6 +23,10 @@
 #include "tavrix/rc/section.hpp"
 #include "tavrix/rc/ultimate.hpp"
 #include "tavrix/rc/time.hpp"
+#include "tavrix/thinwall/graph.hpp"
+#include "tavrix/thinwall/sectorial.hpp"
+#include "tavrix/thinwall/shear.hpp"
+#include "tavrix/thinwall/warping.hpp"
 
 namespace tavrix::py {
 
@@ -46,6 +50,10 @@ template <> struct Class<PyRegionStress> { static ClassDef def; };
 template <> struct Class<PyCompositeStressResult> { static ClassDef def; };
 template <> struct Class<composite::CompositePointStress> { static ClassDef def; };
 template <> struct Class<Mesh> { static ClassDef def; };
+template <> struct Class<thinwall::WallGraph> { static ClassDef def; };
+template <> struct Class<thinwall::ThinWallResults> { static ClassDef def; };
+template <> struct Class<thinwall::WallStress> { static ClassDef def; };
+template <> struct Class<thinwall::WarpingField> { static ClassDef def; };
 template <> struct Class<material::ConcreteMaterial> { static ClassDef def; };
 template <> struct Class<material::PiecewiseCubic> { static ClassDef def; };
 template <> struct Class<material::SteelMaterial> { static ClassDef def; };
