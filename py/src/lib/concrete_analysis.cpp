@@ -73,10 +73,6 @@ Ref delta_m_fixed(PyBiaxialDiagram& self, Args& a) {
     return to_py(self.value.delta_m_fixed(m_x, m_y, fixer_arg(a)));
 }
 
-// Fresh arrays on every read: copies of the stored lists.
-Ref diagram_m_x(PyBiaxialDiagram& self) { return float_array(std::vector<double>(self.value.m_x)); }
-Ref diagram_m_y(PyBiaxialDiagram& self) { return float_array(std::vector<double>(self.value.m_y)); }
-
 }  // namespace
 
 std::vector<MethodDef> analysis_methods() {
@@ -116,8 +112,8 @@ ClassDef Class<BiaxialDiagram>::def{
     .getters =
         {
             getter<&BiaxialDiagram::n>("n"),
-            getter<&diagram_m_x>("m_x"),
-            getter<&diagram_m_y>("m_y"),
+            getter<&fresh_array<BiaxialDiagram, &BiaxialDiagram::m_x>>("m_x"),
+            getter<&fresh_array<BiaxialDiagram, &BiaxialDiagram::m_y>>("m_y"),
         },
 };
 

@@ -19,12 +19,6 @@ using thinwall::WallStress;
 using thinwall::WarpingField;
 using SectionObj = Object<WallGraph>;
 
-// A per-wall or per-node list of a result, as a new float64 array on every read.
-template <class T, std::vector<double> T::*Field>
-Ref fresh_array(Object<T>& self) {
-    return float_array(std::vector<double>(self.value.*Field));
-}
-
 // The walls argument: a sequence of (a, b, t_a, t_b) tuples. A str is refused with this
 // argument's own text rather than the framework's.
 std::vector<thinwall::Wall> walls_argument(Args& a) {
