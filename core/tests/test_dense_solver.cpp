@@ -117,3 +117,22 @@ TEST(DenseSolver, SizeMismatchIsAnInternalFault) {
         EXPECT_NE(std::string(e.what()).find("rhs size mismatch"), std::string::npos);
     }
 }
+
+TEST(DenseSolver, SeveralRightHandSidesGiveEachColumnsOwnSolveBitForBit) {
+    // A system that pivots (zero leading entry) and rounds (thirds), with three columns.
+    const std::vector<double> a{0, 2, 1, 3, 1, 1.0 / 3, 1, 7, 5};
+    const std::vector<double> cols[3] = {{1, 2, 3}, {-0.1, 1e10, 1.0 / 7}, {0, 0, 0}};
+    std::vector<double> b;
+    for (std::size_t i = 0; i < 3; ++i)
+        for (const auto& c : cols) b.push_back(c[i]);
+    auto x = linalg::solve_dense_columns(a, b, 3, 3);
+    ASSERT_TRUE(x.has_value());
+    for (std::size_t c = 0; c < 3; ++c) {
+        auto alone = linalg::solve_dense(a, cols[c], 3);
+        ASSERT_TRUE(alone.has_value());
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ((*x)[i * 3 + c], (*alone)[i]) << "column " << c << " row " << i;
+    }
+    auto singular = linalg::solve_dense_columns({1, 2, 2, 4}, {1, 2, 3, 4}, 2, 2);
+    ASSERT_FALSE(singular.has_value());
+    EXPECT_EQ(singular.error().detail, "dense system is numerically singular");
+}

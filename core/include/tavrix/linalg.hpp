@@ -13,4 +13,10 @@ namespace tavrix::linalg {
 // match n are a caller's programming error and abort with an internal failure.
 Result<std::vector<double>> solve_dense(std::vector<double> a, std::vector<double> b, std::size_t n);
 
+// The same elimination carrying m right-hand sides at once: `b` and the result are row-major
+// n x m (column c is the c-th system). Each column's unknowns are bit-identical to those of
+// solve_dense on that column alone; the matrix is eliminated once.
+Result<std::vector<double>> solve_dense_columns(std::vector<double> a, std::vector<double> b, std::size_t n,
+                                                std::size_t m);
+
 }  // namespace tavrix::linalg

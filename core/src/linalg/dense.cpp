@@ -7,10 +7,17 @@
 namespace tavrix::linalg {
 
 Result<std::vector<double>> solve_dense(std::vector<double> a, std::vector<double> b, std::size_t n) {
+    if (a.size() != n * n) throw std::logic_error("solve_dense: matrix size mismatch");
+    if (b.size() != n) throw std::logic_error("solve_dense: rhs size mismatch");
+    return solve_dense_columns(std::move(a), std::move(b), n, 1);
+}
+
+Result<std::vector<double>> solve_dense_columns(std::vector<double> a, std::vector<double> b, std::size_t n,
+                                                std::size_t m) {
     // A size mismatch is a bug of the caller, not an input error: the binding boundary turns
     // this into the runtime-failure exception.
     if (a.size() != n * n) throw std::logic_error("solve_dense: matrix size mismatch");
-    if (b.size() != n) throw std::logic_error("solve_dense: rhs size mismatch");
+    if (b.size() != n * m) throw std::logic_error("solve_dense: rhs size mismatch");
 
     double largest = 0.0;
     for (double v : a) largest = std::fmax(largest, std::fabs(v));  // NaN entries passed over
@@ -29,21 +36,24 @@ Result<std::vector<double>> solve_dense(std::vector<double> a, std::vector<doubl
         if (best < tol) return fail(ErrorKind::SingularWarpingSystem, "dense system is numerically singular");
         if (p != k) {
             for (std::size_t j = 0; j < n; ++j) std::swap(a[k * n + j], a[p * n + j]);
-            std::swap(b[k], b[p]);
+            for (std::size_t c = 0; c < m; ++c) std::swap(b[k * m + c], b[p * m + c]);
         }
         const double pivot = a[k * n + k];
         for (std::size_t i = k + 1; i < n; ++i) {
             const double f = a[i * n + k] / pivot;
             if (f == 0.0) continue;
             for (std::size_t j = k; j < n; ++j) a[i * n + j] -= f * a[k * n + j];
-            b[i] -= f * b[k];
+            for (std::size_t c = 0; c < m; ++c) b[i * m + c] -= f * b[k * m + c];
         }
     }
-    std::vector<double> x(n, 0.0);
-    for (std::size_t i = n; i-- > 0;) {
-        double sum = b[i];
-        for (std::size_t j = i + 1; j < n; ++j) sum -= a[i * n + j] * x[j];
-        x[i] = sum / a[i * n + i];
+    // Each column sees exactly the operations a solve of it alone would.
+    std::vector<double> x(n * m, 0.0);
+    for (std::size_t c = 0; c < m; ++c) {
+        for (std::size_t i = n; i-- > 0;) {
+            double sum = b[i * m + c];
+            for (std::size_t j = i + 1; j < n; ++j) sum -= a[i * n + j] * x[j * m + c];
+            x[i * m + c] = sum / a[i * n + i];
+        }
     }
     return x;
 }

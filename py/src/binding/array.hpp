@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "binding/object.hpp"
 #include "binding/ref.hpp"
 
 namespace tavrix::py {
@@ -16,5 +17,12 @@ Ref float_array(std::vector<double>&& data);
 Ref float_array_2d(std::vector<double>&& data, std::size_t columns);
 // An unsigned 64-bit array of shape (data.size() / columns, columns) taking over `data`.
 Ref u64_array_2d(std::vector<std::uint64_t>&& data, std::size_t columns);
+
+// A getter of a list field of the held record as a new float64 array on every read (a copy:
+// the array never shares the record's storage).
+template <class T, std::vector<double> T::*Field>
+Ref fresh_array(Object<T>& self) {
+    return float_array(std::vector<double>(self.value.*Field));
+}
 
 }  // namespace tavrix::py

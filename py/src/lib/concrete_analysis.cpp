@@ -1,10 +1,20 @@
-// ConcreteSection methods of the strain plane: the forward integration of an imposed plane.
+// ConcreteSection methods of the strain plane (the forward integration of an imposed plane,
+// ultimate bending, the biaxial diagram) and their results UltimateResult and BiaxialDiagram.
+#include <cmath>
+
 #include "concrete_section_methods.hpp"
 #include "docs/concrete_analysis.hpp"
+#include "prestress_args.hpp"
+#include "tavrix/rc/interaction.hpp"
 #include "tavrix/rc/monomial.hpp"
+#include "tavrix/rc/ultimate.hpp"
 
 namespace tavrix::py {
 namespace {
+
+using rc::BiaxialDiagram;
+using rc::UltimateResult;
+using PyBiaxialDiagram = Object<BiaxialDiagram>;
 
 // Tendons carry nothing here, whatever prestress the caller has in mind; the moments are
 // returned in user order.
@@ -15,12 +25,96 @@ Ref section_forces(PyConcreteSection& self, Args& a) {
     return to_py(std::tuple{r.n, r.m_x, r.m_y});
 }
 
+// The reconciliation is checked and has no effect on the ultimate state.
+Ref ultimate_bending(PyConcreteSection& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const double theta = a.get<double>("theta");
+    const double n = a.get<double>("n");
+    const PrestressArg prestress(a, self.value);
+    reconciliation_arg(a);
+    return to_py(rc::ultimate::ultimate_bending_inner(self.value, prestress.tendons(), theta, n));
+}
+
+// The interpreter lock stays held while the pool computes the orientations.
+Ref biaxial(PyConcreteSection& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const double n = a.get<double>("n");
+    const auto n_points = a.get<std::uint64_t>("n_points");
+    const PrestressArg prestress(a, self.value);
+    reconciliation_arg(a);
+    return to_py(rc::interaction::biaxial_inner(self.value, n_points, prestress.tendons(), n));
+}
+
+// ---- UltimateResult
+
+Ref m_rd(Object<UltimateResult>& self) { return to_py(std::hypot(self.value.m_x, self.value.m_y)); }
+
+Ref pivot(Object<UltimateResult>& self) {
+    const char* names[] = {"A", "B", "C"};
+    return to_py(names[static_cast<int>(self.value.pivot)]);
+}
+
+// ---- BiaxialDiagram
+
+rc::Fixer fixer_arg(Args& a) {
+    const std::string word = a.get<std::string>("fixed");
+    const auto fixer = rc::parse_fixer(word);
+    if (!fixer) raise_tavrix(rc::unknown_fixer_message(word));
+    return *fixer;
+}
+
+Ref utilization_fixed(PyBiaxialDiagram& self, Args& a) {
+    const double m_x = a.get<double>("m_x"), m_y = a.get<double>("m_y");
+    return to_py(self.value.utilization_fixed(m_x, m_y, fixer_arg(a)));
+}
+
+Ref delta_m_fixed(PyBiaxialDiagram& self, Args& a) {
+    const double m_x = a.get<double>("m_x"), m_y = a.get<double>("m_y");
+    return to_py(self.value.delta_m_fixed(m_x, m_y, fixer_arg(a)));
+}
+
 }  // namespace
 
 std::vector<MethodDef> analysis_methods() {
     return {
         method<&section_forces>(doc::cs_section_forces),
+        method<&ultimate_bending>(doc::cs_ultimate_bending),
+        method<&biaxial>(doc::cs_biaxial),
     };
 }
+
+ClassDef Class<UltimateResult>::def{
+    .name = "UltimateResult",
+    .doc = doc::ultimate_result,
+    .getters =
+        {
+            getter<&UltimateResult::d_n>("d_n"),
+            getter<&UltimateResult::k_u>("k_u"),
+            getter<&UltimateResult::n>("n"),
+            getter<&UltimateResult::m_x>("m_x"),
+            getter<&UltimateResult::m_y>("m_y"),
+            getter<&m_rd>("m_rd", doc::ultimate_result_m_rd),
+            getter<&pivot>("pivot"),
+        },
+};
+
+ClassDef Class<BiaxialDiagram>::def{
+    .name = "BiaxialDiagram",
+    .doc = doc::biaxial_diagram,
+    .methods =
+        {
+            method<&forward<&BiaxialDiagram::point_in_diagram>>(doc::biaxial_point_in_diagram),
+            method<&forward<&BiaxialDiagram::delta_m>>(doc::biaxial_delta_m),
+            method<&forward<&BiaxialDiagram::utilization>>(doc::biaxial_utilization),
+            method<&utilization_fixed>(doc::biaxial_utilization_fixed),
+            method<&delta_m_fixed>(doc::biaxial_delta_m_fixed),
+        },
+    .getters =
+        {
+            getter<&BiaxialDiagram::n>("n"),
+            getter<&fresh_array<BiaxialDiagram, &BiaxialDiagram::m_x>>("m_x"),
+            getter<&fresh_array<BiaxialDiagram, &BiaxialDiagram::m_y>>("m_y"),
+        },
+};
 
 }  // namespace tavrix::py

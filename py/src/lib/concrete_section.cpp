@@ -281,6 +281,7 @@ std::vector<MethodDef> all_methods() {
         building_methods(),
         analysis_methods(),
         prestress_methods(),
+        frame_methods(),
         stress_methods(),
         service_check_methods(),
     };

@@ -15,6 +15,8 @@ using PyConcreteSection = Object<rc::ConcreteSection>;
 std::vector<MethodDef> analysis_methods();
 // The isostatic prestress action and the total-prestress decomposition (prestress.cpp).
 std::vector<MethodDef> prestress_methods();
+// The effort frames of the section and the transformation out of them (frames.cpp).
+std::vector<MethodDef> frame_methods();
 
 // The service stress readings (stress_state.cpp) and the EN 1992 service checks
 // (service_checks.cpp).

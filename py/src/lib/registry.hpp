@@ -15,13 +15,21 @@
 #include "tavrix/material/piecewise.hpp"
 #include "tavrix/material/steel.hpp"
 #include "tavrix/material/strand.hpp"
+#include "tavrix/rc/combination.hpp"
 #include "tavrix/rc/ec2/crack.hpp"
 #include "tavrix/rc/ec2/factors.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
+#include "tavrix/rc/ec2/sizing.hpp"
 #include "tavrix/rc/prestress.hpp"
+#include "tavrix/rc/interaction.hpp"
 #include "tavrix/rc/section.hpp"
 #include "tavrix/rc/stress.hpp"
+#include "tavrix/rc/ultimate.hpp"
 #include "tavrix/rc/time.hpp"
+#include "tavrix/thinwall/graph.hpp"
+#include "tavrix/thinwall/sectorial.hpp"
+#include "tavrix/thinwall/shear.hpp"
+#include "tavrix/thinwall/warping.hpp"
 
 namespace tavrix::py {
 
@@ -45,10 +53,16 @@ template <> struct Class<PyRegionStress> { static ClassDef def; };
 template <> struct Class<PyCompositeStressResult> { static ClassDef def; };
 template <> struct Class<composite::CompositePointStress> { static ClassDef def; };
 template <> struct Class<Mesh> { static ClassDef def; };
+template <> struct Class<thinwall::WallGraph> { static ClassDef def; };
+template <> struct Class<thinwall::ThinWallResults> { static ClassDef def; };
+template <> struct Class<thinwall::WallStress> { static ClassDef def; };
+template <> struct Class<thinwall::WarpingField> { static ClassDef def; };
 template <> struct Class<material::ConcreteMaterial> { static ClassDef def; };
 template <> struct Class<material::PiecewiseCubic> { static ClassDef def; };
 template <> struct Class<material::SteelMaterial> { static ClassDef def; };
 template <> struct Class<rc::ConcreteSection> { static ClassDef def; };
+template <> struct Class<rc::UltimateResult> { static ClassDef def; };
+template <> struct Class<rc::BiaxialDiagram> { static ClassDef def; };
 template <> struct Class<rc::StressState> { static ClassDef def; };
 template <> struct Class<rc::ec2::SlsStressVerdict> { static ClassDef def; };
 template <> struct Class<rc::ec2::CrackWidth> { static ClassDef def; };
@@ -61,9 +75,13 @@ template <> struct Class<rc::PrestressState> { static ClassDef def; };
 template <> struct Class<rc::Reconciliation> { static ClassDef def; };
 template <> struct Class<rc::PrestressDecomposition> { static ClassDef def; };
 template <> struct Class<rc::TimeDependent> { static ClassDef def; };
+template <> struct Class<rc::ec2::SizingTarget> { static ClassDef def; };
+template <> struct Class<rc::Sollicitation> { static ClassDef def; };
+template <> struct Class<rc::CombinedAction> { static ClassDef def; };
 
 // Module functions, one maker each, defined in the binding file of their subsystem.
 MethodDef relaxation_loss_function();
+MethodDef transform_effort_function();
 MethodDef import_dxf_function();
 MethodDef import_dxf_composite_function();
 MethodDef import_gmsh_function();

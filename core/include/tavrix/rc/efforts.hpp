@@ -3,12 +3,32 @@
 // origin and an axis rotation. Angles in radians, counter-clockwise; lengths in mm.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace tavrix::rc {
+
+struct ConcreteSection;
+
+// A frame placed on a section: a point (x', y') of the frame lies at
+// x = x0 + x' cos(angle) - y' sin(angle), y = y0 + x' sin(angle) + y' cos(angle).
+struct ResolvedFrame {
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double angle = 0.0;
+
+    // An effort triple (n, a, b) of this frame in the analysis frame (moments about the
+    // section's origin along its axes): (n, a cos - b sin + n x0, a sin + b cos + n y0). `a` is
+    // the first moment of the forces along the frame's x axis (sum of force times x'), `b` the one
+    // along its y axis: in the analysis order [n, m_y, m_x] they are m_y and m_x. The section's
+    // own frame (0, 0, 0) gives the triple back exactly.
+    std::array<double, 3> to_analysis(double n, double a, double b) const noexcept;
+
+    friend bool operator==(const ResolvedFrame&, const ResolvedFrame&) = default;
+};
 
 struct EffortFrame {
     enum class Kind : std::uint8_t {
@@ -21,8 +41,18 @@ struct EffortFrame {
     double y0 = 0.0;
     double angle = 0.0;
 
+    // The frame placed on `section`: an explicit frame as it is; the gross or net frame at the
+    // centroid of the section's gross or net properties, turned by their principal angle.
+    // Never fails: a section without area gives NaN.
+    ResolvedFrame resolve(const ConcreteSection& section) const;
+
     friend bool operator==(const EffortFrame&, const EffortFrame&) = default;
 };
+
+// The principal-axis rotation of centroidal second moments (i_xx the integral of y^2, i_yy of
+// x^2, i_xy of x y): 0.5 atan2(-2 i_xy, i_xx - i_yy) folded into (-pi/4, pi/4] by a quarter turn,
+// a zero angle always +0.
+double principal_angle(double i_xx, double i_yy, double i_xy) noexcept;
 
 // "brut"; "net", "geometric", "geometrique"; "section", "drawing" after ASCII lower-casing,
 // nothing trimmed; nothing for any other word.

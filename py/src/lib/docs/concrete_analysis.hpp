@@ -14,4 +14,39 @@ inline constexpr const char* cs_section_forces =
     "tension-carrying SPECIFIQUE (`specifique`) curve whose interaction extremes the EN 1992 steel-pivot diagram "
     "does not capture.";
 
+inline constexpr const char* cs_ultimate_bending =
+    "ultimate_bending($self, theta=0.0, n=0.0, prestress=None, reconciliation=None)\n--\n\n"
+    "ULS ultimate bending capacity for NA orientation `theta` and axial `n`. With\n"
+    "`prestress` (a `PrestressState`) the tendons contribute (`reconciliation` optional).";
+
+inline constexpr const char* ultimate_result = "ULS ultimate-bending result.";
+
+inline constexpr const char* ultimate_result_m_rd = "Resultant moment capacity magnitude.";
+
+inline constexpr const char* cs_biaxial =
+    "biaxial($self, n, n_points=48, prestress=None, reconciliation=None)\n--\n\n"
+    "Biaxial bending diagram at fixed axial force `n`.";
+
+inline constexpr const char* biaxial_diagram = "Biaxial bending diagram.";
+
+inline constexpr const char* biaxial_point_in_diagram = "point_in_diagram($self, m_x, m_y)\n--\n\n";
+
+inline constexpr const char* biaxial_delta_m =
+    "delta_m($self, m_x, m_y)\n--\n\n"
+    "Signed margin along the moment-resultant ray `\u0394M = |M| - |M_edge|` (negative => justified).";
+
+inline constexpr const char* biaxial_utilization =
+    "utilization($self, m_x, m_y)\n--\n\n"
+    "Signed utilization along the moment-resultant ray `r = |M| / |M_edge|` (< 1 justified).";
+
+inline constexpr const char* biaxial_utilization_fixed =
+    "utilization_fixed($self, m_x, m_y, fixed=\"n\")\n--\n\n"
+    "Signed utilization with one moment component fixed (the reference engine `FIXER`); `fixed` in\n"
+    "{`\"n\"`, `\"mx\"`, `\"my\"`}.";
+
+inline constexpr const char* biaxial_delta_m_fixed =
+    "delta_m_fixed($self, m_x, m_y, fixed=\"n\")\n--\n\n"
+    "Signed `\u0394M` with one moment component fixed (the reference engine `FIXER`); `fixed` in "
+    "{`\"n\"`,`\"mx\"`,`\"my\"`}.";
+
 }  // namespace tavrix::py::doc

@@ -11,10 +11,10 @@
 #include <optional>
 
 #include "tavrix/error.hpp"
+#include "tavrix/rc/combination.hpp"
 #include "tavrix/rc/ec2/crack.hpp"
 #include "tavrix/rc/ec2/params.hpp"
 #include "tavrix/rc/section.hpp"
-#include "tavrix/rc/sls_combination.hpp"
 
 namespace tavrix::rc::ec2 {
 

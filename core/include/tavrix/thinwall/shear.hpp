@@ -1,0 +1,94 @@
+// Shear flow in a wall graph under transverse shear forces and a twisting moment: the flow of
+// every wall from its statical moments, made unique on closed cells by the condition that
+// shear alone causes no twist; the shear areas and the shear centre; and the mid-fibre shear
+// stress sampled along each wall. Units: mm, N, N.mm, MPa.
+#pragma once
+
+#include <cstddef>
+#include <utility>
+#include <vector>
+
+#include "tavrix/error.hpp"
+#include "tavrix/rc/efforts.hpp"
+#include "tavrix/thinwall/graph.hpp"
+#include "tavrix/thinwall/torsion.hpp"
+
+namespace tavrix::thinwall {
+
+// One wall as the shear field sees it, relative to the exact centroid; e(s) = t_a + dt s / l.
+struct WallGeometry {
+    double x0 = 0.0;  // start node minus the exact centroid, mm
+    double y0 = 0.0;
+    double dx = 0.0;  // end node minus start node, mm
+    double dy = 0.0;
+    double t_a = 0.0;  // start thickness, mm
+    double dt = 0.0;   // t_b - t_a, mm
+    double l = 0.0;    // wall length, mm
+
+    // Statical moments Qx(s) = integral of (y - cy) e ds' and Qy(s) = integral of (x - cx) e ds'
+    // from the start node to arc length s, in closed form, mm^3.
+    double qx(double s) const;
+    double qy(double s) const;
+    double thickness(double s) const { return t_a + dt * s / l; }
+};
+
+// Mid-fibre shear stress sampled along one wall.
+struct WallStress {
+    std::vector<double> s;    // arc-length stations from the start node, mm
+    std::vector<double> tau;  // shear stress at each station, MPa, positive from a to b
+    std::size_t wall = 0;     // wall index
+};
+
+// One shear load case: shear forces and twisting moment given in an effort frame. The gross
+// frame ("brut") takes the principal angle of the graph's own moments folded into (-pi/4,
+// pi/4]; the net frame ("geometrique") is the section's own axes; an explicit frame its angle
+// and origin.
+struct ShearLoad {
+    rc::EffortFrame frame;
+    double vx = 0.0;   // N
+    double vy = 0.0;   // N
+    double mzz = 0.0;  // N.mm
+};
+
+struct ShearResults {
+    double a_red_x = 0.0;  // reduced (energy-equivalent) shear areas, mm^2
+    double a_red_y = 0.0;
+    double a_sxy = 0.0;    // coupling shear area, mm^2 (infinite when the cross sum is exactly 0)
+    Point shear_centre;    // offset from the exact centroid, mm; also the torsion centre
+};
+
+struct ShearField {
+    std::vector<WallGeometry> walls;
+    std::vector<double> qx0;  // per wall: closing constant of the x-statical flow, mm^3
+    std::vector<double> qy0;  // the same for the y-statical flow
+    std::vector<double> phi;  // the unit-torque flows of the uniform torsion, 1/mm^2
+    std::vector<double> rho;  // per wall: signed distance of its line from the centroid, mm
+    double ixx = 0.0;         // centroidal second moments of the graph, mm^4
+    double iyy = 0.0;
+    double ixy = 0.0;
+    double det = 0.0;  // ixx iyy - ixy^2, mm^8
+
+    // (qx, qy) of wall w at arc length s: closing constant plus statical moment.
+    std::pair<double, double> statical(std::size_t w, double s) const;
+    // Shear areas and shear centre (sums over the walls of five-point integrals of the flows
+    // of unit shear forces through the shear centre). NaN for a graph on one line (det = 0).
+    ShearResults results() const;
+    // One WallStress per wall at the effective stations of `n` (the two ends below 3): the
+    // shear forces carried by the flows of a load through the shear centre, the twisting
+    // moment T = x0 Vy - y0 Vx + mzz by the unit-torque flows.
+    std::vector<WallStress> stress(const ShearLoad& load, std::size_t n) const;
+};
+
+// The shear field of a graph; `torsion`, when given, is the graph's uniform torsion (otherwise
+// it is solved here). Both statical loadings share one saddle-point elimination (walls + nodes
+// - 1 unknowns). Errors: those of the uniform torsion, and the dense solve's own
+// (SingularWarpingSystem), unchanged.
+Result<ShearField> solve_shear(const WallGraph& graph);
+Result<ShearField> solve_shear(const WallGraph& graph, const UniformTorsion& torsion);
+
+// solve_shear then ShearField::stress; tau_t_max is the largest |tau| of those stresses (from
+// 0, NaN skipped). Both first refuse station counts over the limits of check_wall_stations.
+Result<std::vector<WallStress>> shear_stress(const WallGraph& graph, const ShearLoad& load, std::size_t n);
+Result<double> tau_t_max(const WallGraph& graph, const ShearLoad& load, std::size_t n);
+
+}  // namespace tavrix::thinwall

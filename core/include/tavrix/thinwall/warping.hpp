@@ -1,0 +1,78 @@
+// Non-uniform torsion of a uniform member whose section is a wall graph, warping restrained at
+// its ends: twist, twist rate, bimoment, warping torque and warping-intensity rate along the
+// member, in closed form. Closed profiles use the Benscoter reduction (the warping intensity
+// chi' differs from the twist rate theta'); the governing equation B chi'''' - GK chi'' = m_z
+// is solved with the reduced stiffness. From the solved member, the secondary (warping) and
+// total mid-fibre torsion shear stress of every wall at one station. Units: mm, N, N.mm, MPa,
+// rad.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "tavrix/error.hpp"
+#include "tavrix/material/elastic.hpp"
+#include "tavrix/thinwall/graph.hpp"
+#include "tavrix/thinwall/sectorial.hpp"
+#include "tavrix/thinwall/shear.hpp"
+
+namespace tavrix::thinwall {
+
+enum class EndCondition : std::uint8_t {
+    Clamped = 0,  // rotation and warping restrained
+    Free = 1,     // loaded end: bimoment zero, internal torque equal to the applied end torque
+    Forked = 2,   // rotation restrained, warping free (bimoment zero)
+};
+
+// "Clamped", "Free", "Forked".
+std::string_view end_name(EndCondition end);
+
+// "clamped" or "fixed", "free", "forked" or "pinned": the word compared as given (callers
+// lower-case it first, with full Unicode rules; nothing is trimmed); nothing for any other.
+std::optional<EndCondition> parse_end(std::string_view lowered);
+
+struct MemberLoad {
+    double m_z = 0.0;           // constant distributed torque, N.mm/mm
+    double torque_left = 0.0;   // torque applied at the left end, N.mm (used only when it is free)
+    double torque_right = 0.0;  // torque applied at the right end, N.mm (used only when it is free)
+};
+
+struct WarpingField {
+    std::vector<double> x;            // stations from 0 (left end) to the member length, mm
+    std::vector<double> theta;        // twist, rad
+    std::vector<double> theta_prime;  // twist rate, rad/mm
+    std::vector<double> bimoment;     // B = E I* chi'', N.mm^2
+    std::vector<double> t3;           // warping torque -dB/dx, N.mm
+    std::vector<double> chi_prime;    // warping-intensity rate, rad/mm (theta' when k = 1)
+    double a = 0.0;                   // decay constant lambda, 1/mm
+    double k = 1.0;                   // Benscoter factor 1 - K/Ic (1 for an open profile)
+    double i_omega_eff = 0.0;         // I* = EI / E_ref, mm^6
+
+    // Per wall, in wall order, the torsion shear stress at member station `station` (within
+    // the field's stations: the caller's check) along the effective stations of `n_wall`:
+    // secondary (rho - psi/e) G chi' n_w, or with `total` that minus G rho theta'. rho is the
+    // wall line's signed distance from the pole (exact centroid plus shear centre), psi = k phi
+    // the unit-twist flow, n_w = E_w / e_ref for a wall with a material (1 otherwise), G the
+    // reference shear modulus e_ref / (2 (1 + nu_ref)) for every wall.
+    std::vector<WallStress> torsion_shear(std::size_t station, const WallGraph& graph, const ThinWallResults& results,
+                                          std::size_t n_wall, double e_ref, double nu_ref, bool total) const;
+};
+
+// The member response at the effective stations of `n` (both ends below 3) between the two
+// end conditions, for the reference material's E and nu (G = E / (2 (1 + nu))).
+//
+// Errors, in this order: both ends Free, UnsupportedOperation "member warping needs at least
+// one rotation-restrained end (clamped or forked); Free + Free is a rigid-body mechanism";
+// G K or E I* zero, negative or not finite, SingularWarpingSystem "member warping:
+// non-positive or non-finite G*K or E*I_omega"; a closed profile (k1 > 1e-6 K and Ic > 0)
+// whose 1 - K/Ic is not positive, SingularWarpingSystem "member warping: degenerate Benscoter
+// reduction (K >= Ic; section does not warp)"; the 4 x 4 boundary solve's own. The length is
+// not checked.
+Result<WarpingField> solve_member(const WallGraph& graph, const ThinWallResults& results,
+                                  const material::Material& material, const MemberLoad& load, EndCondition left,
+                                  double length, EndCondition right, std::size_t n);
+
+}  // namespace tavrix::thinwall

@@ -1,0 +1,195 @@
+#include <cmath>
+#include <numeric>
+#include <string>
+
+#include "tavrix/format.hpp"
+#include "tavrix/thinwall/graph.hpp"
+#include "tavrix/user_count.hpp"
+
+namespace tavrix::thinwall {
+namespace {
+
+std::string wall_message(const char* pattern, std::size_t w) { return fill(pattern, std::to_string(w)); }
+
+bool positive_finite(double t) { return std::isfinite(t) && t > 0.0; }
+
+}  // namespace
+
+Result<WallGraph> WallGraph::create(std::vector<Point> nodes, std::vector<Wall> walls) {
+    if (walls.empty()) return fail(ErrorKind::InvalidWallGraph, "no walls");
+    for (std::size_t w = 0; w < walls.size(); ++w) {
+        const Wall& wall = walls[w];
+        if (wall.a >= nodes.size() || wall.b >= nodes.size())
+            return fail(ErrorKind::InvalidWallGraph, wall_message("wall {} references node index out of range", w));
+        if (wall.a == wall.b)
+            return fail(ErrorKind::InvalidWallGraph, wall_message("wall {} is a self-loop (zero length)", w));
+        if (!positive_finite(wall.t_a) || !positive_finite(wall.t_b))
+            return fail(ErrorKind::InvalidWallGraph,
+                        wall_message("wall {} has non-positive or non-finite thickness", w));
+        const Point& pa = nodes[wall.a];
+        const Point& pb = nodes[wall.b];
+        // A NaN length passes: coordinates are not checked here (the torsion solve fails on them).
+        if (std::hypot(pb.x - pa.x, pb.y - pa.y) <= kWallEpsilon)
+            return fail(ErrorKind::InvalidWallGraph, wall_message("wall {} has near-zero length", w));
+    }
+    WallGraph graph(std::move(nodes), std::move(walls));
+    if (!graph.is_connected())
+        return fail(ErrorKind::InvalidWallGraph, "wall graph is disconnected: the theory requires one connected network");
+    return graph;
+}
+
+Result<WallGraph> WallGraph::with_wall_materials(WallGraph graph,
+                                                 std::vector<std::optional<material::Material>> materials) {
+    if (materials.size() != graph.walls_.size()) {
+        return fail(ErrorKind::InvalidWallGraph, fill("wall_materials has {} entries but the graph has {} walls",
+                                                      std::to_string(materials.size()),
+                                                      std::to_string(graph.walls_.size())));
+    }
+    graph.wall_materials_ = std::move(materials);
+    return graph;
+}
+
+bool WallGraph::is_connected() const {
+    if (nodes_.empty()) return false;
+    std::vector<std::size_t> parent(nodes_.size());
+    std::iota(parent.begin(), parent.end(), std::size_t{0});
+    const auto root = [&](std::size_t i) {
+        std::size_t r = i;
+        while (parent[r] != r) r = parent[r];
+        while (parent[i] != r) {  // shorten the path walked
+            const std::size_t next = parent[i];
+            parent[i] = r;
+            i = next;
+        }
+        return r;
+    };
+    for (const Wall& wall : walls_) {
+        const std::size_t ra = root(wall.a);
+        const std::size_t rb = root(wall.b);
+        if (ra != rb) parent[ra] = rb;
+    }
+    const std::size_t r0 = root(0);
+    for (std::size_t i = 1; i < nodes_.size(); ++i)
+        if (root(i) != r0) return false;
+    return true;
+}
+
+double WallGraph::wall_length(std::size_t w) const {
+    const Point& pa = nodes_[walls_[w].a];
+    const Point& pb = nodes_[walls_[w].b];
+    return std::hypot(pb.x - pa.x, pb.y - pa.y);
+}
+
+bool WallGraph::is_uniform(std::size_t w) const {
+    const Wall& wall = walls_[w];
+    return std::fmax(wall.t_a, wall.t_b) * kWallEpsilon >= std::fabs(wall.t_b - wall.t_a);
+}
+
+double WallGraph::wall_s(std::size_t w) const {
+    const Wall& wall = walls_[w];
+    const double l = wall_length(w);
+    if (is_uniform(w)) return l / wall.t_a;
+    return std::log(wall.t_b / wall.t_a) * l / (wall.t_b - wall.t_a);
+}
+
+double WallGraph::wall_k0(std::size_t w) const {
+    const Wall& wall = walls_[w];
+    const double l = wall_length(w);
+    if (is_uniform(w)) return wall.t_a * wall.t_a * wall.t_a * l / 3.0;
+    const double a2 = wall.t_a * wall.t_a;
+    const double b2 = wall.t_b * wall.t_b;
+    return (b2 * b2 - a2 * a2) * l / (12.0 * (wall.t_b - wall.t_a));
+}
+
+double WallGraph::wall_area(std::size_t w) const {
+    const Wall& wall = walls_[w];
+    return wall_length(w) * (wall.t_a + wall.t_b) / 2.0;
+}
+
+Point WallGraph::centroid() const {
+    double area = 0.0, sx = 0.0, sy = 0.0;
+    for (std::size_t w = 0; w < walls_.size(); ++w) {
+        const double aw = wall_area(w);
+        const Point& pa = nodes_[walls_[w].a];
+        const Point& pb = nodes_[walls_[w].b];
+        area += aw;
+        sx += aw * (pa.x + pb.x) / 2.0;
+        sy += aw * (pa.y + pb.y) / 2.0;
+    }
+    return {sx / area, sy / area};
+}
+
+AreaMoments WallGraph::area_moments() const {
+    double area = 0.0, qx = 0.0, qy = 0.0, xx = 0.0, yy = 0.0, xy = 0.0;
+    for (std::size_t w = 0; w < walls_.size(); ++w) {
+        const Wall& wall = walls_[w];
+        const Point& f = nodes_[wall.a];
+        const Point& pb = nodes_[wall.b];
+        const double gx = pb.x - f.x, gy = pb.y - f.y;
+        const double h = wall.t_a, d = wall.t_b - wall.t_a;
+        const double l = wall_length(w);
+        // The point at fraction u is f + u g with thickness h + u d; integrals over u times L.
+        const auto first = [&](double fc, double gc) { return l * (fc * h + (fc * d + gc * h) / 2.0 + gc * d / 3.0); };
+        const auto second = [&](double fc, double gc) {
+            return l * (fc * fc * h + (fc * fc * d + 2.0 * fc * gc * h) / 2.0 + (2.0 * fc * gc * d + gc * gc * h) / 3.0 +
+                        gc * gc * d / 4.0);
+        };
+        area += l * (wall.t_a + wall.t_b) / 2.0;
+        qx += first(f.x, gx);
+        qy += first(f.y, gy);
+        xx += second(f.x, gx);
+        yy += second(f.y, gy);
+        xy += l * (f.x * f.y * h + (h * (f.x * gy + f.y * gx) + f.x * f.y * d) / 2.0 +
+                   (d * (f.x * gy + f.y * gx) + h * gx * gy) / 3.0 + gx * gy * d / 4.0);
+    }
+    AreaMoments m;
+    m.area = area;
+    m.cx = qx / area;
+    m.cy = qy / area;
+    m.ixx_c = yy - area * m.cy * m.cy;
+    m.iyy_c = xx - area * m.cx * m.cx;
+    m.ixy_c = xy - area * m.cx * m.cy;
+    return m;
+}
+
+WallGraph WallGraph::normalised(Point origin, double factor) const {
+    std::vector<Point> nodes;
+    nodes.reserve(nodes_.size());
+    for (const Point& p : nodes_) nodes.push_back({(p.x - origin.x) * factor, (p.y - origin.y) * factor});
+    std::vector<Wall> walls = walls_;
+    for (Wall& w : walls) {
+        w.t_a *= factor;
+        w.t_b *= factor;
+    }
+    return WallGraph(std::move(nodes), std::move(walls));
+}
+
+std::vector<double> WallGraph::incidence() const {
+    const std::size_t nw = walls_.size();
+    std::vector<double> c(nodes_.size() * nw, 0.0);
+    for (std::size_t w = 0; w < nw; ++w) {
+        c[walls_[w].a * nw + w] += 1.0;
+        c[walls_[w].b * nw + w] -= 1.0;
+    }
+    return c;
+}
+
+std::size_t station_count(std::size_t n) { return n < 3 ? 2 : n; }
+
+std::vector<double> stations(double length, std::size_t n) {
+    const std::size_t m = station_count(n);
+    std::vector<double> s(m);
+    for (std::size_t i = 0; i < m; ++i) s[i] = static_cast<double>(i) * length / static_cast<double>(m - 1);
+    return s;
+}
+
+Result<void> check_wall_stations(const char* name, std::size_t n, std::size_t walls) {
+    if (auto ok = check_user_count(name, n); !ok) return ok;
+    return check_user_count("wall stations", static_cast<std::uint64_t>(walls) * station_count(n), kMaxWallStations);
+}
+
+Result<void> check_dense_size(const WallGraph& graph) {
+    return check_user_count("wall-graph unknowns", graph.walls().size() + graph.nodes().size() - 1, kMaxDenseUnknowns);
+}
+
+}  // namespace tavrix::thinwall

@@ -1,0 +1,204 @@
+#include <cmath>
+#include <numbers>
+
+#include "tavrix/linalg.hpp"
+#include "tavrix/thinwall/shear.hpp"
+#include "thinwall/wall_rule.hpp"
+
+namespace tavrix::thinwall {
+namespace {
+
+// The closing constants of the two statical loadings: the saddle-point system of the flows'
+// complementary energy (upper rows, s_w q0_w + (B'^T mu)_w = -j_w) under flow continuity at
+// every node but node 0 (lower rows, B' q0 = r), eliminated once for both loadings.
+Result<std::pair<std::vector<double>, std::vector<double>>> solve_constants(const WallGraph& graph,
+                                                                           const std::vector<double>& s,
+                                                                           const std::vector<double>& jx,
+                                                                           const std::vector<double>& jy,
+                                                                           const std::vector<double>& rx,
+                                                                           const std::vector<double>& ry) {
+    const std::size_t nw = graph.walls().size();
+    const std::size_t h = graph.nodes().size() - 1;
+    const std::size_t n = nw + h;
+    std::vector<double> a(n * n, 0.0);
+    std::vector<double> b(n * 2, 0.0);
+    for (std::size_t w = 0; w < nw; ++w) {
+        a[w * n + w] = s[w];
+        const Wall& wall = graph.walls()[w];
+        // B' holds node i's incidence row at row i - 1; node 0's row is left out.
+        if (wall.a != 0) {
+            a[w * n + nw + wall.a - 1] += 1.0;
+            a[(nw + wall.a - 1) * n + w] += 1.0;
+        }
+        if (wall.b != 0) {
+            a[w * n + nw + wall.b - 1] -= 1.0;
+            a[(nw + wall.b - 1) * n + w] -= 1.0;
+        }
+        b[w * 2] = -jx[w];
+        b[w * 2 + 1] = -jy[w];
+    }
+    for (std::size_t i = 0; i < h; ++i) {
+        b[(nw + i) * 2] = rx[i];
+        b[(nw + i) * 2 + 1] = ry[i];
+    }
+    auto x = linalg::solve_dense_columns(std::move(a), std::move(b), n, 2);
+    if (!x) return std::unexpected(x.error());
+    std::pair<std::vector<double>, std::vector<double>> out;
+    out.first.resize(nw);
+    out.second.resize(nw);
+    for (std::size_t w = 0; w < nw; ++w) {
+        out.first[w] = (*x)[w * 2];
+        out.second[w] = (*x)[w * 2 + 1];
+    }
+    return out;
+}
+
+// The frame's axis angle and origin; the gross angle from the graph's own principal axes,
+// folded into (-pi/4, pi/4].
+struct FrameAxes {
+    double angle = 0.0;
+    double x0 = 0.0;
+    double y0 = 0.0;
+};
+
+FrameAxes frame_axes(const rc::EffortFrame& frame, const ShearField& field) {
+    switch (frame.kind) {
+        case rc::EffortFrame::Kind::Gross: {
+            double theta = 0.5 * std::atan2(-2.0 * field.ixy, field.ixx - field.iyy);
+            if (theta > std::numbers::pi / 4.0) theta -= std::numbers::pi / 2.0;
+            else if (theta <= -std::numbers::pi / 4.0) theta += std::numbers::pi / 2.0;
+            return {theta, 0.0, 0.0};
+        }
+        case rc::EffortFrame::Kind::Net:
+            return {};  // no ducts in a thin-walled section: its own axes serve
+        case rc::EffortFrame::Kind::Explicit:
+            return {frame.angle, frame.x0, frame.y0};
+    }
+    return {};
+}
+
+}  // namespace
+
+double WallGeometry::qx(double s) const {
+    return y0 * t_a * s + (y0 * dt + t_a * dy) / l * s * s / 2.0 + dy * dt / (l * l) * s * s * s / 3.0;
+}
+
+double WallGeometry::qy(double s) const {
+    return x0 * t_a * s + (x0 * dt + t_a * dx) / l * s * s / 2.0 + dx * dt / (l * l) * s * s * s / 3.0;
+}
+
+Result<ShearField> solve_shear(const WallGraph& graph) {
+    auto torsion = uniform_torsion(graph);
+    if (!torsion) return std::unexpected(torsion.error());
+    return solve_shear(graph, *torsion);
+}
+
+Result<ShearField> solve_shear(const WallGraph& graph, const UniformTorsion& torsion) {
+    if (auto ok = check_dense_size(graph); !ok) return std::unexpected(ok.error());
+    const AreaMoments m = graph.area_moments();
+    const std::size_t nw = graph.walls().size();
+    const std::size_t h = graph.nodes().size() - 1;
+    ShearField field;
+    field.walls.resize(nw);
+    field.rho.resize(nw);
+    std::vector<double> s(nw), jx(nw), jy(nw), rx(h, 0.0), ry(h, 0.0);
+    for (std::size_t w = 0; w < nw; ++w) {
+        const Wall& wall = graph.walls()[w];
+        const Point& a = graph.nodes()[wall.a];
+        const Point& b = graph.nodes()[wall.b];
+        WallGeometry& g = field.walls[w];
+        g = {a.x - m.cx, a.y - m.cy, b.x - a.x, b.y - a.y, wall.t_a, wall.t_b - wall.t_a, graph.wall_length(w)};
+        s[w] = graph.wall_s(w);
+        jx[w] = integrate_wall(g.l, [&](double t) { return g.qx(t) / g.thickness(t); });
+        jy[w] = integrate_wall(g.l, [&](double t) { return g.qy(t) / g.thickness(t); });
+        if (wall.b != 0) {
+            rx[wall.b - 1] += g.qx(g.l);
+            ry[wall.b - 1] += g.qy(g.l);
+        }
+        const double bx = b.x - m.cx, by = b.y - m.cy;
+        field.rho[w] = (g.x0 * by - g.y0 * bx) / g.l;
+    }
+    auto constants = solve_constants(graph, s, jx, jy, rx, ry);
+    if (!constants) return std::unexpected(constants.error());
+    field.qx0 = std::move(constants->first);
+    field.qy0 = std::move(constants->second);
+    field.phi = torsion.phi;
+    field.ixx = m.ixx_c;
+    field.iyy = m.iyy_c;
+    field.ixy = m.ixy_c;
+    field.det = m.ixx_c * m.iyy_c - m.ixy_c * m.ixy_c;
+    return field;
+}
+
+std::pair<double, double> ShearField::statical(std::size_t w, double s) const {
+    return {qx0[w] + walls[w].qx(s), qy0[w] + walls[w].qy(s)};
+}
+
+ShearResults ShearField::results() const {
+    double exx = 0.0, eyy = 0.0, exy = 0.0, scx = 0.0, scy = 0.0;
+    for (std::size_t w = 0; w < walls.size(); ++w) {
+        const WallGeometry& g = walls[w];
+        // Five-point integrals along the wall of the flows fx, fy of a unit vx and a unit vy
+        // through the shear centre: fx^2/e, fy^2/e, fx fy/e, fx and fy, all at the same points.
+        double ixx_w = 0.0, iyy_w = 0.0, ixy_w = 0.0, ix_w = 0.0, iy_w = 0.0;
+        for (std::size_t i = 0; i < kRuleAt.size(); ++i) {
+            const double s = g.l * kRuleAt[i];
+            const double weight = g.l * kRuleWeight[i];
+            const auto [qx, qy] = statical(w, s);
+            const double fx = (qx * ixy - qy * ixx) / det;
+            const double fy = -(qx * iyy - qy * ixy) / det;
+            const double e = g.thickness(s);
+            ixx_w += weight * (fx * fx / e);
+            iyy_w += weight * (fy * fy / e);
+            ixy_w += weight * (fx * fy / e);
+            ix_w += weight * fx;
+            iy_w += weight * fy;
+        }
+        exx += ixx_w;
+        eyy += iyy_w;
+        exy += ixy_w;
+        scx += rho[w] * iy_w;
+        scy -= rho[w] * ix_w;
+    }
+    return {1.0 / exx, 1.0 / eyy, 1.0 / exy, {scx, scy}};
+}
+
+std::vector<WallStress> ShearField::stress(const ShearLoad& load, std::size_t n) const {
+    const FrameAxes axes = frame_axes(load.frame, *this);
+    const double c = std::cos(axes.angle), sn = std::sin(axes.angle);
+    const double vx = c * load.vx - sn * load.vy;
+    const double vy = sn * load.vx + c * load.vy;
+    const double t = axes.x0 * vy - axes.y0 * vx + load.mzz;
+    const double bx = ixx * vx - ixy * vy;
+    const double by = iyy * vy - ixy * vx;
+    std::vector<WallStress> out(walls.size());
+    for (std::size_t w = 0; w < walls.size(); ++w) {
+        WallStress& ws = out[w];
+        ws.wall = w;
+        ws.s = stations(walls[w].l, n);
+        ws.tau.resize(ws.s.size());
+        for (std::size_t i = 0; i < ws.s.size(); ++i) {
+            const auto [qx, qy] = statical(w, ws.s[i]);
+            ws.tau[i] = (phi[w] * t - (qy * bx + qx * by) / det) / walls[w].thickness(ws.s[i]);
+        }
+    }
+    return out;
+}
+
+Result<std::vector<WallStress>> shear_stress(const WallGraph& graph, const ShearLoad& load, std::size_t n) {
+    if (auto ok = check_wall_stations("n_samples", n, graph.walls().size()); !ok) return std::unexpected(ok.error());
+    auto field = solve_shear(graph);
+    if (!field) return std::unexpected(field.error());
+    return field->stress(load, n);
+}
+
+Result<double> tau_t_max(const WallGraph& graph, const ShearLoad& load, std::size_t n) {
+    auto walls = shear_stress(graph, load, n);
+    if (!walls) return std::unexpected(walls.error());
+    double largest = 0.0;
+    for (const WallStress& ws : *walls)
+        for (double tau : ws.tau) largest = std::fmax(largest, std::fabs(tau));  // NaN skipped
+    return largest;
+}
+
+}  // namespace tavrix::thinwall

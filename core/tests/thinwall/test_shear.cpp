@@ -1,0 +1,189 @@
+// Shear flow: shear centres and shear areas against closed forms, the stress of a load case
+// along each wall by hand, frames, and the largest stress.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+#include "tavrix/thinwall/shear.hpp"
+#include "wall_shapes.hpp"
+
+using namespace tavrix;
+using namespace tavrix::thinwall;
+using namespace tavrix::thinwall::testing;
+
+namespace {
+
+ShearField field_of(const WallGraph& g) {
+    auto f = solve_shear(g);
+    if (!f) ADD_FAILURE() << f.error().message();
+    return *f;
+}
+
+std::vector<WallStress> stress_of(const WallGraph& g, ShearLoad load, std::size_t n) {
+    auto s = shear_stress(g, load, n);
+    if (!s) ADD_FAILURE() << s.error().message();
+    return *s;
+}
+
+ShearLoad net(double vx, double vy, double mzz) { return {rc::EffortFrame{rc::EffortFrame::Kind::Net}, vx, vy, mzz}; }
+ShearLoad gross(double vx, double vy, double mzz) {
+    return {rc::EffortFrame{rc::EffortFrame::Kind::Gross}, vx, vy, mzz};
+}
+
+}  // namespace
+
+TEST(ShearCentre, AChannelsLiesThreeBSquaredOverSixBPlusHBeyondItsWeb) {
+    const double b = 80, h = 200, t = 6;
+    const ShearResults r = field_of(channel(b, h, t)).results();
+    // Offset from the centroid, which lies b^2 / (2b + h) inside the flanges' span.
+    const double e = 3 * b * b / (6 * b + h);
+    const double xc = b * b / (2 * b + h);
+    EXPECT_NEAR(r.shear_centre.x, -e - xc, 1e-9 * e);
+    EXPECT_NEAR(r.shear_centre.y, 0, 1e-9 * e);
+}
+
+TEST(ShearCentre, ADoublySymmetricIsIsItsCentroidAndItsCouplingAreaIsUnbounded) {
+    const WallGraph g = i_section(150, 10.7, 289.3, 7.1);
+    const ShearResults r = field_of(g).results();
+    EXPECT_NEAR(r.shear_centre.x, 0, 1e-9);
+    EXPECT_NEAR(r.shear_centre.y, 0, 1e-9);
+    const double area = g.area_moments().area;
+    EXPECT_TRUE(std::isinf(r.a_sxy) || std::fabs(r.a_sxy) > 1e9 * area) << r.a_sxy;
+}
+
+TEST(ShearAreas, AThinCircularTubeHasHalfItsAreaInEachDirection) {
+    const WallGraph g = circular_tube(100, 2, 64);
+    const double area = g.area_moments().area;
+    const ShearResults r = field_of(g).results();
+    EXPECT_NEAR(r.a_red_x, area / 2, 0.01 * area / 2);
+    EXPECT_NEAR(r.a_red_y, area / 2, 0.01 * area / 2);
+    EXPECT_NEAR(r.shear_centre.x, 0, 1e-9);
+    EXPECT_NEAR(r.shear_centre.y, 0, 1e-9);
+}
+
+TEST(ShearAreas, AnIsWebCarriesTheVerticalShearAsTheEnergyIntegralSays) {
+    // Reduced area A_y = V^2 / integral of q^2/t ds for a unit V: written out for the I by
+    // hand (flanges: q = (h/2) tf s / I, web: q = (b tf h/2 + tw (s h - s^2)/2 ... )).
+    const double b = 150, tf = 10, h = 300, tw = 6;
+    const double i = tw * h * h * h / 12 + b * tf * h * h / 2;
+    // Flange half (4 of them): q = tf (h/2) s / I for s in [0, b/2].
+    const double flange = 4 * std::pow(tf * h / 2 / i, 2) / tf * std::pow(b / 2, 3) / 3;
+    // Web: q(s) = (b tf h/2 + tw (h s - s^2)/2) / I over [0, h], squared over tw, integrated
+    // in closed form by expanding the polynomial.
+    const double c0 = b * tf * h / 2, c1 = tw * h / 2, c2 = -tw / 2;
+    const double web = (c0 * c0 * h + c0 * c1 * h * h + (c1 * c1 + 2 * c0 * c2) * std::pow(h, 3) / 3 +
+                        c1 * c2 * std::pow(h, 4) / 2 + c2 * c2 * std::pow(h, 5) / 5) /
+                       (i * i * tw);
+    const ShearResults r = field_of(i_section(b, tf, h, tw)).results();
+    EXPECT_NEAR(r.a_red_y, 1 / (flange + web), 1e-9 / (flange + web));
+}
+
+TEST(ShearStress, AChannelUnderVerticalShearPeaksMidWebAndGrowsLinearlyAlongItsFlanges) {
+    const double b = 80, h = 200, t = 6, v = 1e4;
+    const std::vector<WallStress> s = stress_of(channel(b, h, t), net(0, v, 0), 21);
+    ASSERT_EQ(s.size(), 3u);
+    const double i = t * h * h * h / 12 + b * t * h * h / 2;
+    const double q_mid = b * t * h / 2 + t * h * h / 8;
+    ASSERT_EQ(s[1].s.size(), 21u);
+    EXPECT_DOUBLE_EQ(s[1].s[10], h / 2);
+    EXPECT_NEAR(s[1].tau[10], v * q_mid / (i * t), 1e-9 * v * q_mid / (i * t));
+    for (std::size_t k = 0; k < 21; ++k) {
+        // Bottom flange runs tip to web, the top one web to tip: tau = V h s' / (2 I) with s'
+        // measured from the tip.
+        EXPECT_NEAR(s[0].tau[k], v * h * s[0].s[k] / (2 * i), 1e-9 * v * h * b / i) << k;
+        EXPECT_NEAR(s[2].tau[k], v * h * (b - s[2].s[k]) / (2 * i), 1e-9 * v * h * b / i) << k;
+    }
+    EXPECT_EQ(s[2].wall, 2u);
+}
+
+TEST(ShearStress, ASquareTubeUnderTorqueCarriesTheBredtFlow) {
+    const double a = 200, t = 5, torque = 3e6;
+    const WallGraph g = square_tube(a, t);
+    auto u = uniform_torsion(g);
+    ASSERT_TRUE(u.has_value());
+    for (const WallStress& ws : stress_of(g, net(0, 0, torque), 5))
+        for (double tau : ws.tau) EXPECT_NEAR(tau, torque * (u->k1 / u->k) / (2 * a * a * t), 1e-9 * torque / (a * a * t));
+}
+
+TEST(ShearStress, AnOpenSectionUnderTorqueAloneHasNoMidFibreStress) {
+    for (const WallStress& ws : stress_of(i_section(150, 10.7, 289.3, 7.1), net(0, 0, 1e7), 20))
+        for (double tau : ws.tau) EXPECT_NEAR(tau, 0, 1e-9);
+}
+
+TEST(ShearStress, StationCountsBelowThreeGiveTheTwoEnds) {
+    const WallGraph g = channel(80, 200, 6);
+    for (std::size_t n : {0u, 1u, 2u}) {
+        const auto s = stress_of(g, net(1, 1, 1), n);
+        EXPECT_EQ(s[1].s, (std::vector<double>{0, 200}));
+        EXPECT_EQ(s[1].tau.size(), 2u);
+    }
+    EXPECT_EQ(stress_of(g, net(1, 1, 1), 3)[1].s, (std::vector<double>{0, 100, 200}));
+}
+
+struct FrameCase {
+    double section_deg;  // rotation of a tall I
+    double folded_deg;   // the gross angle folded into (-45, 45]
+};
+
+class GrossFrame : public ::testing::TestWithParam<FrameCase> {};
+
+TEST_P(GrossFrame, ShearInTheGrossFrameActsAlongThePrincipalAxes) {
+    const double rad = std::numbers::pi / 180;
+    const WallGraph g = rotated(i_section(100, 8, 300, 6), GetParam().section_deg * rad);
+    const AreaMoments m = g.area_moments();
+    // The tall I has ixx > iyy, so its angle by the formula is the rotation itself.
+    EXPECT_NEAR(0.5 * std::atan2(-2 * m.ixy_c, m.ixx_c - m.iyy_c), GetParam().section_deg * rad, 1e-12);
+    const double vx = 5e4, angle = GetParam().folded_deg * rad;
+    const auto brut = stress_of(g, gross(vx, 0, 0), 7);
+    const auto native = stress_of(g, net(vx * std::cos(angle), vx * std::sin(angle), 0), 7);
+    for (std::size_t w = 0; w < brut.size(); ++w)
+        for (std::size_t k = 0; k < 7; ++k) EXPECT_NEAR(brut[w].tau[k], native[w].tau[k], 1e-9 * vx / 100) << w;
+    // The section's own frame is the net one.
+    const auto own = stress_of(g, {rc::EffortFrame{}, vx, 0, 0}, 7);
+    const auto plain = stress_of(g, net(vx, 0, 0), 7);
+    for (std::size_t w = 0; w < own.size(); ++w) EXPECT_EQ(own[w].tau, plain[w].tau);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShearStress, GrossFrame, ::testing::Values(FrameCase{30, 30}, FrameCase{60, -30}));
+
+TEST(ShearStress, AnExplicitFrameOriginAddsTheMomentOfTheShearForces) {
+    // An explicit frame at (x0, y0): T = x0 Vy - y0 Vx + mzz drives the unit-torque flows.
+    const WallGraph g = square_tube(200, 5);
+    const rc::EffortFrame frame{rc::EffortFrame::Kind::Explicit, 30, -20, 0};
+    const auto moved = stress_of(g, {frame, 1e3, 2e3, 0}, 3);
+    const auto centred = stress_of(g, net(1e3, 2e3, 30 * 2e3 + 20 * 1e3), 3);
+    for (std::size_t w = 0; w < 4; ++w)
+        for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(moved[w].tau[k], centred[w].tau[k], 1e-12);
+}
+
+TEST(ShearStress, TheLargestStressIsTheLargestMagnitudeOfTheStressLists) {
+    const WallGraph g = rotated(channel(80, 200, 6), 0.3);
+    const ShearLoad load = gross(-2e4, 3e4, 5e5);
+    double largest = 0;
+    for (const WallStress& ws : stress_of(g, load, 13))
+        for (double tau : ws.tau) largest = std::max(largest, std::fabs(tau));
+    auto m = tau_t_max(g, load, 13);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(*m, largest);
+    EXPECT_GT(largest, 0);
+}
+
+TEST(ShearStress, ACollinearSectionGivesNaNStressesAndALargestStressOfZero) {
+    const WallGraph g = built({{0, 0}, {50, 0}, {100, 0}}, {{0, 1, 5, 5}, {1, 2, 5, 5}});
+    for (const WallStress& ws : stress_of(g, net(1e3, 1e3, 0), 3))
+        for (double tau : ws.tau) EXPECT_TRUE(std::isnan(tau));
+    auto m = tau_t_max(g, net(1e3, 1e3, 0), 3);
+    ASSERT_TRUE(m.has_value());
+    EXPECT_EQ(*m, 0);
+}
+
+TEST(ShearStress, StationCountsOverTheLimitsAreRefused) {
+    const WallGraph g = channel(80, 200, 6);
+    auto big = shear_stress(g, net(1, 0, 0), 1'000'001);
+    ASSERT_FALSE(big.has_value());
+    EXPECT_EQ(big.error().detail, "n_samples 1000001 exceeds the supported maximum 1000000");
+    auto total = tau_t_max(circular_tube(100, 2, 11), net(1, 0, 0), 1'000'000);
+    ASSERT_FALSE(total.has_value());
+    EXPECT_EQ(total.error().detail, "wall stations 11000000 exceeds the supported maximum 10000000");
+}

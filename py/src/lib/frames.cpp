@@ -1,0 +1,59 @@
+// Effort frames from Python: the transformation of an effort triple into the analysis frame,
+// and the frames of a ConcreteSection.
+#include "concrete_section_methods.hpp"
+#include "docs/frames.hpp"
+#include "tavrix/format.hpp"
+
+namespace tavrix::py {
+namespace {
+
+Ref frame_tuple(const rc::ResolvedFrame& f) { return to_py(std::tuple{f.x0, f.y0, f.angle}); }
+
+Ref transform_effort(Args& a) {
+    const double n = a.get<double>("n");
+    const double mx = a.get<double>("mx");
+    const double my = a.get<double>("my");
+    const rc::ResolvedFrame frame{a.get<double>("x0"), a.get<double>("y0"), a.get<double>("angle")};
+    return to_py(frame.to_analysis(n, mx, my));
+}
+
+Ref brut_frame(PyConcreteSection& self, Args&) {
+    auto borrowed = self.borrow.shared();
+    return frame_tuple(rc::EffortFrame{rc::EffortFrame::Kind::Gross}.resolve(self.value));
+}
+
+Ref geometric_frame(PyConcreteSection& self, Args&) {
+    auto borrowed = self.borrow.shared();
+    return frame_tuple(rc::EffortFrame{rc::EffortFrame::Kind::Net}.resolve(self.value));
+}
+
+// The frame words of the action sets and one more, "geometrique_brut", for the section's own
+// coordinates; an unknown word is the interpreter's ValueError here.
+rc::EffortFrame analysis_frame_word(const std::string& word) {
+    if (ascii_lower(word) == "geometrique_brut") return rc::EffortFrame{rc::EffortFrame::Kind::Explicit};
+    if (auto frame = rc::parse_frame(word)) return *frame;
+    raise_value_error(rc::unknown_frame_message(word));
+}
+
+Ref effort_to_analysis(PyConcreteSection& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const double n = a.get<double>("n");
+    const double mx = a.get<double>("mx");
+    const double my = a.get<double>("my");
+    const rc::EffortFrame frame = analysis_frame_word(a.get<std::string>("frame"));
+    return to_py(frame.resolve(self.value).to_analysis(n, mx, my));
+}
+
+}  // namespace
+
+MethodDef transform_effort_function() { return function<&transform_effort>(doc::transform_effort); }
+
+std::vector<MethodDef> frame_methods() {
+    return {
+        method<&brut_frame>(doc::cs_brut_frame),
+        method<&geometric_frame>(doc::cs_geometric_frame),
+        method<&effort_to_analysis>(doc::cs_effort_to_analysis),
+    };
+}
+
+}  // namespace tavrix::py

@@ -1,0 +1,271 @@
+"""ThinWallSection from Python: construction and its conversions, the section constants, the
+shear stresses of a load case, the result classes and the interpreter lock."""
+
+import inspect
+import math
+import threading
+
+import numpy as np
+import pytest
+
+from tavrix import _tavrix as tx
+from lock_probe import most_ticks_inside_a_call
+
+STEEL = tx.Material("S355", 210000.0, 0.3, 355.0, 7.85e-9)
+
+
+def square_tube(a, t):
+    return tx.ThinWallSection([(0, 0), (a, 0), (a, a), (0, a)],
+                              [(0, 1, t, t), (1, 2, t, t), (2, 3, t, t), (3, 0, t, t)])
+
+
+def channel(b, h, t):
+    """Web on x = 0 from y = 0 to h, flanges of width b towards +x."""
+    return tx.ThinWallSection([(b, 0), (0, 0), (0, h), (b, h)], [(0, 1, t, t), (1, 2, t, t), (2, 3, t, t)])
+
+
+def circular_tube(r, t, n):
+    nodes = [(r * math.cos(2 * math.pi * i / n), r * math.sin(2 * math.pi * i / n)) for i in range(n)]
+    return tx.ThinWallSection(nodes, [(i, (i + 1) % n, t, t) for i in range(n)])
+
+
+# ------------------------------------------------------------------ construction
+
+
+def test_a_straight_wall_has_its_open_torsion_constant_and_nan_shear_values():
+    section = tx.ThinWallSection([(0, 0), (100, 0)], [(0, 1, 10, 10)])
+    r = section.analyze()
+    assert r.k == pytest.approx(10**3 * 100 / 3, rel=1e-12)
+    assert r.k0 == pytest.approx(10**3 * 100 / 3, rel=1e-12)
+    assert math.isnan(r.i_omega) and math.isnan(r.a_sxy) and math.isnan(r.ic)
+    assert all(math.isnan(v) for v in r.shear_centre + r.a_red)
+    assert np.isnan(r.omega).all()
+
+
+def test_nodes_come_back_as_a_new_list_of_tuples():
+    section = tx.ThinWallSection([(0, 0), (100, 0.5)], [(0, 1, 10, 10)])
+    nodes = section.nodes
+    assert nodes == [(0.0, 0.0), (100.0, 0.5)]
+    nodes.append((1, 1))
+    assert section.nodes == [(0.0, 0.0), (100.0, 0.5)]
+
+
+@pytest.mark.parametrize("nodes, walls, materials, error, text", [
+    ([(0, 0), (1, 0)], "0 1 1 1", None, TypeError, "Can't extract `str` to `Vec`"),
+    ([(0, 0), (1, 0)], [[0, 1, 1, 1]], None, TypeError, "'list' object cannot be converted to 'tuple'"),
+    ([(0, 0), (1, 0)], [(0, 1, 1)], None, ValueError, "expected tuple of length 4, but got tuple of length 3"),
+    ([(0, 0), (1, 0)], [(0, -1, 1, 1)], None, OverflowError, None),
+    ([(0, 0), (1, 0)], [(0, 1, "1", 1)], None, TypeError, None),
+    ([(0, 0), (1, 0)], 7, None, TypeError, None),
+], ids=["str", "list item", "three items", "negative index", "str thickness", "not a sequence"])
+def test_walls_are_tuples_of_two_indices_and_two_thicknesses(nodes, walls, materials, error, text):
+    with pytest.raises(error) as info:
+        tx.ThinWallSection(nodes, walls, materials)
+    if text is not None:
+        assert str(info.value) == text
+    assert info.value.__notes__ == ["while processing 'walls'"]
+
+
+@pytest.mark.parametrize("args, name", [
+    (("(0, 0), (1, 0)", [(0, 1, 1, 1)]), "nodes"),
+    (([[0, 0], [1, 0]], [(0, 1, 1, 1)]), "nodes"),
+    (([(0, 0), (1, 0, 2)], [(0, 1, 1, 1)]), "nodes"),
+    (([(0, 0), (1, 0)], [(0, 1, 1, 1)], "steel"), "wall_materials"),
+    (([(0, 0), (1, 0)], [(0, 1, 1, 1)], [42]), "wall_materials"),
+    # Arguments convert in order: a bad `nodes` is reported before a bad `walls`.
+    (("nodes", "walls"), "nodes"),
+])
+def test_conversion_errors_name_their_argument(args, name):
+    with pytest.raises((TypeError, ValueError)) as info:
+        tx.ThinWallSection(*args)
+    assert info.value.__notes__ == [f"while processing '{name}'"]
+
+
+def test_a_str_for_nodes_keeps_the_framework_text():
+    with pytest.raises(TypeError, match="^Can't convert 'str' to a sequence"):
+        tx.ThinWallSection("nodes", [(0, 1, 1, 1)])
+
+
+@pytest.mark.parametrize("nodes, walls, materials, detail", [
+    ([(0, 0), (1, 0)], [], None, "no walls"),
+    ([(0, 0), (1, 0), (2, 0)], [(0, 1, 1, 1)], None,
+     "wall graph is disconnected: the theory requires one connected network"),
+    ([(0, 0), (1, 0)], [(0, 1, 0, 1)], None, "wall 0 has non-positive or non-finite thickness"),
+    ([(0, 0), (1, 0)], [(0, 1, math.nan, 1)], None, "wall 0 has non-positive or non-finite thickness"),
+    ([(0, 0), (1, 0)], [(0, 2, 1, 1)], None, "wall 0 references node index out of range"),
+    ([(0, 0), (1, 0), (2, 0)], [(0, 1, 1, 1), (1, 2, 1, 1)], [], "wall_materials has 0 entries but the graph has 2 walls"),
+    ([(0, 0), (1, 0), (2, 0)], [(0, 1, 1, 1), (1, 2, 1, 1)], [None, STEEL, None],
+     "wall_materials has 3 entries but the graph has 2 walls"),
+])
+def test_engine_refusals_carry_the_wall_graph_prefix(nodes, walls, materials, detail):
+    with pytest.raises(tx.TavrixError) as info:
+        tx.ThinWallSection(nodes, walls, materials)
+    assert str(info.value) == "invalid wall graph: " + detail
+
+
+def test_wall_materials_may_mix_none_and_materials():
+    plain = tx.ThinWallSection([(0, 0), (1, 0), (2, 0)], [(0, 1, 1, 1), (1, 2, 1, 1)], None).analyze()
+    mixed = tx.ThinWallSection([(0, 0), (1, 0), (2, 0)], [(0, 1, 1, 1), (1, 2, 1, 1)], (None, STEEL)).analyze()
+    # The section constants are geometric: the materials weigh only the member warping solve.
+    assert mixed.k == plain.k
+
+
+def test_signatures_and_docstrings():
+    assert str(inspect.signature(tx.ThinWallSection)) == "(nodes, walls, wall_materials=None)"
+    assert str(inspect.signature(tx.ThinWallSection.shear_stress)) == (
+        "(self, /, vx=0.0, vy=0.0, mzz=0.0, n_samples=20, frame='geometrique')")
+    assert str(inspect.signature(tx.ThinWallSection.tau_t_max)) == (
+        "(self, /, vx=0.0, vy=0.0, mzz=0.0, n_samples=20, frame='geometrique')")
+    assert str(inspect.signature(tx.ThinWallSection.analyze)) == "(self, /)"
+    assert tx.ThinWallResults.__doc__ == "reference-parity thin-wall section constants (the CISAILLEMENT output set)."
+    assert tx.WallStress.__doc__ == "Curvilinear mid-fibre shear stress along one wall."
+    assert tx.WallStress.tau.__doc__ == "Mid-fibre shear stress `tau(s) = q(s)/e(s)`."
+    assert tx.ThinWallSection.nodes.__doc__ == (
+        "The junction-node coordinates `[(x, y), \u2026]` of the wall graph (the derived mid-line nodes for a "
+        "MORPHOLOGIE-built section).")
+    for cls in (tx.ThinWallResults, tx.WallStress):
+        with pytest.raises(TypeError):
+            cls()
+
+
+# ------------------------------------------------------------------ section constants
+
+
+def test_square_tube_constants_follow_bredt():
+    a, t = 200.0, 5.0
+    r = square_tube(a, t).analyze()
+    assert r.k1 == pytest.approx(a**3 * t, rel=1e-9)
+    assert r.k == pytest.approx(a**3 * t + 4 * a * t**3 / 3, rel=1e-9)
+    assert r.phi == pytest.approx([(r.k1 / r.k) / (2 * a * a)] * 4, rel=1e-9)
+    assert r.b_k == pytest.approx([a * a / 2] * 4, rel=1e-9)
+    assert r.ic == pytest.approx(a**3 * t, rel=1e-9)
+
+
+def test_channel_shear_centre_and_warping_constant():
+    b, h, t = 80.0, 200.0, 6.0
+    r = channel(b, h, t).analyze()
+    e = 3 * b * b / (6 * b + h)
+    assert r.shear_centre[0] == pytest.approx(-e - b * b / (2 * b + h), rel=1e-9)
+    assert r.shear_centre[1] == pytest.approx(0.0, abs=1e-9)
+    assert r.i_omega == pytest.approx(t * b**3 * h**2 / 12 * (2 * h + 3 * b) / (h + 6 * b), rel=1e-10)
+    assert sum(r.i_omega_k) == pytest.approx(r.i_omega, rel=1e-15)
+
+
+def test_result_getters_return_fresh_arrays_and_tuples():
+    r = channel(80, 200, 6).analyze()
+    for name, size in (("i_omega_k", 3), ("phi", 3), ("b_k", 3), ("omega", 4)):
+        first = getattr(r, name)
+        assert isinstance(first, np.ndarray) and first.dtype == np.float64 and first.shape == (size,)
+        kept = first.copy()
+        first[:] = 1234.5
+        second = getattr(r, name)
+        assert second is not first
+        np.testing.assert_array_equal(second, kept)
+    for name in ("shear_centre", "a_red"):
+        value = getattr(r, name)
+        assert isinstance(value, tuple) and len(value) == 2 and all(isinstance(v, float) for v in value)
+    for name in ("k0", "k1", "k", "a_sxy", "i_omega", "s_omega", "ic"):
+        assert isinstance(getattr(r, name), float)
+    ws = channel(80, 200, 6).shear_stress(vy=1.0, n_samples=3)[1]
+    assert isinstance(ws.wall, int) and ws.wall == 1
+    s = ws.s
+    s[0] = 99.0
+    assert ws.s[0] == 0.0 and ws.s is not s
+
+
+# ------------------------------------------------------------------ shear stresses
+
+
+def test_channel_web_peak_and_flange_flow_by_hand():
+    b, h, t, v = 80.0, 200.0, 6.0, 1e4
+    walls = channel(b, h, t).shear_stress(vy=v, n_samples=21)
+    assert [w.wall for w in walls] == [0, 1, 2]
+    i = t * h**3 / 12 + b * t * h * h / 2
+    q = b * t * h / 2 + t * h * h / 8
+    assert walls[1].s[10] == pytest.approx(h / 2)
+    assert walls[1].tau[10] == pytest.approx(v * q / (i * t), rel=1e-9)
+    np.testing.assert_allclose(walls[0].tau, v * h * walls[0].s / (2 * i), rtol=1e-9, atol=1e-12)
+
+
+def test_square_tube_under_torque_and_the_largest_stress():
+    a, t, torque = 200.0, 5.0, 3e6
+    section = square_tube(a, t)
+    r = section.analyze()
+    expected = torque * (r.k1 / r.k) / (2 * a * a * t)
+    for ws in section.shear_stress(mzz=torque, n_samples=4):
+        np.testing.assert_allclose(ws.tau, expected, rtol=1e-9)
+    assert section.tau_t_max(mzz=torque) == pytest.approx(expected, rel=1e-9)
+
+
+def test_tau_t_max_is_the_largest_magnitude_of_shear_stress():
+    section = channel(80, 200, 6)
+    load = dict(vx=-2e4, vy=3e4, mzz=5e5, n_samples=13, frame="brut")
+    largest = max(float(np.abs(w.tau).max()) for w in section.shear_stress(**load))
+    assert section.tau_t_max(**load) == largest
+
+
+@pytest.mark.parametrize("n, stations", [(0, [0, 200]), (1, [0, 200]), (2, [0, 200]), (3, [0, 100, 200])])
+def test_station_counts_below_three_sample_the_two_ends(n, stations):
+    assert channel(80, 200, 6).shear_stress(vy=1, n_samples=n)[1].s.tolist() == stations
+
+
+def test_frame_words():
+    section = channel(80, 200, 6)
+    rotated = tx.ThinWallSection([(80 * math.cos(0.5), 80 * math.sin(0.5)), (0, 0),
+                                  (-200 * math.sin(0.5), 200 * math.cos(0.5)),
+                                  (80 * math.cos(0.5) - 200 * math.sin(0.5), 80 * math.sin(0.5) + 200 * math.cos(0.5))],
+                                 [(0, 1, 6, 6), (1, 2, 6, 6), (2, 3, 6, 6)])
+    for s in (section, rotated):
+        brut = [w.tau for w in s.shear_stress(vx=1e3, frame="brut")]
+        capitals = [w.tau for w in s.shear_stress(vx=1e3, frame="BRUT")]
+        np.testing.assert_array_equal(np.concatenate(brut), np.concatenate(capitals))
+        own = np.concatenate([w.tau for w in s.shear_stress(vx=1e3, frame="section")])
+        net = np.concatenate([w.tau for w in s.shear_stress(vx=1e3, frame="geometrique")])
+        np.testing.assert_array_equal(own, net)
+    # The rotated channel's gross frame is turned against its own axes.
+    brut = np.concatenate([w.tau for w in rotated.shear_stress(vx=1e3, frame="brut")])
+    net = np.concatenate([w.tau for w in rotated.shear_stress(vx=1e3, frame="geometrique")])
+    assert not np.allclose(brut, net)
+
+
+def test_an_unknown_frame_is_refused_before_the_count_is_checked():
+    section = channel(80, 200, 6)
+    with pytest.raises(tx.TavrixError) as info:
+        section.shear_stress(n_samples=10**9, frame=" brut")
+    assert str(info.value) == "unknown effort frame ' brut' (expected 'brut', 'geometrique', or 'section')"
+    with pytest.raises(tx.TavrixError, match="^unknown effort frame 'nope'"):
+        section.tau_t_max(frame="NOPE")
+
+
+@pytest.mark.parametrize("method", ["shear_stress", "tau_t_max"])
+def test_station_counts_are_bounded(method):
+    call = getattr(circular_tube(100, 2, 11), method)
+    with pytest.raises(tx.TavrixError) as info:
+        call(vx=1, n_samples=1_000_001)
+    assert str(info.value) == "unsupported operation: n_samples 1000001 exceeds the supported maximum 1000000"
+    with pytest.raises(tx.TavrixError) as info:
+        call(vx=1, n_samples=1_000_000)
+    assert str(info.value) == "unsupported operation: wall stations 11000000 exceeds the supported maximum 10000000"
+    with pytest.raises(OverflowError) as info:
+        call(n_samples=-1)
+    assert info.value.__notes__ == ["while processing 'n_samples'"]
+
+
+def test_two_threads_on_one_section_progress_together_and_agree_with_a_serial_run():
+    section = circular_tube(100, 2, 700)  # some 50 ms a call
+    loads = [dict(vx=1e3 * k, vy=-5e2 * k, mzz=1e5, n_samples=5) for k in range(1, 5)]
+    serial = [[w.tau.tolist() for w in section.shear_stress(**load)] for load in loads]
+    results = {}
+
+    def run(name):
+        results[name] = [[w.tau.tolist() for w in section.shear_stress(**load)] for load in loads]
+
+    threads = [threading.Thread(target=run, args=(name,)) for name in ("a", "b")]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert results["a"] == serial and results["b"] == serial
+    # The engine runs with the lock released: a thread beside it keeps ticking.
+    assert most_ticks_inside_a_call(lambda: section.shear_stress(vx=1.0), 0.3) >= 5
+    assert most_ticks_inside_a_call(lambda: section.tau_t_max(vx=1.0), 0.3) >= 5
