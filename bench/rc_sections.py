@@ -92,6 +92,13 @@ def as_text(name):
     return "\n".join(lines) + "\n"
 
 
+def cpu_list(k):
+    """The last k CPUs, as taskset writes them: the first CPU of a machine also serves most of
+    its interrupts, which makes one-CPU timings on it erratic."""
+    last = os.cpu_count() - 1
+    return f"{last - k + 1}-{last}"
+
+
 def driver(target):
     """Builds the C++ benchmark driver `target` in the dev build and returns its path."""
     subprocess.run(["cmake", "--preset", "dev"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)

@@ -22,6 +22,8 @@ std::vector<MethodDef> frame_methods();
 // (service_checks.cpp).
 std::vector<MethodDef> stress_methods();
 std::vector<MethodDef> service_check_methods();
+// The justification against an action set, also under total prestress (justification.cpp).
+std::vector<MethodDef> justification_methods();
 
 // The effort arguments n, m_x, m_y (user order, converted in that order) as the analysis
 // triple [n, m_y, m_x].

@@ -44,6 +44,8 @@ PyTypeObject* (*const kClasses[])() = {
     &type_of<rc::ec2::SizingTarget>,
     &type_of<rc::Sollicitation>,
     &type_of<rc::CombinedAction>,
+    &type_of<rc::EffortVerdict>,
+    &type_of<rc::JustificationResult>,
     &type_of<rc::ReinfZone>,
     &type_of<rc::ec2::ExposureClass>,
     &type_of<material::StrandMaterial>,

@@ -22,6 +22,7 @@
 #include "tavrix/rc/ec2/sizing.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/interaction.hpp"
+#include "tavrix/rc/justification.hpp"
 #include "tavrix/rc/section.hpp"
 #include "tavrix/rc/stress.hpp"
 #include "tavrix/rc/ultimate.hpp"
@@ -78,6 +79,8 @@ template <> struct Class<rc::TimeDependent> { static ClassDef def; };
 template <> struct Class<rc::ec2::SizingTarget> { static ClassDef def; };
 template <> struct Class<rc::Sollicitation> { static ClassDef def; };
 template <> struct Class<rc::CombinedAction> { static ClassDef def; };
+template <> struct Class<rc::EffortVerdict> { static ClassDef def; };
+template <> struct Class<rc::JustificationResult> { static ClassDef def; };
 
 // Module functions, one maker each, defined in the binding file of their subsystem.
 MethodDef relaxation_loss_function();

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "tavrix/error.hpp"
@@ -70,6 +71,20 @@ std::optional<bool> parse_deformation(std::string_view word);
 std::string unknown_deformation_message(std::string_view word);
 
 namespace interaction {
+
+// The orientations of a diagram of `n_points`: max(n_points, 8), the k-th at
+// theta_k = 2 pi k / count - pi.
+std::size_t orientation_count(std::uint64_t n_points) noexcept;
+double orientation(std::size_t k, std::size_t count) noexcept;
+
+// The ultimate moments (m_x, m_y) at orientation k, or nothing where ultimate bending fails.
+using DiagramPoint = std::optional<std::pair<double, double>>;
+DiagramPoint diagram_point(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
+                           double n, std::size_t k, std::size_t count, monomial::Workspace& ws);
+
+// The diagram at axial force n of the points of every orientation in order, the failed ones
+// left out.
+BiaxialDiagram assemble(double n, std::span<const DiagramPoint> points);
 
 // Ultimate bending at max(n_points, 8) orientations theta_k = 2 pi k / count - pi, computed on
 // the process-wide pool, each an independent solve on the shared read-only section; failed

@@ -138,30 +138,44 @@ std::string unknown_deformation_message(std::string_view word) {
 
 namespace interaction {
 
-Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64_t n_points,
-                                     std::optional<std::span<const ResolvedTendon>> tendons, double n) {
-    if (auto ok = check_user_count("n_points", n_points); !ok) return std::unexpected(std::move(ok.error()));
-    const std::size_t count = static_cast<std::size_t>(std::max<std::uint64_t>(n_points, 8));
-    // One slot per orientation: each worker fills its own, and the points are read back in
-    // orientation order, so the diagram is the same for any number of workers.
-    std::vector<std::optional<std::pair<double, double>>> slots(count);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
-        monomial::Workspace ws;
-        for (std::size_t k = r.begin(); k != r.end(); ++k) {
-            const double theta = (static_cast<double>(k) * 2.0 * std::numbers::pi) / static_cast<double>(count) -
-                                 std::numbers::pi;
-            const auto u = ultimate::ultimate_bending_inner(section, tendons, theta, n, &ws);
-            if (u) slots[k] = std::pair{u->m_x, u->m_y};
-        }
-    });
+std::size_t orientation_count(std::uint64_t n_points) noexcept {
+    return static_cast<std::size_t>(std::max<std::uint64_t>(n_points, 8));
+}
+
+double orientation(std::size_t k, std::size_t count) noexcept {
+    return (static_cast<double>(k) * 2.0 * std::numbers::pi) / static_cast<double>(count) - std::numbers::pi;
+}
+
+DiagramPoint diagram_point(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
+                           double n, std::size_t k, std::size_t count, monomial::Workspace& ws) {
+    const auto u = ultimate::ultimate_bending_inner(section, tendons, orientation(k, count), n, &ws);
+    if (!u) return std::nullopt;
+    return std::pair{u->m_x, u->m_y};
+}
+
+BiaxialDiagram assemble(double n, std::span<const DiagramPoint> points) {
     BiaxialDiagram d;
     d.n = n;
-    for (const auto& p : slots) {
+    for (const auto& p : points) {
         if (!p) continue;
         d.m_x.push_back(p->first);
         d.m_y.push_back(p->second);
     }
     return d;
+}
+
+Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64_t n_points,
+                                     std::optional<std::span<const ResolvedTendon>> tendons, double n) {
+    if (auto ok = check_user_count("n_points", n_points); !ok) return std::unexpected(std::move(ok.error()));
+    const std::size_t count = orientation_count(n_points);
+    // One slot per orientation: each worker fills its own, and the points are read back in
+    // orientation order, so the diagram is the same for any number of workers.
+    std::vector<DiagramPoint> slots(count);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
+        monomial::Workspace ws;
+        for (std::size_t k = r.begin(); k != r.end(); ++k) slots[k] = diagram_point(section, tendons, n, k, count, ws);
+    });
+    return assemble(n, slots);
 }
 
 }  // namespace interaction

@@ -1,0 +1,260 @@
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "tavrix/rc/ec2/justify.hpp"
+#include "tavrix/rc/equilibrium.hpp"
+#include "tavrix/rc/justification.hpp"
+#include "tavrix/user_count.hpp"
+
+namespace tavrix::rc {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kRatioTolerance = 1.000001;
+constexpr double kStrainTolerance = 1e-9;
+
+// A ULS diagram is fixed by its axial force and the xi_1 its tendons were resolved with; two
+// combinations whose inputs are bit-identical share one.
+struct DiagramKey {
+    std::uint64_t n_bits;
+    std::uint64_t xi_bits;
+    bool prestressed;
+    friend bool operator==(const DiagramKey&, const DiagramKey&) = default;
+};
+
+// One combination as the checks see it.
+struct Job {
+    const CombinedAction* combination = nullptr;
+    std::array<double, 3> target{};  // [n, m_y, m_x] in the section's axes
+    std::optional<std::vector<ResolvedTendon>> tendons;  // ULS with prestress only
+    std::size_t diagram = 0;                             // ULS: index into the shared diagrams
+};
+
+std::optional<std::span<const ResolvedTendon>> span_of(const std::optional<std::vector<ResolvedTendon>>& t) {
+    if (!t) return std::nullopt;
+    return std::span<const ResolvedTendon>(*t);
+}
+
+// The strain limits the plane carrying the target passes, in the order of the report.
+std::vector<std::string> exceeded_limits(const ConcreteSection& s, const StrainPlane& plane,
+                                         std::optional<std::span<const ResolvedTendon>> tendons, bool pivot_c) {
+    std::vector<std::string> out;
+    double lowest = kInf;
+    for (const Point& p : s.outer) lowest = std::fmin(lowest, plane.at(p.x, p.y));
+    if (lowest < -s.concrete.eps_cu2 - kStrainTolerance) out.emplace_back("concrete (eps_cu2)");
+    for (std::size_t i = 0; i < s.bars.size(); ++i) {
+        const Bar& b = s.bars[i];
+        if (plane.at(b.x, b.y) > b.steel.eps_ud + kStrainTolerance) out.push_back("bar " + std::to_string(i) + " (eps_ud)");
+    }
+    if (tendons) {
+        const std::size_t count = std::min(tendons->size(), s.tendons.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const Tendon& t = s.tendons[i];
+            if (plane.at(t.x, t.y) + (*tendons)[i].pre_strain > t.strand.eps_ud + kStrainTolerance)
+                out.push_back("tendon " + std::to_string(i) + " (eps_ud)");
+        }
+    }
+    if (pivot_c) {
+        const SectionProperties g = s.properties(false);
+        if (plane.at(g.cx, g.cy) < -s.concrete.eps_c2 - kStrainTolerance)
+            out.emplace_back("pivot-C (centroid strain past eps_c2)");
+    }
+    return out;
+}
+
+EffortVerdict uls_verdict(const ConcreteSection& s, const Job& job, const BiaxialDiagram& diagram,
+                          const JustifyOptions& options) {
+    EffortVerdict v;
+    const auto& t = job.target;
+    const double m_y = t[1], m_x = t[2];
+    if (diagram.m_x.size() < 3) {
+        v.ratio = v.delta_m = kInf;
+    } else {
+        v.ratio = diagram.utilization_fixed(m_x, m_y, options.fixer);
+        v.delta_m = diagram.delta_m_fixed(m_x, m_y, options.fixer);
+    }
+    // One solve serves the strain limits and the pivot-C check: it is deterministic.
+    const auto tendons = span_of(job.tendons);
+    const auto plane = equilibrium::solve_plane_inner(s, t, {}, tendons);
+    v.equilibrium = plane.has_value();
+    if (plane) v.exceeded = exceeded_limits(s, plane->plane, tendons, options.pivot_c);
+    const bool within = v.ratio <= kRatioTolerance;  // false for NaN
+    v.justified = options.non_bornees ? within : within && v.equilibrium && v.exceeded.empty();
+    return v;
+}
+
+// The crack-width limit of the first bar's steel card for a service combination.
+double crack_limit(const ConcreteSection& s, SlsCombination combination, const ec2::Ec2Params& params) {
+    if (s.bars.empty()) return params.w_max;
+    const material::SteelMaterial& steel = s.bars.front().steel;
+    if (steel.fissure_max) {
+        const auto& leg = combination == SlsCombination::QuasiPermanent ? steel.fissure_max->quasi_permanent
+                                                                       : steel.fissure_max->frequent;
+        if (leg) return *leg;
+    }
+    if (steel.exposure) return ec2::crack_width_limit(*steel.exposure);
+    return params.w_max;
+}
+
+// The larger of `acc` and a quotient, a quotient that is not a number ignored.
+double max_quotient(double acc, double q) { return std::isnan(q) ? acc : std::fmax(acc, q); }
+
+Result<EffortVerdict> sls_verdict(const ConcreteSection& s, const Job& job, const Sls& sls, const JustifyOptions& options) {
+    const auto check = ec2::sls_stress(s, options.params, job.target, sls.combination, sls.cracked);
+    if (!check) return std::unexpected(check.error());
+    EffortVerdict v;
+    double ratio = 0.0;
+    const auto counted = [](double limit) { return std::isfinite(limit) && limit > 0.0; };
+    if (counted(check->sigma_c_limit)) ratio = max_quotient(ratio, std::fmax(check->sigma_c / check->sigma_c_limit, 0.0));
+    if (counted(check->sigma_c_mean_limit)) ratio = max_quotient(ratio, check->sigma_c_mean / check->sigma_c_mean_limit);
+    if (counted(check->sigma_s_limit)) ratio = max_quotient(ratio, check->sigma_s / check->sigma_s_limit);
+    v.justified = check->ok;
+    if (options.crack && sls.cracked && s.tendons.empty()) {
+        const double w_max = crack_limit(s, sls.combination, options.params);
+        const auto geometry = ec2::crack_geometry(s, job.target);
+        if (!geometry) return std::unexpected(geometry.error());
+        double w_k = 0.0;
+        if (*geometry) {
+            const ec2::CrackGeometry& g = **geometry;
+            w_k = ec2::crack_width({g.sigma_s, g.cover, g.phi_eq, g.rho_p_eff, g.f_ct_eff, g.alpha_e, g.e_s,
+                                    options.params.kt, w_max},
+                                   options.params)
+                      .w_k;
+        }
+        if (w_max > 0.0) ratio = max_quotient(ratio, w_k / w_max);
+        v.justified = check->ok && w_k <= w_max;
+    }
+    v.ratio = ratio;
+    const double m = std::hypot(job.target[2], job.target[1]);
+    if (std::isfinite(ratio) && ratio > 0.0) v.delta_m = m * (1.0 - 1.0 / ratio);
+    else if (ratio == 0.0) v.delta_m = -m;
+    else v.delta_m = kInf;
+    v.equilibrium = std::isfinite(ratio) || check->ok;
+    return v;
+}
+
+}  // namespace
+
+Result<JustificationResult> justify_inner(const ConcreteSection& section, const Sollicitation& sollicitation,
+                                          const JustifyOptions& options, const std::optional<PrestressInput>& prestress) {
+    if (auto ok = check_user_count("n_points", options.n_points); !ok) return std::unexpected(std::move(ok.error()));
+    auto combined = sollicitation.combine();
+    if (!combined) return std::unexpected(std::move(combined.error()));
+    const std::vector<CombinedAction>& combos = *combined;
+
+    // The frame is resolved once: every combination of a set is written in the same frame.
+    const ResolvedFrame frame = sollicitation.frame.resolve(section);
+    std::vector<Job> jobs(combos.size());
+    std::vector<DiagramKey> keys;
+    for (std::size_t i = 0; i < combos.size(); ++i) {
+        Job& job = jobs[i];
+        const CombinedAction& c = combos[i];
+        job.combination = &c;
+        job.target = frame.to_analysis(c.target[0], c.target[1], c.target[2]);
+        if (!std::holds_alternative<Uls>(c.limit_state)) continue;
+        double xi = 0.0;
+        if (prestress) {
+            PrestressState state = prestress->state;
+            xi = c.rho * state.xi_1_or_full();
+            state.xi_1 = xi;
+            job.tendons = resolve(section, state);
+        }
+        const DiagramKey key{std::bit_cast<std::uint64_t>(job.target[0]), std::bit_cast<std::uint64_t>(xi),
+                             prestress.has_value()};
+        const auto found = std::find(keys.begin(), keys.end(), key);
+        job.diagram = static_cast<std::size_t>(found - keys.begin());
+        if (found == keys.end()) keys.push_back(key);
+    }
+
+    // The distinct diagrams, every (diagram, orientation) pair one task of the pool so that the
+    // work stays balanced to the end; then every verdict. Results land in their own slots and
+    // are read back in order, as a serial run would produce them.
+    std::vector<const Job*> first_of(keys.size(), nullptr);
+    for (const Job& job : jobs)
+        if (std::holds_alternative<Uls>(job.combination->limit_state) && !first_of[job.diagram]) first_of[job.diagram] = &job;
+    const std::size_t count = interaction::orientation_count(options.n_points);
+    std::vector<interaction::DiagramPoint> points(keys.size() * count);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, points.size()), [&](const tbb::blocked_range<std::size_t>& r) {
+        monomial::Workspace ws;
+        for (std::size_t p = r.begin(); p != r.end(); ++p) {
+            const Job& job = *first_of[p / count];
+            points[p] = interaction::diagram_point(section, span_of(job.tendons), job.target[0], p % count, count, ws);
+        }
+    });
+    std::vector<BiaxialDiagram> diagrams;
+    diagrams.reserve(keys.size());
+    for (std::size_t k = 0; k < keys.size(); ++k)
+        diagrams.push_back(interaction::assemble(first_of[k]->target[0],
+                                                 std::span<const interaction::DiagramPoint>(points).subspan(k * count, count)));
+    std::vector<Result<EffortVerdict>> slots(jobs.size(), EffortVerdict{});
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, jobs.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) {
+            const Job& job = jobs[i];
+            const CombinedAction& c = *job.combination;
+            if (const Sls* sls = std::get_if<Sls>(&c.limit_state)) {
+                slots[i] = sls_verdict(section, job, *sls, options);
+            } else {
+                slots[i] = uls_verdict(section, job, diagrams[job.diagram], options);
+            }
+        }
+    });
+
+    JustificationResult report;
+    report.section = sollicitation.section;
+    report.verdicts.reserve(jobs.size());
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        if (!slots[i]) return std::unexpected(std::move(slots[i].error()));
+        EffortVerdict v = std::move(*slots[i]);
+        const CombinedAction& c = *jobs[i].combination;
+        v.label = c.label;
+        v.target = jobs[i].target;
+        v.limit_state = c.limit_state;
+        v.situation = c.situation;
+        if (!std::isfinite(v.ratio) || !std::isfinite(report.max_ratio)) report.max_ratio = kInf;
+        else report.max_ratio = std::fmax(report.max_ratio, v.ratio);
+        report.justified = report.justified && v.justified;
+        report.verdicts.push_back(std::move(v));
+    }
+    return report;
+}
+
+Result<std::pair<JustificationResult, PrestressDecomposition>> justify_total_prestress(
+    const ConcreteSection& section, const Sollicitation& sollicitation, const PrestressState& state,
+    const Reconciliation& reconciliation, const PrestressAction& total, const JustifyOptions& options) {
+    const std::vector<ResolvedTendon> resolved = resolve(section, state);
+    const PrestressDecomposition split = decompose_total_prestress(section, resolved, total);
+    const PrestressAction& hyper = split.hyperstatic;
+    Sollicitation with_hyper = sollicitation;
+    // A component that is not a number counts as non-zero.
+    if (!(hyper.n == 0.0 && hyper.m_x == 0.0 && hyper.m_y == 0.0)) {
+        std::vector<std::pair<Situation, LimitState>> groups;
+        for (const Action& a : sollicitation.actions) {
+            const std::pair<Situation, LimitState> g{a.situation, a.limit_state};
+            if (std::find(groups.begin(), groups.end(), g) == groups.end()) groups.push_back(g);
+        }
+        for (const auto& [situation, limit_state] : groups) {
+            Action p;
+            p.label = "P_hyper";
+            p.n = hyper.n;
+            p.m_x = hyper.m_x;
+            p.m_y = hyper.m_y;
+            p.rho = 0.0;
+            p.limit_state = limit_state;
+            p.pre_weighted = true;
+            p.nature = Nature::Prestress;
+            p.situation = situation;
+            with_hyper.actions.push_back(std::move(p));
+        }
+    }
+    auto report = justify_inner(section, with_hyper, options, PrestressInput{state, reconciliation});
+    if (!report) return std::unexpected(std::move(report.error()));
+    return std::pair{std::move(*report), split};
+}
+
+}  // namespace tavrix::rc
