@@ -2,10 +2,13 @@
 // the residual test and its scales, the failures; the axial root-find.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "rc_fixtures.hpp"
+#include "tavrix/material/piecewise.hpp"
 #include "tavrix/rc/equilibrium.hpp"
 
 using namespace tavrix;
@@ -121,6 +124,48 @@ TEST(Equilibrium, TargetsBeyondCapacityFailWithOneOfTheThreeTexts) {
     const auto r = equilibrium::solve_plane_inner(s, {1.5 * yield, 0, 0}, {}, std::nullopt);
     ASSERT_FALSE(r.has_value());
     EXPECT_TRUE(is_equilibrium_failure(r.error())) << r.error().message();
+}
+
+namespace {
+
+// A square centred on the origin whose user curve makes Newton walk: from the zero plane each
+// update lands on the next strain of e_k = -k delta (k = 0 ... steps), where the curve is the
+// line through (e_(k+1), t) of slope s, so the residual there is s delta A; at e_steps the
+// curve passes through t and the residual is (rounding) zero. The plane reaches the target
+// after exactly `steps` updates.
+ConcreteSection newton_walk(int steps, double t, double slope, double delta) {
+    std::vector<double> breaks;
+    std::vector<std::array<double, 4>> coeffs;
+    for (int j = 0; j <= steps + 1; ++j) breaks.push_back(-(steps + 0.5 - j) * delta);
+    for (int j = 0; j <= steps; ++j) {
+        const int k = steps - j;                      // the interval around e_k
+        const double aim = -std::min(k + 1, steps) * delta;  // where Newton from e_k lands
+        coeffs.push_back({t - slope * aim, slope, 0.0, 0.0});
+    }
+    auto curve = material::PiecewiseCubic::create(breaks, coeffs, breaks.front(), breaks.back());
+    EXPECT_TRUE(curve.has_value());
+    return section(rect_points(-50, -50, 50, 50), material::ConcreteMaterial::from_specifique(*curve));
+}
+
+}  // namespace
+
+TEST(Equilibrium, AtMostOneHundredUpdatesAndThePlaneAfterTheLastIsNotTested) {
+    const double t = -10.0, slope = 30000.0, delta = 1e-5, area = 1e4;
+    const std::array<double, 3> target{t * area, 0.0, 0.0};
+    // 99 updates: the 100th residual test passes.
+    const auto ok = equilibrium::solve_plane_inner(newton_walk(99, t, slope, delta), target, {}, std::nullopt);
+    ASSERT_TRUE(ok.has_value()) << ok.error().message();
+    EXPECT_EQ(ok->iterations, 99u);
+    EXPECT_NEAR(ok->plane.eps0, -99 * delta, 1e-12);
+    EXPECT_NEAR(ok->forces[0], t * area, 1e-6);
+    // 100 updates would be needed: the plane they reach is never tested.
+    const auto late = equilibrium::solve_plane_inner(newton_walk(100, t, slope, delta), target, {}, std::nullopt);
+    ASSERT_FALSE(late.has_value());
+    EXPECT_EQ(late.error().message(), "singular warping system: plane-section equilibrium did not converge");
+    // A few updates, as a check of the walk itself.
+    const auto three = equilibrium::solve_plane_inner(newton_walk(3, t, slope, delta), target, {}, std::nullopt);
+    ASSERT_TRUE(three.has_value());
+    EXPECT_EQ(three->iterations, 3u);
 }
 
 TEST(AxialRootFind, BracketsAndBisectsOnTheUniformStrain) {

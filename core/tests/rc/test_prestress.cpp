@@ -298,6 +298,9 @@ TEST(Reconciliation, LongTermModulusFollowsTheMethodAndVariant) {
         EXPECT_DOUBLE_EQ(row.rec.long_term_modulus(e, phi), row.want);
         EXPECT_DOUBLE_EQ(row.rec.long_term_modulus(e, 0.0), e);  // without creep every rule gives E
     }
+    // p E + (1 - p) E / (1 + phi) with p 0.1, E 33000, phi 1.7: 3300 + 29700 / 2.7 = 14300,
+    // exactly when (1 - p) E is divided by (1 + phi) as written (not (1 - p) times E / (1 + phi)).
+    EXPECT_EQ(Reconciliation::weighted_law(0.1).long_term_modulus(33000.0, 1.7), 14300.0);
     const Reconciliation def{};
     EXPECT_EQ(def.method, Reconciliation::Method::ReturnToZero);
     EXPECT_EQ(def.variant, V::Identique);

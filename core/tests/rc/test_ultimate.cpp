@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "rc_fixtures.hpp"
+#include "tavrix/material/piecewise.hpp"
 #include "tavrix/rc/ultimate.hpp"
 
 using namespace tavrix;
@@ -100,6 +101,57 @@ TEST(UltimateBending, PivotAWhenALightlyReinforcedHardeningBarReachesItsUsableSt
     EXPECT_NEAR(r->plane.at(45, 60), 0.025, 1e-12);
     EXPECT_NEAR(r->m_x, -m, 1e-7 * m);
     EXPECT_NEAR(r->d_n, 540 * et / (et + 0.025), 1e-6);
+}
+
+TEST(UltimateBending, PivotStrainsFollowTheLawWithTheBoxGirderRowFirst) {
+    // C60/75 (f_cm 68), where the strain limits of EN 1992-1-1 Table 3.1 differ from law to law.
+    const double eps_c1 = std::fmin(0.7 * std::pow(68.0, 0.31), 2.8) / 1000.0;
+    const double eps_cu1 = (2.8 + 27.0 * std::pow((98.0 - 68.0) / 100.0, 4)) / 1000.0;
+    const double eps_c2 = (2.0 + 0.085 * std::pow(60.0 - 50.0, 0.53)) / 1000.0;
+    const double eps_cu2 = (2.6 + 35.0 * std::pow((90.0 - 60.0) / 100.0, 4)) / 1000.0;
+    const double eps_c3 = (1.75 + 0.55 * (60.0 - 50.0) / 40.0) / 1000.0;
+    const double eps_cu3 = eps_cu2;
+    using material::ConcreteLaw;
+    struct Row {
+        ConcreteLaw law;
+        double eps_c, eps_cu;
+    };
+    const Row rows[] = {
+        {ConcreteLaw::ParabolaRectangle, eps_c2, eps_cu2},
+        {ConcreteLaw::Sargin, eps_c1, eps_cu1},
+        {ConcreteLaw::Bilinear, eps_c3, eps_cu3},
+    };
+    for (const Row& row : rows) {
+        ConcreteSection s = rect_section(300, 600, with_law(concrete(60), row.law));
+        for (double x : {45.0, 115.0, 185.0, 255.0}) add_bar(s, x, 60, kPi * 25 * 25 / 4, b500());
+        // Pivot B: the top fibre at -eps_cu.
+        const auto b = solve(s);
+        ASSERT_TRUE(b.has_value()) << b.error().message();
+        EXPECT_EQ(b->pivot, Pivot::B);
+        EXPECT_NEAR(b->plane.at(0, 600), -row.eps_cu, 1e-15);
+        // Pivot C close to the uniform -eps_c (the unconfined bars carry no compression): the
+        // plane passes -eps_c at the depth (1 - eps_c / eps_cu) h below the top.
+        const auto uniform = monomial::integrate(s, {-row.eps_c, 0, 0});
+        const auto c = solve(s, 0.0, 0.97 * uniform.n);
+        ASSERT_TRUE(c.has_value()) << c.error().message();
+        EXPECT_EQ(c->pivot, Pivot::C);
+        EXPECT_NEAR(c->plane.at(0, 600 - (1 - row.eps_c / row.eps_cu) * 600), -row.eps_c, 1e-15);
+        EXPECT_GT(c->plane.at(0, 600), -row.eps_cu);
+        // A box girder caps both at eps_c2 whatever the law.
+        s.section_type.kind = SectionType::Kind::BoxGirder;
+        const auto box = solve(s);
+        ASSERT_TRUE(box.has_value()) << box.error().message();
+        EXPECT_NEAR(box->plane.at(0, 600), -eps_c2, 1e-15);
+    }
+    // A user curve: both strains are its compressive limit, -eps_min.
+    auto curve = material::PiecewiseCubic::create({-0.004, 0.0}, {{0.0, 10000.0, 0.0, 0.0}}, -0.004, 0.001);
+    ASSERT_TRUE(curve.has_value());
+    ConcreteSection u = rect_section(300, 600, material::ConcreteMaterial::from_specifique(*curve));
+    add_bar(u, 150, 60, kPi * 25 * 25 / 4, b500());
+    const auto b = solve(u);
+    ASSERT_TRUE(b.has_value()) << b.error().message();
+    EXPECT_EQ(b->pivot, Pivot::B);
+    EXPECT_NEAR(b->plane.at(0, 600), -0.004, 1e-15);
 }
 
 TEST(UltimateBending, ADefaultSteelIsNeverThePivotASteel) {

@@ -27,13 +27,13 @@ Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const std::arr
     const double tol_mx = (std::fabs(target[2]) + sc.length * sc.force) * 1e-9;
     monomial::Workspace ws;
     StrainPlane plane = start;
-    for (std::uint32_t updates = 0;; ++updates) {
+    // The residual test comes before every update: at most 100 updates and 100 tests, the plane
+    // after the 100th update is not tested.
+    for (std::uint32_t updates = 0;;) {
         const SectionResponse r = monomial::integrate_prestressed(s, plane, tendons, ws);
         const double r_n = target[0] - r.n, r_my = target[1] - r.m_y, r_mx = target[2] - r.m_x;
         if (std::fabs(r_n) <= tol_n && std::fabs(r_my) <= tol_my && std::fabs(r_mx) <= tol_mx)
             return PlaneSolution{plane, {r.n, r.m_y, r.m_x}, updates};
-        if (updates == kMaxUpdates)
-            return fail(ErrorKind::SingularWarpingSystem, "plane-section equilibrium did not converge");
         auto d = linalg::solve_dense({r.k00, r.k01, r.k02, r.k01, r.k11, r.k12, r.k02, r.k12, r.k22}, {r_n, r_my, r_mx}, 3);
         if (!d) return std::unexpected(std::move(d.error()));
         plane.eps0 += (*d)[0];
@@ -41,6 +41,8 @@ Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const std::arr
         plane.chi_y += (*d)[2];
         if (!std::isfinite(plane.eps0) || !std::isfinite(plane.chi_x) || !std::isfinite(plane.chi_y))
             return fail(ErrorKind::SingularWarpingSystem, "equilibrium diverged (non-finite deformation)");
+        if (++updates == kMaxUpdates)
+            return fail(ErrorKind::SingularWarpingSystem, "plane-section equilibrium did not converge");
     }
 }
 

@@ -35,9 +35,9 @@ std::pair<PrestressState, PrestressState> PrestressState::dispersion_bounds(doub
 }
 
 double Reconciliation::long_term_modulus(double e, double phi) const noexcept {
-    const double long_term = e / (1.0 + phi);
-    if (method == Method::WeightedLaw) return pond * e + (1.0 - pond) * long_term;
-    return variant == Variant::Identique ? long_term : e;
+    // Each rule in the order it is written: the weighted law divides (1 - p) e by (1 + phi).
+    if (method == Method::WeightedLaw) return pond * e + (1.0 - pond) * e / (1.0 + phi);
+    return variant == Variant::Identique ? e / (1.0 + phi) : e;
 }
 
 std::optional<Reconciliation::Variant> parse_return_variant(std::string_view word) {
