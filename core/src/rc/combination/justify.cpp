@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "tavrix/rc/ec2/justify.hpp"
@@ -18,6 +19,8 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kRatioTolerance = 1.000001;
 constexpr double kStrainTolerance = 1e-9;
+// The diagram points computed at once (24 bytes each): about 25 MB.
+constexpr std::size_t kPointsPerBatch = std::size_t{1} << 20;
 
 // A ULS diagram is fixed by its axial force and the xi_1 its tendons were resolved with; two
 // combinations whose inputs are bit-identical share one.
@@ -143,21 +146,33 @@ Result<EffortVerdict> sls_verdict(const ConcreteSection& s, const Job& job, cons
 
 Result<JustificationResult> justify_inner(const ConcreteSection& section, const Sollicitation& sollicitation,
                                           const JustifyOptions& options, const std::optional<PrestressInput>& prestress) {
-    if (auto ok = check_user_count("n_points", options.n_points); !ok) return std::unexpected(std::move(ok.error()));
     auto combined = sollicitation.combine();
     if (!combined) return std::unexpected(std::move(combined.error()));
     const std::vector<CombinedAction>& combos = *combined;
+
+    // An absurd diagram size is refused where a serial run would first build a diagram: at the
+    // first ULS combination, so that a set without one never fails on it and an earlier service
+    // failure is still the one reported.
+    const Result<void> diagram_size = check_user_count("n_points", options.n_points);
 
     // The frame is resolved once: every combination of a set is written in the same frame.
     const ResolvedFrame frame = sollicitation.frame.resolve(section);
     std::vector<Job> jobs(combos.size());
     std::vector<DiagramKey> keys;
+    std::vector<std::vector<std::size_t>> users;  // per diagram, its ULS combinations in order
+    std::vector<std::size_t> service;             // the SLS combinations a serial run reaches
+    std::size_t first_uls = combos.size();
     for (std::size_t i = 0; i < combos.size(); ++i) {
         Job& job = jobs[i];
         const CombinedAction& c = combos[i];
         job.combination = &c;
         job.target = frame.to_analysis(c.target[0], c.target[1], c.target[2]);
-        if (!std::holds_alternative<Uls>(c.limit_state)) continue;
+        if (!std::holds_alternative<Uls>(c.limit_state)) {
+            if (diagram_size || i < first_uls) service.push_back(i);
+            continue;
+        }
+        first_uls = std::min(first_uls, i);
+        if (!diagram_size) continue;
         double xi = 0.0;
         if (prestress) {
             PrestressState state = prestress->state;
@@ -169,41 +184,61 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
                              prestress.has_value()};
         const auto found = std::find(keys.begin(), keys.end(), key);
         job.diagram = static_cast<std::size_t>(found - keys.begin());
-        if (found == keys.end()) keys.push_back(key);
+        if (found == keys.end()) {
+            keys.push_back(key);
+            users.emplace_back();
+        }
+        users[job.diagram].push_back(i);
     }
 
-    // The distinct diagrams, every (diagram, orientation) pair one task of the pool so that the
-    // work stays balanced to the end; then every verdict. Results land in their own slots and
-    // are read back in order, as a serial run would produce them.
-    std::vector<const Job*> first_of(keys.size(), nullptr);
-    for (const Job& job : jobs)
-        if (std::holds_alternative<Uls>(job.combination->limit_state) && !first_of[job.diagram]) first_of[job.diagram] = &job;
-    const std::size_t count = interaction::orientation_count(options.n_points);
-    std::vector<interaction::DiagramPoint> points(keys.size() * count);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, points.size()), [&](const tbb::blocked_range<std::size_t>& r) {
-        monomial::Workspace ws;
-        for (std::size_t p = r.begin(); p != r.end(); ++p) {
-            const Job& job = *first_of[p / count];
-            points[p] = interaction::diagram_point(section, span_of(job.tendons), job.target[0], p % count, count, ws);
-        }
-    });
-    std::vector<BiaxialDiagram> diagrams;
-    diagrams.reserve(keys.size());
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        diagrams.push_back(interaction::assemble(first_of[k]->target[0],
-                                                 std::span<const interaction::DiagramPoint>(points).subspan(k * count, count)));
     std::vector<Result<EffortVerdict>> slots(jobs.size(), EffortVerdict{});
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, jobs.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t i = r.begin(); i != r.end(); ++i) {
-            const Job& job = jobs[i];
-            const CombinedAction& c = *job.combination;
-            if (const Sls* sls = std::get_if<Sls>(&c.limit_state)) {
-                slots[i] = sls_verdict(section, job, *sls, options);
-            } else {
-                slots[i] = uls_verdict(section, job, diagrams[job.diagram], options);
+    if (!diagram_size)
+        for (std::size_t i = first_uls; i < jobs.size(); ++i) slots[i] = std::unexpected(diagram_size.error());
+
+    // Every verdict lands in its own slot; the slots are read back in combination order, as a
+    // serial run would produce them.
+    const auto judge = [&](std::span<const std::size_t> which, std::span<const BiaxialDiagram> diagrams,
+                           std::size_t first_key) {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, which.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t w = r.begin(); w != r.end(); ++w) {
+                const Job& job = jobs[which[w]];
+                if (const Sls* sls = std::get_if<Sls>(&job.combination->limit_state))
+                    slots[which[w]] = sls_verdict(section, job, *sls, options);
+                else
+                    slots[which[w]] = uls_verdict(section, job, diagrams[job.diagram - first_key], options);
             }
-        }
-    });
+        });
+    };
+
+    // The distinct diagrams, a batch at a time so that the points held at once stay bounded
+    // whatever the number of combinations and orientations: every (diagram, orientation) pair
+    // of a batch is one task of the pool, so that the work stays balanced to the end; then the
+    // verdicts of the batch's combinations (the first batch also takes the service ones).
+    const std::size_t count = interaction::orientation_count(options.n_points);
+    const std::size_t per_batch = std::max<std::size_t>(1, kPointsPerBatch / count);
+    std::vector<std::size_t> which = std::move(service);
+    for (std::size_t k0 = 0; k0 < keys.size(); k0 += per_batch) {
+        const std::size_t k1 = std::min(keys.size(), k0 + per_batch);
+        std::vector<interaction::DiagramPoint> points((k1 - k0) * count);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, points.size()), [&](const tbb::blocked_range<std::size_t>& r) {
+            monomial::Workspace ws;
+            for (std::size_t p = r.begin(); p != r.end(); ++p) {
+                const Job& job = jobs[users[k0 + p / count].front()];
+                points[p] = interaction::diagram_point(section, span_of(job.tendons), job.target[0], p % count, count, ws);
+            }
+        });
+        std::vector<BiaxialDiagram> diagrams;
+        diagrams.reserve(k1 - k0);
+        for (std::size_t k = k0; k < k1; ++k)
+            diagrams.push_back(interaction::assemble(
+                jobs[users[k].front()].target[0],
+                std::span<const interaction::DiagramPoint>(points).subspan((k - k0) * count, count)));
+        points = {};
+        for (std::size_t k = k0; k < k1; ++k) which.insert(which.end(), users[k].begin(), users[k].end());
+        judge(which, diagrams, k0);
+        which.clear();
+    }
+    if (!which.empty()) judge(which, {}, 0);  // service combinations only
 
     JustificationResult report;
     report.section = sollicitation.section;
