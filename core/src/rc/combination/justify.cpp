@@ -7,6 +7,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <unordered_map>
 
 #include "tavrix/rc/ec2/justify.hpp"
 #include "tavrix/rc/equilibrium.hpp"
@@ -19,27 +20,35 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kRatioTolerance = 1.000001;
 constexpr double kStrainTolerance = 1e-9;
-// The diagram points computed at once (24 bytes each): about 25 MB.
-constexpr std::size_t kPointsPerBatch = std::size_t{1} << 20;
+// What the diagrams of one batch may hold at once, in diagram points (24 bytes each) and
+// resolved tendons (32 bytes each): some 30 MB, whatever the number of combinations.
+constexpr std::size_t kBatchBudget = std::size_t{1} << 20;
 
-// A ULS diagram is fixed by its axial force and the xi_1 its tendons were resolved with; two
-// combinations whose inputs are bit-identical share one.
+// A ULS diagram, and the tendons of its combinations, are fixed by the axial force and the
+// xi_1 the tendons are resolved with: combinations whose two are bit-identical share them.
 struct DiagramKey {
     std::uint64_t n_bits;
     std::uint64_t xi_bits;
-    bool prestressed;
     friend bool operator==(const DiagramKey&, const DiagramKey&) = default;
+};
+
+struct DiagramKeyHash {
+    std::size_t operator()(const DiagramKey& k) const noexcept {
+        return std::hash<std::uint64_t>{}(k.n_bits ^ (k.xi_bits * 0x9e3779b97f4a7c15ULL));
+    }
 };
 
 // One combination as the checks see it.
 struct Job {
     const CombinedAction* combination = nullptr;
     std::array<double, 3> target{};  // [n, m_y, m_x] in the section's axes
-    std::optional<std::vector<ResolvedTendon>> tendons;  // ULS with prestress only
-    std::size_t diagram = 0;                             // ULS: index into the shared diagrams
+    double xi_1 = 0.0;               // ULS with prestress: rho times the state's xi_1
+    std::size_t diagram = 0;         // ULS: index into the shared diagrams
 };
 
-std::optional<std::span<const ResolvedTendon>> span_of(const std::optional<std::vector<ResolvedTendon>>& t) {
+using Tendons = std::optional<std::vector<ResolvedTendon>>;
+
+std::optional<std::span<const ResolvedTendon>> span_of(const Tendons& t) {
     if (!t) return std::nullopt;
     return std::span<const ResolvedTendon>(*t);
 }
@@ -72,7 +81,7 @@ std::vector<std::string> exceeded_limits(const ConcreteSection& s, const StrainP
 }
 
 EffortVerdict uls_verdict(const ConcreteSection& s, const Job& job, const BiaxialDiagram& diagram,
-                          const JustifyOptions& options) {
+                          const Tendons& resolved, const JustifyOptions& options) {
     EffortVerdict v;
     const auto& t = job.target;
     const double m_y = t[1], m_x = t[2];
@@ -83,7 +92,7 @@ EffortVerdict uls_verdict(const ConcreteSection& s, const Job& job, const Biaxia
         v.delta_m = diagram.delta_m_fixed(m_x, m_y, options.fixer);
     }
     // One solve serves the strain limits and the pivot-C check: it is deterministic.
-    const auto tendons = span_of(job.tendons);
+    const auto tendons = span_of(resolved);
     const auto plane = equilibrium::solve_plane_inner(s, t, {}, tendons);
     v.equilibrium = plane.has_value();
     if (plane) v.exceeded = exceeded_limits(s, plane->plane, tendons, options.pivot_c);
@@ -158,7 +167,7 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
     // The frame is resolved once: every combination of a set is written in the same frame.
     const ResolvedFrame frame = sollicitation.frame.resolve(section);
     std::vector<Job> jobs(combos.size());
-    std::vector<DiagramKey> keys;
+    std::unordered_map<DiagramKey, std::size_t, DiagramKeyHash> keys;  // each distinct diagram's index
     std::vector<std::vector<std::size_t>> users;  // per diagram, its ULS combinations in order
     std::vector<std::size_t> service;             // the SLS combinations a serial run reaches
     std::size_t first_uls = combos.size();
@@ -173,21 +182,11 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
         }
         first_uls = std::min(first_uls, i);
         if (!diagram_size) continue;
-        double xi = 0.0;
-        if (prestress) {
-            PrestressState state = prestress->state;
-            xi = c.rho * state.xi_1_or_full();
-            state.xi_1 = xi;
-            job.tendons = resolve(section, state);
-        }
-        const DiagramKey key{std::bit_cast<std::uint64_t>(job.target[0]), std::bit_cast<std::uint64_t>(xi),
-                             prestress.has_value()};
-        const auto found = std::find(keys.begin(), keys.end(), key);
-        job.diagram = static_cast<std::size_t>(found - keys.begin());
-        if (found == keys.end()) {
-            keys.push_back(key);
-            users.emplace_back();
-        }
+        if (prestress) job.xi_1 = c.rho * prestress->state.xi_1_or_full();
+        const DiagramKey key{std::bit_cast<std::uint64_t>(job.target[0]), std::bit_cast<std::uint64_t>(job.xi_1)};
+        const auto [at, added] = keys.try_emplace(key, users.size());
+        if (added) users.emplace_back();
+        job.diagram = at->second;
         users[job.diagram].push_back(i);
     }
 
@@ -198,33 +197,44 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
     // Every verdict lands in its own slot; the slots are read back in combination order, as a
     // serial run would produce them.
     const auto judge = [&](std::span<const std::size_t> which, std::span<const BiaxialDiagram> diagrams,
-                           std::size_t first_key) {
+                           std::span<const Tendons> tendons, std::size_t first_key) {
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, which.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
             for (std::size_t w = r.begin(); w != r.end(); ++w) {
                 const Job& job = jobs[which[w]];
                 if (const Sls* sls = std::get_if<Sls>(&job.combination->limit_state))
                     slots[which[w]] = sls_verdict(section, job, *sls, options);
                 else
-                    slots[which[w]] = uls_verdict(section, job, diagrams[job.diagram - first_key], options);
+                    slots[which[w]] = uls_verdict(section, job, diagrams[job.diagram - first_key],
+                                                  tendons[job.diagram - first_key], options);
             }
         });
     };
 
-    // The distinct diagrams, a batch at a time so that the points held at once stay bounded
-    // whatever the number of combinations and orientations: every (diagram, orientation) pair
-    // of a batch is one task of the pool, so that the work stays balanced to the end; then the
+    // The distinct diagrams, a batch at a time so that what is held at once stays bounded
+    // whatever the number of combinations, orientations and tendons: the tendons of each
+    // diagram resolved from a copy of the state carrying its xi_1; every (diagram, orientation)
+    // pair of a batch one task of the pool, so that the work stays balanced to the end; then the
     // verdicts of the batch's combinations (the first batch also takes the service ones).
     const std::size_t count = interaction::orientation_count(options.n_points);
-    const std::size_t per_batch = std::max<std::size_t>(1, kPointsPerBatch / count);
+    const std::size_t per_diagram = count + (prestress ? section.tendons.size() : 0);
+    const std::size_t per_batch = std::max<std::size_t>(1, kBatchBudget / per_diagram);
     std::vector<std::size_t> which = std::move(service);
-    for (std::size_t k0 = 0; k0 < keys.size(); k0 += per_batch) {
-        const std::size_t k1 = std::min(keys.size(), k0 + per_batch);
+    for (std::size_t k0 = 0; k0 < users.size(); k0 += per_batch) {
+        const std::size_t k1 = std::min(users.size(), k0 + per_batch);
+        std::vector<Tendons> tendons(k1 - k0);
+        if (prestress)
+            for (std::size_t k = k0; k < k1; ++k) {
+                PrestressState state = prestress->state;
+                state.xi_1 = jobs[users[k].front()].xi_1;
+                tendons[k - k0] = resolve(section, state);
+            }
         std::vector<interaction::DiagramPoint> points((k1 - k0) * count);
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, points.size()), [&](const tbb::blocked_range<std::size_t>& r) {
             monomial::Workspace ws;
             for (std::size_t p = r.begin(); p != r.end(); ++p) {
-                const Job& job = jobs[users[k0 + p / count].front()];
-                points[p] = interaction::diagram_point(section, span_of(job.tendons), job.target[0], p % count, count, ws);
+                const std::size_t k = p / count;
+                points[p] = interaction::diagram_point(section, span_of(tendons[k]), jobs[users[k0 + k].front()].target[0],
+                                                       p % count, count, ws);
             }
         });
         std::vector<BiaxialDiagram> diagrams;
@@ -235,10 +245,10 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
                 std::span<const interaction::DiagramPoint>(points).subspan((k - k0) * count, count)));
         points = {};
         for (std::size_t k = k0; k < k1; ++k) which.insert(which.end(), users[k].begin(), users[k].end());
-        judge(which, diagrams, k0);
+        judge(which, diagrams, tendons, k0);
         which.clear();
     }
-    if (!which.empty()) judge(which, {}, 0);  // service combinations only
+    if (!which.empty()) judge(which, {}, {}, 0);  // service combinations only
 
     JustificationResult report;
     report.section = sollicitation.section;
