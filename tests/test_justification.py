@@ -174,3 +174,19 @@ def test_two_justifications_in_two_threads_match_serial_runs():
     for t in threads:
         t.join()
     assert got == serial
+
+
+def test_an_absurd_diagram_size_is_refused_only_where_a_diagram_is_built():
+    s = anchor()
+    service = m.Sollicitation("sls", frame="section")
+    service.add_action("G", m_x=1e8, limit_state="els_char", pre_weighted=True)
+    assert s.justify(service, n_points=2_000_000).max_ratio == s.justify(service).max_ratio
+    with pytest.raises(m.TavrixError) as info:
+        s.justify(uls_set(1e6), n_points=2_000_000)
+    assert str(info.value) == "unsupported operation: n_points 2000000 exceeds the supported maximum 1000000"
+    no_g = m.Sollicitation("no_g", frame="section")
+    no_g.add_action("Q", m_x=1e6, limit_state="elu")
+    with pytest.raises(m.TavrixError) as info:
+        s.justify(no_g, n_points=2_000_000)
+    assert str(info.value) == ("unsupported operation: sollicitation 'no_g': at least one permanent (G) effort is "
+                               "required per (situation, limit-state) group")

@@ -3,6 +3,7 @@
 // the cracked-section formulas and EN 1992-1-1 Eq 7.8 to 7.11 written out here; the effort
 // frame, the report and the total-prestress mode.
 #include <gtest/gtest.h>
+#include <tbb/global_control.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include <string>
 
 #include "rc_fixtures.hpp"
+#include "tavrix/rc/equilibrium.hpp"
 #include "tavrix/rc/justification.hpp"
 
 using namespace tavrix;
@@ -48,7 +50,8 @@ Sollicitation set_of(std::initializer_list<std::array<double, 3>> efforts, Limit
     int k = 0;
     for (const auto& [n, m_x, m_y] : efforts) {
         Action a;
-        a.label = "g" + std::to_string(k++);
+        a.label = "g";
+        a.label += std::to_string(k++);
         a.n = n;
         a.m_x = m_x;
         a.m_y = m_y;
@@ -368,4 +371,184 @@ TEST(JustifyUls, APlaneThatCannotBeFoundIsJustifiedOnlyWithUnboundedStrains) {
     JustifyOptions o;
     o.non_bornees = true;
     EXPECT_TRUE(run(s, set, o).verdicts[0].justified);
+}
+
+namespace {
+
+Action action(Nature nature, double n, double m_x, double m_y, LimitState ls, Situation situation = Situation::Service,
+              double rho = 0.0) {
+    Action a;
+    a.n = n;
+    a.m_x = m_x;
+    a.m_y = m_y;
+    a.rho = rho;
+    a.limit_state = ls;
+    a.nature = nature;
+    a.situation = situation;
+    return a;
+}
+
+// One combination judged as the text of the rules reads, one combination after the other: the
+// biaxial diagram of the combination's own axial force built whole, the equilibrium solved
+// twice when pivot C is asked, nothing shared between combinations.
+EffortVerdict serial_uls(const ConcreteSection& s, const CombinedAction& c, const ResolvedFrame& frame,
+                         const JustifyOptions& o, const std::optional<PrestressInput>& prestress) {
+    EffortVerdict v;
+    v.target = frame.to_analysis(c.target[0], c.target[1], c.target[2]);
+    const double n = v.target[0], m_y = v.target[1], m_x = v.target[2];
+    std::optional<std::vector<ResolvedTendon>> tendons;
+    if (prestress) {
+        PrestressState state = prestress->state;
+        state.xi_1 = c.rho * (prestress->state.xi_1 ? *prestress->state.xi_1 : 1.0);
+        tendons = resolve(s, state);
+    }
+    std::optional<std::span<const ResolvedTendon>> view;
+    if (tendons) view = std::span<const ResolvedTendon>(*tendons);
+    const auto diagram = interaction::biaxial_inner(s, o.n_points, view, n);
+    EXPECT_TRUE(diagram.has_value());
+    if (diagram->m_x.size() < 3) {
+        v.ratio = v.delta_m = kInf;
+    } else {
+        v.ratio = diagram->utilization_fixed(m_x, m_y, o.fixer);
+        v.delta_m = diagram->delta_m_fixed(m_x, m_y, o.fixer);
+    }
+    const auto plane = equilibrium::solve_plane_inner(s, v.target, StrainPlane{}, view);
+    v.equilibrium = plane.has_value();
+    if (plane) {
+        const StrainPlane& p = plane->plane;
+        double lowest = kInf;
+        for (const Point& q : s.outer) lowest = std::fmin(lowest, p.eps0 + p.chi_x * q.x + p.chi_y * q.y);
+        if (lowest < -s.concrete.eps_cu2 - 1e-9) v.exceeded.push_back("concrete (eps_cu2)");
+        for (std::size_t i = 0; i < s.bars.size(); ++i)
+            if (p.at(s.bars[i].x, s.bars[i].y) > s.bars[i].steel.eps_ud + 1e-9)
+                v.exceeded.push_back("bar " + std::to_string(i) + " (eps_ud)");
+        if (tendons)
+            for (std::size_t i = 0; i < std::min(tendons->size(), s.tendons.size()); ++i)
+                if (p.at(s.tendons[i].x, s.tendons[i].y) + (*tendons)[i].pre_strain > s.tendons[i].strand.eps_ud + 1e-9)
+                    v.exceeded.push_back("tendon " + std::to_string(i) + " (eps_ud)");
+    }
+    if (o.pivot_c) {
+        const auto again = equilibrium::solve_plane_inner(s, v.target, StrainPlane{}, view);
+        const SectionProperties g = s.properties(false);
+        if (again && again->plane.at(g.cx, g.cy) < -s.concrete.eps_c2 - 1e-9)
+            v.exceeded.push_back("pivot-C (centroid strain past eps_c2)");
+    }
+    const bool within = v.ratio <= 1.000001;
+    v.justified = o.non_bornees ? within : within && v.equilibrium && v.exceeded.empty();
+    return v;
+}
+
+// A prestressed beam whose ULS combinations repeat axial forces (the Q actions carry none) and
+// overstress weights (two P actions of different rho), so that some diagrams are shared and
+// others differ only by their tendons, in a frame that is not the section's own.
+struct MixedDeck {
+    ConcreteSection section = [] {
+        ConcreteSection s = anchor();
+        add_tendon(s, 150, 150, 600.0, y1860());
+        add_tendon(s, 150, 450, 300.0, y1860());
+        return s;
+    }();
+    Sollicitation set = [] {
+        Sollicitation d;
+        d.name = "mixed";
+        d.frame = EffortFrame{EffortFrame::Kind::Gross};
+        d.actions = {
+            action(Nature::Permanent, -2e5, 1.5e8, 2e7, Uls{}),
+            action(Nature::Permanent, -6e5, -1e8, 0, Uls{}),
+            action(Nature::Prestress, -4e5, 2e7, 0, Uls{}, Situation::Service, 0.5),
+            action(Nature::Prestress, -4e5, 2e7, 0, Uls{}, Situation::Service, 1.0),
+            action(Nature::Variable, 0, 1e8, 0, Uls{}),
+            action(Nature::Variable, 0, -5e7, 3e7, Uls{}),
+            action(Nature::Permanent, -1e5, 8e7, 0, Sls{true, SlsCombination::Frequent}),
+            action(Nature::Variable, 0, 4e7, 0, Sls{true, SlsCombination::Frequent}),
+            action(Nature::Permanent, -3e5, 1e8, 1e7, Uls{}, Situation::Infinite),
+        };
+        return d;
+    }();
+    PrestressState state = [] {
+        PrestressState p;
+        p.xi_1 = 0.8;
+        p.tendons = {{1100.0, 1.0}, {900.0, 1.0}};
+        return p;
+    }();
+};
+
+void expect_same(const EffortVerdict& got, const EffortVerdict& want) {
+    EXPECT_EQ(got.target, want.target);
+    EXPECT_EQ(got.ratio, want.ratio);
+    EXPECT_EQ(got.delta_m, want.delta_m);
+    EXPECT_EQ(got.equilibrium, want.equilibrium);
+    EXPECT_EQ(got.exceeded, want.exceeded);
+    EXPECT_EQ(got.justified, want.justified);
+}
+
+}  // namespace
+
+TEST(JustifyParallel, EveryVerdictIsTheOneOfACombinationByCombinationRun) {
+    const MixedDeck deck;
+    JustifyOptions o;
+    o.n_points = 16;
+    const auto combos = deck.set.combine();
+    ASSERT_TRUE(combos.has_value());
+    const ResolvedFrame frame = deck.set.frame.resolve(deck.section);
+    for (const bool prestressed : {false, true}) {
+        SCOPED_TRACE(prestressed);
+        std::optional<PrestressInput> input;
+        if (prestressed) input = PrestressInput{deck.state, Reconciliation{}};
+        const auto full = justify_inner(deck.section, deck.set, o, input);
+        std::optional<Result<JustificationResult>> one;
+        {
+            tbb::global_control single(tbb::global_control::max_allowed_parallelism, 1);
+            one = justify_inner(deck.section, deck.set, o, input);
+        }
+        ASSERT_TRUE(full.has_value() && one->has_value());
+        ASSERT_EQ(full->verdicts.size(), combos->size());
+        ASSERT_EQ((*one)->verdicts.size(), combos->size());
+        std::size_t uls = 0;
+        for (std::size_t i = 0; i < combos->size(); ++i) {
+            SCOPED_TRACE((*combos)[i].label);
+            EXPECT_EQ(full->verdicts[i].label, (*combos)[i].label);
+            expect_same(full->verdicts[i], (*one)->verdicts[i]);
+            if (!std::holds_alternative<Uls>((*combos)[i].limit_state)) continue;
+            ++uls;
+            expect_same(full->verdicts[i], serial_uls(deck.section, (*combos)[i], frame, o, input));
+        }
+        // (2 G x 2 variants) x (2 P of one variant) x (1 + 2 Q), and the infinie group's G twice.
+        EXPECT_EQ(uls, 4u * 2u * 3u + 2u);
+    }
+}
+
+TEST(JustifyErrors, AnAbsurdDiagramSizeIsMetAtTheFirstUlsCombinationOnly) {
+    JustifyOptions o;
+    o.n_points = 2'000'000;
+    const Sls characteristic{true, SlsCombination::Characteristic};
+    const char* refusal = "unsupported operation: n_points 2000000 exceeds the supported maximum 1000000";
+    // Without a ULS combination no diagram is built: the service verdicts as with any size.
+    const Sollicitation service = set_of({{0, -1e8, 0}}, characteristic);
+    const auto sls_only = justify_inner(service_beam(), service, o, std::nullopt);
+    ASSERT_TRUE(sls_only.has_value()) << sls_only.error().message();
+    EXPECT_EQ(sls_only->verdicts[0].ratio, run(service_beam(), service).verdicts[0].ratio);
+    // With one, the size is refused.
+    const auto uls = justify_inner(service_beam(), set_of({{0, 1e8, 0}}), o, std::nullopt);
+    ASSERT_FALSE(uls.has_value());
+    EXPECT_EQ(uls.error().message(), refusal);
+    // A set that cannot be combined reports that first.
+    Sollicitation no_g = set_of({{0, 1e6, 0}});
+    no_g.actions[0].nature = Nature::Variable;
+    EXPECT_EQ(justify_inner(service_beam(), no_g, o, std::nullopt).error().detail,
+              "sollicitation 'test': at least one permanent (G) effort is required per (situation, limit-state) group");
+    // A service failure before the first ULS combination is the one reported; after it, the size.
+    const Action unreachable = action(Nature::Permanent, 1e7, 0, 0, characteristic);  // past the bars' yield
+    const Action uls_action = action(Nature::Permanent, 0, 1e8, 0, Uls{});
+    Sollicitation sls_first;
+    sls_first.name = "order";
+    sls_first.frame = EffortFrame{EffortFrame::Kind::Explicit};
+    sls_first.actions = {unreachable, uls_action};
+    const auto early = justify_inner(service_beam(), sls_first, o, std::nullopt);
+    ASSERT_FALSE(early.has_value());
+    EXPECT_TRUE(is_equilibrium_failure(early.error())) << early.error().message();
+    std::swap(sls_first.actions[0], sls_first.actions[1]);
+    const auto late = justify_inner(service_beam(), sls_first, o, std::nullopt);
+    ASSERT_FALSE(late.has_value());
+    EXPECT_EQ(late.error().message(), refusal);
 }

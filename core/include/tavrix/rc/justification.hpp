@@ -77,8 +77,11 @@ struct JustificationResult {
 // and no tendon, also w_k / w_max (w_max from the first bar's card, else its exposure class,
 // else params.w_max). delta_m = M (1 - 1 / ratio), -M at ratio 0, +inf otherwise.
 //
-// Errors: those of combine, of the n_points bound, and the first service or crack-geometry
-// error in combination order, unchanged; nothing is returned for the other combinations.
+// Errors: those of combine, then the first in combination order of a service or crack-geometry
+// error and the n_points bound (UnsupportedOperation "n_points <count> exceeds the supported
+// maximum 1000000", met at the first ULS combination: a set without one never fails on it),
+// unchanged; nothing is returned for the other combinations. The diagrams are built a bounded
+// batch at a time, so the memory held does not grow with the number of combinations.
 Result<JustificationResult> justify_inner(const ConcreteSection& section, const Sollicitation& sollicitation,
                                           const JustifyOptions& options, const std::optional<PrestressInput>& prestress);
 

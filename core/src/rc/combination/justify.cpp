@@ -5,7 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
+#include <unordered_map>
 
 #include "tavrix/rc/ec2/justify.hpp"
 #include "tavrix/rc/equilibrium.hpp"
@@ -18,25 +20,35 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kRatioTolerance = 1.000001;
 constexpr double kStrainTolerance = 1e-9;
+// What the diagrams of one batch may hold at once, in diagram points (24 bytes each) and
+// resolved tendons (32 bytes each): some 30 MB, whatever the number of combinations.
+constexpr std::size_t kBatchBudget = std::size_t{1} << 20;
 
-// A ULS diagram is fixed by its axial force and the xi_1 its tendons were resolved with; two
-// combinations whose inputs are bit-identical share one.
+// A ULS diagram, and the tendons of its combinations, are fixed by the axial force and the
+// xi_1 the tendons are resolved with: combinations whose two are bit-identical share them.
 struct DiagramKey {
     std::uint64_t n_bits;
     std::uint64_t xi_bits;
-    bool prestressed;
     friend bool operator==(const DiagramKey&, const DiagramKey&) = default;
+};
+
+struct DiagramKeyHash {
+    std::size_t operator()(const DiagramKey& k) const noexcept {
+        return std::hash<std::uint64_t>{}(k.n_bits ^ (k.xi_bits * 0x9e3779b97f4a7c15ULL));
+    }
 };
 
 // One combination as the checks see it.
 struct Job {
     const CombinedAction* combination = nullptr;
     std::array<double, 3> target{};  // [n, m_y, m_x] in the section's axes
-    std::optional<std::vector<ResolvedTendon>> tendons;  // ULS with prestress only
-    std::size_t diagram = 0;                             // ULS: index into the shared diagrams
+    double xi_1 = 0.0;               // ULS with prestress: rho times the state's xi_1
+    std::size_t diagram = 0;         // ULS: index into the shared diagrams
 };
 
-std::optional<std::span<const ResolvedTendon>> span_of(const std::optional<std::vector<ResolvedTendon>>& t) {
+using Tendons = std::optional<std::vector<ResolvedTendon>>;
+
+std::optional<std::span<const ResolvedTendon>> span_of(const Tendons& t) {
     if (!t) return std::nullopt;
     return std::span<const ResolvedTendon>(*t);
 }
@@ -69,7 +81,7 @@ std::vector<std::string> exceeded_limits(const ConcreteSection& s, const StrainP
 }
 
 EffortVerdict uls_verdict(const ConcreteSection& s, const Job& job, const BiaxialDiagram& diagram,
-                          const JustifyOptions& options) {
+                          const Tendons& resolved, const JustifyOptions& options) {
     EffortVerdict v;
     const auto& t = job.target;
     const double m_y = t[1], m_x = t[2];
@@ -80,7 +92,7 @@ EffortVerdict uls_verdict(const ConcreteSection& s, const Job& job, const Biaxia
         v.delta_m = diagram.delta_m_fixed(m_x, m_y, options.fixer);
     }
     // One solve serves the strain limits and the pivot-C check: it is deterministic.
-    const auto tendons = span_of(job.tendons);
+    const auto tendons = span_of(resolved);
     const auto plane = equilibrium::solve_plane_inner(s, t, {}, tendons);
     v.equilibrium = plane.has_value();
     if (plane) v.exceeded = exceeded_limits(s, plane->plane, tendons, options.pivot_c);
@@ -143,67 +155,100 @@ Result<EffortVerdict> sls_verdict(const ConcreteSection& s, const Job& job, cons
 
 Result<JustificationResult> justify_inner(const ConcreteSection& section, const Sollicitation& sollicitation,
                                           const JustifyOptions& options, const std::optional<PrestressInput>& prestress) {
-    if (auto ok = check_user_count("n_points", options.n_points); !ok) return std::unexpected(std::move(ok.error()));
     auto combined = sollicitation.combine();
     if (!combined) return std::unexpected(std::move(combined.error()));
     const std::vector<CombinedAction>& combos = *combined;
 
+    // An absurd diagram size is refused where a serial run would first build a diagram: at the
+    // first ULS combination, so that a set without one never fails on it and an earlier service
+    // failure is still the one reported.
+    const Result<void> diagram_size = check_user_count("n_points", options.n_points);
+
     // The frame is resolved once: every combination of a set is written in the same frame.
     const ResolvedFrame frame = sollicitation.frame.resolve(section);
     std::vector<Job> jobs(combos.size());
-    std::vector<DiagramKey> keys;
+    std::unordered_map<DiagramKey, std::size_t, DiagramKeyHash> keys;  // each distinct diagram's index
+    std::vector<std::vector<std::size_t>> users;  // per diagram, its ULS combinations in order
+    std::vector<std::size_t> service;             // the SLS combinations a serial run reaches
+    std::size_t first_uls = combos.size();
     for (std::size_t i = 0; i < combos.size(); ++i) {
         Job& job = jobs[i];
         const CombinedAction& c = combos[i];
         job.combination = &c;
         job.target = frame.to_analysis(c.target[0], c.target[1], c.target[2]);
-        if (!std::holds_alternative<Uls>(c.limit_state)) continue;
-        double xi = 0.0;
-        if (prestress) {
-            PrestressState state = prestress->state;
-            xi = c.rho * state.xi_1_or_full();
-            state.xi_1 = xi;
-            job.tendons = resolve(section, state);
+        if (!std::holds_alternative<Uls>(c.limit_state)) {
+            if (diagram_size || i < first_uls) service.push_back(i);
+            continue;
         }
-        const DiagramKey key{std::bit_cast<std::uint64_t>(job.target[0]), std::bit_cast<std::uint64_t>(xi),
-                             prestress.has_value()};
-        const auto found = std::find(keys.begin(), keys.end(), key);
-        job.diagram = static_cast<std::size_t>(found - keys.begin());
-        if (found == keys.end()) keys.push_back(key);
+        first_uls = std::min(first_uls, i);
+        if (!diagram_size) continue;
+        if (prestress) job.xi_1 = c.rho * prestress->state.xi_1_or_full();
+        const DiagramKey key{std::bit_cast<std::uint64_t>(job.target[0]), std::bit_cast<std::uint64_t>(job.xi_1)};
+        const auto [at, added] = keys.try_emplace(key, users.size());
+        if (added) users.emplace_back();
+        job.diagram = at->second;
+        users[job.diagram].push_back(i);
     }
 
-    // The distinct diagrams, every (diagram, orientation) pair one task of the pool so that the
-    // work stays balanced to the end; then every verdict. Results land in their own slots and
-    // are read back in order, as a serial run would produce them.
-    std::vector<const Job*> first_of(keys.size(), nullptr);
-    for (const Job& job : jobs)
-        if (std::holds_alternative<Uls>(job.combination->limit_state) && !first_of[job.diagram]) first_of[job.diagram] = &job;
-    const std::size_t count = interaction::orientation_count(options.n_points);
-    std::vector<interaction::DiagramPoint> points(keys.size() * count);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, points.size()), [&](const tbb::blocked_range<std::size_t>& r) {
-        monomial::Workspace ws;
-        for (std::size_t p = r.begin(); p != r.end(); ++p) {
-            const Job& job = *first_of[p / count];
-            points[p] = interaction::diagram_point(section, span_of(job.tendons), job.target[0], p % count, count, ws);
-        }
-    });
-    std::vector<BiaxialDiagram> diagrams;
-    diagrams.reserve(keys.size());
-    for (std::size_t k = 0; k < keys.size(); ++k)
-        diagrams.push_back(interaction::assemble(first_of[k]->target[0],
-                                                 std::span<const interaction::DiagramPoint>(points).subspan(k * count, count)));
     std::vector<Result<EffortVerdict>> slots(jobs.size(), EffortVerdict{});
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, jobs.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t i = r.begin(); i != r.end(); ++i) {
-            const Job& job = jobs[i];
-            const CombinedAction& c = *job.combination;
-            if (const Sls* sls = std::get_if<Sls>(&c.limit_state)) {
-                slots[i] = sls_verdict(section, job, *sls, options);
-            } else {
-                slots[i] = uls_verdict(section, job, diagrams[job.diagram], options);
+    if (!diagram_size)
+        for (std::size_t i = first_uls; i < jobs.size(); ++i) slots[i] = std::unexpected(diagram_size.error());
+
+    // Every verdict lands in its own slot; the slots are read back in combination order, as a
+    // serial run would produce them.
+    const auto judge = [&](std::span<const std::size_t> which, std::span<const BiaxialDiagram> diagrams,
+                           std::span<const Tendons> tendons, std::size_t first_key) {
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, which.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t w = r.begin(); w != r.end(); ++w) {
+                const Job& job = jobs[which[w]];
+                if (const Sls* sls = std::get_if<Sls>(&job.combination->limit_state))
+                    slots[which[w]] = sls_verdict(section, job, *sls, options);
+                else
+                    slots[which[w]] = uls_verdict(section, job, diagrams[job.diagram - first_key],
+                                                  tendons[job.diagram - first_key], options);
             }
-        }
-    });
+        });
+    };
+
+    // The distinct diagrams, a batch at a time so that what is held at once stays bounded
+    // whatever the number of combinations, orientations and tendons: the tendons of each
+    // diagram resolved from a copy of the state carrying its xi_1; every (diagram, orientation)
+    // pair of a batch one task of the pool, so that the work stays balanced to the end; then the
+    // verdicts of the batch's combinations (the first batch also takes the service ones).
+    const std::size_t count = interaction::orientation_count(options.n_points);
+    const std::size_t per_diagram = count + (prestress ? section.tendons.size() : 0);
+    const std::size_t per_batch = std::max<std::size_t>(1, kBatchBudget / per_diagram);
+    std::vector<std::size_t> which = std::move(service);
+    for (std::size_t k0 = 0; k0 < users.size(); k0 += per_batch) {
+        const std::size_t k1 = std::min(users.size(), k0 + per_batch);
+        std::vector<Tendons> tendons(k1 - k0);
+        if (prestress)
+            for (std::size_t k = k0; k < k1; ++k) {
+                PrestressState state = prestress->state;
+                state.xi_1 = jobs[users[k].front()].xi_1;
+                tendons[k - k0] = resolve(section, state);
+            }
+        std::vector<interaction::DiagramPoint> points((k1 - k0) * count);
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, points.size()), [&](const tbb::blocked_range<std::size_t>& r) {
+            monomial::Workspace ws;
+            for (std::size_t p = r.begin(); p != r.end(); ++p) {
+                const std::size_t k = p / count;
+                points[p] = interaction::diagram_point(section, span_of(tendons[k]), jobs[users[k0 + k].front()].target[0],
+                                                       p % count, count, ws);
+            }
+        });
+        std::vector<BiaxialDiagram> diagrams;
+        diagrams.reserve(k1 - k0);
+        for (std::size_t k = k0; k < k1; ++k)
+            diagrams.push_back(interaction::assemble(
+                jobs[users[k].front()].target[0],
+                std::span<const interaction::DiagramPoint>(points).subspan((k - k0) * count, count)));
+        points = {};
+        for (std::size_t k = k0; k < k1; ++k) which.insert(which.end(), users[k].begin(), users[k].end());
+        judge(which, diagrams, tendons, k0);
+        which.clear();
+    }
+    if (!which.empty()) judge(which, {}, {}, 0);  // service combinations only
 
     JustificationResult report;
     report.section = sollicitation.section;
