@@ -44,10 +44,11 @@ SectorialProperties solve_sectorial(const WallGraph& graph, const UniformTorsion
     // is set is kept apart from its value, so a NaN value still counts as set and every node
     // enters the queue once (the queue is a list read from its head). The walls touching node
     // i are touching[first[i] .. first[i + 1]), in wall order.
-    std::vector<std::size_t> walk(2 * nn + 1 + 2 * nw);
+    std::vector<std::size_t> walk(3 * nn + 1 + 2 * nw);
     std::size_t* const first = walk.data();
     std::size_t* const queue = first + nn + 1;  // also the fill positions while `touching` is made
     std::size_t* const touching = queue + nn;
+    std::size_t* const set = touching + 2 * nw;  // 1 once the node has its value
     for (const Wall& wall : walls) {
         ++first[wall.a + 1];
         ++first[wall.b + 1];
@@ -60,7 +61,6 @@ SectorialProperties solve_sectorial(const WallGraph& graph, const UniformTorsion
     }
     SectorialProperties out;
     out.omega.assign(nn, 0.0);  // omega before the mean is taken off
-    std::vector<char> set(nn, 0);
     std::size_t queued = 0;
     queue[queued++] = 0;
     set[0] = 1;
