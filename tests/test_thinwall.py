@@ -151,6 +151,16 @@ def test_channel_shear_centre_and_warping_constant():
     assert sum(r.i_omega_k) == pytest.approx(r.i_omega, rel=1e-15)
 
 
+def test_the_shear_centre_y_offset_is_a_negated_sum():
+    # A cross whose four walls all pass through the centroid: every term of the sums is a zero,
+    # the x offset their sum (+0) and the y offset its negation (-0).
+    cross = tx.ThinWallSection([(0, 0), (100, 0), (0, 60), (-100, 0), (0, -60)],
+                               [(0, 1, 5, 5), (0, 2, 5, 5), (0, 3, 5, 5), (0, 4, 5, 5)])
+    x, y = cross.analyze().shear_centre
+    assert (x, math.copysign(1, x)) == (0.0, 1.0)
+    assert (y, math.copysign(1, y)) == (0.0, -1.0)
+
+
 def test_result_getters_return_fresh_arrays_and_tuples():
     r = channel(80, 200, 6).analyze()
     for name, size in (("i_omega_k", 3), ("phi", 3), ("b_k", 3), ("omega", 4)):
@@ -249,6 +259,19 @@ def test_station_counts_are_bounded(method):
     with pytest.raises(OverflowError) as info:
         call(n_samples=-1)
     assert info.value.__notes__ == ["while processing 'n_samples'"]
+
+
+def test_the_shear_solve_reports_its_own_failure_before_the_torsions():
+    # An infinite coordinate makes a wall's integral of ds/e infinite: the saddle system of the
+    # closing constants, solved first, is singular; the analysis starts with the torsion.
+    section = tx.ThinWallSection([(0, 0), (100, 0), (math.inf, 50)], [(0, 1, 5, 5), (1, 2, 5, 5)])
+    for call in (section.shear_stress, section.tau_t_max):
+        with pytest.raises(tx.TavrixError) as info:
+            call(vx=1.0)
+        assert str(info.value) == "singular warping system: dense system is numerically singular"
+    with pytest.raises(tx.TavrixError) as info:
+        section.analyze()
+    assert str(info.value) == "singular warping system: uniform torsion: degenerate twist (eta ~ 0)"
 
 
 def test_two_threads_on_one_section_progress_together_and_agree_with_a_serial_run():

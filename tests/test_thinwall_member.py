@@ -236,6 +236,17 @@ def test_from_contour_snaps_within_the_automatic_tolerance():
         tx.ThinWallSection.from_contour(contour, branches, snap_tol=1e-6)
 
 
+def test_from_contour_snaps_within_the_tolerance_far_from_the_contour_corner():
+    # Cap middles 9.99996e-6 mm apart, within snap_tol = 1e-5, some 563 000 mm from the
+    # contour's lowest x: the second plate starts on the first plate's end node.
+    corner, x0, x1 = -472749.0886654668, 90391.7093345332, 90391.70934453316
+    assert x1 - x0 <= 1e-5
+    contour = [(corner, 0), (x0 - 1000, 0), (x0, 0), (x0, 10), (x0 - 1000, 10),
+               (x1, 0), (x1 + 1000, 0), (x1 + 1000, 10), (x1, 10)]
+    section = tx.ThinWallSection.from_contour(contour, [(1, 2, 3, 4), (5, 6, 7, 8)], 1e-5)
+    assert section.nodes == [(x0 - 1000, 5.0), (x0, 5.0), (x1 + 1000, 5.0)]
+
+
 def test_from_morphologie_tee():
     contour = [(-100, 0), (-100, 10), (100, 0), (100, 10), (-5, 0), (5, 0), (5, 10), (-5, 10), (-5, 200), (5, 200)]
     tee = tx.ThinWallSection.from_morphologie(contour, [[0, 1], [2, 3], [4, 5, 6, 7], [8, 9]],

@@ -91,6 +91,21 @@ TEST(FromContour, TheFirstNodeMadeWinsOverANearerLaterOne) {
     EXPECT_EQ(joined->nodes()[2], (Point{101.2, 5}));
 }
 
+TEST(FromContour, ANodeWithinTheToleranceIsFoundWhereverItLiesFarFromTheContoursCorner) {
+    // Two plates end to end whose cap middles (x0, 5) and (x1, 5) are 9.99996e-6 mm apart, within
+    // snap_tol = 1e-5, some 563 000 mm from the contour's lowest x. Their offsets from there,
+    // counted in steps of the tolerance, fall just below one whole step and just past the next
+    // but one once rounded: the second plate must still start on the first plate's end node.
+    const double corner = -472749.0886654668, x0 = 90391.7093345332, x1 = 90391.70934453316;
+    ASSERT_LE(x1 - x0, 1e-5);
+    const std::vector<Point> contour{{corner, 0}, {x0 - 1000, 0}, {x0, 0},         {x0, 10},       {x0 - 1000, 10},
+                                     {x1, 0},     {x1 + 1000, 0}, {x1 + 1000, 10}, {x1, 10}};
+    auto g = from_contour(contour, {{1, 2, 3, 4}, {5, 6, 7, 8}}, 1e-5);
+    ASSERT_TRUE(g.has_value()) << g.error().message();
+    EXPECT_EQ(g->nodes(), (std::vector<Point>{{x0 - 1000, 5}, {x0, 5}, {x1 + 1000, 5}}));
+    EXPECT_EQ(g->walls()[1].a, 1u);
+}
+
 struct Refused {
     const char* what;
     std::vector<Point> contour;

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <string>
 
+#include "tavrix/thinwall/sectorial.hpp"
 #include "tavrix/thinwall/shear.hpp"
 #include "wall_shapes.hpp"
 
@@ -50,6 +52,18 @@ TEST(ShearCentre, ADoublySymmetricIsIsItsCentroidAndItsCouplingAreaIsUnbounded) 
     EXPECT_NEAR(r.shear_centre.y, 0, 1e-9);
     const double area = g.area_moments().area;
     EXPECT_TRUE(std::isinf(r.a_sxy) || std::fabs(r.a_sxy) > 1e9 * area) << r.a_sxy;
+}
+
+TEST(ShearCentre, ItsYOffsetIsTheNegatedSumOfTheWallTerms) {
+    // A cross of four walls from its centre: every wall line passes through the centroid, so
+    // every term rho * integral of fx is a zero and their sum +0; its negation is -0.
+    const WallGraph g = built({{0, 0}, {100, 0}, {0, 60}, {-100, 0}, {0, -60}},
+                              {{0, 1, 5, 5}, {0, 2, 5, 5}, {0, 3, 5, 5}, {0, 4, 5, 5}});
+    const ShearResults r = field_of(g).results();
+    EXPECT_EQ(r.shear_centre.x, 0);
+    EXPECT_FALSE(std::signbit(r.shear_centre.x));
+    EXPECT_EQ(r.shear_centre.y, 0);
+    EXPECT_TRUE(std::signbit(r.shear_centre.y));
 }
 
 TEST(ShearAreas, AThinCircularTubeHasHalfItsAreaInEachDirection) {
@@ -186,4 +200,24 @@ TEST(ShearStress, StationCountsOverTheLimitsAreRefused) {
     auto total = tau_t_max(circular_tube(100, 2, 11), net(1, 0, 0), 1'000'000);
     ASSERT_FALSE(total.has_value());
     EXPECT_EQ(total.error().detail, "wall stations 11000000 exceeds the supported maximum 10000000");
+}
+
+TEST(ShearStress, TheClosingConstantsAreSolvedBeforeTheTorsion) {
+    // Node 2 at infinite x: wall 1 is infinitely long, so its s = L / t is infinite and so is the
+    // largest entry of the saddle system; the pivot tolerance 1e-12 max|A| is then infinite and
+    // the first pivot (s of wall 0, 20) lies below it. The torsion, solved after it, would fail
+    // too (its twist comes out NaN), but the saddle system's error is the one returned; the
+    // analysis solves the torsion first and reports that one.
+    const WallGraph g = built({{0, 0}, {100, 0}, {INFINITY, 50}}, {{0, 1, 5, 5}, {1, 2, 5, 5}});
+    const auto failure = [](const auto& result) {
+        EXPECT_FALSE(result.has_value());
+        if (result) return std::string("no failure");
+        EXPECT_EQ(result.error().kind, ErrorKind::SingularWarpingSystem);
+        return result.error().detail;
+    };
+    EXPECT_EQ(failure(solve_shear(g)), "dense system is numerically singular");
+    EXPECT_EQ(failure(shear_stress(g, net(1, 0, 0), 3)), "dense system is numerically singular");
+    EXPECT_EQ(failure(tau_t_max(g, net(1, 0, 0), 3)), "dense system is numerically singular");
+    EXPECT_EQ(failure(uniform_torsion(g)), "uniform torsion: degenerate twist (eta ~ 0)");
+    EXPECT_EQ(failure(analyze(g)), "uniform torsion: degenerate twist (eta ~ 0)");
 }

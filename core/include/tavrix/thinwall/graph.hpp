@@ -56,8 +56,9 @@ public:
     // Union-find over the nodes: true when every node shares node 0's root (false without nodes).
     bool is_connected() const;
 
-    // Length of wall w, mm.
-    double wall_length(std::size_t w) const;
+    // Length of wall w, mm: hypot of its end nodes' differences, worked out once when the
+    // graph is made.
+    double wall_length(std::size_t w) const { return lengths_[w]; }
     // Whether wall w counts as uniform: max(t_a, t_b) * kWallEpsilon >= |t_b - t_a|.
     bool is_uniform(std::size_t w) const;
     // Integral of ds / e over wall w: L / t_a when uniform, else ln(t_b / t_a) L / (t_b - t_a).
@@ -83,11 +84,13 @@ public:
     std::vector<double> incidence() const;
 
 private:
-    WallGraph(std::vector<Point> nodes, std::vector<Wall> walls) : nodes_(std::move(nodes)), walls_(std::move(walls)) {}
+    WallGraph(std::vector<Point> nodes, std::vector<Wall> walls, std::vector<double> lengths)
+        : nodes_(std::move(nodes)), walls_(std::move(walls)), lengths_(std::move(lengths)) {}
 
     std::vector<Point> nodes_;
     std::vector<Wall> walls_;
     std::vector<std::optional<material::Material>> wall_materials_;
+    std::vector<double> lengths_;  // per wall, derived from the nodes
 };
 
 // The effective number of stations of a sampling request along a wall or a member: the two

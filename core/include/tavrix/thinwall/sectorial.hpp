@@ -43,11 +43,12 @@ struct ThinWallResults {
 // The sectorial properties about the pole (exact centroid plus shear centre): nodal values by
 // a breadth-first walk from node 0 (the first value found on a closed cell stands), values
 // along each wall in closed form, the mean taken off, five-point integrals per wall. The second
-// form takes the graph's uniform torsion and shear results instead of solving them again.
+// form takes the graph's uniform torsion, shear field and its results instead of solving them
+// again.
 // A graph on one line has NaN shear centre and so NaN sectorial values; the walk still ends.
 // Errors: those of the torsion and shear solves, unchanged.
 Result<SectorialProperties> solve_sectorial(const WallGraph& graph);
-SectorialProperties solve_sectorial(const WallGraph& graph, const UniformTorsion& torsion,
+SectorialProperties solve_sectorial(const WallGraph& graph, const UniformTorsion& torsion, const ShearField& field,
                                     const ShearResults& shear);
 
 // Uniform torsion, shear field and sectorial properties, each solved once, in one record.

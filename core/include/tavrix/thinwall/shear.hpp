@@ -57,6 +57,13 @@ struct ShearResults {
     Point shear_centre;    // offset from the exact centroid, mm; also the torsion centre
 };
 
+// The statical moments and the thickness of a wall at one point of the five-point wall rule.
+struct RulePoint {
+    double qx = 0.0;  // Qx and Qy at the point, mm^3
+    double qy = 0.0;
+    double e = 0.0;   // thickness at the point, mm
+};
+
 struct ShearField {
     std::vector<WallGeometry> walls;
     std::vector<double> qx0;  // per wall: closing constant of the x-statical flow, mm^3
@@ -67,6 +74,10 @@ struct ShearField {
     double iyy = 0.0;
     double ixy = 0.0;
     double det = 0.0;  // ixx iyy - ixy^2, mm^8
+    // Per wall, wall after wall, at the five points of the wall rule: the statical moments and
+    // the thickness as the closing constants were integrated with them (the shear areas and the
+    // sectorial integrals read them again rather than work them out anew).
+    std::vector<RulePoint> rule_points;
 
     // (qx, qy) of wall w at arc length s: closing constant plus statical moment.
     std::pair<double, double> statical(std::size_t w, double s) const;
@@ -80,9 +91,9 @@ struct ShearField {
 };
 
 // The shear field of a graph; `torsion`, when given, is the graph's uniform torsion (otherwise
-// it is solved here). Both statical loadings share one saddle-point elimination (walls + nodes
-// - 1 unknowns). Errors: those of the uniform torsion, and the dense solve's own
-// (SingularWarpingSystem), unchanged.
+// it is solved here, after the closing constants). Both statical loadings share one
+// saddle-point elimination (walls + nodes - 1 unknowns). Errors, unchanged and in this order:
+// the dense solve's own (SingularWarpingSystem), then those of the uniform torsion.
 Result<ShearField> solve_shear(const WallGraph& graph);
 Result<ShearField> solve_shear(const WallGraph& graph, const UniformTorsion& torsion);
 

@@ -13,10 +13,20 @@ std::string wall_message(const char* pattern, std::size_t w) { return fill(patte
 
 bool positive_finite(double t) { return std::isfinite(t) && t > 0.0; }
 
+double distance(const Point& a, const Point& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+// Every wall's length (the walls' node indices are within the list).
+std::vector<double> lengths_of(const std::vector<Point>& nodes, const std::vector<Wall>& walls) {
+    std::vector<double> lengths(walls.size());
+    for (std::size_t w = 0; w < walls.size(); ++w) lengths[w] = distance(nodes[walls[w].a], nodes[walls[w].b]);
+    return lengths;
+}
+
 }  // namespace
 
 Result<WallGraph> WallGraph::create(std::vector<Point> nodes, std::vector<Wall> walls) {
     if (walls.empty()) return fail(ErrorKind::InvalidWallGraph, "no walls");
+    std::vector<double> lengths(walls.size());
     for (std::size_t w = 0; w < walls.size(); ++w) {
         const Wall& wall = walls[w];
         if (wall.a >= nodes.size() || wall.b >= nodes.size())
@@ -26,13 +36,12 @@ Result<WallGraph> WallGraph::create(std::vector<Point> nodes, std::vector<Wall> 
         if (!positive_finite(wall.t_a) || !positive_finite(wall.t_b))
             return fail(ErrorKind::InvalidWallGraph,
                         wall_message("wall {} has non-positive or non-finite thickness", w));
-        const Point& pa = nodes[wall.a];
-        const Point& pb = nodes[wall.b];
+        lengths[w] = distance(nodes[wall.a], nodes[wall.b]);
         // A NaN length passes: coordinates are not checked here (the torsion solve fails on them).
-        if (std::hypot(pb.x - pa.x, pb.y - pa.y) <= kWallEpsilon)
+        if (lengths[w] <= kWallEpsilon)
             return fail(ErrorKind::InvalidWallGraph, wall_message("wall {} has near-zero length", w));
     }
-    WallGraph graph(std::move(nodes), std::move(walls));
+    WallGraph graph(std::move(nodes), std::move(walls), std::move(lengths));
     if (!graph.is_connected())
         return fail(ErrorKind::InvalidWallGraph, "wall graph is disconnected: the theory requires one connected network");
     return graph;
@@ -72,12 +81,6 @@ bool WallGraph::is_connected() const {
     for (std::size_t i = 1; i < nodes_.size(); ++i)
         if (root(i) != r0) return false;
     return true;
-}
-
-double WallGraph::wall_length(std::size_t w) const {
-    const Point& pa = nodes_[walls_[w].a];
-    const Point& pb = nodes_[walls_[w].b];
-    return std::hypot(pb.x - pa.x, pb.y - pa.y);
 }
 
 bool WallGraph::is_uniform(std::size_t w) const {
@@ -161,7 +164,8 @@ WallGraph WallGraph::normalised(Point origin, double factor) const {
         w.t_a *= factor;
         w.t_b *= factor;
     }
-    return WallGraph(std::move(nodes), std::move(walls));
+    std::vector<double> lengths = lengths_of(nodes, walls);
+    return WallGraph(std::move(nodes), std::move(walls), std::move(lengths));
 }
 
 std::vector<double> WallGraph::incidence() const {

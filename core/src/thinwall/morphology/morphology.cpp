@@ -35,11 +35,14 @@ Point normal(Point d, double length) { return {-d.y / length, d.x / length}; }
 bool mismatched(double a, double b) { return std::fabs(a - b) / std::fmax(a, b) > 0.5; }
 
 // The nodes made so far, each snapped point joining the first node within tol of it (distance
-// <= tol) or appended. A grid of cells at least tol wide finds the candidates among the nine
-// cells around a point, so a long branch list is not quadratic; the lowest index among the
-// candidates within tol is the first node a scan would find. Points that are not finite never
-// lie within a finite tol of anything and stay out of the grid; an infinite tolerance (an
-// infinite contour) falls back to the scan.
+// <= tol) or appended. A grid of cells at least twice tol wide finds the candidates among the
+// nine cells around a point, so a long branch list is not quadratic; the lowest index among the
+// candidates within tol is the first node a scan would find. A point's cell index is rounded
+// twice (offset, then quotient), by up to 2^-12 of a cell at the largest index (2^40): two
+// points within tol, at most half a cell apart, are never two cells apart once rounded (with
+// cells only tol wide they could be, and a node within tol would be missed). Points that are
+// not finite never lie within a finite tol of anything and stay out of the grid; an infinite
+// tolerance (an infinite contour) falls back to the scan.
 class NodeSnapper {
 public:
     NodeSnapper(const std::vector<Point>& contour, double tol) : tol_(tol) {
@@ -53,7 +56,7 @@ public:
         }
         origin_ = {box.xmin, box.ymin};
         // Cells no smaller than 2^-40 of the box keep every key well inside an int64.
-        cell_ = std::fmax(tol, std::fmax(box.xmax - box.xmin, box.ymax - box.ymin) * 0x1p-40);
+        cell_ = std::fmax(2.0 * tol, std::fmax(box.xmax - box.xmin, box.ymax - box.ymin) * 0x1p-40);
         gridded_ = std::isfinite(tol) && std::isfinite(cell_) && cell_ > 0.0 && std::isfinite(origin_.x);
     }
 

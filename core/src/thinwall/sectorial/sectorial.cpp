@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "tavrix/thinwall/sectorial.hpp"
@@ -8,112 +9,115 @@ namespace tavrix::thinwall {
 Result<SectorialProperties> solve_sectorial(const WallGraph& graph) {
     auto torsion = uniform_torsion(graph);
     if (!torsion) return std::unexpected(torsion.error());
-    auto shear = solve_shear(graph, *torsion);
-    if (!shear) return std::unexpected(shear.error());
-    return solve_sectorial(graph, *torsion, shear->results());
+    auto field = solve_shear(graph, *torsion);
+    if (!field) return std::unexpected(field.error());
+    return solve_sectorial(graph, *torsion, *field, field->results());
 }
 
-SectorialProperties solve_sectorial(const WallGraph& graph, const UniformTorsion& torsion,
+SectorialProperties solve_sectorial(const WallGraph& graph, const UniformTorsion& torsion, const ShearField& field,
                                     const ShearResults& shear) {
     const AreaMoments m = graph.area_moments();
     const Point pole{m.cx + shear.shear_centre.x, m.cy + shear.shear_centre.y};
     const auto& nodes = graph.nodes();
     const auto& walls = graph.walls();
     const std::size_t nw = walls.size();
+    const std::size_t nn = nodes.size();
+    constexpr std::size_t kPoints = kRuleAt.size();
 
-    // Per wall: twice the area swept about the pole, the unit-twist flow K phi, the length and
-    // the increment of omega from start to end.
-    struct WallTerms {
-        double swept, flow, length, increment;
-    };
-    std::vector<WallTerms> terms(nw);
+    // Work space in one block: per wall twice the area swept about the pole, the unit-twist
+    // flow K phi and the increment of omega from start to end; then omega at the rule's points
+    // of every wall.
+    std::vector<double> work(3 * nw + kPoints * nw);
+    double* const swept = work.data();
+    double* const flow = swept + nw;
+    double* const increment = flow + nw;
+    double* const at_points = increment + nw;
     for (std::size_t w = 0; w < nw; ++w) {
         const Point& a = nodes[walls[w].a];
         const Point& b = nodes[walls[w].b];
-        WallTerms& t = terms[w];
-        t.swept = (a.x - pole.x) * (b.y - pole.y) - (a.y - pole.y) * (b.x - pole.x);
-        t.length = graph.wall_length(w);
-        t.flow = torsion.k * torsion.phi[w];
-        t.increment = t.swept - t.flow * graph.wall_s(w);
+        swept[w] = (a.x - pole.x) * (b.y - pole.y) - (a.y - pole.y) * (b.x - pole.x);
+        flow[w] = torsion.k * torsion.phi[w];
+        increment[w] = swept[w] - flow[w] * graph.wall_s(w);
     }
 
     // Breadth-first walk from node 0, each node's walls scanned in wall order. Whether a node
     // is set is kept apart from its value, so a NaN value still counts as set and every node
-    // enters the queue once (the queue is a list read from its head).
-    const std::size_t nn = nodes.size();
-    std::vector<std::size_t> first(nn + 1, 0), touching(2 * nw), queue;
+    // enters the queue once (the queue is a list read from its head). The walls touching node
+    // i are touching[first[i] .. first[i + 1]), in wall order.
+    std::vector<std::size_t> walk(3 * nn + 1 + 2 * nw);
+    std::size_t* const first = walk.data();
+    std::size_t* const queue = first + nn + 1;  // also the fill positions while `touching` is made
+    std::size_t* const touching = queue + nn;
+    std::size_t* const set = touching + 2 * nw;  // 1 once the node has its value
     for (const Wall& wall : walls) {
         ++first[wall.a + 1];
         ++first[wall.b + 1];
     }
     for (std::size_t i = 0; i < nn; ++i) first[i + 1] += first[i];
-    {
-        std::vector<std::size_t> fill_at(first.begin(), first.end() - 1);
-        for (std::size_t w = 0; w < nw; ++w) {
-            touching[fill_at[walls[w].a]++] = w;
-            touching[fill_at[walls[w].b]++] = w;
-        }
+    std::copy(first, first + nn, queue);
+    for (std::size_t w = 0; w < nw; ++w) {
+        touching[queue[walls[w].a]++] = w;
+        touching[queue[walls[w].b]++] = w;
     }
-    std::vector<double> omega(nn, 0.0);
-    std::vector<bool> set(nn, false);
-    queue.reserve(nn);
-    queue.push_back(0);
-    set[0] = true;
-    for (std::size_t head = 0; head < queue.size(); ++head) {
+    SectorialProperties out;
+    out.omega.assign(nn, 0.0);  // omega before the mean is taken off
+    std::size_t queued = 0;
+    queue[queued++] = 0;
+    set[0] = 1;
+    for (std::size_t head = 0; head < queued; ++head) {
         const std::size_t v = queue[head];
         for (std::size_t k = first[v]; k < first[v + 1]; ++k) {
             const std::size_t w = touching[k];
             const bool forward = walls[w].a == v;  // a wall leaves its start node first
             const std::size_t next = forward ? walls[w].b : walls[w].a;
             if (set[next]) continue;
-            omega[next] = omega[v] + (forward ? terms[w].increment : -terms[w].increment);
-            set[next] = true;
-            queue.push_back(next);
+            out.omega[next] = out.omega[v] + (forward ? increment[w] : -increment[w]);
+            set[next] = 1;
+            queue[queued++] = next;
         }
     }
 
-    // omega and the thickness at the rule's points of every wall:
-    // omega(s) = omega_a + s M / L - K phi F(s), with F(s) the integral of ds / e up to s.
-    constexpr std::size_t kPoints = kRuleAt.size();
-    struct RulePoint {
-        double omega, thickness, weight;
-    };
-    std::vector<RulePoint> points(nw * kPoints);
+    // omega at the rule's points of every wall: omega(s) = omega_a + s M / L - K phi F(s), with
+    // F(s) the integral of ds / e up to s; the thickness there is the shear field's.
     for (std::size_t w = 0; w < nw; ++w) {
         const Wall& wall = walls[w];
-        const double l = terms[w].length;
+        const double l = field.walls[w].l;
         const bool uniform = graph.is_uniform(w);
         for (std::size_t i = 0; i < kPoints; ++i) {
             const double s = l * kRuleAt[i];
             const double f = uniform ? s / wall.t_a
                                      : std::log((s * (wall.t_b - wall.t_a) / l + wall.t_a) / wall.t_a) * l /
                                            (wall.t_b - wall.t_a);
-            points[w * kPoints + i] = {omega[wall.a] + s * terms[w].swept / l - terms[w].flow * f,
-                                       wall.t_a + (wall.t_b - wall.t_a) * s / l, l * kRuleWeight[i]};
+            at_points[w * kPoints + i] = out.omega[wall.a] + s * swept[w] / l - flow[w] * f;
         }
     }
-    // Per wall, the rule's sum of f(omega at point, thickness at point).
-    const auto wall_integral = [&](std::size_t w, auto&& f) {
-        double sum = 0.0;
-        for (std::size_t i = w * kPoints; i < (w + 1) * kPoints; ++i)
-            sum += points[i].weight * f(points[i].omega, points[i].thickness);
-        return sum;
-    };
     double s_first = 0.0;
-    for (std::size_t w = 0; w < nw; ++w) s_first += wall_integral(w, [](double o, double e) { return o * e; });
+    for (std::size_t w = 0; w < nw; ++w) {
+        const RulePoint* points = &field.rule_points[w * kPoints];
+        const double* o = &at_points[w * kPoints];
+        double sum = 0.0;
+        for (std::size_t i = 0; i < kPoints; ++i) sum += field.walls[w].l * kRuleWeight[i] * (o[i] * points[i].e);
+        s_first += sum;
+    }
     const double mean = s_first / m.area;
 
-    SectorialProperties out;
     out.i_omega_k.resize(nw);
     for (std::size_t w = 0; w < nw; ++w) {
-        out.i_omega_k[w] = wall_integral(w, [&](double o, double e) { return (o - mean) * (o - mean) * e; });
-        out.s_omega += wall_integral(w, [&](double o, double e) { return (o - mean) * e; });
-        const double arm = terms[w].swept / terms[w].length;
+        const RulePoint* points = &field.rule_points[w * kPoints];
+        const double* o = &at_points[w * kPoints];
+        double square = 0.0, first_moment = 0.0;
+        for (std::size_t i = 0; i < kPoints; ++i) {
+            const double weight = field.walls[w].l * kRuleWeight[i];
+            square += weight * ((o[i] - mean) * (o[i] - mean) * points[i].e);
+            first_moment += weight * ((o[i] - mean) * points[i].e);
+        }
+        out.i_omega_k[w] = square;
+        out.s_omega += first_moment;
+        const double arm = swept[w] / field.walls[w].l;
         out.ic += graph.wall_area(w) * arm * arm;
     }
     for (double part : out.i_omega_k) out.i_omega += part;
-    out.omega.resize(nodes.size());
-    for (std::size_t i = 0; i < nodes.size(); ++i) out.omega[i] = omega[i] - mean;
+    for (double& value : out.omega) value -= mean;
     out.shear_centre = shear.shear_centre;
     return out;
 }
@@ -124,7 +128,7 @@ Result<ThinWallResults> analyze(const WallGraph& graph) {
     auto field = solve_shear(graph, *torsion);
     if (!field) return std::unexpected(field.error());
     const ShearResults shear = field->results();
-    SectorialProperties sect = solve_sectorial(graph, *torsion, shear);
+    SectorialProperties sect = solve_sectorial(graph, *torsion, *field, shear);
     ThinWallResults r;
     r.i_omega_k = std::move(sect.i_omega_k);
     r.phi = std::move(torsion->phi);

@@ -77,23 +77,8 @@ FrameAxes frame_axes(const rc::EffortFrame& frame, const ShearField& field) {
     return {};
 }
 
-}  // namespace
-
-double WallGeometry::qx(double s) const {
-    return y0 * t_a * s + (y0 * dt + t_a * dy) / l * s * s / 2.0 + dy * dt / (l * l) * s * s * s / 3.0;
-}
-
-double WallGeometry::qy(double s) const {
-    return x0 * t_a * s + (x0 * dt + t_a * dx) / l * s * s / 2.0 + dx * dt / (l * l) * s * s * s / 3.0;
-}
-
-Result<ShearField> solve_shear(const WallGraph& graph) {
-    auto torsion = uniform_torsion(graph);
-    if (!torsion) return std::unexpected(torsion.error());
-    return solve_shear(graph, *torsion);
-}
-
-Result<ShearField> solve_shear(const WallGraph& graph, const UniformTorsion& torsion) {
+// Everything of the shear field but the unit-torque flows.
+Result<ShearField> shear_field(const WallGraph& graph) {
     if (auto ok = check_dense_size(graph); !ok) return std::unexpected(ok.error());
     const AreaMoments m = graph.area_moments();
     const std::size_t nw = graph.walls().size();
@@ -101,6 +86,7 @@ Result<ShearField> solve_shear(const WallGraph& graph, const UniformTorsion& tor
     ShearField field;
     field.walls.resize(nw);
     field.rho.resize(nw);
+    field.rule_points.resize(nw * kRuleAt.size());
     std::vector<double> s(nw), jx(nw), jy(nw), rx(h, 0.0), ry(h, 0.0);
     for (std::size_t w = 0; w < nw; ++w) {
         const Wall& wall = graph.walls()[w];
@@ -109,8 +95,18 @@ Result<ShearField> solve_shear(const WallGraph& graph, const UniformTorsion& tor
         WallGeometry& g = field.walls[w];
         g = {a.x - m.cx, a.y - m.cy, b.x - a.x, b.y - a.y, wall.t_a, wall.t_b - wall.t_a, graph.wall_length(w)};
         s[w] = graph.wall_s(w);
-        jx[w] = integrate_wall(g.l, [&](double t) { return g.qx(t) / g.thickness(t); });
-        jy[w] = integrate_wall(g.l, [&](double t) { return g.qy(t) / g.thickness(t); });
+        // Jx and Jy: the five-point integrals of Qx/e and Qy/e along the wall.
+        RulePoint* points = &field.rule_points[w * kRuleAt.size()];
+        double sum_x = 0.0, sum_y = 0.0;
+        for (std::size_t i = 0; i < kRuleAt.size(); ++i) {
+            const double at = g.l * kRuleAt[i];
+            const double weight = g.l * kRuleWeight[i];
+            points[i] = {g.qx(at), g.qy(at), g.thickness(at)};
+            sum_x += weight * (points[i].qx / points[i].e);
+            sum_y += weight * (points[i].qy / points[i].e);
+        }
+        jx[w] = sum_x;
+        jy[w] = sum_y;
         if (wall.b != 0) {
             rx[wall.b - 1] += g.qx(g.l);
             ry[wall.b - 1] += g.qy(g.l);
@@ -122,11 +118,35 @@ Result<ShearField> solve_shear(const WallGraph& graph, const UniformTorsion& tor
     if (!constants) return std::unexpected(constants.error());
     field.qx0 = std::move(constants->first);
     field.qy0 = std::move(constants->second);
-    field.phi = torsion.phi;
     field.ixx = m.ixx_c;
     field.iyy = m.iyy_c;
     field.ixy = m.ixy_c;
     field.det = m.ixx_c * m.iyy_c - m.ixy_c * m.ixy_c;
+    return field;
+}
+
+}  // namespace
+
+double WallGeometry::qx(double s) const {
+    return y0 * t_a * s + (y0 * dt + t_a * dy) / l * s * s / 2.0 + dy * dt / (l * l) * s * s * s / 3.0;
+}
+
+double WallGeometry::qy(double s) const {
+    return x0 * t_a * s + (x0 * dt + t_a * dx) / l * s * s / 2.0 + dx * dt / (l * l) * s * s * s / 3.0;
+}
+
+Result<ShearField> solve_shear(const WallGraph& graph) {
+    auto field = shear_field(graph);
+    if (!field) return field;
+    auto torsion = uniform_torsion(graph);
+    if (!torsion) return std::unexpected(torsion.error());
+    field->phi = std::move(torsion->phi);
+    return field;
+}
+
+Result<ShearField> solve_shear(const WallGraph& graph, const UniformTorsion& torsion) {
+    auto field = shear_field(graph);
+    if (field) field->phi = torsion.phi;
     return field;
 }
 
@@ -136,31 +156,35 @@ std::pair<double, double> ShearField::statical(std::size_t w, double s) const {
 
 ShearResults ShearField::results() const {
     double exx = 0.0, eyy = 0.0, exy = 0.0, scx = 0.0, scy = 0.0;
+    constexpr std::size_t kPoints = kRuleAt.size();
     for (std::size_t w = 0; w < walls.size(); ++w) {
-        const WallGeometry& g = walls[w];
         // Five-point integrals along the wall of the flows fx, fy of a unit vx and a unit vy
         // through the shear centre: fx^2/e, fy^2/e, fx fy/e, fx and fy, all at the same points.
+        const RulePoint* points = &rule_points[w * kPoints];
+        double fx[kPoints], fy[kPoints];
+        for (std::size_t i = 0; i < kPoints; ++i) {
+            const double qx = qx0[w] + points[i].qx;
+            const double qy = qy0[w] + points[i].qy;
+            fx[i] = (qx * ixy - qy * ixx) / det;
+            fy[i] = -(qx * iyy - qy * ixy) / det;
+        }
         double ixx_w = 0.0, iyy_w = 0.0, ixy_w = 0.0, ix_w = 0.0, iy_w = 0.0;
-        for (std::size_t i = 0; i < kRuleAt.size(); ++i) {
-            const double s = g.l * kRuleAt[i];
-            const double weight = g.l * kRuleWeight[i];
-            const auto [qx, qy] = statical(w, s);
-            const double fx = (qx * ixy - qy * ixx) / det;
-            const double fy = -(qx * iyy - qy * ixy) / det;
-            const double e = g.thickness(s);
-            ixx_w += weight * (fx * fx / e);
-            iyy_w += weight * (fy * fy / e);
-            ixy_w += weight * (fx * fy / e);
-            ix_w += weight * fx;
-            iy_w += weight * fy;
+        for (std::size_t i = 0; i < kPoints; ++i) {
+            const double weight = walls[w].l * kRuleWeight[i];
+            const double e = points[i].e;
+            ixx_w += weight * (fx[i] * fx[i] / e);
+            iyy_w += weight * (fy[i] * fy[i] / e);
+            ixy_w += weight * (fx[i] * fy[i] / e);
+            ix_w += weight * fx[i];
+            iy_w += weight * fy[i];
         }
         exx += ixx_w;
         eyy += iyy_w;
         exy += ixy_w;
         scx += rho[w] * iy_w;
-        scy -= rho[w] * ix_w;
+        scy += rho[w] * ix_w;
     }
-    return {1.0 / exx, 1.0 / eyy, 1.0 / exy, {scx, scy}};
+    return {1.0 / exx, 1.0 / eyy, 1.0 / exy, {scx, -scy}};
 }
 
 std::vector<WallStress> ShearField::stress(const ShearLoad& load, std::size_t n) const {
