@@ -57,7 +57,9 @@ TEST(FromContour, TheAutomaticToleranceFollowsTheContoursSize) {
     EXPECT_DOUBLE_EQ(morphology_tolerance({{0, 0}, {0.5, 0}, {0.5, 0.2}}, 0.0), 1e-6);
     EXPECT_DOUBLE_EQ(morphology_tolerance({{0, 0}, {300, 0}, {300, 150}}, -1.0), 3e-4);
     EXPECT_DOUBLE_EQ(morphology_tolerance({}, 0.0), 1e-6);
-    EXPECT_DOUBLE_EQ(morphology_tolerance({{0, 0}, {NAN, 1e9}, {0, 2000}}, 0.0), 2e-3);
+    // NaN is passed over coordinate by coordinate: the point's y of 1e9 still spans the box.
+    EXPECT_DOUBLE_EQ(morphology_tolerance({{0, 0}, {NAN, 1e9}, {0, 2000}}, 0.0), 1e3);
+    EXPECT_DOUBLE_EQ(morphology_tolerance({{NAN, NAN}, {NAN, 5}}, 0.0), 1e-6);
     EXPECT_EQ(morphology_tolerance({{0, 0}}, 0.25), 0.25);
 }
 

@@ -109,18 +109,11 @@ private:
 
 double morphology_tolerance(const std::vector<Point>& contour, double snap_tol) {
     if (snap_tol > 0.0) return snap_tol;
+    // Each coordinate on its own: a NaN x leaves the point's y in the box. Without any number
+    // in a direction its extent is -inf, which the maxima pass over (an empty contour: 1e-6).
     Bounds box = Bounds::none();
-    bool any = false;
-    for (const Point& p : contour) {
-        if (std::isnan(p.x) || std::isnan(p.y)) continue;
-        box.xmin = std::fmin(box.xmin, p.x);
-        box.xmax = std::fmax(box.xmax, p.x);
-        box.ymin = std::fmin(box.ymin, p.y);
-        box.ymax = std::fmax(box.ymax, p.y);
-        any = true;
-    }
-    const double extent = any ? std::fmax(box.xmax - box.xmin, box.ymax - box.ymin) : 0.0;
-    return std::fmax(1.0, extent) * 1e-6;
+    box.widen(contour);
+    return std::fmax(1.0, std::fmax(box.xmax - box.xmin, box.ymax - box.ymin)) * 1e-6;
 }
 
 Result<WallGraph> from_contour(std::vector<Point> contour, std::vector<std::array<std::size_t, 4>> branches,
