@@ -1,4 +1,6 @@
-"""Whether an engine call releases the interpreter lock, seen from a thread beside it."""
+"""Probes of what a binding call does to the interpreter and to its objects: whether it releases
+the interpreter lock (seen from a thread beside it), and what it holds borrowed while it converts
+its arguments (seen from a number whose conversion runs code)."""
 
 import threading
 import time
@@ -27,3 +29,15 @@ def most_ticks_inside_a_call(call, at_least):
         stop.set()
         tick.join()
     return max(sum(1 for t in ticks if s < t < e) for s, e in spans)
+
+
+class ReadsBack:
+    """A number whose conversion runs `action` first: while it runs, the call converting the
+    number is still in progress, so `action` sees what that call holds borrowed."""
+
+    def __init__(self, action, value=1.0):
+        self.action, self.value = action, value
+
+    def __float__(self):
+        self.action()
+        return self.value

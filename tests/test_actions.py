@@ -5,6 +5,7 @@ import math
 import pytest
 
 import tavrix._tavrix as m
+from lock_probe import ReadsBack
 
 G_ULS_DEF = 1.35 * 1.05  # the double product: 1.4175000000000002
 
@@ -186,17 +187,6 @@ def test_set_ponderation_checks_the_limit_state_before_the_nature_and_stores_any
     assert [c.n for c in s.combine()] == [-2.0, math.inf]
 
 
-class Sneaky:
-    """A number whose conversion runs Python code while the set is being changed."""
-
-    def __init__(self, value, action):
-        self.value, self.action = value, action
-
-    def __float__(self):
-        self.action()
-        return self.value
-
-
 def test_the_mutators_borrow_the_set_exclusively_before_converting():
     s = m.Sollicitation("S")
     s.add_action("G", n=1.0, pre_weighted=True)
@@ -209,9 +199,9 @@ def test_the_mutators_borrow_the_set_exclusively_before_converting():
             seen.append(str(info.value))
         return action
 
-    s.add_action("Q", n=Sneaky(2.0, reenter(lambda: s.add_action("Q"))), pre_weighted=True)
-    s.set_ponderation("elu", "Q", 0.0, Sneaky(1.0, reenter(lambda: s.combine())))
-    s.add_action("Q", m_x=Sneaky(3.0, reenter(lambda: s.set_ponderation("elu", "Q", 0.0, 1.0))))
+    s.add_action("Q", n=ReadsBack(reenter(lambda: s.add_action("Q")), 2.0), pre_weighted=True)
+    s.set_ponderation("elu", "Q", 0.0, ReadsBack(reenter(lambda: s.combine()), 1.0))
+    s.add_action("Q", m_x=ReadsBack(reenter(lambda: s.set_ponderation("elu", "Q", 0.0, 1.0)), 3.0))
     assert seen == ["Already borrowed", "Already mutably borrowed", "Already borrowed"]
     assert [(c.label, c.n, c.m_x) for c in s.combine()] == [("G", 1.0, 0.0), ("G+Q", 3.0, 0.0), ("G+Q", 1.0, 3.0)]
 

@@ -9,6 +9,7 @@ import math
 import pytest
 
 import tavrix._tavrix as m
+from lock_probe import ReadsBack
 
 C35 = m.ConcreteMaterial.eurocode(35)
 Y1860 = m.StrandMaterial.eurocode(1600, 1860)
@@ -183,17 +184,6 @@ class TestState:
         with pytest.raises(TypeError) as err:
             call()
         assert err.value.__notes__ == [f"while processing '{arg}'"]
-
-
-class ReadsBack:
-    """A number whose conversion runs `action` first: a call converting it is still running."""
-
-    def __init__(self, action):
-        self.action = action
-
-    def __float__(self):
-        self.action()
-        return 1.0
 
 
 class TestBorrows:

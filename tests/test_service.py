@@ -8,6 +8,7 @@ import math
 import pytest
 
 import tavrix._tavrix as m
+from lock_probe import ReadsBack
 
 C30 = m.ConcreteMaterial.eurocode(30)
 B500 = m.SteelMaterial.eurocode(500)
@@ -94,17 +95,6 @@ class TestSurface:
         with pytest.raises(m.TavrixError) as info:
             rect().elastic_cracked_stress(0, 1e8, 0)  # plain concrete carries no moment cracked
         assert str(info.value).startswith("singular warping system: ")
-
-
-class ReadsBack:
-    """A number whose conversion runs `action` first: a call converting it is still running."""
-
-    def __init__(self, action):
-        self.action = action
-
-    def __float__(self):
-        self.action()
-        return 1.0
 
 
 class TestBorrows:
