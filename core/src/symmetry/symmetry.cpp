@@ -5,6 +5,7 @@
 
 #include "tavrix/format.hpp"
 #include "tavrix/ops.hpp"
+#include "tavrix/words.hpp"
 
 namespace tavrix {
 namespace {
@@ -16,10 +17,9 @@ constexpr std::array<MirrorStep, 2> kStepsYZ{MirrorStep::ReflectX, MirrorStep::R
 }  // namespace
 
 Result<Symmetry> Symmetry::parse(std::string_view word) {
+    static constexpr Word<Value> kCodes[] = {{"y", Y}, {"z", Z}, {"yz", YZ}, {"zy", YZ}};
     const std::string folded = ascii_lower(trim_unicode(word));
-    if (folded == "y") return Symmetry(Y);
-    if (folded == "z") return Symmetry(Z);
-    if (folded == "yz" || folded == "zy") return Symmetry(YZ);
+    if (const auto code = find_word(folded, kCodes)) return Symmetry(*code);
     return fail(ErrorKind::UnsupportedOperation,
                 fill("unknown SYMETRIE {} (expected Y, Z, or YZ)", quoted_word(folded)));
 }

@@ -14,6 +14,7 @@
 
 #include "binding/errors.hpp"
 #include "tavrix/format.hpp"
+#include "tavrix/words.hpp"
 
 namespace tavrix::py {
 
@@ -24,18 +25,11 @@ using tavrix::ascii_upper;
 // folded by Unicode rules rather than ASCII ones).
 std::string unicode_lower(std::string_view text);
 
-template <class V>
-struct Word {
-    std::string_view text;
-    V value;
-};
-
 // The value of the alias equal to `folded`; otherwise raises TavrixError with `pattern`, its
 // "{}" replaced by the quoted word.
 template <class V, std::size_t N>
 V parse_word(std::string_view folded, const Word<V> (&table)[N], std::string_view pattern) {
-    for (const Word<V>& word : table)
-        if (word.text == folded) return word.value;
+    if (const auto value = find_word(folded, table)) return *value;
     raise_tavrix(fill(pattern, quoted_word(folded)));
 }
 

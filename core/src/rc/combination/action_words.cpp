@@ -3,22 +3,17 @@
 
 #include "tavrix/format.hpp"
 #include "tavrix/rc/combination.hpp"
+#include "tavrix/words.hpp"
 
 namespace tavrix::rc {
 namespace {
 
-template <class V>
-struct Alias {
-    std::string_view word;
-    V value;
-};
-
-constexpr Alias<Nature> kNatures[] = {
+constexpr Word<Nature> kNatures[] = {
     {"g", Nature::Permanent}, {"permanent", Nature::Permanent}, {"p", Nature::Prestress},
     {"prestress", Nature::Prestress}, {"q", Nature::Variable}, {"variable", Nature::Variable},
 };
 
-constexpr Alias<Situation> kSituations[] = {
+constexpr Word<Situation> kSituations[] = {
     {"service", Situation::Service},
     {"mise_en_service", Situation::Service},
     {"exploitation_service", Situation::Service},
@@ -34,7 +29,7 @@ constexpr Alias<Situation> kSituations[] = {
 
 // The limit-state words once the "not cracked" suffixes are removed; the SLS entries carry
 // cracked = true, which the word's own flag replaces.
-constexpr Alias<LimitState> kLimitStates[] = {
+constexpr Word<LimitState> kLimitStates[] = {
     {"elu", Uls{false}},
     {"elu_dur", Uls{false}},
     {"elu_durable", Uls{false}},
@@ -50,13 +45,6 @@ constexpr Alias<LimitState> kLimitStates[] = {
     {"els_quasi", Sls{true, SlsCombination::QuasiPermanent}},
     {"els_quasipermanent", Sls{true, SlsCombination::QuasiPermanent}},
 };
-
-template <class V, std::size_t N>
-std::optional<V> look_up(std::string_view folded, const Alias<V> (&table)[N]) {
-    for (const Alias<V>& alias : table)
-        if (alias.word == folded) return alias.value;
-    return std::nullopt;
-}
 
 // Removes the occurrences of `piece` found scanning left to right; text joined by a removal is
 // not scanned again.
@@ -76,15 +64,15 @@ std::string strip_uncracked(std::string folded) {
 
 }  // namespace
 
-std::optional<Nature> parse_nature(std::string_view word) { return look_up(ascii_lower(word), kNatures); }
+std::optional<Nature> parse_nature(std::string_view word) { return find_word(ascii_lower(word), kNatures); }
 
-std::optional<Situation> parse_situation(std::string_view word) { return look_up(ascii_lower(word), kSituations); }
+std::optional<Situation> parse_situation(std::string_view word) { return find_word(ascii_lower(word), kSituations); }
 
 std::optional<LimitState> parse_limit_state(std::string_view word) {
     const std::string folded = ascii_lower(word);
     // An "nf" anywhere in the word asks for the uncracked analysis, as "non_fissure" does.
     const bool cracked = folded.find("nf") == std::string::npos && folded.find("non_fissure") == std::string::npos;
-    auto state = look_up(strip_uncracked(folded), kLimitStates);
+    auto state = find_word(strip_uncracked(folded), kLimitStates);
     if (state) {
         if (auto* sls = std::get_if<Sls>(&*state)) sls->cracked = cracked;
     }

@@ -10,6 +10,7 @@
 #include "tavrix/rc/interaction.hpp"
 #include "tavrix/rc/ultimate.hpp"
 #include "tavrix/user_count.hpp"
+#include "tavrix/words.hpp"
 
 namespace tavrix::rc {
 namespace {
@@ -114,11 +115,10 @@ bool BiaxialDiagram::point_in_diagram(double mx, double my) const {
 }
 
 std::optional<Fixer> parse_fixer(std::string_view word) {
-    const std::string w = ascii_lower(word);
-    if (w == "n") return Fixer::N;
-    if (w == "mx" || w == "m_x") return Fixer::Mx;
-    if (w == "my" || w == "m_y") return Fixer::My;
-    return std::nullopt;
+    static constexpr Word<Fixer> kFixers[] = {
+        {"n", Fixer::N}, {"mx", Fixer::Mx}, {"m_x", Fixer::Mx}, {"my", Fixer::My}, {"m_y", Fixer::My},
+    };
+    return find_word(ascii_lower(word), kFixers);
 }
 
 std::string unknown_fixer_message(std::string_view word) {
@@ -126,10 +126,10 @@ std::string unknown_fixer_message(std::string_view word) {
 }
 
 std::optional<bool> parse_deformation(std::string_view word) {
-    const std::string w = ascii_lower(word);
-    if (w == "bornees" || w == "bounded") return false;
-    if (w == "non_bornees" || w == "nonbornees" || w == "unbounded") return true;
-    return std::nullopt;
+    static constexpr Word<bool> kModes[] = {
+        {"bornees", false}, {"bounded", false}, {"non_bornees", true}, {"nonbornees", true}, {"unbounded", true},
+    };
+    return find_word(ascii_lower(word), kModes);
 }
 
 std::string unknown_deformation_message(std::string_view word) {

@@ -1,6 +1,7 @@
 #include "tavrix/format.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/user_count.hpp"
+#include "tavrix/words.hpp"
 
 namespace tavrix::rc {
 
@@ -41,10 +42,12 @@ double Reconciliation::long_term_modulus(double e, double phi) const noexcept {
 }
 
 std::optional<Reconciliation::Variant> parse_return_variant(std::string_view word) {
-    const std::string w = ascii_lower(word);
-    if (w == "identique") return Reconciliation::Variant::Identique;
-    if (w == "instantane" || w == "instantaneous") return Reconciliation::Variant::Instantane;
-    return std::nullopt;
+    static constexpr Word<Reconciliation::Variant> kVariants[] = {
+        {"identique", Reconciliation::Variant::Identique},
+        {"instantane", Reconciliation::Variant::Instantane},
+        {"instantaneous", Reconciliation::Variant::Instantane},
+    };
+    return find_word(ascii_lower(word), kVariants);
 }
 
 }  // namespace tavrix::rc

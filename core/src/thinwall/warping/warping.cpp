@@ -5,14 +5,12 @@
 #include "tavrix/format.hpp"
 #include "tavrix/linalg.hpp"
 #include "tavrix/thinwall/warping.hpp"
+#include "tavrix/words.hpp"
 
 namespace tavrix::thinwall {
 namespace {
 
-constexpr struct {
-    std::string_view word;
-    EndCondition end;
-} kEndWords[] = {
+constexpr Word<EndCondition> kEndWords[] = {
     {"clamped", EndCondition::Clamped}, {"fixed", EndCondition::Clamped}, {"free", EndCondition::Free},
     {"forked", EndCondition::Forked},   {"pinned", EndCondition::Forked},
 };
@@ -38,11 +36,7 @@ std::string_view end_name(EndCondition end) {
     return "?";
 }
 
-std::optional<EndCondition> parse_end(std::string_view lowered) {
-    for (const auto& w : kEndWords)
-        if (w.word == lowered) return w.end;
-    return std::nullopt;
-}
+std::optional<EndCondition> parse_end(std::string_view lowered) { return find_word(lowered, kEndWords); }
 
 Result<WarpingField> solve_member(const WallGraph& graph, const ThinWallResults& results,
                                   const material::Material& material, const MemberLoad& load, EndCondition left,
