@@ -209,14 +209,18 @@ Result<ConcreteMaterial> ConcreteMaterial::with_els_stress_coeffs(std::optional<
     return m;
 }
 
+ConcreteMaterial ConcreteMaterial::with_law(ConcreteLaw new_law) const {
+    ConcreteMaterial m = *this;
+    m.law = new_law;
+    m.refresh_breaks();
+    return m;
+}
+
 ConcreteMaterial ConcreteMaterial::with_aged_strength(double s, double t) const {
     // A user curve has no grade to re-derive.
     if (specifique) return *this;
     const double f_cm_t = concrete::beta_cc(s, t) * f_cm;
-    ConcreteMaterial m = eurocode(f_cm_t - 8.0, gamma_c, alpha_cc);
-    m.law = law;
-    m.refresh_breaks();
-    return m;
+    return eurocode(f_cm_t - 8.0, gamma_c, alpha_cc).with_law(law);
 }
 
 }  // namespace tavrix::material

@@ -16,13 +16,6 @@ namespace tavrix::rc::testing {
 // EN 1992-1-1 concrete of grade f_ck, gamma_c 1.5, alpha_cc 1: f_cd = f_ck / 1.5.
 inline material::ConcreteMaterial concrete(double f_ck) { return material::ConcreteMaterial::eurocode(f_ck, 1.5, 1.0); }
 
-// A copy of the concrete on another law, its break-points rebuilt.
-inline material::ConcreteMaterial with_law(material::ConcreteMaterial c, material::ConcreteLaw law) {
-    c.law = law;
-    c.refresh_breaks();
-    return c;
-}
-
 // B500 class B, gamma_s 1.15, horizontal top branch (no hardening) unless asked.
 inline material::SteelMaterial b500(bool hardening = false) {
     return material::SteelMaterial::eurocode(500.0, 1.15, material::Ductility::B, hardening);

@@ -18,10 +18,7 @@ using namespace tavrix::rc::testing;
 namespace {
 
 material::ConcreteMaterial linear_service(double f_ck) {
-    material::ConcreteMaterial c = concrete(f_ck);
-    c.law = material::ConcreteLaw::LinearService;
-    c.refresh_breaks();
-    return c;
+    return concrete(f_ck).with_law(material::ConcreteLaw::LinearService);
 }
 
 // Solves the 3 x 3 system by Cramer's rule.

@@ -360,7 +360,7 @@ TEST(JustifyUls, APlaneThatCannotBeFoundIsJustifiedOnlyWithUnboundedStrains) {
     // The rectangular block has no tangent and a jump at its onset: the diagram's bisections
     // find its planes, Newton does not.
     ConcreteSection s = anchor();
-    s.concrete = with_law(concrete(30), material::ConcreteLaw::RectangularBlock);
+    s.concrete = concrete(30).with_law(material::ConcreteLaw::RectangularBlock);
     const Sollicitation set = set_of({{0, 0.5 * m_rd_hand(), 0}});
     const auto bounded = run(s, set);
     const EffortVerdict& v = bounded.verdicts[0];

@@ -111,7 +111,7 @@ TEST(Monomial, TheC30BlockHasTheTextbookCoefficients) {
 }
 
 TEST(Monomial, SarginLawAgreesWithSimpsonsRuleOverTheDepth) {
-    const ConcreteMaterial c = with_law(concrete(35), ConcreteLaw::Sargin);
+    const ConcreteMaterial c = concrete(35).with_law(ConcreteLaw::Sargin);
     const double b = 300, h = 500;
     for (double x : {120.0, 300.0, 650.0}) {
         SCOPED_TRACE(x);
@@ -140,7 +140,7 @@ TEST(Monomial, TangentSumsAreTheDerivativesOfTheResultants) {
     // smooth around the plane (no break-point crosses a bar; bars stay elastic).
     ConcreteSection s = section({{0, 0}, {400, 0}, {400, 120}, {130, 120}, {130, 700}, {0, 700}}, concrete(30));
     s.holes.push_back(rect_points(30, 200, 90, 420));
-    s.regions.push_back(ConcreteRegion{with_law(concrete(60), ConcreteLaw::Sargin), rect_points(10, 450, 120, 690)});
+    s.regions.push_back(ConcreteRegion{concrete(60).with_law(ConcreteLaw::Sargin), rect_points(10, 450, 120, 690)});
     add_bar(s, 60, 60, 314, b500(), true);
     add_bar(s, 350, 60, 314, b500(), false);
     add_bar(s, 65, 650, 201, b500(), true);

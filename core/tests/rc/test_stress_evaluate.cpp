@@ -95,7 +95,7 @@ TEST(StressEvaluate, TendonRowsCarryPreStrainOverstressAndForceAlongTheAxis) {
 
 TEST(StressEvaluate, ConcreteExtremesSampleOuterAndRegionVerticesWithTheirOwnLaws) {
     // Base concrete on the linear service law, so its stress is E_cm x strain in both signs.
-    const ConcreteMaterial base = with_law(concrete(30), ConcreteLaw::LinearService);
+    const ConcreteMaterial base = concrete(30).with_law(ConcreteLaw::LinearService);
     ConcreteSection s = rect_section(300, 500, base);
     // The corner (0, 500), at -0.005, lies in a C50 parabola-rectangle region: the outer vertex
     // is still read with the base law (E_cm x -0.005 = -164 MPa), not the region's (-33.3).
@@ -113,8 +113,8 @@ TEST(StressEvaluate, ConcreteExtremesSampleOuterAndRegionVerticesWithTheirOwnLaw
 
     // A stiffer region sets the minimum from its own vertices: the base on the rectangular block
     // (-f_cd = -20 at most), the region on the linear law, E_50 x -0.005 at (0, 500).
-    ConcreteSection t = rect_section(300, 500, with_law(concrete(30), ConcreteLaw::RectangularBlock));
-    const ConcreteMaterial stiff = with_law(concrete(50), ConcreteLaw::LinearService);
+    ConcreteSection t = rect_section(300, 500, concrete(30).with_law(ConcreteLaw::RectangularBlock));
+    const ConcreteMaterial stiff = concrete(50).with_law(ConcreteLaw::LinearService);
     t.regions.push_back({stiff, rect_points(0, 400, 100, 500)});
     const StressState sr = stress::evaluate(t, kPlane, std::nullopt);
     EXPECT_NEAR(sr.concrete_stress_min, stiff.e_cm * -0.005, 1e-9);  // its vertex (0, 500)
@@ -124,7 +124,7 @@ TEST(StressEvaluate, ConcreteExtremesSampleOuterAndRegionVerticesWithTheirOwnLaw
 TEST(StressEvaluate, ActionsAreTheResultantsAtThePlane) {
     // Uniform strain on a plain rectangle under the linear law: n = E eps A and the moments are
     // n times the centroid.
-    const ConcreteMaterial c = with_law(concrete(30), ConcreteLaw::LinearService);
+    const ConcreteMaterial c = concrete(30).with_law(ConcreteLaw::LinearService);
     ConcreteSection s = section(rect_points(-100, 50, 200, 550), c);
     const StressState st = stress::evaluate(s, {-0.0004, 0.0, 0.0}, std::nullopt);
     const double n = c.e_cm * -0.0004 * 300.0 * 500.0;

@@ -122,7 +122,7 @@ TEST(UltimateBending, PivotStrainsFollowTheLawWithTheBoxGirderRowFirst) {
         {ConcreteLaw::Bilinear, eps_c3, eps_cu3},
     };
     for (const Row& row : rows) {
-        ConcreteSection s = rect_section(300, 600, with_law(concrete(60), row.law));
+        ConcreteSection s = rect_section(300, 600, concrete(60).with_law(row.law));
         for (double x : {45.0, 115.0, 185.0, 255.0}) add_bar(s, x, 60, kPi * 25 * 25 / 4, b500());
         // Pivot B: the top fibre at -eps_cu.
         const auto b = solve(s);

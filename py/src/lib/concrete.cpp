@@ -41,10 +41,8 @@ Ref eurocode(Args& a) {
     const double gamma_c = a.get<double>("gamma_c");
     const double alpha_cc = a.get<double>("alpha_cc");
     const std::string word = a.get<std::string>("law");
-    ConcreteMaterial m = ConcreteMaterial::eurocode(f_ck, gamma_c, alpha_cc);
-    m.law = parse_word(ascii_lower(word), kLawWords, "unknown concrete law {}");
-    m.refresh_breaks();
-    return to_py(std::move(m));
+    const ConcreteLaw law = parse_word(ascii_lower(word), kLawWords, "unknown concrete law {}");
+    return to_py(ConcreteMaterial::eurocode(f_ck, gamma_c, alpha_cc).with_law(law));
 }
 
 Ref specifique(Args& a) {
@@ -75,10 +73,8 @@ double creep_ponderation_of(const ConcreteMaterial& m, Args& a) {
 
 // A copy on the linear service law with modulus `e`; the design modulus e_cd stays.
 Ref linear_service(const ConcreteMaterial& base, double e) {
-    ConcreteMaterial m = base;
+    ConcreteMaterial m = base.with_law(ConcreteLaw::LinearService);
     m.e_cm = e;
-    m.law = ConcreteLaw::LinearService;
-    m.refresh_breaks();
     return to_py(std::move(m));
 }
 

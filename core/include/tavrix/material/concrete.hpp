@@ -100,6 +100,9 @@ struct ConcreteMaterial {
     // is checked first.
     Result<ConcreteMaterial> with_els_stress_coeffs(std::optional<double> characteristic,
                                                     std::optional<double> quasi_permanent) const;
+    // A copy on another law, its break-points rebuilt; every other field unchanged.
+    ConcreteMaterial with_law(ConcreteLaw law) const;
+
     // The same grade at age t (days): f_cm(t) = beta_cc(s, t) f_cm, f_ck(t) = f_cm(t) - 8,
     // rebuilt with this material's partial factors and law; every override is dropped. A
     // material holding a user curve comes back unchanged.

@@ -8,11 +8,6 @@
 namespace tavrix::rc::stress {
 namespace {
 
-void switch_law(material::ConcreteMaterial& concrete, material::ConcreteLaw law) {
-    concrete.law = law;
-    concrete.refresh_breaks();
-}
-
 // Widens [lo, hi] by the stress of `concrete` at every vertex of `ring`; NaN passes over.
 void widen_extremes(std::span<const Point> ring, const material::ConcreteMaterial& concrete, const StrainPlane& plane,
                     double& lo, double& hi) {
@@ -27,8 +22,8 @@ void widen_extremes(std::span<const Point> ring, const material::ConcreteMateria
 
 ConcreteSection with_concrete_law(const ConcreteSection& section, material::ConcreteLaw law) {
     ConcreteSection out = section;
-    switch_law(out.concrete, law);
-    for (ConcreteRegion& region : out.regions) switch_law(region.material, law);
+    out.concrete = out.concrete.with_law(law);
+    for (ConcreteRegion& region : out.regions) region.material = region.material.with_law(law);
     return out;
 }
 

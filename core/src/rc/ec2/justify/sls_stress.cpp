@@ -57,9 +57,7 @@ Result<SlsStressVerdict> sls_stress(const ConcreteSection& section, const Ec2Par
         v.sigma_c_limit = std::isnan(limit) ? pile_cap : limit;
         v.sigma_c_mean_limit = 0.3 * k3 * fck_star;
         // The mean compression: the cracked concrete law at the gross centroid's strain.
-        material::ConcreteMaterial cracked_law = concrete;
-        cracked_law.law = material::ConcreteLaw::LinearNoTension;
-        cracked_law.refresh_breaks();
+        const material::ConcreteMaterial cracked_law = concrete.with_law(material::ConcreteLaw::LinearNoTension);
         const SectionProperties gross = section.properties(false);
         v.sigma_c_mean = std::fmax(0.0, -cracked_law.stress(state->plane.at(gross.cx, gross.cy)));
     } else {
