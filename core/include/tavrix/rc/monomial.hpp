@@ -52,6 +52,19 @@ struct ResolvedTendon {
     double xi_1 = 0.0;
 };
 
+// A tendon's stress with the section strain e_c at its position: the strand's stress at the
+// pre-strain plus the tendon's share of the overstress,
+// s(pre) + rho xi_1 (s(pre + e_c) - s(pre)); and the strand's tangent at the total strain, from
+// which the integration forms the tendon's stiffness. Its force along the member axis is
+// A_p c times the stress, c the tendon's direction factor.
+struct TendonStress {
+    double total_strain;    // pre + e_c
+    double stress;          // MPa
+    double overstress;      // rho xi_1 (s(pre + e_c) - s(pre)), part of `stress`
+    double strand_tangent;  // E_t(pre + e_c)
+};
+TendonStress tendon_stress(const material::StrandMaterial& strand, const ResolvedTendon& resolved, double e_c) noexcept;
+
 namespace monomial {
 
 // Working buffers of the integration, reusable across calls on one thread, and counts of

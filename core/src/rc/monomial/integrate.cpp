@@ -296,11 +296,9 @@ SectionResponse integrate_prestressed(const ConcreteSection& s, const StrainPlan
         const Tendon& t = s.tendons[i];
         const ResolvedTendon& r = (*resolved)[i];
         const double c = t.direction_factor();
-        const double e_p = r.pre_strain;
-        const double s_p = t.strand.stress(e_p);
-        const material::StressTangent tot = material::stress_tangent(t.strand, e_p + plane.at(t.x, t.y));
-        const double f = t.area * c * (s_p + r.rho * r.xi_1 * (tot.stress - s_p));
-        const double h = t.area * c * r.rho * r.xi_1 * tot.tangent;
+        const TendonStress ts = tendon_stress(t.strand, r, plane.at(t.x, t.y));
+        const double f = t.area * c * ts.stress;
+        const double h = t.area * c * r.rho * r.xi_1 * ts.strand_tangent;
         acc.n += f;
         acc.m_y += f * t.x;
         acc.m_x += f * t.y;
@@ -321,3 +319,15 @@ SectionResponse integrate_prestressed(const ConcreteSection& s, const StrainPlan
 }
 
 }  // namespace tavrix::rc::monomial
+
+namespace tavrix::rc {
+
+TendonStress tendon_stress(const material::StrandMaterial& strand, const ResolvedTendon& r, double e_c) noexcept {
+    const double total = r.pre_strain + e_c;
+    const double s_pre = strand.stress(r.pre_strain);
+    const material::StressTangent tot = material::stress_tangent(strand, total);
+    const double overstress = r.rho * r.xi_1 * (tot.stress - s_pre);
+    return {total, s_pre + overstress, overstress, tot.tangent};
+}
+
+}  // namespace tavrix::rc

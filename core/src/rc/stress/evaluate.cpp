@@ -55,11 +55,9 @@ StressState evaluate(const ConcreteSection& section, const StrainPlane& plane,
         for (std::size_t i = 0; i < count; ++i) {
             const Tendon& t = section.tendons[i];
             const ResolvedTendon& r = (*resolved)[i];
-            const double e_total = r.pre_strain + plane.at(t.x, t.y);
-            const double s_pre = t.strand.stress(r.pre_strain);  // the strand laws are odd
-            const double overstress = (t.strand.stress(e_total) - s_pre) * r.rho * r.xi_1;
-            const double s = s_pre + overstress;
-            out.tendons.push_back({t.x, t.y, e_total, s, t.area * s * t.direction_factor(), overstress});
+            const TendonStress ts = tendon_stress(t.strand, r, plane.at(t.x, t.y));
+            out.tendons.push_back(
+                {t.x, t.y, ts.total_strain, ts.stress, t.area * t.direction_factor() * ts.stress, ts.overstress});
         }
     }
 
