@@ -55,7 +55,8 @@ std::optional<std::span<const ResolvedTendon>> span_of(const Tendons& t) {
 
 // The strain limits the plane carrying the target passes, in the order of the report.
 std::vector<std::string> exceeded_limits(const ConcreteSection& s, const StrainPlane& plane,
-                                         std::optional<std::span<const ResolvedTendon>> tendons, bool pivot_c) {
+                                         std::optional<std::span<const ResolvedTendon>> tendons,
+                                         const std::optional<Point>& pivot_c_at) {
     std::vector<std::string> out;
     double lowest = kInf;
     for (const Point& p : s.outer) lowest = std::fmin(lowest, plane.at(p.x, p.y));
@@ -72,16 +73,14 @@ std::vector<std::string> exceeded_limits(const ConcreteSection& s, const StrainP
                 out.push_back("tendon " + std::to_string(i) + " (eps_ud)");
         }
     }
-    if (pivot_c) {
-        const SectionProperties g = s.properties(false);
-        if (plane.at(g.cx, g.cy) < -s.concrete.eps_c2 - kStrainTolerance)
-            out.emplace_back("pivot-C (centroid strain past eps_c2)");
-    }
+    if (pivot_c_at && plane.at(pivot_c_at->x, pivot_c_at->y) < -s.concrete.eps_c2 - kStrainTolerance)
+        out.emplace_back("pivot-C (centroid strain past eps_c2)");
     return out;
 }
 
+// `pivot_c_at`: the gross centroid when the pivot-C check is asked.
 EffortVerdict uls_verdict(const ConcreteSection& s, const Job& job, const BiaxialDiagram& diagram,
-                          const Tendons& resolved, const JustifyOptions& options) {
+                          const Tendons& resolved, const JustifyOptions& options, const std::optional<Point>& pivot_c_at) {
     EffortVerdict v;
     const auto& t = job.target;
     const double m_y = t[1], m_x = t[2];
@@ -95,7 +94,7 @@ EffortVerdict uls_verdict(const ConcreteSection& s, const Job& job, const Biaxia
     const auto tendons = span_of(resolved);
     const auto plane = equilibrium::solve_plane_inner(s, t, {}, tendons);
     v.equilibrium = plane.has_value();
-    if (plane) v.exceeded = exceeded_limits(s, plane->plane, tendons, options.pivot_c);
+    if (plane) v.exceeded = exceeded_limits(s, plane->plane, tendons, pivot_c_at);
     const bool within = v.ratio <= kRatioTolerance;  // false for NaN
     v.justified = options.non_bornees ? within : within && v.equilibrium && v.exceeded.empty();
     return v;
@@ -114,32 +113,24 @@ double crack_limit(const ConcreteSection& s, SlsCombination combination, const e
     return params.w_max;
 }
 
-// The larger of `acc` and a quotient, a quotient that is not a number ignored.
-double max_quotient(double acc, double q) { return std::isnan(q) ? acc : std::fmax(acc, q); }
-
 Result<EffortVerdict> sls_verdict(const ConcreteSection& s, const Job& job, const Sls& sls, const JustifyOptions& options) {
     const auto check = ec2::sls_stress(s, options.params, job.target, sls.combination, sls.cracked);
     if (!check) return std::unexpected(check.error());
     EffortVerdict v;
+    // fmax passes over a quotient that is not a number.
     double ratio = 0.0;
     const auto counted = [](double limit) { return std::isfinite(limit) && limit > 0.0; };
-    if (counted(check->sigma_c_limit)) ratio = max_quotient(ratio, std::fmax(check->sigma_c / check->sigma_c_limit, 0.0));
-    if (counted(check->sigma_c_mean_limit)) ratio = max_quotient(ratio, check->sigma_c_mean / check->sigma_c_mean_limit);
-    if (counted(check->sigma_s_limit)) ratio = max_quotient(ratio, check->sigma_s / check->sigma_s_limit);
+    if (counted(check->sigma_c_limit)) ratio = std::fmax(ratio, std::fmax(check->sigma_c / check->sigma_c_limit, 0.0));
+    if (counted(check->sigma_c_mean_limit)) ratio = std::fmax(ratio, check->sigma_c_mean / check->sigma_c_mean_limit);
+    if (counted(check->sigma_s_limit)) ratio = std::fmax(ratio, check->sigma_s / check->sigma_s_limit);
     v.justified = check->ok;
     if (options.crack && sls.cracked && s.tendons.empty()) {
         const double w_max = crack_limit(s, sls.combination, options.params);
-        const auto geometry = ec2::crack_geometry(s, job.target);
-        if (!geometry) return std::unexpected(geometry.error());
-        double w_k = 0.0;
-        if (*geometry) {
-            const ec2::CrackGeometry& g = **geometry;
-            w_k = ec2::crack_width({g.sigma_s, g.cover, g.phi_eq, g.rho_p_eff, g.f_ct_eff, g.alpha_e, g.e_s,
-                                    options.params.kt, w_max},
-                                   options.params)
-                      .w_k;
-        }
-        if (w_max > 0.0) ratio = max_quotient(ratio, w_k / w_max);
+        // The section's crack width (0 without tension steel) with the parameters' constants.
+        const auto width = ec2::crack_width_section(s, job.target, options.params.kt, w_max, options.params);
+        if (!width) return std::unexpected(width.error());
+        const double w_k = width->w_k;
+        if (w_max > 0.0) ratio = std::fmax(ratio, w_k / w_max);
         v.justified = check->ok && w_k <= w_max;
     }
     v.ratio = ratio;
@@ -166,6 +157,12 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
 
     // The frame is resolved once: every combination of a set is written in the same frame.
     const ResolvedFrame frame = sollicitation.frame.resolve(section);
+    // The pivot-C check reads the strain at the gross centroid, the same for every combination.
+    std::optional<Point> pivot_c_at;
+    if (options.pivot_c) {
+        const SectionProperties gross = section.properties(false);
+        pivot_c_at = Point{gross.cx, gross.cy};
+    }
     std::vector<Job> jobs(combos.size());
     std::unordered_map<DiagramKey, std::size_t, DiagramKeyHash> keys;  // each distinct diagram's index
     std::vector<std::vector<std::size_t>> users;  // per diagram, its ULS combinations in order
@@ -205,7 +202,7 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
                     slots[which[w]] = sls_verdict(section, job, *sls, options);
                 else
                     slots[which[w]] = uls_verdict(section, job, diagrams[job.diagram - first_key],
-                                                  tendons[job.diagram - first_key], options);
+                                                  tendons[job.diagram - first_key], options, pivot_c_at);
             }
         });
     };
