@@ -30,7 +30,7 @@ Ref ultimate_bending(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
     const double theta = a.get<double>("theta");
     const double n = a.get<double>("n");
-    const PrestressArg prestress(a, self.value);
+    PrestressArg prestress(a, self.value);
     reconciliation_arg(a);
     return to_py(rc::ultimate::ultimate_bending_inner(self.value, prestress.tendons(), theta, n));
 }
@@ -40,7 +40,7 @@ Ref biaxial(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
     const double n = a.get<double>("n");
     const auto n_points = a.get<std::uint64_t>("n_points");
-    const PrestressArg prestress(a, self.value);
+    PrestressArg prestress(a, self.value);
     reconciliation_arg(a);
     return to_py(rc::interaction::biaxial_inner(self.value, n_points, prestress.tendons(), n));
 }

@@ -10,12 +10,12 @@
 namespace tavrix::py {
 
 PrestressArg::PrestressArg(const Args& a, const rc::ConcreteSection& section, Presence presence,
-                           std::string_view name) {
+                           std::string_view name)
+    : section_(&section) {
     if (presence == Presence::Optional && a.raw(name) == Py_None) return;
     PyPrestressState& given = a.object<rc::PrestressState>(name);
     borrow_.emplace(given.borrow);
     state_ = &given.value;
-    resolved_ = rc::resolve(section, *state_);
 }
 
 rc::Reconciliation reconciliation_arg(const Args& a, std::string_view name) {
@@ -71,14 +71,14 @@ Ref return_to_zero(Args& a) {
 
 Ref prestress_isostatic_action(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
-    const PrestressArg prestress(a, self.value, PrestressArg::Presence::Required);
+    PrestressArg prestress(a, self.value, PrestressArg::Presence::Required);
     reconciliation_arg(a);
     return to_py(rc::isostatic_action(self.value, *prestress.tendons()));
 }
 
 Ref decompose_total_prestress(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
-    const PrestressArg prestress(a, self.value, PrestressArg::Presence::Required);
+    PrestressArg prestress(a, self.value, PrestressArg::Presence::Required);
     const auto total = a.get<rc::PrestressAction>("total");
     reconciliation_arg(a);
     return to_py(rc::decompose_total_prestress(self.value, *prestress.tendons(), total));

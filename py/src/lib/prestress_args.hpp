@@ -2,7 +2,7 @@
 // ConcreteSection, and the conversion of a prestress action (n, m_x, m_y), so that each of
 // those bindings reads its prestress in one line:
 //
-//   const PrestressArg prestress(a, self.value);            // prestress=None or a state
+//   PrestressArg prestress(a, self.value);                  // prestress=None or a state
 //   const rc::Reconciliation rec = reconciliation_arg(a);   // reconciliation=None or one
 //   ... monomial::integrate_prestressed(self.value, plane, prestress.tendons()) ...
 #pragma once
@@ -31,8 +31,9 @@ struct Convert<rc::PrestressAction> {
 
 // The prestress argument of a call: a PrestressState held under a shared borrow for as long
 // as this value lives (so a call that releases the interpreter lock keeps the state from
-// being changed under it), resolved against the section the call analyses; or None, with
-// which tendons carry nothing. Anything else raises the binding layer's type error naming the
+// being changed under it), resolved against the section the call analyses when the call asks
+// for its tendons (an engine operation that takes the state resolves it itself); or None,
+// with which tendons carry nothing. Anything else raises the binding layer's type error naming the
 // argument; a state that is being changed raises "Already mutably borrowed".
 class PrestressArg {
 public:
@@ -48,15 +49,17 @@ public:
 
     // One resolved record per tendon of the section, as the integration receives them; nothing
     // for None.
-    std::optional<std::span<const rc::ResolvedTendon>> tendons() const noexcept {
+    std::optional<std::span<const rc::ResolvedTendon>> tendons() {
         if (!state_) return std::nullopt;
-        return std::span<const rc::ResolvedTendon>(resolved_);
+        if (!resolved_) resolved_ = rc::resolve(*section_, *state_);
+        return std::span<const rc::ResolvedTendon>(*resolved_);
     }
 
 private:
+    const rc::ConcreteSection* section_;
     const rc::PrestressState* state_ = nullptr;
     std::optional<BorrowFlag::Shared> borrow_;
-    std::vector<rc::ResolvedTendon> resolved_;
+    std::optional<std::vector<rc::ResolvedTendon>> resolved_;
 };
 
 // The reconciliation argument: a Reconciliation (a subclass too), or None for the default
