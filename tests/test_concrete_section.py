@@ -223,11 +223,17 @@ def test_option_words(family, word, error):
 
 
 def test_unbonded_words_store_an_unbonded_tendon():
-    # The bond shows only in analyses with prestress; here: every word of the table is
-    # accepted and the tendon is there.
+    # The bond shows where a prestress state has no entry for a tendon: a bonded one follows
+    # the section strain (rho 1) as passive steel, an unbonded one takes no part (rho 0).
     s = rect()
     s.add_tendon(150, 80, 150.0, Y1860, bond="EXTERNAL")
-    assert s.tendon_area == 150.0
+    s.add_tendon(150, 80, 150.0, Y1860, bond="Injected")
+    assert s.tendon_area == 300.0
+    unbonded, bonded = s.elastic_uncracked_stress(-1e6, 0, 0, prestress=m.PrestressState(0)).tendons
+    strain = bonded[2]
+    assert strain < 0 and unbonded[2] == strain
+    assert unbonded[3] == 0.0 and unbonded[5] == 0.0
+    assert bonded[3] == pytest.approx(195000 * strain, rel=1e-12)  # E_p of strand, elastic
 
 
 @pytest.mark.parametrize("call, arg", [

@@ -9,6 +9,7 @@
 #include "tavrix/material/concrete.hpp"
 #include "tavrix/material/steel.hpp"
 #include "tavrix/material/strand.hpp"
+#include "tavrix/rc/combination.hpp"
 #include "tavrix/rc/section.hpp"
 
 namespace tavrix::rc::testing {
@@ -58,6 +59,21 @@ inline bool is_equilibrium_failure(const TavrixError& e) {
            (e.detail == "plane-section equilibrium did not converge" ||
             e.detail == "equilibrium diverged (non-finite deformation)" ||
             e.detail == "dense system is numerically singular");
+}
+
+// One action of a set, not pre-weighted.
+inline Action action(Nature nature, double n, double m_x, double m_y, const LimitState& limit_state,
+                     Situation situation = Situation::Service, std::string label = "", double rho = 0.0) {
+    Action a;
+    a.label = std::move(label);
+    a.n = n;
+    a.m_x = m_x;
+    a.m_y = m_y;
+    a.rho = rho;
+    a.limit_state = limit_state;
+    a.nature = nature;
+    a.situation = situation;
+    return a;
 }
 
 }  // namespace tavrix::rc::testing

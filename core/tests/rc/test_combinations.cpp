@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "rc_fixtures.hpp"
 #include "tavrix/rc/combination.hpp"
 
 using namespace tavrix;
 using namespace tavrix::rc;
+using namespace tavrix::rc::testing;
 
 namespace {
 
@@ -19,19 +21,6 @@ const LimitState kUlsDurable = Uls{false};
 const LimitState kUlsAccidental = Uls{true};
 const LimitState kSlsChar = Sls{true, SlsCombination::Characteristic};
 const LimitState kSlsQp = Sls{true, SlsCombination::QuasiPermanent};
-
-Action action(Nature nature, double n, double m_x, double m_y, const LimitState& state,
-              Situation situation = Situation::Service, std::string label = "") {
-    Action a;
-    a.label = std::move(label);
-    a.n = n;
-    a.m_x = m_x;
-    a.m_y = m_y;
-    a.limit_state = state;
-    a.nature = nature;
-    a.situation = situation;
-    return a;
-}
 
 std::vector<std::string> labels(const std::vector<CombinedAction>& list) {
     std::vector<std::string> out;

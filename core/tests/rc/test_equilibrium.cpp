@@ -107,8 +107,7 @@ TEST(Equilibrium, ScalesFollowTheOuterContour) {
     ConcreteSection bar_only = section({}, concrete(30));
     add_bar(bar_only, 0, 0, 100, b500(), true);
     const auto sol = equilibrium::solve_plane_inner(bar_only, {-20000, 0, 0}, {}, std::nullopt);
-    EXPECT_FALSE(sol.has_value());  // a single point carries no moment: singular stiffness
-    ASSERT_FALSE(sol.has_value());
+    ASSERT_FALSE(sol.has_value());  // a single point carries no moment: singular stiffness
     EXPECT_EQ(sol.error().message(), "singular warping system: dense system is numerically singular");
 }
 

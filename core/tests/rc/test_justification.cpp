@@ -49,17 +49,11 @@ Sollicitation set_of(std::initializer_list<std::array<double, 3>> efforts, Limit
     set.frame = frame;
     int k = 0;
     for (const auto& [n, m_x, m_y] : efforts) {
-        Action a;
-        a.label = "g";
-        a.label += std::to_string(k++);
-        a.n = n;
-        a.m_x = m_x;
-        a.m_y = m_y;
-        a.limit_state = ls;
-        a.pre_weighted = true;
-        a.nature = Nature::Permanent;
+        std::string label = "g";
+        label += std::to_string(k++);
         // Each action in its own situation group keeps one combination per action.
-        a.situation = static_cast<Situation>(k % 3);
+        Action a = action(Nature::Permanent, n, m_x, m_y, ls, static_cast<Situation>(k % 3), std::move(label));
+        a.pre_weighted = true;
         set.actions.push_back(a);
     }
     return set;
@@ -375,19 +369,6 @@ TEST(JustifyUls, APlaneThatCannotBeFoundIsJustifiedOnlyWithUnboundedStrains) {
 
 namespace {
 
-Action action(Nature nature, double n, double m_x, double m_y, LimitState ls, Situation situation = Situation::Service,
-              double rho = 0.0) {
-    Action a;
-    a.n = n;
-    a.m_x = m_x;
-    a.m_y = m_y;
-    a.rho = rho;
-    a.limit_state = ls;
-    a.nature = nature;
-    a.situation = situation;
-    return a;
-}
-
 // One combination judged as the text of the rules reads, one combination after the other: the
 // biaxial diagram of the combination's own axial force built whole, the equilibrium solved
 // twice when pivot C is asked, nothing shared between combinations.
@@ -455,8 +436,8 @@ struct MixedDeck {
         d.actions = {
             action(Nature::Permanent, -2e5, 1.5e8, 2e7, Uls{}),
             action(Nature::Permanent, -6e5, -1e8, 0, Uls{}),
-            action(Nature::Prestress, -4e5, 2e7, 0, Uls{}, Situation::Service, 0.5),
-            action(Nature::Prestress, -4e5, 2e7, 0, Uls{}, Situation::Service, 1.0),
+            action(Nature::Prestress, -4e5, 2e7, 0, Uls{}, Situation::Service, "", 0.5),
+            action(Nature::Prestress, -4e5, 2e7, 0, Uls{}, Situation::Service, "", 1.0),
             action(Nature::Variable, 0, 1e8, 0, Uls{}),
             action(Nature::Variable, 0, -5e7, 3e7, Uls{}),
             action(Nature::Permanent, -1e5, 8e7, 0, Sls{true, SlsCombination::Frequent}),
