@@ -23,10 +23,15 @@ def bench_prestress_losses():
         "prestress_losses": lambda: s.prestress_losses(state, td, 10000.0, sustained=sustained),
         "prestress_losses (prestress only)": lambda: s.prestress_losses(state, td, 10000.0),
     }
-    print(f"\n{'sec':<4} {'call':<36} {'python us':>10} {'<= 500 us':>9}")
-    for what, fn in calls.items():
-        us = rc_sections.best_per_call(fn, reps=500, rounds=7) * 1e6
-        print(f"{'P1':<4} {what:<36} {us:>10.2f} {'yes' if us <= 500 else 'NO':>9}")
+    print(f"\n{'sec':<4} {'call':<36} {'python us':>10} {'<= 500 us':>9}   (one CPU)")
+    mask = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {os.cpu_count() - 1})  # serial work: timed on one CPU, as the other benches
+    try:
+        for what, fn in calls.items():
+            us = rc_sections.best_per_call(fn, reps=500, rounds=7) * 1e6
+            print(f"{'P1':<4} {what:<36} {us:>10.2f} {'yes' if us <= 500 else 'NO':>9}")
+    finally:
+        os.sched_setaffinity(0, mask)
 
 
 if __name__ == "__main__":

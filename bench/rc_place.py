@@ -26,8 +26,13 @@ def bench_complete_symmetry():
         quarter.add_bar(x, y, area, steel)
     whole = quarter.complete_symmetry("yz")
     assert len(whole.bars) == 36 and abs(whole.gross_properties()[0] - 600 * 1000) < 1e-6
-    us = rc_sections.best_per_call(lambda: quarter.complete_symmetry("yz"), reps=500, rounds=7) * 1e6
-    print(f"\n{'call':<40} {'python us':>10} {'<= 200 us':>9}")
+    mask = os.sched_getaffinity(0)
+    os.sched_setaffinity(0, {os.cpu_count() - 1})  # serial work: timed on one CPU, as the other benches
+    try:
+        us = rc_sections.best_per_call(lambda: quarter.complete_symmetry("yz"), reps=500, rounds=7) * 1e6
+    finally:
+        os.sched_setaffinity(0, mask)
+    print(f"\n{'call':<40} {'python us':>10} {'<= 200 us':>9}   (one CPU)")
     print(f"{'complete_symmetry (quarter, 10 bars)':<40} {us:>10.2f} {'yes' if us <= 200 else 'NO':>9}")
 
 

@@ -1,8 +1,11 @@
 // Symmetric completion of a concrete section drawn as a half or a quarter: the outline and
 // the regions completed as geometries, bars and tendons reflected step by step.
 #include <cmath>
+#include <limits>
+#include <set>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tavrix/format.hpp"
@@ -42,23 +45,57 @@ void reflect(Tendon& tendon, MirrorStep step) {
     }
 }
 
+// The positions listed so far, ordered by x then y, for the test "an item already stands
+// within the tolerance of this position" in logarithmic time, so that sections with many
+// bars complete without a quadratic search. A position with a coordinate that is not finite is
+// never within the tolerance of another (the difference is infinite or NaN), so it is neither
+// kept nor ever found.
+class ListedPositions {
+public:
+    void add(double x, double y) {
+        if (std::isfinite(x) && std::isfinite(y)) points_.emplace(x, y);
+    }
+
+    bool near(double x, double y) const {
+        if (!std::isfinite(x) || !std::isfinite(y)) return false;
+        // A window a little wider than the tolerance, so that the rounding of its ends never
+        // leaves a candidate out; the exact test decides.
+        const double wx = window(x), wy = window(y);
+        auto it = points_.lower_bound({x - wx, y - wy});
+        while (it != points_.end() && it->first <= x + wx) {
+            const double px = it->first;
+            if (it->second < y - wy) {
+                it = points_.lower_bound({px, y - wy});  // up to the window within this x
+            } else if (it->second <= y + wy) {
+                if (std::fabs(px - x) <= kSamePosition && std::fabs(it->second - y) <= kSamePosition) return true;
+                ++it;
+            } else {
+                it = points_.upper_bound({px, std::numeric_limits<double>::infinity()});  // the next x
+            }
+        }
+        return false;
+    }
+
+private:
+    static double window(double v) noexcept { return 2.0 * kSamePosition + std::fabs(v) * 1e-15; }
+
+    std::set<std::pair<double, double>> points_;
+};
+
 // For each step, the image of every item listed before the step, appended in order unless an
 // item already listed (images of this step included) stands at the image's position.
 template <class Item>
 void mirror_items(std::vector<Item>& items, std::span<const MirrorStep> steps) {
+    ListedPositions listed;
+    for (const Item& item : items) listed.add(item.x, item.y);
     for (const MirrorStep step : steps) {
         const std::size_t before = items.size();
         for (std::size_t i = 0; i < before; ++i) {
             Item image = items[i];
             reflect(image, step);
-            bool taken = false;
-            for (const Item& other : items) {
-                if (std::fabs(other.x - image.x) <= kSamePosition && std::fabs(other.y - image.y) <= kSamePosition) {
-                    taken = true;
-                    break;
-                }
-            }
-            if (!taken) items.push_back(std::move(image));
+            if (listed.near(image.x, image.y)) continue;
+            listed.add(image.x, image.y);
+            items.push_back(std::move(image));
         }
     }
 }

@@ -182,6 +182,44 @@ TEST(SectionSymmetry, AQuarterListsStartingBarsThenXImagesThenYImagesOfBoth) {
     EXPECT_EQ(done.bars[5].area, 100.0);
 }
 
+TEST(SectionSymmetry, AnImageWithinTheToleranceOfAnotherStartingBarIsNotAdded) {
+    ConcreteSection half = rect_section(150, 500, concrete(30));
+    half.outer = rect_points(-150, 0, 150, 500);  // already whole: only the bars matter here
+    add_bar(half, 50, 40, 100.0, b500());
+    add_bar(half, -50, 40 + 5e-10, 100.0, b500());  // where the first one's image falls
+    add_bar(half, 80, 100, 100.0, b500());
+    add_bar(half, -80 - 2e-9, 100, 100.0, b500());  // beyond the tolerance of the third's image
+    add_bar(half, 20, 200, 100.0, b500());
+    add_bar(half, -20 + 5e-10, 200 + 3e-9, 100.0, b500());  // close in x, not in y
+    const ConcreteSection done = complete(half, "z");
+    expect_positions(done.bars, {{50, 40}, {-50, 40 + 5e-10}, {80, 100}, {-80 - 2e-9, 100}, {20, 200},
+                                 {-20 + 5e-10, 200 + 3e-9}, {-80, 100}, {80 + 2e-9, 100}, {-20, 200},
+                                 {20 - 5e-10, 200 + 3e-9}});
+}
+
+TEST(SectionSymmetry, AQuarterGridOfBarsCompletesToTheWholeGridOnce) {
+    // 100 x 100 bars at 10 mm pitch from the origin, a row and a column on the axes: the whole
+    // section holds 199 x 199 distinct bars, the starting ones first and in their order.
+    ConcreteSection quarter = rect_section(1000, 1000, concrete(30));
+    for (int i = 0; i < 100; ++i)
+        for (int j = 0; j < 100; ++j) add_bar(quarter, 10.0 * i, 10.0 * j, 50.0, b500());
+    const ConcreteSection done = complete(quarter, "yz");
+    ASSERT_EQ(done.bars.size(), 199u * 199u);
+    for (std::size_t k = 0; k < 10000; ++k) {
+        ASSERT_EQ(done.bars[k].x, quarter.bars[k].x);
+        ASSERT_EQ(done.bars[k].y, quarter.bars[k].y);
+    }
+    // The x-images of the bars off the column x = 0 follow, in order: the first is (-10, 0).
+    EXPECT_EQ(done.bars[10000].x, -10.0);
+    EXPECT_EQ(done.bars[10000].y, 0.0);
+    std::vector<Point> all = positions(done.bars);
+    std::ranges::sort(all, [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    EXPECT_EQ(std::ranges::adjacent_find(all, [](const Point& a, const Point& b) { return a.x == b.x && a.y == b.y; }),
+              all.end());
+    EXPECT_EQ(all.front().x, -990.0);
+    EXPECT_EQ(all.back().y, 990.0);
+}
+
 TEST(SectionSymmetry, TendonImagesTurnTheirDirectionComponents) {
     ConcreteSection half = rect_section(150, 500, concrete(30));
     half.tendons.push_back(Tendon{y1860(), 30, 100, 150.0, 0.1, 0.2, 60.0, Bond::Unbonded});
