@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "rc_fixtures.hpp"
@@ -218,6 +219,40 @@ TEST(SectionSymmetry, AQuarterGridOfBarsCompletesToTheWholeGridOnce) {
               all.end());
     EXPECT_EQ(all.front().x, -990.0);
     EXPECT_EQ(all.back().y, 990.0);
+}
+
+TEST(SectionSymmetry, CrowdedBarsCompleteExactlyAsThePairwiseSearchDoes) {
+    // Bars crowded around a few grid points, on both sides of both axes, each nudged by less
+    // than, about, or more than the 1e-9 tolerance, so that images fall near starting bars and
+    // near earlier images. The expected list comes from the rule itself: for each mirror step,
+    // each bar listed before the step in order, its image appended unless some bar listed so
+    // far lies within 1e-9 of it in x and in y, found by comparing with every one of them.
+    const double base[] = {-20.0, -10.0, 0.0, 10.0, 20.0};
+    const double nudge[] = {0.0, 4e-10, -4e-10, 6e-10, -6e-10, 9e-10, -9e-10, 1.2e-9, -1.2e-9, 3e-9};
+    std::mt19937 rng(12345);
+    ConcreteSection quarter = rect_section(1000, 1000, concrete(30));
+    for (int k = 0; k < 400; ++k) {
+        const double x = base[rng() % 5] + nudge[rng() % 10];
+        const double y = base[rng() % 5] + nudge[rng() % 10];
+        add_bar(quarter, x, y, 1.0 + k, b500());
+    }
+
+    std::vector<Point> want = positions(quarter.bars);
+    for (const bool mirror_x : {true, false}) {  // "yz": mirror x, then mirror y
+        const std::size_t before = want.size();
+        for (std::size_t i = 0; i < before; ++i) {
+            const Point image = mirror_x ? Point{-want[i].x, want[i].y} : Point{want[i].x, -want[i].y};
+            const bool listed = std::ranges::any_of(want, [&](const Point& p) {
+                return std::fabs(p.x - image.x) <= 1e-9 && std::fabs(p.y - image.y) <= 1e-9;
+            });
+            if (!listed) want.push_back(image);
+        }
+    }
+    const ConcreteSection done = complete(quarter, "yz");
+    // Some images are dropped and some kept, so both outcomes of the search are exercised.
+    ASSERT_GT(want.size(), quarter.bars.size());
+    ASSERT_LT(want.size(), 4 * quarter.bars.size());
+    expect_positions(done.bars, want);
 }
 
 TEST(SectionSymmetry, TendonImagesTurnTheirDirectionComponents) {
