@@ -73,14 +73,30 @@ class TestSurface:
         for name in ("elastic_shortening_for", "total_with_elastic_shortening"):
             assert str(inspect.signature(getattr(m.PrestressLosses, name))) == "(self, /, tensioning, n_tendons)"
 
-    def test_docstrings(self):
+    @pytest.mark.parametrize("owner, name, doc", [
+        ("ConcreteSection", "prestress_losses",
+         "Time-dependent prestress losses (creep + shrinkage + relaxation, EN 1992 Eq 5.46) for the governing "
+         "tendon, between loading age `t0` and time `t` (days), drying from `ts`. `sustained = (n, m_x, m_y)` is "
+         "the sustained quasi-permanent action driving the creep term `sigma_c,QP` (defaults to prestress only)."),
+        ("ConcreteSection", "after_losses",
+         "The prestress state after the time-dependent losses (transfer -> service). `sustained = (n, m_x, m_y)` "
+         "is the sustained quasi-permanent action driving the creep term (defaults to prestress only)."),
+        ("ConcreteSection", "phase_sequence",
+         "Construction-phase sequence: returns `(age, PrestressState)` per age in `ages`. `sustained = (n, m_x, "
+         "m_y)` is the sustained quasi-permanent action driving the creep term at every phase (defaults to "
+         "prestress only)."),
+        ("PrestressLosses", "elastic_shortening_for",
+         'Immediate elastic-shortening loss for the `tensioning` concomitance ("pretension" = Eq 5.45 j=1, '
+         '"posttension" = Eq 5.44 mean over `n_tendons`).'),
+        ("PrestressLosses", "total_with_elastic_shortening",
+         "Complete jacking->service loss: the immediate elastic shortening (per `tensioning` / `n_tendons`) plus "
+         "the time-dependent `total` (creep + shrinkage + relaxation)."),
+    ])
+    def test_method_docstrings(self, owner, name, doc):
+        assert getattr(getattr(m, owner), name).__doc__ == doc
+
+    def test_class_docstring_and_getters_without_docstrings(self):
         assert m.PrestressLosses.__doc__ == "Prestress-loss breakdown (stress losses, MPa)."
-        assert m.ConcreteSection.after_losses.__doc__.endswith(
-            "The prestress state after the time-dependent losses (transfer -> service). `sustained = (n, m_x, m_y)` "
-            "is the sustained quasi-permanent action driving the creep term (defaults to prestress only).")
-        assert m.PrestressLosses.elastic_shortening_for.__doc__.endswith(
-            'Immediate elastic-shortening loss for the `tensioning` concomitance ("pretension" = Eq 5.45 j=1, '
-            '"posttension" = Eq 5.44 mean over `n_tendons`).')
         for name in ("elastic_shortening", "creep", "shrinkage", "relaxation", "total"):
             assert getattr(m.PrestressLosses, name).__doc__ is None
 
