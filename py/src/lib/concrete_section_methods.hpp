@@ -24,6 +24,10 @@ std::vector<MethodDef> stress_methods();
 std::vector<MethodDef> service_check_methods();
 // The justification against an action set, also under total prestress (justification.cpp).
 std::vector<MethodDef> justification_methods();
+// The prestress losses and construction phases (losses.cpp).
+std::vector<MethodDef> losses_methods();
+// The completion of a section drawn as a half or a quarter (concrete_symmetry.cpp).
+std::vector<MethodDef> symmetry_methods();
 
 // The effort arguments n, m_x, m_y (user order, converted in that order) as the analysis
 // triple [n, m_y, m_x].

@@ -1,6 +1,6 @@
 // Option words of the materials that bindings in other files read too: the exposure class
 // (ExposureClass, SteelMaterial.with_exposition_xf) and the relaxation class (relaxation_loss
-// now, the prestress-loss bindings of the concrete section later).
+// and the prestress losses of the concrete section).
 #pragma once
 
 #include <string>

@@ -54,6 +54,7 @@ PyTypeObject* (*const kClasses[])() = {
     &type_of<rc::Reconciliation>,
     &type_of<rc::PrestressDecomposition>,
     &type_of<rc::TimeDependent>,
+    &type_of<rc::PrestressLosses>,
 };
 
 // Module functions, in the order the module lists them.

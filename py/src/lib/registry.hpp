@@ -23,6 +23,7 @@
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/interaction.hpp"
 #include "tavrix/rc/justification.hpp"
+#include "tavrix/rc/losses.hpp"
 #include "tavrix/rc/section.hpp"
 #include "tavrix/rc/stress.hpp"
 #include "tavrix/rc/ultimate.hpp"
@@ -76,6 +77,7 @@ template <> struct Class<rc::PrestressState> { static ClassDef def; };
 template <> struct Class<rc::Reconciliation> { static ClassDef def; };
 template <> struct Class<rc::PrestressDecomposition> { static ClassDef def; };
 template <> struct Class<rc::TimeDependent> { static ClassDef def; };
+template <> struct Class<rc::PrestressLosses> { static ClassDef def; };
 template <> struct Class<rc::ec2::SizingTarget> { static ClassDef def; };
 template <> struct Class<rc::Sollicitation> { static ClassDef def; };
 template <> struct Class<rc::CombinedAction> { static ClassDef def; };

@@ -15,10 +15,12 @@
 #include <string>
 #include <vector>
 
+#include "tavrix/error.hpp"
 #include "tavrix/geometry.hpp"
 #include "tavrix/material/concrete.hpp"
 #include "tavrix/material/steel.hpp"
 #include "tavrix/rc/tendon.hpp"
+#include "tavrix/symmetry.hpp"
 
 namespace tavrix::rc {
 
@@ -132,6 +134,24 @@ struct ConcreteSection {
 
     // A deep copy (every field is a value, so this is the copy constructor).
     ConcreteSection clone() const { return *this; }
+
+    // The whole section from a half or a quarter drawn against the coordinate axes, reflected
+    // by the mirror steps of `symmetry` (defined with the other symmetry code):
+    //   outline: the outer contour less the holes, completed by union with its images; it must
+    //     stay one exterior ring, whose holes become the holes of the new section;
+    //   regions: each polygon (its own holes dropped) completed alone; every exterior ring of
+    //     the result becomes a region of that concrete, so a region across an axis stays one
+    //     and a region beside it becomes two (or four);
+    //   bars, tendons: for each step, every item listed so far gets its image appended, unless
+    //     an item already lies within 1e-9 of the image in x and in y (items on an axis are not
+    //     doubled); an x-mirror negates a tendon's alpha_y, a y-mirror its alpha_z. The starting
+    //     items keep their indices, so the zones, copied unchanged, name the same bars;
+    //   base concrete and section type copied.
+    // Errors, the receiver unchanged: the DegeneratePolygon and NonPositiveArea failures of
+    // building or completing the outline or a region; UnsupportedOperation "symmetric
+    // completion produced {} exterior rings; a ConcreteSection holds a single outer contour"
+    // when the drawing does not reach an axis it is mirrored about.
+    Result<ConcreteSection> complete_symmetry(Symmetry symmetry) const;
 };
 
 }  // namespace tavrix::rc
