@@ -357,6 +357,17 @@ TEST(ShearGeometry, TopSideWithoutBarsAboveTheCentroidUsesNineTenthsOfTheDepth) 
     EXPECT_DOUBLE_EQ(g.d, 540.0);
 }
 
+TEST(ShearGeometry, BarsNotYetSizedCountAsNoBars) {
+    // Bars of zero area (placed, not yet sized) have no area centroid to measure d to.
+    ConcreteSection s = rect_section(300, 600, concrete(kFck));
+    add_bar(s, 100, 50, 0.0, b500());
+    add_bar(s, 200, 50, 0.0, b500());
+    const ShearVerdict v = verdict(s, with_v(100000.0));
+    EXPECT_EQ(v.a_sl, 0.0);
+    EXPECT_DOUBLE_EQ(v.d, 540.0);
+    EXPECT_NEAR(v.v_rd_c, v_min_of(size_factor(540.0)) * 300 * 540, 1e-6);
+}
+
 TEST(ShearGeometry, TopSideMeasuresTheTensionFibreFromTheTop) {
     // Tee flange at the top: y_c = 375, top fibre 225 above it, soffit 375 below.
     const std::vector<Point> tee{{200, 0}, {400, 0}, {400, 450}, {600, 450}, {600, 600},

@@ -43,10 +43,8 @@ Result<ShearGeometry> derive_geometry(const ConcreteSection& section, const Shea
 
     // The tension bars: strictly beyond the gross centroid on the tension side.
     double bar_area = 0.0, bar_moment = 0.0;
-    bool any_tension_bar = false;
     for (const Bar& bar : section.bars) {
         if (input.top ? bar.y > y_c : bar.y < y_c) {
-            any_tension_bar = true;
             bar_area += bar.area;
             bar_moment += bar.area * bar.y;
         }
@@ -57,7 +55,8 @@ Result<ShearGeometry> derive_geometry(const ConcreteSection& section, const Shea
     g.a_sl = input.a_sl ? *input.a_sl : bar_area;
     if (input.d) {
         g.d = *input.d;
-    } else if (any_tension_bar) {
+    } else if (bar_area > 0.0) {
+        // Bars not yet sized (of no area) have no area centroid: they count as no bars.
         const double y_s = bar_moment / bar_area;
         g.d = input.top ? y_s - y_min : y_max - y_s;
     } else {
