@@ -368,6 +368,19 @@ TEST(ShearGeometry, BarsNotYetSizedCountAsNoBars) {
     EXPECT_NEAR(v.v_rd_c, v_min_of(size_factor(540.0)) * 300 * 540, 1e-6);
 }
 
+TEST(ShearGeometry, BarsOfNegativeOrNaNTotalAreaKeepTheirAreaCentroid) {
+    // Areas are taken as supplied: only a sum of exactly zero has no centroid to measure d to.
+    ConcreteSection s = rect_section(300, 600, concrete(kFck));
+    add_bar(s, 150, 100, -200.0, b500());
+    const ShearGeometry neg = geometry(s, ShearInput{});
+    EXPECT_EQ(neg.a_sl, -200.0);
+    EXPECT_NEAR(neg.d, 500.0, 1e-12);  // 600 - 100, not 0.9 h = 540
+    s.bars[0].area = std::nan("");
+    const ShearGeometry nan = geometry(s, ShearInput{});
+    EXPECT_TRUE(std::isnan(nan.a_sl));
+    EXPECT_TRUE(std::isnan(nan.d));
+}
+
 TEST(ShearGeometry, TopSideMeasuresTheTensionFibreFromTheTop) {
     // Tee flange at the top: y_c = 375, top fibre 225 above it, soffit 375 below.
     const std::vector<Point> tee{{200, 0}, {400, 0}, {400, 450}, {600, 450}, {600, 600},
@@ -489,10 +502,107 @@ TEST(ShearResistance, LargeNegativeShearOnASmallBeamFails) {
     EXPECT_FALSE(v.ok);
 }
 
+// ---- the verdict's conditions and their 1e-6 N tolerances
+
+namespace {
+
+// 300 x 500 with one B500 bar 50 mm above the soffit; z = 400 supplied and links of f_ywd =
+// 400 (gamma_s 1): V_Rd,s = asw_s 400 400 2.5 = 400000 asw_s while cot theta stays 2.5.
+ShearVerdict tolerance_verdict(ShearInput in) {
+    ConcreteSection s = rect_section(300, 500, concrete(kFck));
+    add_bar(s, 150, 50, 500.0, b500());
+    in.z = 400.0;
+    in.f_ywk = 400.0;
+    ec2::Ec2Params params;
+    params.gamma_s = 1.0;
+    const auto r = ec2::shear_inner(s, params, in, 0.0);
+    EXPECT_TRUE(r.has_value());
+    return *r;
+}
+
+}  // namespace
+
+TEST(ShearVerdictConditions, LinkResistanceIsMetWithinOneMicronewton) {
+    // 1 mm2/mm gives exactly 400 kN; the strut X 2.5 / 7.25 = 437 kN and the chord (5000 mm2
+    // supplied) 2174 kN are far from governing.
+    ShearInput in;
+    in.asw_s = 1.0;
+    in.a_sl = 5000.0;
+    in.v_ed = 400000.0 + 5e-7;
+    const ShearVerdict within = tolerance_verdict(in);
+    ASSERT_EQ(within.cot_theta, 2.5);
+    ASSERT_TRUE(within.links_required);
+    EXPECT_NEAR(within.v_rd, 400000.0, 1e-9);
+    EXPECT_TRUE(within.ok);
+    in.v_ed = 400000.0 + 2e-6;
+    EXPECT_FALSE(tolerance_verdict(in).ok);
+    in.v_ed = -(400000.0 + 2e-6);  // its magnitude is checked
+    EXPECT_FALSE(tolerance_verdict(in).ok);
+}
+
+TEST(ShearVerdictConditions, ChordForceIsMetWithinOneMicronewtonWhateverTheMomentSign) {
+    // 10 kN stays below V_Rd,c; f_td = |M| / 400 + 0.5 10000 2.5 against 1000 mm2 of f_yd.
+    const double capacity = 1000.0 * 500.0 / 1.15;
+    const double delta_f_td = 0.5 * 10000.0 * 2.5;
+    ShearInput in;
+    in.v_ed = 10000.0;
+    in.a_sl = 1000.0;
+    for (double sign : {1.0, -1.0}) {
+        in.m_ed = sign * (capacity - delta_f_td + 5e-7) * 400.0;
+        const ShearVerdict within = tolerance_verdict(in);
+        ASSERT_FALSE(within.links_required);
+        EXPECT_NEAR(within.f_td, capacity + 5e-7, 1e-9);
+        EXPECT_NEAR(within.chord_capacity, capacity, 1e-9);
+        EXPECT_TRUE(within.ok) << sign;
+        in.m_ed = sign * (capacity - delta_f_td + 2e-6) * 400.0;
+        EXPECT_FALSE(tolerance_verdict(in).ok) << sign;
+    }
+}
+
+TEST(ShearVerdictConditions, StrutResistanceBindsEvenBelowTheConcreteResistance) {
+    // Links leaning back at 135 degrees (cot alpha = -1) leave the strut at cot theta = 2.5 with
+    // V_Rd,max = X (2.5 - 1) / 7.25, X = 300 z 0.528 20: with z = 50, 32.8 kN, while V_Rd,c =
+    // v_min 300 450 = 55.7 kN carries v_ed. Vertical links leave V_Rd,max = X 2.5 / 7.25 = 54.6 kN.
+    const ConcreteSection s = rect_section(300, 500, concrete(kFck));
+    const double x = 300.0 * 50.0 * 0.6 * (1.0 - kFck / 250.0) * kFcd;
+    const double cot_a = 1.0 / std::tan(135.0 * std::numbers::pi / 180.0);
+    const double v_rd_max = x * (2.5 + cot_a) / (1.0 + 2.5 * 2.5);
+    ShearInput in = with_v(v_rd_max + 5e-7);
+    in.z = 50.0;
+    in.alpha_deg = 135.0;
+    const ShearVerdict within = verdict(s, in);
+    ASSERT_EQ(within.cot_theta, 2.5);
+    EXPECT_NEAR(within.v_rd_max, v_rd_max, 1e-9);
+    EXPECT_FALSE(within.links_required);
+    EXPECT_TRUE(within.ok);
+    in.v_ed = v_rd_max + 2e-6;
+    EXPECT_FALSE(verdict(s, in).ok);
+    in.v_ed = 50000.0;
+    const ShearVerdict above = verdict(s, in);
+    EXPECT_EQ(above.v_rd, above.v_rd_c);  // the concrete alone would carry it
+    EXPECT_FALSE(above.ok);
+    in.alpha_deg = 90.0;
+    EXPECT_TRUE(verdict(s, in).ok);
+}
+
 TEST(ShearResistance, NaNShearFailsWithoutACrash) {
     const ShearVerdict v = verdict(beam(), with_v(std::nan("")));
     EXPECT_TRUE(std::isnan(v.v_ed));
     EXPECT_FALSE(v.ok);
+}
+
+TEST(ShearResistance, NaNAxialForceShowsAsANaNPrecompression) {
+    // A meaningless axial force is not read as no force: sigma_cp and V_Rd,c carry the NaN.
+    ShearInput in = with_v(1000.0);
+    in.n_ed = std::nan("");
+    const ShearVerdict v = verdict(beam(), in);
+    EXPECT_TRUE(std::isnan(v.sigma_cp));
+    EXPECT_TRUE(std::isnan(v.v_rd_c));
+    EXPECT_EQ(v.v_rd_c_uncracked, 0.0);
+    const auto p = ec2::principal_tensile(beam(), 100000.0, std::nan(""), 0.0);
+    EXPECT_TRUE(std::isnan(p->sigma_cp));
+    EXPECT_TRUE(std::isnan(p->sigma_1));
+    EXPECT_FALSE(p->ok);
 }
 
 // ---- the effective prestress

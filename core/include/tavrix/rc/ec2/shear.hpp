@@ -84,7 +84,7 @@ struct ShearVerdict {
 //     a slice's width being its area over its height; 0 when none qualifies or it is not finite;
 //   tension bars: those strictly below y_c (bottom side) or above it (top side); a_sl their
 //     area; d from the outline's far face to their area centroid, 0.9 h without them (or
-//     when their areas do not sum to a positive value);
+//     when their areas sum to zero);
 //   z = 0.9 d (d the value used); s_c = the outline above y_c times its centroid's height above
 //     y_c; y_t = y_c to the outline's face on the tension side.
 // Each supplied value replaces only its own derivation. Errors: those of the outline's

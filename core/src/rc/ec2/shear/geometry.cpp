@@ -55,8 +55,9 @@ Result<ShearGeometry> derive_geometry(const ConcreteSection& section, const Shea
     g.a_sl = input.a_sl ? *input.a_sl : bar_area;
     if (input.d) {
         g.d = *input.d;
-    } else if (bar_area > 0.0) {
-        // Bars not yet sized (of no area) have no area centroid: they count as no bars.
+    } else if (bar_area != 0.0) {
+        // Bars whose areas sum to nothing (placed, not yet sized) have no area centroid: they
+        // count as no bars. Any other sum, a NaN one too, gives its centroid as it stands.
         const double y_s = bar_moment / bar_area;
         g.d = input.top ? y_s - y_min : y_max - y_s;
     } else {
