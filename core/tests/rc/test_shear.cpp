@@ -312,6 +312,16 @@ TEST(ShearGeometry, TeeSectionTakesItsWebWidth) {
     EXPECT_NEAR(g.d, 540.0, 1e-9);
 }
 
+TEST(ShearGeometry, WidthIsTheSmallestOf256EqualSlicesFromTheSoffit) {
+    // 300 wide, 256 high from y = 1000, narrowed to 100 over [1100.25, 1101.25]: 1 mm slices
+    // from the soffit average the neck with the flanges, [1100, 1101] to 0.25 300 + 0.75 100 =
+    // 150 and [1101, 1102] to 250. (128 slices would give 200, 512 slices 100.)
+    const std::vector<Point> neck{{0, 1000},   {300, 1000},    {300, 1100.25}, {200, 1100.25},
+                                  {200, 1101.25}, {300, 1101.25}, {300, 1256},    {0, 1256},
+                                  {0, 1101.25},   {100, 1101.25}, {100, 1100.25}, {0, 1100.25}};
+    EXPECT_NEAR(geometry(section(neck, concrete(kFck)), ShearInput{}).b_w, 150.0, 1e-6);
+}
+
 TEST(ShearGeometry, HoleAcrossTheWebLeavesTheSmallestSolidWidth) {
     // A box 400 x 512 with a 200 x 300 void: solid width 200 beside the void.
     ConcreteSection s = rect_section(400, 512, concrete(kFck));
