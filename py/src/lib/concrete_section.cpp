@@ -284,6 +284,7 @@ std::vector<MethodDef> all_methods() {
         frame_methods(),
         stress_methods(),
         service_check_methods(),
+        shear_methods(),
         justification_methods(),
         losses_methods(),
         symmetry_methods(),

@@ -22,6 +22,8 @@ std::vector<MethodDef> frame_methods();
 // (service_checks.cpp).
 std::vector<MethodDef> stress_methods();
 std::vector<MethodDef> service_check_methods();
+// Transverse shear and the principal tensile stress (shear.cpp).
+std::vector<MethodDef> shear_methods();
 // The justification against an action set, also under total prestress (justification.cpp).
 std::vector<MethodDef> justification_methods();
 // The prestress losses and construction phases (losses.cpp).

@@ -39,6 +39,8 @@ PyTypeObject* (*const kClasses[])() = {
     &type_of<rc::BiaxialDiagram>,
     &type_of<rc::StressState>,
     &type_of<rc::ec2::SlsStressVerdict>,
+    &type_of<rc::ec2::ShearVerdict>,
+    &type_of<rc::ec2::PrincipalStressVerdict>,
     &type_of<rc::ec2::CrackWidth>,
     &type_of<rc::ec2::SimplifiedCrackVerdict>,
     &type_of<rc::ec2::SizingTarget>,
@@ -66,6 +68,9 @@ FunctionTable g_functions{{
     import_gmsh_function(),
     crack_width_function(),
     simplified_crack_function(),
+    v_rd_c_function(),
+    v_rd_s_function(),
+    v_rd_max_function(),
     crack_control_min_as_function(),
     crack_control_k_function(),
 }};

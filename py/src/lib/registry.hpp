@@ -19,6 +19,7 @@
 #include "tavrix/rc/ec2/crack.hpp"
 #include "tavrix/rc/ec2/factors.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
+#include "tavrix/rc/ec2/shear.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/interaction.hpp"
@@ -67,6 +68,8 @@ template <> struct Class<rc::UltimateResult> { static ClassDef def; };
 template <> struct Class<rc::BiaxialDiagram> { static ClassDef def; };
 template <> struct Class<rc::StressState> { static ClassDef def; };
 template <> struct Class<rc::ec2::SlsStressVerdict> { static ClassDef def; };
+template <> struct Class<rc::ec2::ShearVerdict> { static ClassDef def; };
+template <> struct Class<rc::ec2::PrincipalStressVerdict> { static ClassDef def; };
 template <> struct Class<rc::ec2::CrackWidth> { static ClassDef def; };
 template <> struct Class<rc::ec2::SimplifiedCrackVerdict> { static ClassDef def; };
 template <> struct Class<rc::ReinfZone> { static ClassDef def; };
@@ -92,6 +95,9 @@ MethodDef import_dxf_composite_function();
 MethodDef import_gmsh_function();
 MethodDef crack_width_function();
 MethodDef simplified_crack_function();
+MethodDef v_rd_c_function();
+MethodDef v_rd_s_function();
+MethodDef v_rd_max_function();
 MethodDef crack_control_min_as_function();
 MethodDef crack_control_k_function();
 
