@@ -284,6 +284,7 @@ std::vector<MethodDef> all_methods() {
         frame_methods(),
         stress_methods(),
         service_check_methods(),
+        limit_check_methods(),
         justification_methods(),
     };
     for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());

@@ -22,6 +22,8 @@ std::vector<MethodDef> frame_methods();
 // (service_checks.cpp).
 std::vector<MethodDef> stress_methods();
 std::vector<MethodDef> service_check_methods();
+// The cover-zone, fatigue, brittle-failure and pivot-3 checks (limit_checks.cpp).
+std::vector<MethodDef> limit_check_methods();
 // The justification against an action set, also under total prestress (justification.cpp).
 std::vector<MethodDef> justification_methods();
 

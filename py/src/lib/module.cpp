@@ -53,6 +53,10 @@ PyTypeObject* (*const kClasses[])() = {
     &type_of<rc::PrestressState>,
     &type_of<rc::Reconciliation>,
     &type_of<rc::PrestressDecomposition>,
+    &type_of<rc::ec2::BrittleFailureVerdict>,
+    &type_of<rc::ec2::FatigueVerdict>,
+    &type_of<rc::ec2::CoverZoneVerdict>,
+    &type_of<rc::ec2::Pivot3Verdict>,
     &type_of<rc::TimeDependent>,
 };
 
@@ -65,6 +69,8 @@ FunctionTable g_functions{{
     import_gmsh_function(),
     crack_width_function(),
     simplified_crack_function(),
+    xi_1_function(),
+    xi_bond_function(),
     crack_control_min_as_function(),
     crack_control_k_function(),
 }};

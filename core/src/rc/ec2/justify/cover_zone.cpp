@@ -1,0 +1,127 @@
+// The cover-zone tension of a prestressed section: the uncracked stress sampled round the
+// contour and at the tendons, split by the 100 mm zone round each tendon.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "tavrix/format.hpp"
+#include "tavrix/rc/ec2/justify.hpp"
+#include "tavrix/rc/stress.hpp"
+#include "tavrix/user_count.hpp"
+
+namespace tavrix::rc::ec2 {
+namespace {
+
+constexpr double kZoneRadius = 100.0;    // mm round a tendon
+constexpr double kSampleSpacing = 25.0;  // mm, the largest step along a contour edge
+constexpr std::uint64_t kMaxSamples = 10'000'000;
+
+// The rings in sampling order: the outer contour, then the holes.
+std::vector<std::span<const Point>> rings_of(const ConcreteSection& section) {
+    std::vector<std::span<const Point>> rings;
+    rings.reserve(section.holes.size() + 1);
+    rings.emplace_back(section.outer);
+    for (const std::vector<Point>& hole : section.holes) rings.emplace_back(hole);
+    return rings;
+}
+
+// Parts of one edge; the length is finite.
+double edge_parts(double length) { return std::fmax(std::ceil(length / kSampleSpacing), 1.0); }
+
+// The number of samples, or the error that refuses them: an edge whose length is not finite
+// cannot be divided, and the total is capped. Counted in floating point, so that no length
+// is converted to an integer before it has been checked.
+Result<void> check_samples(std::span<const std::span<const Point>> rings, std::size_t tendon_samples) {
+    double total = static_cast<double>(tendon_samples);
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const std::span<const Point> ring = rings[r];
+        for (std::size_t e = 0; e < ring.size(); ++e) {
+            const Point& a = ring[e];
+            const Point& b = ring[(e + 1) % ring.size()];
+            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            if (!std::isfinite(length))
+                return fail(ErrorKind::UnsupportedOperation,
+                            fill("cover_zone: contour edge {} of ring {} has a non-finite length", std::to_string(e), std::to_string(r)));
+            total += edge_parts(length);
+        }
+    }
+    // 2^64 and above (or +inf) stands for itself as the largest count.
+    const std::uint64_t count = total >= 18446744073709551616.0 ? std::numeric_limits<std::uint64_t>::max()
+                                                                : static_cast<std::uint64_t>(total);
+    return check_user_count("cover_zone samples", count, kMaxSamples);
+}
+
+// Whether (x, y) lies within the zone radius of a tendon. `by_x` holds the tendon positions
+// with a number for x, sorted by x, so only the band |x - x_t| <= radius is searched.
+bool in_zone(const std::vector<Point>& by_x, double x, double y) {
+    auto it = std::lower_bound(by_x.begin(), by_x.end(), x - kZoneRadius,
+                               [](const Point& p, double v) { return p.x < v; });
+    for (; it != by_x.end() && it->x <= x + kZoneRadius; ++it)
+        if (std::hypot(x - it->x, y - it->y) <= kZoneRadius) return true;
+    return false;
+}
+
+}  // namespace
+
+Result<CoverZoneVerdict> cover_zone(const ConcreteSection& section, const std::array<double, 3>& target,
+                                    const PrestressState& prestress, double f_tlim_ze, double f_tlim_hze,
+                                    const Reconciliation& reconciliation, double phi) {
+    auto state = stress::elastic_uncracked_stress_prestressed(section, target, prestress, reconciliation, phi);
+    if (!state) return std::unexpected(std::move(state.error()));
+    const StrainPlane& plane = state->plane;
+    const double gradient = std::hypot(plane.chi_x, plane.chi_y);
+    const bool curved = gradient > 0.0;
+
+    const std::vector<std::span<const Point>> rings = rings_of(section);
+    if (auto ok = check_samples(rings, section.tendons.size() * (curved ? 2 : 1)); !ok)
+        return std::unexpected(std::move(ok.error()));
+
+    const double e = reconciliation.long_term_modulus(section.concrete.e_cm, phi);
+    const auto stress_at = [&](double x, double y) { return e * plane.at(x, y); };
+
+    std::vector<Point> by_x;
+    by_x.reserve(section.tendons.size());
+    for (const Tendon& t : section.tendons)
+        if (!std::isnan(t.x)) by_x.push_back({t.x, t.y});
+    std::sort(by_x.begin(), by_x.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
+
+    CoverZoneVerdict v;
+    v.sigma_t_zone = -std::numeric_limits<double>::infinity();
+    v.sigma_t_outside = -std::numeric_limits<double>::infinity();
+    // fmax passes over a NaN stress.
+    const auto sample = [&](double x, double y, bool zone) {
+        double& largest = zone ? v.sigma_t_zone : v.sigma_t_outside;
+        largest = std::fmax(largest, stress_at(x, y));
+    };
+
+    for (const std::span<const Point> ring : rings) {
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const Point& a = ring[i];
+            const Point& b = ring[(i + 1) % ring.size()];
+            const double parts = edge_parts(std::hypot(b.x - a.x, b.y - a.y));
+            for (double j = 0.0; j < parts; j += 1.0) {
+                const double t = j / parts;
+                const double x = a.x + t * (b.x - a.x);
+                const double y = a.y + t * (b.y - a.y);
+                sample(x, y, in_zone(by_x, x, y));
+            }
+        }
+    }
+    // A tendon's own position and the point one zone radius down its gradient are in its zone
+    // by construction (a distance test could round the second one just outside).
+    for (const Tendon& t : section.tendons) {
+        sample(t.x, t.y, true);
+        if (curved) sample(t.x + kZoneRadius * plane.chi_x / gradient, t.y + kZoneRadius * plane.chi_y / gradient, true);
+    }
+
+    v.f_tlim_ze = f_tlim_ze;
+    v.f_tlim_hze = f_tlim_hze;
+    v.ok = v.sigma_t_outside <= f_tlim_hze + 1e-9 && v.sigma_t_zone <= f_tlim_ze + 1e-9;
+    return v;
+}
+
+}  // namespace tavrix::rc::ec2
