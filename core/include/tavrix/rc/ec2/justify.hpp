@@ -14,11 +14,13 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "tavrix/error.hpp"
 #include "tavrix/rc/combination.hpp"
 #include "tavrix/rc/ec2/crack.hpp"
 #include "tavrix/rc/ec2/params.hpp"
+#include "tavrix/rc/monomial.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
 
@@ -82,6 +84,12 @@ Result<CrackWidth> crack_width_section(const ConcreteSection& section, const std
 // ---- Cover zone, fatigue, brittle failure, pivot 3. Stresses in MPa, tension positive unless
 // a field says otherwise; strains signed, compression negative.
 
+// A sample point of the cover-zone check and its class: within 100 mm of a tendon or not.
+struct CoverZoneSample {
+    Point p;
+    bool zone;
+};
+
 // The concrete tension near the tendons and elsewhere. A class without a sample reports -inf.
 struct CoverZoneVerdict {
     double sigma_t_zone = 0.0;     // largest stress sampled within 100 mm of a tendon
@@ -110,6 +118,10 @@ struct CoverZoneVerdict {
 Result<CoverZoneVerdict> cover_zone(const ConcreteSection& section, const std::array<double, 3>& target,
                                     const PrestressState& prestress, double f_tlim_ze, double f_tlim_hze,
                                     const Reconciliation& reconciliation, double phi);
+
+// The sample points of `cover_zone` for the strain plane `plane`, in order, with the same
+// errors on the contour.
+Result<std::vector<CoverZoneSample>> cover_zone_samples(const ConcreteSection& section, const StrainPlane& plane);
 
 // The concrete leg(s) of the fatigue check.
 enum class FatigueDirection : std::uint8_t { Compression = 0, Traction = 1, Both = 2 };

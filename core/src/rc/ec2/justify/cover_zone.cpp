@@ -45,7 +45,8 @@ Result<void> check_samples(std::span<const std::span<const Point>> rings, std::s
             const double length = std::hypot(b.x - a.x, b.y - a.y);
             if (!std::isfinite(length))
                 return fail(ErrorKind::UnsupportedOperation,
-                            fill("cover_zone: contour edge {} of ring {} has a non-finite length", std::to_string(e), std::to_string(r)));
+                            fill("cover_zone: contour edge {} of ring {} has a non-finite length",
+                                 std::to_string(e), std::to_string(r)));
             total += edge_parts(length);
         }
     }
@@ -65,39 +66,11 @@ bool in_zone(const std::vector<Point>& by_x, double x, double y) {
     return false;
 }
 
-}  // namespace
-
-Result<CoverZoneVerdict> cover_zone(const ConcreteSection& section, const std::array<double, 3>& target,
-                                    const PrestressState& prestress, double f_tlim_ze, double f_tlim_hze,
-                                    const Reconciliation& reconciliation, double phi) {
-    auto state = stress::elastic_uncracked_stress_prestressed(section, target, prestress, reconciliation, phi);
-    if (!state) return std::unexpected(std::move(state.error()));
-    const StrainPlane& plane = state->plane;
-    const double gradient = std::hypot(plane.chi_x, plane.chi_y);
-    const bool curved = gradient > 0.0;
-
-    const std::vector<std::span<const Point>> rings = rings_of(section);
-    if (auto ok = check_samples(rings, section.tendons.size() * (curved ? 2 : 1)); !ok)
-        return std::unexpected(std::move(ok.error()));
-
-    const double e = reconciliation.long_term_modulus(section.concrete.e_cm, phi);
-    const auto stress_at = [&](double x, double y) { return e * plane.at(x, y); };
-
-    std::vector<Point> by_x;
-    by_x.reserve(section.tendons.size());
-    for (const Tendon& t : section.tendons)
-        if (!std::isnan(t.x)) by_x.push_back({t.x, t.y});
-    std::sort(by_x.begin(), by_x.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
-
-    CoverZoneVerdict v;
-    v.sigma_t_zone = -std::numeric_limits<double>::infinity();
-    v.sigma_t_outside = -std::numeric_limits<double>::infinity();
-    // fmax passes over a NaN stress.
-    const auto sample = [&](double x, double y, bool zone) {
-        double& largest = zone ? v.sigma_t_zone : v.sigma_t_outside;
-        largest = std::fmax(largest, stress_at(x, y));
-    };
-
+// Calls visit(x, y, zone) for every sample of `plane`, in order; the sample count has been
+// checked. `by_x` holds the tendon positions with a number for x, sorted by x.
+template <class Visit>
+void for_each_sample(const ConcreteSection& section, std::span<const std::span<const Point>> rings,
+                     const std::vector<Point>& by_x, const StrainPlane& plane, Visit&& visit) {
     for (const std::span<const Point> ring : rings) {
         for (std::size_t i = 0; i < ring.size(); ++i) {
             const Point& a = ring[i];
@@ -107,16 +80,68 @@ Result<CoverZoneVerdict> cover_zone(const ConcreteSection& section, const std::a
                 const double t = j / parts;
                 const double x = a.x + t * (b.x - a.x);
                 const double y = a.y + t * (b.y - a.y);
-                sample(x, y, in_zone(by_x, x, y));
+                visit(x, y, in_zone(by_x, x, y));
             }
         }
     }
-    // A tendon's own position and the point one zone radius down its gradient are in its zone
+    // A tendon's own position and the point one zone radius down the gradient are in its zone
     // by construction (a distance test could round the second one just outside).
+    const double gradient = std::hypot(plane.chi_x, plane.chi_y);
     for (const Tendon& t : section.tendons) {
-        sample(t.x, t.y, true);
-        if (curved) sample(t.x + kZoneRadius * plane.chi_x / gradient, t.y + kZoneRadius * plane.chi_y / gradient, true);
+        visit(t.x, t.y, true);
+        if (gradient > 0.0)
+            visit(t.x + kZoneRadius * plane.chi_x / gradient, t.y + kZoneRadius * plane.chi_y / gradient, true);
     }
+}
+
+// The rings, the sorted tendon positions, and the check of the sample count.
+struct Sampling {
+    std::vector<std::span<const Point>> rings;
+    std::vector<Point> by_x;
+};
+
+Result<Sampling> prepare_sampling(const ConcreteSection& section, const StrainPlane& plane) {
+    Sampling s;
+    s.rings = rings_of(section);
+    const bool curved = std::hypot(plane.chi_x, plane.chi_y) > 0.0;
+    if (auto ok = check_samples(s.rings, section.tendons.size() * (curved ? 2 : 1)); !ok)
+        return std::unexpected(std::move(ok.error()));
+    s.by_x.reserve(section.tendons.size());
+    for (const Tendon& t : section.tendons)
+        if (!std::isnan(t.x)) s.by_x.push_back({t.x, t.y});
+    std::sort(s.by_x.begin(), s.by_x.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
+    return s;
+}
+
+}  // namespace
+
+Result<std::vector<CoverZoneSample>> cover_zone_samples(const ConcreteSection& section, const StrainPlane& plane) {
+    auto sampling = prepare_sampling(section, plane);
+    if (!sampling) return std::unexpected(std::move(sampling.error()));
+    std::vector<CoverZoneSample> out;
+    for_each_sample(section, sampling->rings, sampling->by_x, plane,
+                    [&](double x, double y, bool zone) { out.push_back({{x, y}, zone}); });
+    return out;
+}
+
+Result<CoverZoneVerdict> cover_zone(const ConcreteSection& section, const std::array<double, 3>& target,
+                                    const PrestressState& prestress, double f_tlim_ze, double f_tlim_hze,
+                                    const Reconciliation& reconciliation, double phi) {
+    auto state = stress::elastic_uncracked_stress_prestressed(section, target, prestress, reconciliation, phi);
+    if (!state) return std::unexpected(std::move(state.error()));
+    const StrainPlane& plane = state->plane;
+    auto sampling = prepare_sampling(section, plane);
+    if (!sampling) return std::unexpected(std::move(sampling.error()));
+
+    const double e = reconciliation.long_term_modulus(section.concrete.e_cm, phi);
+    CoverZoneVerdict v;
+    v.sigma_t_zone = -std::numeric_limits<double>::infinity();
+    v.sigma_t_outside = -std::numeric_limits<double>::infinity();
+    // fmax passes over a NaN stress.
+    for_each_sample(section, sampling->rings, sampling->by_x, plane, [&](double x, double y, bool zone) {
+        double& largest = zone ? v.sigma_t_zone : v.sigma_t_outside;
+        largest = std::fmax(largest, e * plane.at(x, y));
+    });
 
     v.f_tlim_ze = f_tlim_ze;
     v.f_tlim_hze = f_tlim_hze;
