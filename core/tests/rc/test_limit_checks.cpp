@@ -31,21 +31,6 @@ void expect_rel(double got, double want, double rel, const char* what = "") {
     EXPECT_NEAR(got, want, rel * std::fabs(want)) << what;
 }
 
-double det3(const std::array<std::array<double, 3>, 3>& m) {
-    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-}
-
-std::array<double, 3> cramer(const std::array<std::array<double, 3>, 3>& k, const std::array<double, 3>& f) {
-    std::array<double, 3> out{};
-    for (int c = 0; c < 3; ++c) {
-        auto m = k;
-        for (int r = 0; r < 3; ++r) m[r][c] = f[r];
-        out[c] = det3(m) / det3(k);
-    }
-    return out;
-}
-
 // ---- cover zone
 
 // 300 x 500 centred on the origin, C40, one bonded strand of 600 mm2 at (-100, -200) holding
@@ -61,15 +46,7 @@ TEST(CoverZone, SampledStressesAreTheLongTermModulusTimesTheHomogenisedPlane) {
     CoverZoneBeam beam;
     const double e_c = beam.s.concrete.e_cm, phi = 2.0;
     const std::array<double, 3> target{0.0, -1.5e8, -3.0e8};  // (n, m_y, m_x): bottom-left in tension
-    struct Case {
-        Reconciliation rec;
-        double e_long;
-    } cases[] = {
-        {Reconciliation{}, e_c / (1 + phi)},
-        {Reconciliation::weighted_law(0.25), 0.25 * e_c + 0.75 * e_c / (1 + phi)},
-        {Reconciliation::return_to_zero(Reconciliation::Variant::Instantane), e_c},
-    };
-    for (const Case& c : cases) {
+    for (const ReconciliationCase& c : reconciliation_cases(e_c, phi)) {
         SCOPED_TRACE(c.e_long);
         // The rectangle's own sums about the origin (centred: no first moments), the tendon's
         // stiffness E_p A_p at its position (the concrete is not deducted there), and the
