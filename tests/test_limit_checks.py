@@ -314,6 +314,17 @@ class TestPivot3:
         assert v.eps_centroid < -v.eps_limit
         assert not v.ok
 
+    @pytest.mark.parametrize("n", [-3.0e6, -3.3e6])
+    def test_a_centroid_at_the_pivot_c_depth_reads_eps_c2_and_passes(self, n):
+        # Web 200 x 600 under a 480 x 100 flange, h 700: cy = (120000 * 300 + 48000 * 650) / 168000 = 400,
+        # 3h/7 = 300 below the top, where every plane of domain C (n between about -2.9e6 and the
+        # squash load -20 * 168000) has the strain -eps_c2.
+        t = m.ConcreteSection([(0, 0), (200, 0), (200, 600), (340, 600), (340, 700), (-140, 700), (-140, 600),
+                               (0, 600)], C30)
+        v = t.pivot3(0.0, n)
+        assert v.eps_centroid == pytest.approx(-0.002, abs=1e-15)
+        assert v.ok
+
     def test_ultimate_failures_raise_with_their_prefix(self):
         with pytest.raises(m.TavrixError) as err:
             bent_rectangle().pivot3(0.0, -1e9)
