@@ -176,6 +176,41 @@ TEST(CoverZoneSamples, ShortEdgesGiveOneSampleAndHolesFollowTheOuterContour) {
     for (const CoverZoneSample& sample : *v) EXPECT_FALSE(sample.zone);
 }
 
+TEST(CoverZoneSamples, AContourSampleIsInTheZoneWhenAnyTendonIsAtMost100MmAway) {
+    // 1000 x 400 with tendons spread along x, one without a position: each contour sample's class
+    // against the brute-force distance to every tendon. (100, 0) and (0, 100) lie exactly 100 mm
+    // from the first tendon and belong to the zone.
+    ConcreteSection s = section(rect_points(0, 0, 1000, 400), concrete(30));
+    const std::vector<Point> tendons{
+        {100, 100}, {520, 250}, {500, 300}, {900, 150}, {std::numeric_limits<double>::quiet_NaN(), 200}};
+    for (const Point& t : tendons) add_tendon(s, t.x, t.y, 100.0, y1860());
+    const auto v = cover_zone_samples(s, StrainPlane{});
+    ASSERT_TRUE(v.has_value());
+    ASSERT_EQ(v->size(), 2u * (40 + 16) + tendons.size());
+    int boundary = 0;
+    for (std::size_t i = 0; i < 2 * (40 + 16); ++i) {
+        const CoverZoneSample& sample = (*v)[i];
+        bool near = false;
+        for (const Point& t : tendons) near = near || std::hypot(sample.p.x - t.x, sample.p.y - t.y) <= 100.0;
+        EXPECT_EQ(sample.zone, near) << sample.p.x << ", " << sample.p.y;
+        if ((sample.p.x == 100 && sample.p.y == 0) || (sample.p.x == 0 && sample.p.y == 100)) {
+            EXPECT_TRUE(sample.zone);
+            ++boundary;
+        }
+    }
+    EXPECT_EQ(boundary, 2);
+}
+
+TEST(CoverZoneSamples, ThePointDownTheGradientStaysFiniteUnderAHugeCurvature) {
+    // Direction (0.6, 0.8) from curvatures near the top of the double range: 100 mm along it.
+    CoverZoneBeam beam;
+    const auto v = cover_zone_samples(beam.s, StrainPlane{0.0, 3e307, 4e307});
+    ASSERT_TRUE(v.has_value());
+    ASSERT_EQ(v->size(), 64u + 2u);
+    EXPECT_NEAR(v->back().p.x, -100.0 + 60.0, 1e-12);
+    EXPECT_NEAR(v->back().p.y, -200.0 + 80.0, 1e-12);
+}
+
 TEST(CoverZoneSamples, RefusesNonFiniteEdgesAndTooManySamples) {
     ConcreteSection s = section(rect_points(0, 0, 100, 100), concrete(30));
     s.holes.push_back({{10, 10}, {20, 10}, {20, std::numeric_limits<double>::quiet_NaN()}});

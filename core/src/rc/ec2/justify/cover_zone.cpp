@@ -86,11 +86,13 @@ void for_each_sample(const ConcreteSection& section, std::span<const std::span<c
     }
     // A tendon's own position and the point one zone radius down the gradient are in its zone
     // by construction (a distance test could round the second one just outside).
+    // The unit direction first: scaling a huge curvature by the radius before dividing could
+    // overflow and throw the point to infinity.
     const double gradient = std::hypot(plane.chi_x, plane.chi_y);
+    const double ux = plane.chi_x / gradient, uy = plane.chi_y / gradient;
     for (const Tendon& t : section.tendons) {
         visit(t.x, t.y, true);
-        if (gradient > 0.0)
-            visit(t.x + kZoneRadius * plane.chi_x / gradient, t.y + kZoneRadius * plane.chi_y / gradient, true);
+        if (gradient > 0.0) visit(t.x + kZoneRadius * ux, t.y + kZoneRadius * uy, true);
     }
 }
 
