@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 #include <optional>
@@ -199,6 +200,43 @@ TEST(CoverZoneSamples, AContourSampleIsInTheZoneWhenAnyTendonIsAtMost100MmAway) 
         }
     }
     EXPECT_EQ(boundary, 2);
+}
+
+TEST(CoverZoneSamples, ManyTendonsClassTheContourAsADistanceTestAgainstEachWould) {
+    // 160 tendons scattered in and around a 2000 x 600 outline by a fixed linear congruential
+    // sequence, a few stacked on one point, a few at infinite or NaN positions: every contour
+    // sample's class against the brute-force distance to each tendon.
+    ConcreteSection s = section(rect_points(0, 0, 2000, 600), concrete(30));
+    s.holes.push_back(rect_points(800, 200, 1200, 400));
+    std::uint64_t state = 12345;
+    const auto next = [&] {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(state >> 11) / 9007199254740992.0;  // [0, 1)
+    };
+    std::vector<Point> tendons;
+    for (int i = 0; i < 150; ++i) tendons.push_back({-500.0 + 3000.0 * next(), -500.0 + 1600.0 * next()});
+    for (int i = 0; i < 5; ++i) tendons.push_back({1000.0, 700.0});
+    tendons.push_back({kInf, 300.0});
+    tendons.push_back({-kInf, 300.0});
+    tendons.push_back({1000.0, kInf});
+    tendons.push_back({std::numeric_limits<double>::quiet_NaN(), 0.0});
+    tendons.push_back({0.0, std::numeric_limits<double>::quiet_NaN()});
+    for (const Point& t : tendons) add_tendon(s, t.x, t.y, 100.0, y1860());
+    const auto v = cover_zone_samples(s, StrainPlane{});
+    ASSERT_TRUE(v.has_value());
+    const std::size_t contour = 2 * (80 + 24) + 2 * (16 + 8);
+    ASSERT_EQ(v->size(), contour + tendons.size());
+    int in = 0;
+    for (std::size_t i = 0; i < contour; ++i) {
+        const CoverZoneSample& sample = (*v)[i];
+        bool near = false;
+        for (const Point& t : tendons) near = near || std::hypot(sample.p.x - t.x, sample.p.y - t.y) <= 100.0;
+        EXPECT_EQ(sample.zone, near) << sample.p.x << ", " << sample.p.y;
+        in += near;
+    }
+    // Both classes are well populated, so the comparison means something.
+    EXPECT_GT(in, 20);
+    EXPECT_LT(in, static_cast<int>(contour) - 20);
 }
 
 TEST(CoverZoneSamples, ThePointDownTheGradientStaysFiniteUnderAHugeCurvature) {

@@ -56,21 +56,65 @@ Result<void> check_samples(std::span<const std::span<const Point>> rings, std::s
     return check_user_count("cover_zone samples", count, kMaxSamples);
 }
 
-// Whether (x, y) lies within the zone radius of a tendon. `by_x` holds the tendon positions
-// with a number for x, sorted by x, so only the band |x - x_t| <= radius is searched.
-bool in_zone(const std::vector<Point>& by_x, double x, double y) {
-    auto it = std::lower_bound(by_x.begin(), by_x.end(), x - kZoneRadius,
-                               [](const Point& p, double v) { return p.x < v; });
-    for (; it != by_x.end() && it->x <= x + kZoneRadius; ++it)
-        if (std::hypot(x - it->x, y - it->y) <= kZoneRadius) return true;
-    return false;
-}
+// The tendon positions with a number for both coordinates (a NaN one is never within reach),
+// as a 2-d tree: each range is split at its median, by x and y in turn, so a query visits the
+// few ranges that its zone disc reaches, however many tendons lie in the band of its x.
+class TendonTree {
+public:
+    explicit TendonTree(const std::vector<Tendon>& tendons) {
+        points_.reserve(tendons.size());
+        for (const Tendon& t : tendons)
+            if (!std::isnan(t.x) && !std::isnan(t.y)) points_.push_back({t.x, t.y});
+        build(0, points_.size(), 0);
+    }
+
+    // Whether (x, y) lies within the zone radius of a tendon.
+    bool in_zone(double x, double y) const { return search(0, points_.size(), 0, x, y); }
+
+private:
+    static constexpr std::size_t kLeaf = 8;
+
+    static double coordinate(const Point& p, int axis) { return axis == 0 ? p.x : p.y; }
+
+    static bool near(const Point& p, double x, double y) { return std::hypot(x - p.x, y - p.y) <= kZoneRadius; }
+
+    // No NaN coordinate is left, so the comparison is a strict weak order.
+    void build(std::size_t lo, std::size_t hi, int axis) {
+        if (hi - lo <= kLeaf) return;
+        const std::size_t mid = lo + (hi - lo) / 2;
+        std::nth_element(points_.begin() + lo, points_.begin() + mid, points_.begin() + hi,
+                         [axis](const Point& a, const Point& b) { return coordinate(a, axis) < coordinate(b, axis); });
+        build(lo, mid, 1 - axis);
+        build(mid + 1, hi, 1 - axis);
+    }
+
+    // A side is skipped only when the rounded coordinate difference to the split already
+    // exceeds the radius: every point of that side then differs at least as much (rounding is
+    // monotonic) and its distance, never below that difference, exceeds the radius too. The
+    // answer is the one of a test against every tendon.
+    bool search(std::size_t lo, std::size_t hi, int axis, double x, double y) const {
+        if (hi - lo <= kLeaf) {
+            for (std::size_t i = lo; i < hi; ++i)
+                if (near(points_[i], x, y)) return true;
+            return false;
+        }
+        const std::size_t mid = lo + (hi - lo) / 2;
+        const Point& split = points_[mid];
+        if (near(split, x, y)) return true;
+        const double v = axis == 0 ? x : y, c = coordinate(split, axis);
+        const bool below = !(v - c > kZoneRadius);  // the side of coordinates <= c may hold one
+        const bool above = !(c - v > kZoneRadius);  // the side of coordinates >= c may hold one
+        return (below && search(lo, mid, 1 - axis, x, y)) || (above && search(mid + 1, hi, 1 - axis, x, y));
+    }
+
+    std::vector<Point> points_;
+};
 
 // Calls visit(x, y, zone) for every sample of `plane`, in order; the sample count has been
-// checked. `by_x` holds the tendon positions with a number for x, sorted by x.
+// checked.
 template <class Visit>
 void for_each_sample(const ConcreteSection& section, std::span<const std::span<const Point>> rings,
-                     const std::vector<Point>& by_x, const StrainPlane& plane, Visit&& visit) {
+                     const TendonTree& tendons, const StrainPlane& plane, Visit&& visit) {
     for (const std::span<const Point> ring : rings) {
         for (std::size_t i = 0; i < ring.size(); ++i) {
             const Point& a = ring[i];
@@ -80,13 +124,13 @@ void for_each_sample(const ConcreteSection& section, std::span<const std::span<c
                 const double t = j / parts;
                 const double x = a.x + t * (b.x - a.x);
                 const double y = a.y + t * (b.y - a.y);
-                visit(x, y, in_zone(by_x, x, y));
+                visit(x, y, tendons.in_zone(x, y));
             }
         }
     }
     // A tendon's own position and the point one zone radius down the gradient are in its zone
-    // by construction (a distance test could round the second one just outside).
-    // The unit direction first: scaling a huge curvature by the radius before dividing could
+    // by construction (a distance test could round the second one just outside). The unit
+    // direction comes first: scaling a huge curvature by the radius before dividing could
     // overflow and throw the point to infinity.
     const double gradient = std::hypot(plane.chi_x, plane.chi_y);
     const double ux = plane.chi_x / gradient, uy = plane.chi_y / gradient;
@@ -96,32 +140,23 @@ void for_each_sample(const ConcreteSection& section, std::span<const std::span<c
     }
 }
 
-// The rings, the sorted tendon positions, and the check of the sample count.
-struct Sampling {
-    std::vector<std::span<const Point>> rings;
-    std::vector<Point> by_x;
-};
-
-Result<Sampling> prepare_sampling(const ConcreteSection& section, const StrainPlane& plane) {
-    Sampling s;
-    s.rings = rings_of(section);
+// The rings, after the check of the sample count.
+Result<std::vector<std::span<const Point>>> prepare_sampling(const ConcreteSection& section,
+                                                             const StrainPlane& plane) {
+    std::vector<std::span<const Point>> rings = rings_of(section);
     const bool curved = std::hypot(plane.chi_x, plane.chi_y) > 0.0;
-    if (auto ok = check_samples(s.rings, section.tendons.size() * (curved ? 2 : 1)); !ok)
+    if (auto ok = check_samples(rings, section.tendons.size() * (curved ? 2 : 1)); !ok)
         return std::unexpected(std::move(ok.error()));
-    s.by_x.reserve(section.tendons.size());
-    for (const Tendon& t : section.tendons)
-        if (!std::isnan(t.x)) s.by_x.push_back({t.x, t.y});
-    std::sort(s.by_x.begin(), s.by_x.end(), [](const Point& a, const Point& b) { return a.x < b.x; });
-    return s;
+    return rings;
 }
 
 }  // namespace
 
 Result<std::vector<CoverZoneSample>> cover_zone_samples(const ConcreteSection& section, const StrainPlane& plane) {
-    auto sampling = prepare_sampling(section, plane);
-    if (!sampling) return std::unexpected(std::move(sampling.error()));
+    auto rings = prepare_sampling(section, plane);
+    if (!rings) return std::unexpected(std::move(rings.error()));
     std::vector<CoverZoneSample> out;
-    for_each_sample(section, sampling->rings, sampling->by_x, plane,
+    for_each_sample(section, *rings, TendonTree(section.tendons), plane,
                     [&](double x, double y, bool zone) { out.push_back({{x, y}, zone}); });
     return out;
 }
@@ -132,15 +167,15 @@ Result<CoverZoneVerdict> cover_zone(const ConcreteSection& section, const std::a
     auto state = stress::elastic_uncracked_stress_prestressed(section, target, prestress, reconciliation, phi);
     if (!state) return std::unexpected(std::move(state.error()));
     const StrainPlane& plane = state->plane;
-    auto sampling = prepare_sampling(section, plane);
-    if (!sampling) return std::unexpected(std::move(sampling.error()));
+    auto rings = prepare_sampling(section, plane);
+    if (!rings) return std::unexpected(std::move(rings.error()));
 
     const double e = reconciliation.long_term_modulus(section.concrete.e_cm, phi);
     CoverZoneVerdict v;
     v.sigma_t_zone = -std::numeric_limits<double>::infinity();
     v.sigma_t_outside = -std::numeric_limits<double>::infinity();
     // fmax passes over a NaN stress.
-    for_each_sample(section, sampling->rings, sampling->by_x, plane, [&](double x, double y, bool zone) {
+    for_each_sample(section, *rings, TendonTree(section.tendons), plane, [&](double x, double y, bool zone) {
         double& largest = zone ? v.sigma_t_zone : v.sigma_t_outside;
         largest = std::fmax(largest, e * plane.at(x, y));
     });
