@@ -1,7 +1,9 @@
-// Builders of concrete sections and materials shared by the concrete-section tests. Expected
-// values in the tests come from hand formulas, never from these builders.
+// Builders of concrete sections and materials shared by the concrete-section tests, and the
+// 3 x 3 solve of their hand solutions. Expected values in the tests come from hand formulas,
+// never from these builders.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "tavrix/material/steel.hpp"
 #include "tavrix/material/strand.hpp"
 #include "tavrix/rc/combination.hpp"
+#include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
 
 namespace tavrix::rc::testing {
@@ -50,6 +53,37 @@ inline void add_bar(ConcreteSection& s, double x, double y, double area, const m
 inline void add_tendon(ConcreteSection& s, double x, double y, double area, const material::StrandMaterial& strand,
                        double duct_dia = 0.0, Bond bond = Bond::Bonded) {
     s.tendons.push_back(Tendon{strand, x, y, area, 0.0, 0.0, duct_dia, bond});
+}
+
+// Each reconciliation with the long-term modulus it gives, written out from the short-term
+// modulus e and the creep coefficient phi: the return to zero "identique" (the default), the
+// weighted law with pond 0.25 and the return to zero "instantane".
+struct ReconciliationCase {
+    Reconciliation rec;
+    double e_long;
+};
+inline std::array<ReconciliationCase, 3> reconciliation_cases(double e, double phi) {
+    return {{
+        {Reconciliation{}, e / (1 + phi)},
+        {Reconciliation::weighted_law(0.25), 0.25 * e + 0.75 * e / (1 + phi)},
+        {Reconciliation::return_to_zero(Reconciliation::Variant::Instantane), e},
+    }};
+}
+
+// Solves the 3 x 3 system k p = f by Cramer's rule (the elastic planes of hand solutions).
+inline std::array<double, 3> cramer(const std::array<std::array<double, 3>, 3>& k, const std::array<double, 3>& f) {
+    const auto det = [](const std::array<std::array<double, 3>, 3>& m) {
+        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    };
+    const double d = det(k);
+    std::array<double, 3> out{};
+    for (int c = 0; c < 3; ++c) {
+        auto m = k;
+        for (int r = 0; r < 3; ++r) m[r][c] = f[r];
+        out[c] = det(m) / d;
+    }
+    return out;
 }
 
 // Whether an error is one of the three ways the plane equilibrium fails on a target it cannot

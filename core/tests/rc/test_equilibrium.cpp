@@ -21,22 +21,6 @@ material::ConcreteMaterial linear_service(double f_ck) {
     return concrete(f_ck).with_law(material::ConcreteLaw::LinearService);
 }
 
-// Solves the 3 x 3 system by Cramer's rule.
-std::array<double, 3> cramer(const std::array<std::array<double, 3>, 3>& k, const std::array<double, 3>& f) {
-    const auto det = [](const std::array<std::array<double, 3>, 3>& m) {
-        return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-               m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-    };
-    const double d = det(k);
-    std::array<double, 3> out{};
-    for (int c = 0; c < 3; ++c) {
-        auto m = k;
-        for (int r = 0; r < 3; ++r) m[r][c] = f[r];
-        out[c] = det(m) / d;
-    }
-    return out;
-}
-
 }  // namespace
 
 TEST(Equilibrium, LinearSectionSolvesTheElasticSystemOfItsHomogenisedProperties) {

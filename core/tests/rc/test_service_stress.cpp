@@ -20,21 +20,6 @@ namespace {
 
 constexpr double kEs = 200000.0;
 
-double det3(const std::array<std::array<double, 3>, 3>& m) {
-    return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
-           m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
-}
-
-std::array<double, 3> cramer(const std::array<std::array<double, 3>, 3>& k, const std::array<double, 3>& f) {
-    std::array<double, 3> out{};
-    for (int c = 0; c < 3; ++c) {
-        auto m = k;
-        for (int r = 0; r < 3; ++r) m[r][c] = f[r];
-        out[c] = det3(m) / det3(k);
-    }
-    return out;
-}
-
 void expect_rel(double got, double want, double rel, const char* what = "") {
     EXPECT_NEAR(got, want, rel * std::fabs(want)) << what;
 }
@@ -202,15 +187,8 @@ TEST(ServiceStress, CentredBondedTendonUnderEachLongTermModulus) {
         return std::array<double, 2>{e_long * eps, eps};
     };
     const double phi = 1.5;
-    struct Case {
-        Reconciliation rec;
-        double e_long;
-    } cases[] = {
-        {Reconciliation{}, e_c / (1 + phi)},
-        {Reconciliation::weighted_law(0.25), 0.25 * e_c + 0.75 * e_c / (1 + phi)},
-        {Reconciliation::return_to_zero(Reconciliation::Variant::Instantane), e_c},
-    };
-    for (const Case& c : cases) {
+    const auto cases = reconciliation_cases(e_c, phi);
+    for (const ReconciliationCase& c : cases) {
         SCOPED_TRACE(c.e_long);
         const auto [sigma, eps] = hand(c.e_long);
         for (bool cracked : {false, true}) {  // all compressed: the two readings agree
@@ -230,7 +208,7 @@ TEST(ServiceStress, CentredBondedTendonUnderEachLongTermModulus) {
     }
     // At phi = 0 every reconciliation reads the instantaneous modulus.
     const auto [sigma0, eps0] = hand(e_c);
-    for (const Case& c : cases) {
+    for (const ReconciliationCase& c : cases) {
         const auto st = stress::elastic_uncracked_stress_prestressed(s, {0, 0, 0}, state, c.rec, 0.0);
         ASSERT_TRUE(st.has_value());
         expect_rel(st->concrete_stress_min, sigma0, 1e-8);

@@ -285,6 +285,7 @@ std::vector<MethodDef> all_methods() {
         stress_methods(),
         service_check_methods(),
         shear_methods(),
+        limit_check_methods(),
         justification_methods(),
         losses_methods(),
         symmetry_methods(),

@@ -24,6 +24,8 @@ std::vector<MethodDef> stress_methods();
 std::vector<MethodDef> service_check_methods();
 // Transverse shear and the principal tensile stress (shear.cpp).
 std::vector<MethodDef> shear_methods();
+// The cover-zone, fatigue, brittle-failure and pivot-3 checks (limit_checks.cpp).
+std::vector<MethodDef> limit_check_methods();
 // The justification against an action set, also under total prestress (justification.cpp).
 std::vector<MethodDef> justification_methods();
 // The prestress losses and construction phases (losses.cpp).

@@ -55,6 +55,10 @@ PyTypeObject* (*const kClasses[])() = {
     &type_of<rc::PrestressState>,
     &type_of<rc::Reconciliation>,
     &type_of<rc::PrestressDecomposition>,
+    &type_of<rc::ec2::BrittleFailureVerdict>,
+    &type_of<rc::ec2::FatigueVerdict>,
+    &type_of<rc::ec2::CoverZoneVerdict>,
+    &type_of<rc::ec2::Pivot3Verdict>,
     &type_of<rc::TimeDependent>,
     &type_of<rc::PrestressLosses>,
 };
@@ -71,6 +75,8 @@ FunctionTable g_functions{{
     v_rd_c_function(),
     v_rd_s_function(),
     v_rd_max_function(),
+    xi_1_function(),
+    xi_bond_function(),
     crack_control_min_as_function(),
     crack_control_k_function(),
 }};

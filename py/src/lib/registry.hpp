@@ -86,6 +86,10 @@ template <> struct Class<rc::Sollicitation> { static ClassDef def; };
 template <> struct Class<rc::CombinedAction> { static ClassDef def; };
 template <> struct Class<rc::EffortVerdict> { static ClassDef def; };
 template <> struct Class<rc::JustificationResult> { static ClassDef def; };
+template <> struct Class<rc::ec2::BrittleFailureVerdict> { static ClassDef def; };
+template <> struct Class<rc::ec2::FatigueVerdict> { static ClassDef def; };
+template <> struct Class<rc::ec2::CoverZoneVerdict> { static ClassDef def; };
+template <> struct Class<rc::ec2::Pivot3Verdict> { static ClassDef def; };
 
 // Module functions, one maker each, defined in the binding file of their subsystem.
 MethodDef relaxation_loss_function();
@@ -98,6 +102,8 @@ MethodDef simplified_crack_function();
 MethodDef v_rd_c_function();
 MethodDef v_rd_s_function();
 MethodDef v_rd_max_function();
+MethodDef xi_1_function();
+MethodDef xi_bond_function();
 MethodDef crack_control_min_as_function();
 MethodDef crack_control_k_function();
 

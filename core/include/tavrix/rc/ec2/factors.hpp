@@ -1,5 +1,6 @@
 // EN 1992 design factors: the exposure classes of Table 4.1 with the crack-width limit of
-// Table 7.1N and the service combination under which decompression is required.
+// Table 7.1N and the service combination under which decompression is required; the bond
+// ratios of tendons to ribbed steel (Table 6.2) and the surtension weight of partial prestress.
 #pragma once
 
 #include <cstdint>
@@ -54,5 +55,24 @@ std::optional<DecompressionCombination> decompression(ExposureClass exposure) no
 
 // "frequent" or "quasi_permanent".
 std::string_view combination_name(DecompressionCombination combination) noexcept;
+
+// The tendon families of EN 1992-1-1 Table 6.2.
+enum class BondFamily : std::uint8_t {
+    SmoothBarsWires = 0,
+    Strands = 1,
+    IndentedWires = 2,
+    RibbedBars = 3,
+};
+
+// The bond ratio xi of a tendon family to ribbed reinforcing steel (Table 6.2): the
+// pre-tensioned column when `pre_tensioned` (whatever `high_strength`), else the post-tensioned
+// column for concrete up to C50/60 or, with `high_strength`, from C70/85. The pre-tensioned
+// smooth bars and wires, not applicable in the table, give NaN.
+double xi_bond(BondFamily family, bool pre_tensioned, bool high_strength) noexcept;
+
+// The section-wide surtension weight min(sqrt(xi phi_s / phi_p), 1) of a partially prestressed
+// section (phi_s the largest passive-bar diameter, phi_p the equivalent tendon diameter). A
+// root that is not a number (a NaN xi, a negative product, 0 / 0) gives 1.0, as does +inf.
+double xi_1(double xi, double phi_s, double phi_p) noexcept;
 
 }  // namespace tavrix::rc::ec2

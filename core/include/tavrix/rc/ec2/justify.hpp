@@ -1,19 +1,27 @@
-// The service checks of a concrete section under one effort (EN 1992-1-1 7.2 and 7.3): the
-// stress limits of concrete and reinforcement, with the material cards' overrides and the
-// pile caps (NF P94-262), and the crack geometry of 7.3.2 / 7.3.4 derived from the section.
+// The limit-state checks of a concrete section: the service checks under one effort
+// (EN 1992-1-1 7.2 and 7.3: the stress limits of concrete and reinforcement, with the material
+// cards' overrides and the pile caps of NF P94-262, and the crack geometry of 7.3.2 / 7.3.4
+// derived from the section), and four checks of their own: the cover-zone tension around the
+// tendons, the simplified fatigue check, the brittle-failure check with its indicative minimum
+// steel, and the ultimate centroid strain (pivot 3).
 //
-// Targets are the analysis triple [n, m_y, m_x] (N, N.mm) in the section's own axes. No
-// prestress enters: tendons carry nothing. Pure functions: they read the section and the
-// parameter record, keep nothing and may run on many threads at once.
+// Targets are the analysis triple [n, m_y, m_x] (N, N.mm) in the section's own axes. The
+// service checks take no prestress (tendons carry nothing); the four others say what prestress
+// they read. Pure functions: they read the section, the parameter record and the prestress
+// state, keep nothing and may run on many threads at once.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "tavrix/error.hpp"
 #include "tavrix/rc/combination.hpp"
 #include "tavrix/rc/ec2/crack.hpp"
 #include "tavrix/rc/ec2/params.hpp"
+#include "tavrix/rc/monomial.hpp"
+#include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
 
 namespace tavrix::rc::ec2 {
@@ -72,5 +80,106 @@ Result<std::optional<CrackGeometry>> crack_geometry(const ConcreteSection& secti
 // and the limit `w_max`; a section without tension steel gives (0, 0, 0, w_max >= 0).
 Result<CrackWidth> crack_width_section(const ConcreteSection& section, const std::array<double, 3>& target,
                                        double kt, double w_max, const Ec2Params& params);
+
+// ---- Cover zone, fatigue, brittle failure, pivot 3. Stresses in MPa, tension positive unless
+// a field says otherwise; strains signed, compression negative.
+
+// A sample point of the cover-zone check and its class: within 100 mm of a tendon or not.
+struct CoverZoneSample {
+    Point p;
+    bool zone;
+};
+
+// The concrete tension near the tendons and elsewhere. A class without a sample reports -inf.
+struct CoverZoneVerdict {
+    double sigma_t_zone = 0.0;     // largest stress sampled within 100 mm of a tendon
+    double f_tlim_ze = 0.0;        // its limit
+    double sigma_t_outside = 0.0;  // largest stress sampled elsewhere
+    double f_tlim_hze = 0.0;       // its limit
+    bool ok = false;
+};
+
+// The largest uncracked tension over points of the section under `target` with the prestress
+// state at the target (elastic uncracked reading with `reconciliation` and `phi`), the stress at
+// a point being E (eps0 + chi_x x + chi_y y) with E the long-term modulus of the reconciliation
+// from the base concrete's e_cm and `phi`.
+//
+// Points, in order: along each ring (the outer contour, then each hole), each edge (the last
+// vertex back to the first included) divided into max(ceil(length / 25 mm), 1) equal parts, its
+// start vertex sampled and its end left to the next edge; then each tendon's position and, when
+// the plane has a curvature, the point 100 mm from the tendon along the strain gradient. A point
+// within 100 mm of a tendon (its own two points by construction) is in the zone; every other
+// point is outside. NaN stresses are passed over. ok: sigma_t_outside <= f_tlim_hze + 1e-9 and
+// sigma_t_zone <= f_tlim_ze + 1e-9.
+//
+// Errors: those of the stress reading, unchanged; then UnsupportedOperation "cover_zone: contour
+// edge <e> of ring <r> has a non-finite length" (both counted from 0, ring 0 the outer contour)
+// and "cover_zone samples <n> exceeds the supported maximum 10000000", before any sampling.
+Result<CoverZoneVerdict> cover_zone(const ConcreteSection& section, const std::array<double, 3>& target,
+                                    const PrestressState& prestress, double f_tlim_ze, double f_tlim_hze,
+                                    const Reconciliation& reconciliation, double phi);
+
+// The sample points of `cover_zone` for the strain plane `plane`, in order, with the same
+// errors on the contour.
+Result<std::vector<CoverZoneSample>> cover_zone_samples(const ConcreteSection& section, const StrainPlane& plane);
+
+// The concrete leg(s) of the fatigue check.
+enum class FatigueDirection : std::uint8_t { Compression = 0, Traction = 1, Both = 2 };
+
+// Compression and tension as positive magnitudes; every value reported whatever the direction.
+struct FatigueVerdict {
+    double sigma_p = 0.0;         // largest |stress| of the tendons of the reading, 0 without
+    double sigma_p_limit = 0.0;   // smallest tendon limit, 0 without tendons
+    double sigma_c = 0.0;         // largest concrete compression
+    double sigma_c_limit = 0.0;   // 0.6 f_ck
+    double sigma_ct = 0.0;        // largest concrete tension
+    double sigma_ct_limit = 0.0;  // f_ct_limit, or 0.7 f_ctm (f_ctk,0.05)
+    double sigma_s = 0.0;         // largest |stress| of the bars, 0 without
+    double sigma_s_limit = 0.0;   // the first bar's simplified-fatigue cap, else +inf
+    bool ok = false;
+};
+
+// The elastic uncracked stresses under `target`, with `prestress` (then with `reconciliation`
+// and `phi`) or without (tendons carry nothing, reconciliation and phi unused), against:
+//   tendons: each tendon's strand service limit when its card sets one, else 0.8 f_pk; the
+//     smallest over the section's tendons (a NaN limit makes it NaN, which fails the leg);
+//   concrete: 0.6 f_ck in compression, the given `f_ct_limit` (0 demands no tension at all)
+//     or 0.7 f_ctm in tension, the direction choosing which of the two legs count;
+//   bars: the first bar's `fatigue_simplifie` cap, +inf when it has none or there is no bar.
+// ok: sigma_s <= its limit, sigma_p <= its limit and the concrete leg(s).
+// Errors: those of the stress reading, unchanged.
+Result<FatigueVerdict> fatigue(const ConcreteSection& section, const std::array<double, 3>& target,
+                               const PrestressState* prestress, FatigueDirection direction,
+                               std::optional<double> f_ct_limit, const Reconciliation& reconciliation, double phi);
+
+struct BrittleFailureVerdict {
+    double m_cr = 0.0;      // cracking moment, N.mm
+    double m_rd = 0.0;      // resisting moment, N.mm
+    double sigma_cp = 0.0;  // prestress at the bottom fibre, compression positive, MPa
+    double a_s_min = 0.0;   // indicative minimum steel area, mm2
+    bool ok = false;
+};
+
+// With the gross properties (A, cy, I_xx; ducts not deducted) and y_min, y_max over the outer
+// contour's vertices (NaN ordinates passed over):
+//   tendon forces F_k = T_k A_p,k c_k from the state's tensions (0 past its list), P = sum F_k,
+//   M_p = sum F_k (y_k - cy); sigma_cp = max(0, P / A + (y_min - cy) M_p / I_xx);
+//   m_cr = (f_ctm + sigma_cp) I_xx / (cy - y_min);
+//   m_rd = |(m_x, m_y)| of ultimate bending at theta 0 and n 0 with the state resolved;
+//   a_s_min = m_cr / (f_yk z) with z = 0.9 (y_max - y_low), y_low the lowest tendon (y_min
+//   without tendons), f_yk the first bar's (500 MPa without bars); 0 when z <= 0.
+// ok: m_rd >= m_cr. Errors: those of ultimate bending, unchanged.
+Result<BrittleFailureVerdict> brittle_failure(const ConcreteSection& section, const PrestressState& prestress);
+
+struct Pivot3Verdict {
+    double eps_centroid = 0.0;  // strain of the ultimate plane at the gross centroid
+    double eps_limit = 0.0;     // eps_c2 of the base concrete, a positive magnitude
+    bool ok = false;            // eps_centroid >= -eps_c2 - 1e-12
+};
+
+// Ultimate bending at (theta, n), with `prestress` resolved against the section or without
+// (tendons carry nothing), read at the gross centroid. Errors: those of ultimate bending.
+Result<Pivot3Verdict> pivot3(const ConcreteSection& section, double theta, double n,
+                             const PrestressState* prestress);
 
 }  // namespace tavrix::rc::ec2

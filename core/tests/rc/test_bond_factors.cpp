@@ -1,0 +1,58 @@
+// The bond factors: the section-wide surtension weight xi_1 with its NaN and infinite roots,
+// and the bond ratios of EN 1992-1-1 Table 6.2.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "tavrix/rc/ec2/factors.hpp"
+
+using namespace tavrix::rc::ec2;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(BondFactors, Xi1IsTheRootCappedAtOneWithNaNAndInfinityGivingOne) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double xi, phi_s, phi_p, expected;
+    } cases[] = {
+        {0.5, 20.0, 10.0, 1.0},          // sqrt(1) exactly
+        {0.25, 16.0, 16.0, 0.5},         // sqrt(0.25)
+        {0.6, 12.0, 20.0, std::sqrt(0.36)},
+        {0.8, 40.0, 10.0, 1.0},          // sqrt(3.2) capped
+        {nan, 20.0, 10.0, 1.0},          // the n/a cell of the table
+        {0.5, 20.0, 0.0, 1.0},           // +inf
+        {0.5, kInf, 10.0, 1.0},          // +inf
+        {-0.5, 20.0, 10.0, 1.0},         // root of a negative product
+        {0.0, 20.0, 0.0, 1.0},           // 0 / 0
+        {0.0, 20.0, 10.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xi);
+        EXPECT_EQ(xi_1(c.xi, c.phi_s, c.phi_p), c.expected);
+    }
+}
+
+TEST(BondFactors, TheTable62Values) {
+    struct Case {
+        BondFamily family;
+        double pre, post, post_high;
+    } cases[] = {
+        {BondFamily::Strands, 0.6, 0.5, 0.25},
+        {BondFamily::IndentedWires, 0.7, 0.6, 0.3},
+        {BondFamily::RibbedBars, 0.8, 0.7, 0.35},
+    };
+    for (const Case& c : cases) {
+        for (bool high : {false, true}) EXPECT_EQ(xi_bond(c.family, true, high), c.pre);
+        EXPECT_EQ(xi_bond(c.family, false, false), c.post);
+        EXPECT_EQ(xi_bond(c.family, false, true), c.post_high);
+    }
+    EXPECT_TRUE(std::isnan(xi_bond(BondFamily::SmoothBarsWires, true, false)));
+    EXPECT_TRUE(std::isnan(xi_bond(BondFamily::SmoothBarsWires, true, true)));
+    EXPECT_EQ(xi_bond(BondFamily::SmoothBarsWires, false, false), 0.3);
+    EXPECT_EQ(xi_bond(BondFamily::SmoothBarsWires, false, true), 0.15);
+}
+
+}  // namespace
