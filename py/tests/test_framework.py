@@ -117,6 +117,18 @@ class TestConversions:
         with pytest.raises(TypeError):
             bt.rings(iter([]))  # an iterable that is not a sequence
 
+    def test_a_lazy_sequence_claiming_a_huge_length_is_refused_before_converting(self):
+        # range(10**18) costs nothing to create; converting it item by item would exhaust memory.
+        with pytest.raises(ValueError) as info:
+            bt.rings(range(10**18))
+        assert str(info.value) == (
+            "a sequence of 1000000000000000000 items is longer than the 100000000 items a call accepts")
+        assert info.value.__notes__ == ["while processing 'rings'"]
+        # The limit is on the claimed length, not on what was built: the same range, short, converts
+        # as far as its items allow (an int is not a ring).
+        with pytest.raises(TypeError):
+            bt.rings(range(3))
+
     def test_bool_int_and_dict(self):
         assert bt.flag(True) is True
         with pytest.raises(TypeError):

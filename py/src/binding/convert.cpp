@@ -92,6 +92,9 @@ Py_ssize_t sequence_size(PyObject* obj) {
     if (!PySequence_Check(obj)) raise_cannot_convert(obj, "Sequence");
     const Py_ssize_t n = PySequence_Size(obj);
     if (n < 0) throw PythonErrorSet{};
+    if (n > kMaxSequenceItems)
+        raise_value_error("a sequence of " + std::to_string(n) + " items is longer than the " +
+                          std::to_string(kMaxSequenceItems) + " items a call accepts");
     return n;
 }
 

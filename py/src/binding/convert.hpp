@@ -151,7 +151,11 @@ struct Convert<std::array<T, N>> {
     }
 };
 
-// Sequences: anything that passes the sequence check, except a str.
+// Sequences: anything that passes the sequence check, except a str. A lazy sequence (a range,
+// a user class) can claim any length at no cost; converting it item by item would then run the
+// process out of memory, so a claimed length above kMaxSequenceItems is refused up front. A real
+// list that long would already hold several gigabytes in Python.
+inline constexpr Py_ssize_t kMaxSequenceItems = 100'000'000;
 Py_ssize_t sequence_size(PyObject* obj);
 
 template <class T>
