@@ -1,0 +1,245 @@
+// The two-phase tableau simplex of the zone sizing, stored by rows of non-zeros so that a pivot
+// costs the entries it changes: most of a sizing programme's tableau is zero (every constraint
+// row has its own slack and artificial), and a dense pivot would sweep all of it.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "tavrix/rc/ec2/sizing.hpp"
+
+namespace tavrix::rc::ec2 {
+namespace {
+
+constexpr double kEnteringThreshold = -1e-9;
+constexpr double kPivotTolerance = 1e-12;  // pivot size and ratio ties
+constexpr double kInfeasibility = 1e-6;
+// An artificial driven out after phase 1 leaves on the lowest usable column unless that
+// entry is this small against the row's largest, which would blow the row up.
+constexpr double kTinyPivot = 1e-6;
+constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+// The dense tableau with only its stored entries: row i holds the
+// structural columns 0 ... n-1 and the artificial columns n ... n+m-1 that have ever been
+// non-zero, in column order; a stored entry may have become zero and is then kept. The
+// right-hand sides and the objective row are dense.
+class Tableau {
+public:
+    Tableau(const LinearProgramme& lp) : n_(lp.cost.size()), m_(lp.rows.size()) {
+        rows_.resize(m_);
+        rhs_.resize(m_);
+        basis_.resize(m_);
+        columns_.resize(n_ + m_);
+        objective_.assign(n_ + m_, 0.0);
+        for (std::size_t i = 0; i < m_; ++i) {
+            // Every right-hand side made non-negative; -0.0 is not negative and stays as it is.
+            const bool negate = lp.rhs[i] < 0.0;
+            auto& row = rows_[i];
+            row.reserve(lp.rows[i].size() + 1);
+            for (const LpTerm& t : lp.rows[i]) {
+                if (t.value == 0.0) continue;  // a zero of the dense tableau
+                row.push_back({t.column, negate ? -t.value : t.value});
+                columns_[t.column].push_back(i);
+            }
+            row.push_back({n_ + i, 1.0});
+            columns_[n_ + i].push_back(i);
+            rhs_[i] = negate ? -lp.rhs[i] : lp.rhs[i];
+            basis_[i] = n_ + i;
+        }
+    }
+
+    // Phase 1 prices the artificials at 1 and the structural columns at 0.
+    void price_phase1() {
+        std::vector<double> sum(n_ + m_, 0.0);
+        for (std::size_t i = 0; i < m_; ++i)
+            for (const LpTerm& t : rows_[i]) sum[t.column] += t.value;
+        for (std::size_t j = 0; j < n_ + m_; ++j) objective_[j] = (j < n_ ? 0.0 : 1.0) - sum[j];
+    }
+
+    // Phase 2 prices the structural columns at their costs and the artificials at 0.
+    void price_phase2(std::span<const double> cost) {
+        std::vector<double> sum(n_ + m_, 0.0);
+        for (std::size_t i = 0; i < m_; ++i) {
+            const double e = basis_[i] < n_ ? cost[basis_[i]] : 0.0;
+            if (e == 0.0) continue;  // adds only zeros
+            for (const LpTerm& t : rows_[i]) sum[t.column] += e * t.value;
+        }
+        for (std::size_t j = 0; j < n_ + m_; ++j) objective_[j] = (j < n_ ? cost[j] : 0.0) - sum[j];
+    }
+
+    // Pivots until no column below `limit` has a reduced cost under the threshold (Bland's
+    // rule: the lowest such column enters). False when the programme is unbounded.
+    bool run(std::size_t limit, std::uint64_t& pivots) {
+        for (;;) {
+            std::size_t k = kNone;
+            for (std::size_t j = 0; j < limit; ++j) {
+                if (objective_[j] < kEnteringThreshold) {
+                    k = j;
+                    break;
+                }
+            }
+            if (k == kNone) return true;
+            const std::size_t g = leaving_row(k);
+            if (g == kNone) return false;
+            pivot(g, k);
+            ++pivots;
+        }
+    }
+
+    // The artificial levels left after phase 1, summed in row order.
+    double artificial_level() const {
+        double sum = 0.0;
+        for (std::size_t i = 0; i < m_; ++i)
+            if (basis_[i] >= n_) sum += rhs_[i];
+        return sum;
+    }
+
+    // Every artificial still basic (at a level of at most the phase-1 tolerance) set to 0 and
+    // pivoted out on a structural column of its row; rows without one are redundant.
+    void drive_out_artificials(std::uint64_t& pivots) {
+        for (std::size_t i = 0; i < m_; ++i) {
+            if (basis_[i] < n_) continue;
+            std::size_t lowest = kNone, largest = kNone;
+            double largest_size = 0.0;
+            for (const LpTerm& t : rows_[i]) {
+                if (t.column >= n_) break;
+                const double size = std::fabs(t.value);
+                if (!(size > kPivotTolerance)) continue;
+                if (lowest == kNone) lowest = t.column;
+                if (size > largest_size) largest_size = size, largest = t.column;
+            }
+            if (lowest == kNone) continue;
+            rhs_[i] = 0.0;
+            const std::size_t k = std::fabs(entry(i, lowest)) < kTinyPivot * largest_size ? largest : lowest;
+            pivot(i, k);
+            ++pivots;
+        }
+    }
+
+    std::vector<double> solution() const {
+        std::vector<double> x(n_, 0.0);
+        for (std::size_t i = 0; i < m_; ++i)
+            if (basis_[i] < n_) x[basis_[i]] = rhs_[i];
+        return x;
+    }
+
+    std::size_t structural() const { return n_; }
+    std::size_t width() const { return n_ + m_; }
+
+private:
+    double entry(std::size_t r, std::size_t c) const {
+        const auto& row = rows_[r];
+        const auto it = std::lower_bound(row.begin(), row.end(), c,
+                                         [](const LpTerm& t, std::size_t col) { return t.column < col; });
+        return it != row.end() && it->column == c ? it->value : 0.0;
+    }
+
+    // The ratio test: among rows whose entry in column k exceeds the pivot tolerance, the
+    // smallest rhs / entry; a ratio within the tolerance of the best replaces it only when its
+    // basic variable has the lower index. Rows are examined in order.
+    std::size_t leaving_row(std::size_t k) {
+        candidates_.clear();
+        for (const std::size_t r : columns_[k]) {
+            const double v = entry(r, k);
+            if (v > kPivotTolerance) candidates_.push_back({r, v});
+        }
+        if (!std::is_sorted(candidates_.begin(), candidates_.end(),
+                            [](const LpTerm& a, const LpTerm& b) { return a.column < b.column; }))
+            std::sort(candidates_.begin(), candidates_.end(),
+                      [](const LpTerm& a, const LpTerm& b) { return a.column < b.column; });
+        double best = std::numeric_limits<double>::infinity();
+        std::size_t g = kNone;
+        for (const auto& [r, v] : candidates_) {
+            const double ratio = rhs_[r] / v;
+            if (ratio < best - kPivotTolerance) {
+                best = ratio;
+                g = r;
+            } else if (ratio <= best + kPivotTolerance && (g == kNone || basis_[r] < basis_[g])) {
+                best = ratio;
+                g = r;
+            }
+        }
+        return g;
+    }
+
+    // Row g divided by its entry in column k, then subtracted from every other row (and the
+    // objective row) with a non-zero entry in column k, over the columns where row g is
+    // non-zero: the values of the dense pivot, up to the sign of a zero.
+    void pivot(std::size_t g, std::size_t k) {
+        const double p = entry(g, k);
+        for (LpTerm& t : rows_[g]) t.value /= p;
+        rhs_[g] /= p;
+        for (const std::size_t r : columns_[k]) {
+            if (r == g) continue;
+            const double f = entry(r, k);
+            if (f == 0.0) continue;
+            subtract(r, f, g);
+            if (rhs_[g] != 0.0) rhs_[r] -= f * rhs_[g];
+        }
+        // The objective value (the dense row's last column) is never read: it is not kept.
+        const double f = objective_[k];
+        if (f != 0.0)
+            for (const LpTerm& t : rows_[g]) objective_[t.column] -= f * t.value;
+        basis_[g] = k;
+    }
+
+    // Row r minus f times row g, merged by column; a column new to row r is recorded.
+    void subtract(std::size_t r, double f, std::size_t g) {
+        const auto& a = rows_[r];
+        const auto& b = rows_[g];
+        merged_.clear();
+        std::size_t i = 0, j = 0;
+        while (i < a.size() || j < b.size()) {
+            if (j == b.size() || (i < a.size() && a[i].column < b[j].column)) {
+                merged_.push_back(a[i++]);
+            } else if (i == a.size() || b[j].column < a[i].column) {
+                merged_.push_back({b[j].column, 0.0 - f * b[j].value});
+                columns_[b[j].column].push_back(r);
+                ++j;
+            } else {
+                merged_.push_back({a[i].column, a[i].value - f * b[j].value});
+                ++i, ++j;
+            }
+        }
+        rows_[r].swap(merged_);
+    }
+
+    std::size_t n_, m_;
+    std::vector<std::vector<LpTerm>> rows_;
+    std::vector<double> rhs_;
+    std::vector<double> objective_;
+    std::vector<std::vector<std::size_t>> columns_;  // rows with a stored entry, per column
+    std::vector<std::size_t> basis_;
+    std::vector<LpTerm> merged_;      // scratch: a merged row
+    std::vector<LpTerm> candidates_;  // scratch: (row, entry) pairs of the ratio test
+};
+
+}  // namespace
+
+std::optional<std::vector<double>> simplex(const LinearProgramme& programme, SimplexStats* stats) {
+    SimplexStats own;
+    SimplexStats& counts = stats ? *stats : own;
+    if (programme.rows.empty()) return std::vector<double>(programme.cost.size(), 0.0);
+    Tableau t(programme);
+    t.price_phase1();
+    if (!t.run(t.width(), counts.phase1_pivots)) return std::nullopt;
+    if (t.artificial_level() > kInfeasibility) return std::nullopt;
+    t.drive_out_artificials(counts.cleanup_pivots);
+    t.price_phase2(programme.cost);
+    if (!t.run(t.structural(), counts.phase2_pivots)) return std::nullopt;
+    return t.solution();
+}
+
+std::optional<std::vector<double>> simplex(std::span<const double> c, std::span<const std::vector<double>> rows,
+                                           std::span<const double> b) {
+    LinearProgramme lp;
+    lp.cost.assign(c.begin(), c.end());
+    lp.rhs.assign(b.begin(), b.end());
+    lp.rows.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (std::size_t j = 0; j < c.size(); ++j)
+            if (rows[i][j] != 0.0) lp.rows[i].push_back({j, rows[i][j]});
+    }
+    return simplex(lp);
+}
+
+}  // namespace tavrix::rc::ec2
