@@ -1,7 +1,8 @@
 // Reinforcement sizing at the ultimate limit state: the named design forces a section is sized
 // for; the one common multiplier of all bar areas that reaches a single target moment; the
-// sensitivity of the resultants to a zone's area; and the linear programme that the multi-zone
-// sizing solves at every step.
+// sensitivity of the resultants to a zone's area; the linear programme that the multi-zone
+// sizing solves at every step; and the multi-zone sizing itself, which finds the least total
+// zone area that develops every target with the strains of every control point inside a band.
 //
 // Units: N, N.mm, mm, mm2, MPa. Targets are the engine's analysis triple [n, m_y, m_x] (m_y the
 // integral of sigma x, m_x of sigma y, about the section's coordinate origin). No function here
@@ -120,5 +121,85 @@ std::optional<std::vector<double>> simplex(const LinearProgramme& programme, Sim
 // b one value per row.
 std::optional<std::vector<double>> simplex(std::span<const double> c, std::span<const std::vector<double>> rows,
                                            std::span<const double> b);
+
+// ---- multi-zone sizing
+
+// The strain band of every control point and the iteration controls. No value is validated.
+struct SizingOptions {
+    std::optional<double> crack_control_min_area;  // floor of every reported zone area, mm2
+    double eps_min = -0.0035;                      // compression negative
+    double eps_max = 0.045;
+    std::uint64_t max_iter = 60;  // largest number of linear programmes
+    double tol = 1e-4;            // relative area change of convergence
+
+    // The band from the section's materials: eps_min = -eps_cu2 of the base concrete, eps_max
+    // the largest eps_ud over the bars' steels (0.045 when that is not finite, as without bars);
+    // the other fields at their defaults.
+    static SizingOptions eurocode(const ConcreteSection& section);
+
+    // A copy with the crack-control floor set to `as_min`.
+    SizingOptions with_crack_control_min(double as_min) const;
+};
+
+struct ZoneSizingResult {
+    std::vector<std::pair<std::string, double>> per_zone;  // (name, area mm2), chosen zones in order
+    double total = 0.0;                                      // sum of the reported areas
+    std::uint64_t iterations = 0;                            // linear programmes solved
+};
+
+// Work counts and the time split of one sizing run (read by the benchmarks; filled only when
+// asked for).
+struct ZoneSizingStats {
+    std::uint64_t equilibrium_calls = 0;  // calls of equilibrate_all
+    std::uint64_t newton_steps = 0;       // accepted damped Newton steps over all targets
+    std::uint64_t programmes = 0;
+    std::uint64_t rows = 0;     // rows of each programme
+    std::uint64_t columns = 0;  // structural columns of each programme
+    SimplexStats pivots;        // summed over the programmes
+    double seconds_equilibrium = 0.0;
+    double seconds_sensitivity = 0.0;  // tangents, zone columns and the programme's rows
+    double seconds_simplex = 0.0;
+    double seconds_total = 0.0;
+};
+
+// The chosen zones of a run: the dimensionable zones that list at least one bar, in order.
+std::vector<const ReinfZone*> chosen_zones(const ConcreteSection& section);
+
+// Sets bar i of zone z of `bars` to weights[z][k] * areas[z] (k the position of i in the zone's
+// list) for every zone in order; a bar listed in two zones ends with the later zone's value.
+void apply_zone_areas(std::vector<Bar>& bars, std::span<const ReinfZone* const> zones,
+                      std::span<const std::vector<double>> weights, std::span<const double> areas);
+
+// Every target brought to equilibrium at the current bar areas of `section` by a damped
+// Newton iteration on its strain plane, scaled by N_s = max(|area| f_cd, 1) and
+// M_s = max(length N_s, 1), starting from `warm` (one plane per target, each replaced by its
+// accepted plane as soon as that target is done). Nothing when a target's scaled residual
+// stays above 1e-4.
+std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& section,
+                                                        std::span<const SizingTarget> targets,
+                                                        std::span<StrainPlane> warm, double area, double length,
+                                                        std::optional<std::span<const ResolvedTendon>> tendons,
+                                                        ZoneSizingStats* stats = nullptr);
+
+// The least total area of the chosen zones that develops every target with the strain of every
+// control point inside [eps_min, eps_max]: a feasible start (the zone areas doubled until
+// every target is in equilibrium), then Newton / linear-programme steps with a trust region
+// (no zone more than doubles or halves per step) and a backtracking line search. Bars outside
+// the chosen zones keep their declared areas. The resolved tendons, when given, enter every
+// integration.
+//
+// Errors (UnsupportedOperation), in this order: "size_reinforcement_zones needs at least one
+// sollicitation"; "size_reinforcement_zones needs at least one dimensionable zone"; the
+// m_a_column index error for a chosen zone's bar; "size_reinforcement_zones: <T> targets x <P>
+// control points exceed the supported programme size" when the programme's dense tableau would
+// exceed 2^27 entries; "section non-dimensionnable: target action exceeds the concrete-limited
+// capacity" after 31 failed equilibria; "size_reinforcement_zones: re-equilibration failed at
+// the accepted areas"; "section non-dimensionnable: no reinforcement keeps the strains within
+// limits" when a programme has no solution. The dense solver's singular error when a
+// regularised tangent is singular.
+Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::span<const SizingTarget> targets,
+                                          const SizingOptions& options,
+                                          std::optional<std::span<const ResolvedTendon>> tendons,
+                                          ZoneSizingStats* stats = nullptr);
 
 }  // namespace tavrix::rc::ec2
