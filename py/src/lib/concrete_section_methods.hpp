@@ -24,6 +24,8 @@ std::vector<MethodDef> stress_methods();
 std::vector<MethodDef> service_check_methods();
 // The justification against an action set, also under total prestress (justification.cpp).
 std::vector<MethodDef> justification_methods();
+// Single-target and multi-zone reinforcement sizing (sizing.cpp).
+std::vector<MethodDef> sizing_methods();
 
 // The effort arguments n, m_x, m_y (user order, converted in that order) as the analysis
 // triple [n, m_y, m_x].

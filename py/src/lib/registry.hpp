@@ -81,6 +81,9 @@ template <> struct Class<rc::Sollicitation> { static ClassDef def; };
 template <> struct Class<rc::CombinedAction> { static ClassDef def; };
 template <> struct Class<rc::EffortVerdict> { static ClassDef def; };
 template <> struct Class<rc::JustificationResult> { static ClassDef def; };
+template <> struct Class<rc::ec2::SizingResult> { static ClassDef def; };
+template <> struct Class<rc::ec2::SizingOptions> { static ClassDef def; };
+template <> struct Class<rc::ec2::ZoneSizingResult> { static ClassDef def; };
 
 // Module functions, one maker each, defined in the binding file of their subsystem.
 MethodDef relaxation_loss_function();

@@ -160,6 +160,9 @@ struct ZoneSizingStats {
     double seconds_sensitivity = 0.0;  // tangents, zone columns and the programme's rows
     double seconds_simplex = 0.0;
     double seconds_total = 0.0;
+    // When set, the first programme is kept in `programme` (for timing the simplex alone).
+    bool keep_programme = false;
+    std::optional<LinearProgramme> programme;
 };
 
 // The chosen zones of a run: the dimensionable zones that list at least one bar, in order.

@@ -18,10 +18,11 @@ constexpr double kInfeasibility = 1e-6;
 constexpr double kTinyPivot = 1e-6;
 constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 
-// The dense tableau with only its stored entries: row i holds the
-// structural columns 0 ... n-1 and the artificial columns n ... n+m-1 that have ever been
-// non-zero, in column order; a stored entry may have become zero and is then kept. The
-// right-hand sides and the objective row are dense.
+// The dense tableau with only its non-zero entries: row i holds the structural columns 0 ... n-1
+// and the artificial columns n ... n+m-1 where it is not zero, in column order; an entry that
+// becomes exactly zero is dropped, as a dense row would hold a zero there. Each column keeps
+// the rows that gained an entry in it, which may since have lost it or be listed twice; a scan
+// of the column drops those. The right-hand sides and the objective row are dense.
 class Tableau {
 public:
     Tableau(const LinearProgramme& lp) : n_(lp.cost.size()), m_(lp.rows.size()) {
@@ -30,6 +31,7 @@ public:
         basis_.resize(m_);
         columns_.resize(n_ + m_);
         objective_.assign(n_ + m_, 0.0);
+        mark_.assign(m_, 0);
         for (std::size_t i = 0; i < m_; ++i) {
             // Every right-hand side made non-negative; -0.0 is not negative and stays as it is.
             const bool negate = lp.rhs[i] < 0.0;
@@ -55,15 +57,18 @@ public:
         for (std::size_t j = 0; j < n_ + m_; ++j) objective_[j] = (j < n_ ? 0.0 : 1.0) - sum[j];
     }
 
-    // Phase 2 prices the structural columns at their costs and the artificials at 0.
+    // Phase 2 prices the structural columns at their costs and the artificials at 0. The
+    // artificial columns never enter again and no decision reads them: they are dropped.
     void price_phase2(std::span<const double> cost) {
-        std::vector<double> sum(n_ + m_, 0.0);
+        for (auto& row : rows_)
+            std::erase_if(row, [&](const LpTerm& t) { return t.column >= n_; });
+        std::vector<double> sum(n_, 0.0);
         for (std::size_t i = 0; i < m_; ++i) {
             const double e = basis_[i] < n_ ? cost[basis_[i]] : 0.0;
             if (e == 0.0) continue;  // adds only zeros
             for (const LpTerm& t : rows_[i]) sum[t.column] += e * t.value;
         }
-        for (std::size_t j = 0; j < n_ + m_; ++j) objective_[j] = (j < n_ ? cost[j] : 0.0) - sum[j];
+        for (std::size_t j = 0; j < n_; ++j) objective_[j] = cost[j] - sum[j];
     }
 
     // Pivots until no column below `limit` has a reduced cost under the threshold (Bland's
@@ -78,7 +83,8 @@ public:
                 }
             }
             if (k == kNone) return true;
-            const std::size_t g = leaving_row(k);
+            gather(k);
+            const std::size_t g = leaving_row();
             if (g == kNone) return false;
             pivot(g, k);
             ++pivots;
@@ -99,17 +105,18 @@ public:
         for (std::size_t i = 0; i < m_; ++i) {
             if (basis_[i] < n_) continue;
             std::size_t lowest = kNone, largest = kNone;
-            double largest_size = 0.0;
+            double lowest_size = 0.0, largest_size = 0.0;
             for (const LpTerm& t : rows_[i]) {
                 if (t.column >= n_) break;
                 const double size = std::fabs(t.value);
                 if (!(size > kPivotTolerance)) continue;
-                if (lowest == kNone) lowest = t.column;
+                if (lowest == kNone) lowest = t.column, lowest_size = size;
                 if (size > largest_size) largest_size = size, largest = t.column;
             }
             if (lowest == kNone) continue;
             rhs_[i] = 0.0;
-            const std::size_t k = std::fabs(entry(i, lowest)) < kTinyPivot * largest_size ? largest : lowest;
+            const std::size_t k = lowest_size < kTinyPivot * largest_size ? largest : lowest;
+            gather(k);
             pivot(i, k);
             ++pivots;
         }
@@ -126,29 +133,45 @@ public:
     std::size_t width() const { return n_ + m_; }
 
 private:
-    double entry(std::size_t r, std::size_t c) const {
+    const LpTerm* find(std::size_t r, std::size_t c) const {
         const auto& row = rows_[r];
         const auto it = std::lower_bound(row.begin(), row.end(), c,
                                          [](const LpTerm& t, std::size_t col) { return t.column < col; });
-        return it != row.end() && it->column == c ? it->value : 0.0;
+        return it != row.end() && it->column == c ? &*it : nullptr;
     }
 
-    // The ratio test: among rows whose entry in column k exceeds the pivot tolerance, the
-    // smallest rhs / entry; a ratio within the tolerance of the best replaces it only when its
-    // basic variable has the lower index. Rows are examined in order.
-    std::size_t leaving_row(std::size_t k) {
-        candidates_.clear();
-        for (const std::size_t r : columns_[k]) {
-            const double v = entry(r, k);
-            if (v > kPivotTolerance) candidates_.push_back({r, v});
+    // The rows with an entry in column k, once each and in row order, with their entries, into
+    // `column_` (as (row, entry) pairs); the column's list is compacted to them. Rows that
+    // gained an entry since the last gather sit unsorted at the list's end.
+    void gather(std::size_t k) {
+        ++stamp_;
+        column_.clear();
+        auto& list = columns_[k];
+        const auto sorted_end = std::is_sorted_until(list.begin(), list.end());
+        if (sorted_end != list.end()) {
+            std::sort(sorted_end, list.end());
+            std::inplace_merge(list.begin(), sorted_end, list.end());
         }
-        if (!std::is_sorted(candidates_.begin(), candidates_.end(),
-                            [](const LpTerm& a, const LpTerm& b) { return a.column < b.column; }))
-            std::sort(candidates_.begin(), candidates_.end(),
-                      [](const LpTerm& a, const LpTerm& b) { return a.column < b.column; });
+        std::size_t kept = 0;
+        for (const std::size_t r : list) {
+            if (mark_[r] == stamp_) continue;
+            mark_[r] = stamp_;
+            const LpTerm* e = find(r, k);
+            if (!e) continue;
+            list[kept++] = r;
+            column_.push_back({r, e->value});
+        }
+        list.resize(kept);
+    }
+
+    // The ratio test on the gathered column: among rows whose entry exceeds the pivot
+    // tolerance, the smallest rhs / entry; a ratio within the tolerance of the best replaces it
+    // only when its basic variable has the lower index. Rows are examined in order.
+    std::size_t leaving_row() {
         double best = std::numeric_limits<double>::infinity();
         std::size_t g = kNone;
-        for (const auto& [r, v] : candidates_) {
+        for (const auto& [r, v] : column_) {
+            if (!(v > kPivotTolerance)) continue;
             const double ratio = rhs_[r] / v;
             if (ratio < best - kPivotTolerance) {
                 best = ratio;
@@ -161,28 +184,29 @@ private:
         return g;
     }
 
-    // Row g divided by its entry in column k, then subtracted from every other row (and the
-    // objective row) with a non-zero entry in column k, over the columns where row g is
-    // non-zero: the values of the dense pivot, up to the sign of a zero.
+    // On the gathered column k: row g divided by its entry, then subtracted from every other row
+    // (and the objective row) with a non-zero entry in column k, over the columns where row g
+    // is non-zero: the values of the dense pivot, up to the sign of a zero.
     void pivot(std::size_t g, std::size_t k) {
-        const double p = entry(g, k);
-        for (LpTerm& t : rows_[g]) t.value /= p;
+        const double p = find(g, k)->value;
+        auto& pivot_row = rows_[g];
+        for (LpTerm& t : pivot_row) t.value /= p;
+        std::erase_if(pivot_row, [](const LpTerm& t) { return t.value == 0.0; });
         rhs_[g] /= p;
-        for (const std::size_t r : columns_[k]) {
+        for (const auto& [r, f] : column_) {
             if (r == g) continue;
-            const double f = entry(r, k);
-            if (f == 0.0) continue;
             subtract(r, f, g);
             if (rhs_[g] != 0.0) rhs_[r] -= f * rhs_[g];
         }
         // The objective value (the dense row's last column) is never read: it is not kept.
         const double f = objective_[k];
         if (f != 0.0)
-            for (const LpTerm& t : rows_[g]) objective_[t.column] -= f * t.value;
+            for (const LpTerm& t : pivot_row) objective_[t.column] -= f * t.value;
         basis_[g] = k;
     }
 
-    // Row r minus f times row g, merged by column; a column new to row r is recorded.
+    // Row r minus f times row g, merged by column; an entry that becomes zero is dropped, a
+    // column new to row r is recorded.
     void subtract(std::size_t r, double f, std::size_t g) {
         const auto& a = rows_[r];
         const auto& b = rows_[g];
@@ -192,11 +216,15 @@ private:
             if (j == b.size() || (i < a.size() && a[i].column < b[j].column)) {
                 merged_.push_back(a[i++]);
             } else if (i == a.size() || b[j].column < a[i].column) {
-                merged_.push_back({b[j].column, 0.0 - f * b[j].value});
-                columns_[b[j].column].push_back(r);
+                const double v = 0.0 - f * b[j].value;
+                if (v != 0.0) {
+                    merged_.push_back({b[j].column, v});
+                    columns_[b[j].column].push_back(r);
+                }
                 ++j;
             } else {
-                merged_.push_back({a[i].column, a[i].value - f * b[j].value});
+                const double v = a[i].value - f * b[j].value;
+                if (v != 0.0) merged_.push_back({a[i].column, v});
                 ++i, ++j;
             }
         }
@@ -207,10 +235,12 @@ private:
     std::vector<std::vector<LpTerm>> rows_;
     std::vector<double> rhs_;
     std::vector<double> objective_;
-    std::vector<std::vector<std::size_t>> columns_;  // rows with a stored entry, per column
+    std::vector<std::vector<std::size_t>> columns_;  // rows that gained an entry, per column
     std::vector<std::size_t> basis_;
+    std::vector<std::uint64_t> mark_;  // the gather in which a row was last seen
+    std::uint64_t stamp_ = 0;
+    std::vector<LpTerm> column_;      // the gathered column: (row, entry) pairs
     std::vector<LpTerm> merged_;      // scratch: a merged row
-    std::vector<LpTerm> candidates_;  // scratch: (row, entry) pairs of the ratio test
 };
 
 }  // namespace

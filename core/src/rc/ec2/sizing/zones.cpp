@@ -349,6 +349,7 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
                 }
             }
         }
+        if (stats && stats->keep_programme && !stats->programme) stats->programme = lp;
         std::optional<std::vector<double>> x;
         {
             Stopwatch watch(timer(stats, &ZoneSizingStats::seconds_simplex));
