@@ -24,7 +24,9 @@ rc::ConcreteSection with_zones(rc::ConcreteSection s) {
     for (std::size_t z = 0; z < 4; ++z) {
         std::vector<std::size_t> bars;
         for (std::size_t i = 10 * z; i < 10 * z + 10 && i < s.bars.size(); ++i) bars.push_back(i);
-        s.add_zone("z" + std::to_string(z), bars, true);
+        std::string name = "z";
+        name += std::to_string(z);
+        s.add_zone(std::move(name), bars, true);
     }
     return s;
 }
@@ -36,7 +38,9 @@ std::vector<SizingTarget> targets(int count) {
     for (int k = 0; k < count; ++k) {
         const double a = 2 * M_PI * k / count;
         const double n = -2e6 + 1e6 * (k % 3), m_x = 500e6 * std::cos(a), m_y = 300e6 * std::sin(a);
-        out.push_back({"t" + std::to_string(k), {n, m_y, m_x}});
+        std::string name = "t";
+        name += std::to_string(k);
+        out.push_back({std::move(name), {n, m_y, m_x}});
     }
     return out;
 }

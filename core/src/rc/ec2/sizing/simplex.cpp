@@ -2,6 +2,7 @@
 // costs the entries it changes: most of a sizing programme's tableau is zero (every constraint
 // row has its own slack and artificial), and a dense pivot would sweep all of it.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -23,6 +24,12 @@ constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
 // becomes exactly zero is dropped, as a dense row would hold a zero there. Each column keeps
 // the rows that gained an entry in it, which may since have lost it or be listed twice; a scan
 // of the column drops those. The right-hand sides and the objective row are dense.
+//
+// A structural column whose only coefficient is +-1 in row i (a slack, after the row's sign is
+// made right) starts as sigma times row i's artificial column, sigma = +-1; every pivot keeps
+// that exactly (negation commutes with rounding), so the artificial column of such a row is
+// not stored but read from its twin. In a sizing programme every row has one, which halves
+// the entries a pivot touches.
 class Tableau {
 public:
     Tableau(const LinearProgramme& lp) : n_(lp.cost.size()), m_(lp.rows.size()) {
@@ -32,6 +39,7 @@ public:
         columns_.resize(n_ + m_);
         objective_.assign(n_ + m_, 0.0);
         mark_.assign(m_, 0);
+        find_twins(lp);
         for (std::size_t i = 0; i < m_; ++i) {
             // Every right-hand side made non-negative; -0.0 is not negative and stays as it is.
             const bool negate = lp.rhs[i] < 0.0;
@@ -42,8 +50,10 @@ public:
                 row.push_back({t.column, negate ? -t.value : t.value});
                 columns_[t.column].push_back(i);
             }
-            row.push_back({n_ + i, 1.0});
-            columns_[n_ + i].push_back(i);
+            if (twin_[i] == kNone) {
+                row.push_back({n_ + i, 1.0});
+                columns_[n_ + i].push_back(i);
+            }
             rhs_[i] = negate ? -lp.rhs[i] : lp.rhs[i];
             basis_[i] = n_ + i;
         }
@@ -54,7 +64,10 @@ public:
         std::vector<double> sum(n_ + m_, 0.0);
         for (std::size_t i = 0; i < m_; ++i)
             for (const LpTerm& t : rows_[i]) sum[t.column] += t.value;
+        for (std::size_t i = 0; i < m_; ++i)
+            if (twin_[i] != kNone) sum[n_ + i] = sign_[i] * sum[twin_[i]];
         for (std::size_t j = 0; j < n_ + m_; ++j) objective_[j] = (j < n_ ? 0.0 : 1.0) - sum[j];
+        watch(n_ + m_);
     }
 
     // Phase 2 prices the structural columns at their costs and the artificials at 0. The
@@ -69,19 +82,14 @@ public:
             for (const LpTerm& t : rows_[i]) sum[t.column] += e * t.value;
         }
         for (std::size_t j = 0; j < n_; ++j) objective_[j] = cost[j] - sum[j];
+        watch(n_);
     }
 
-    // Pivots until no column below `limit` has a reduced cost under the threshold (Bland's
-    // rule: the lowest such column enters). False when the programme is unbounded.
-    bool run(std::size_t limit, std::uint64_t& pivots) {
+    // Pivots until no watched column has a reduced cost under the threshold (Bland's rule: the
+    // lowest such column enters). False when the programme is unbounded.
+    bool run(std::uint64_t& pivots) {
         for (;;) {
-            std::size_t k = kNone;
-            for (std::size_t j = 0; j < limit; ++j) {
-                if (objective_[j] < kEnteringThreshold) {
-                    k = j;
-                    break;
-                }
-            }
+            const std::size_t k = lowest_entering();
             if (k == kNone) return true;
             gather(k);
             const std::size_t g = leaving_row();
@@ -129,9 +137,6 @@ public:
         return x;
     }
 
-    std::size_t structural() const { return n_; }
-    std::size_t width() const { return n_ + m_; }
-
 private:
     const LpTerm* find(std::size_t r, std::size_t c) const {
         const auto& row = rows_[r];
@@ -140,17 +145,80 @@ private:
         return it != row.end() && it->column == c ? &*it : nullptr;
     }
 
+    // The columns below `limit` that may enter are kept in a bit set, updated wherever a
+    // reduced cost changes, so that finding the lowest does not sweep the objective row.
+    void watch(std::size_t limit) {
+        limit_ = limit;
+        entering_.assign((n_ + m_ + 63) / 64, 0);
+        for (std::size_t j = 0; j < limit_; ++j) update_entering(j);
+    }
+
+    void update_entering(std::size_t j) {
+        if (j >= limit_) return;
+        const std::uint64_t bit = std::uint64_t{1} << (j % 64);
+        if (objective_[j] < kEnteringThreshold) entering_[j / 64] |= bit;
+        else entering_[j / 64] &= ~bit;
+    }
+
+    std::size_t lowest_entering() const {
+        for (std::size_t w = 0; w < entering_.size(); ++w)
+            if (entering_[w]) return 64 * w + static_cast<std::size_t>(std::countr_zero(entering_[w]));
+        return kNone;
+    }
+
+    // Row r's entry in column k, zero where none is stored; an artificial with a twin is read
+    // from it.
+    double value(std::size_t r, std::size_t k) const {
+        if (k >= n_ && twin_[k - n_] != kNone) {
+            const LpTerm* e = find(r, twin_[k - n_]);
+            return e ? sign_[k - n_] * e->value : 0.0;
+        }
+        const LpTerm* e = find(r, k);
+        return e ? e->value : 0.0;
+    }
+
+    // The twin of every row whose sign-corrected coefficients hold a structural column that is
+    // +-1 there and zero in every other row (the lowest such column).
+    void find_twins(const LinearProgramme& lp) {
+        twin_.assign(m_, kNone);
+        sign_.assign(m_, 0.0);
+        twin_row_.assign(n_, kNone);
+        std::vector<std::size_t> count(n_, 0);
+        for (const auto& row : lp.rows)
+            for (const LpTerm& t : row)
+                if (t.value != 0.0) ++count[t.column];
+        for (std::size_t i = 0; i < m_; ++i) {
+            for (const LpTerm& t : lp.rows[i]) {
+                if (count[t.column] != 1 || std::fabs(t.value) != 1.0 || twin_row_[t.column] != kNone) continue;
+                twin_[i] = t.column;
+                sign_[i] = lp.rhs[i] < 0.0 ? -t.value : t.value;
+                twin_row_[t.column] = i;
+                break;
+            }
+        }
+    }
+
     // The rows with an entry in column k, once each and in row order, with their entries, into
     // `column_` (as (row, entry) pairs); the column's list is compacted to them. Rows that
-    // gained an entry since the last gather sit unsorted at the list's end.
+    // gained an entry since the last gather sit unsorted at the list's end: a long list is put
+    // in order by a sweep over the rows, a short one sorted.
     void gather(std::size_t k) {
         ++stamp_;
         column_.clear();
+        const bool twin = k >= n_ && twin_[k - n_] != kNone;
+        const double sign = twin ? sign_[k - n_] : 1.0;
+        if (twin) k = twin_[k - n_];
         auto& list = columns_[k];
-        const auto sorted_end = std::is_sorted_until(list.begin(), list.end());
-        if (sorted_end != list.end()) {
-            std::sort(sorted_end, list.end());
-            std::inplace_merge(list.begin(), sorted_end, list.end());
+        if (!std::is_sorted(list.begin(), list.end())) {
+            if (8 * list.size() > m_) {
+                for (const std::size_t r : list) mark_[r] = stamp_;
+                list.clear();
+                for (std::size_t r = 0; r < m_; ++r)
+                    if (mark_[r] == stamp_) list.push_back(r);
+                ++stamp_;
+            } else {
+                std::sort(list.begin(), list.end());
+            }
         }
         std::size_t kept = 0;
         for (const std::size_t r : list) {
@@ -159,7 +227,7 @@ private:
             const LpTerm* e = find(r, k);
             if (!e) continue;
             list[kept++] = r;
-            column_.push_back({r, e->value});
+            column_.push_back({r, sign * e->value});
         }
         list.resize(kept);
     }
@@ -188,7 +256,7 @@ private:
     // (and the objective row) with a non-zero entry in column k, over the columns where row g
     // is non-zero: the values of the dense pivot, up to the sign of a zero.
     void pivot(std::size_t g, std::size_t k) {
-        const double p = find(g, k)->value;
+        const double p = value(g, k);
         auto& pivot_row = rows_[g];
         for (LpTerm& t : pivot_row) t.value /= p;
         std::erase_if(pivot_row, [](const LpTerm& t) { return t.value == 0.0; });
@@ -200,8 +268,17 @@ private:
         }
         // The objective value (the dense row's last column) is never read: it is not kept.
         const double f = objective_[k];
-        if (f != 0.0)
-            for (const LpTerm& t : pivot_row) objective_[t.column] -= f * t.value;
+        if (f != 0.0) {
+            for (const LpTerm& t : pivot_row) {
+                objective_[t.column] -= f * t.value;
+                update_entering(t.column);
+                if (t.column < n_ && twin_row_[t.column] != kNone) {
+                    const std::size_t i = twin_row_[t.column];
+                    objective_[n_ + i] -= f * (sign_[i] * t.value);
+                    update_entering(n_ + i);
+                }
+            }
+        }
         basis_[g] = k;
     }
 
@@ -237,6 +314,11 @@ private:
     std::vector<double> objective_;
     std::vector<std::vector<std::size_t>> columns_;  // rows that gained an entry, per column
     std::vector<std::size_t> basis_;
+    std::size_t limit_ = 0;                // columns below it may enter in this phase
+    std::vector<std::uint64_t> entering_;  // bit j: column j is below limit_ and may enter
+    std::vector<std::size_t> twin_;      // per row: the structural twin of its artificial, or none
+    std::vector<double> sign_;           // per row: artificial = sign x twin
+    std::vector<std::size_t> twin_row_;  // per structural column: the row it is the twin of, or none
     std::vector<std::uint64_t> mark_;  // the gather in which a row was last seen
     std::uint64_t stamp_ = 0;
     std::vector<LpTerm> column_;      // the gathered column: (row, entry) pairs
@@ -251,11 +333,11 @@ std::optional<std::vector<double>> simplex(const LinearProgramme& programme, Sim
     if (programme.rows.empty()) return std::vector<double>(programme.cost.size(), 0.0);
     Tableau t(programme);
     t.price_phase1();
-    if (!t.run(t.width(), counts.phase1_pivots)) return std::nullopt;
+    if (!t.run(counts.phase1_pivots)) return std::nullopt;
     if (t.artificial_level() > kInfeasibility) return std::nullopt;
     t.drive_out_artificials(counts.cleanup_pivots);
     t.price_phase2(programme.cost);
-    if (!t.run(t.structural(), counts.phase2_pivots)) return std::nullopt;
+    if (!t.run(counts.phase2_pivots)) return std::nullopt;
     return t.solution();
 }
 
