@@ -1,8 +1,11 @@
 // The two-phase simplex of the zone sizing on programmes whose optimum is known by hand.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <random>
 #include <vector>
 
+#include "tavrix/linalg.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
 
 using tavrix::rc::ec2::simplex;
@@ -104,4 +107,91 @@ TEST(Simplex, ReadsRowsOnlyUpToTheNumberOfCosts) {
     const auto x = simplex(std::vector<double>{1, 0}, Rows{{1, -1, 100}}, std::vector<double>{2});
     ASSERT_TRUE(x.has_value());
     EXPECT_EQ(*x, (std::vector<double>{2, 0}));
+}
+
+namespace {
+
+// The least objective over the basic feasible solutions of A x = b, x >= 0, found by trying
+// every choice of m columns: the optimum of a bounded programme whose rows are independent.
+// Nothing when no choice is feasible; `independent` tells whether some choice was regular.
+std::optional<double> vertex_optimum(const std::vector<double>& c, const Rows& a, const std::vector<double>& b,
+                                     bool& independent) {
+    const std::size_t m = a.size(), n = c.size();
+    std::optional<double> best;
+    independent = false;
+    if (n < m) return best;  // more rows than columns: never independent
+    std::vector<std::size_t> pick(m);
+    for (std::size_t i = 0; i < m; ++i) pick[i] = i;
+    for (;;) {
+        std::vector<double> basis(m * m);
+        for (std::size_t i = 0; i < m; ++i)
+            for (std::size_t k = 0; k < m; ++k) basis[i * m + k] = a[i][pick[k]];
+        if (const auto x = tavrix::linalg::solve_dense(basis, b, m)) {
+            independent = true;
+            bool feasible = true;
+            double value = 0.0;
+            for (std::size_t k = 0; k < m; ++k) {
+                feasible = feasible && (*x)[k] >= -1e-9;
+                value += c[pick[k]] * (*x)[k];
+            }
+            if (feasible && (!best || value < *best)) best = value;
+        }
+        // The next choice of m columns out of n, in lexicographic order.
+        std::size_t i = m;
+        while (i > 0 && pick[i - 1] == n - m + i - 1) --i;
+        if (i == 0) return best;
+        ++pick[i - 1];
+        for (std::size_t k = i; k < m; ++k) pick[k] = pick[k - 1] + 1;
+    }
+}
+
+}  // namespace
+
+TEST(Simplex, AgreesWithVertexEnumerationOnSmallDegenerateProgrammes) {
+    // Integer coefficients in [-3, 3] (many ties and zero ratios), right-hand sides of either
+    // sign, unit slack columns in some rows, and a last row sum x + s = 10 that bounds them.
+    std::mt19937 rng(20261213);
+    const auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    int compared = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const std::size_t m = static_cast<std::size_t>(uniform(1, 4)), free_columns = static_cast<std::size_t>(uniform(2, 4));
+        Rows a(m + 1);
+        std::vector<double> c, b(m + 1);
+        const auto add_column = [&](double cost, const std::vector<double>& column) {
+            c.push_back(cost);
+            for (std::size_t i = 0; i <= m; ++i) a[i].push_back(column[i]);
+        };
+        for (std::size_t j = 0; j < free_columns; ++j) {
+            std::vector<double> column(m + 1);
+            for (std::size_t i = 0; i < m; ++i) column[i] = uniform(-3, 3);
+            column[m] = 1.0;
+            add_column(uniform(-3, 3), column);
+        }
+        for (std::size_t i = 0; i < m; ++i) {
+            if (uniform(0, 1) == 0) continue;
+            std::vector<double> column(m + 1, 0.0);
+            column[i] = uniform(0, 1) ? 1.0 : -1.0;
+            add_column(0.0, column);
+        }
+        std::vector<double> bound(m + 1, 0.0);
+        bound[m] = 1.0;
+        add_column(0.0, bound);
+        for (std::size_t i = 0; i < m; ++i) b[i] = uniform(-5, 5);
+        b[m] = 10.0;
+        bool independent = false;
+        const auto expected = vertex_optimum(c, a, b, independent);
+        if (!independent) continue;  // dependent rows: vertex enumeration does not decide
+        const auto x = simplex(c, a, b);
+        ASSERT_EQ(x.has_value(), expected.has_value()) << "trial " << trial;
+        if (!x) continue;
+        ++compared;
+        for (std::size_t i = 0; i <= m; ++i) {
+            double lhs = 0.0;
+            for (std::size_t j = 0; j < c.size(); ++j) lhs += a[i][j] * (*x)[j];
+            EXPECT_NEAR(lhs, b[i], 1e-9) << "trial " << trial << " row " << i;
+        }
+        for (const double v : *x) EXPECT_GE(v, -1e-9) << "trial " << trial;
+        EXPECT_NEAR(objective(c, *x), *expected, 1e-9) << "trial " << trial;
+    }
+    EXPECT_GT(compared, 1000);
 }
