@@ -2,8 +2,9 @@
 
 Single target: `size_reinforcement` at n = -1 MN, M = 400 kN.m (target <= 12 ms per call).
 Zones: `size_reinforcement_zones` with four zones of ten consecutive bars against 16 targets round
-the moment ellipse 500 x 300 kN.m at n = -2, -1 and 0 MN (target <= 0.75 s on one core; the engine
-run is single-threaded). The C++ driver prints the engine's work counts (iterations, equilibria,
+the moment ellipse 500 x 300 kN.m, at n = -2, -1 and 0 MN in turn and at n = -1 MN throughout
+(target <= 0.75 s on one core; the engine run is single-threaded). On the first set the iteration
+alternates between two families of zone areas and stops at max_iter = 60; the second converges. The C++ driver prints the engine's work counts (iterations, equilibria,
 pivots per programme) and time split, then times the simplex alone on the sizing's first programme
 with 4, 8, 16 and 32 targets (target <= 30 ms at 16 targets, time growing no faster than rows^2.2).
 
@@ -35,12 +36,13 @@ print(f"\nsize_reinforcement R1 (n = -1 MN, M = 400 kN.m): {single * 1e3:.2f} ms
 
 for z in range(4):
     s.add_zone(f"z{z}", list(range(10 * z, 10 * z + 10)))
-targets = [tx.SizingTarget(f"t{k}", -2e6 + 1e6 * (k % 3), 500e6 * math.cos(2 * math.pi * k / 16),
-                           300e6 * math.sin(2 * math.pi * k / 16)) for k in range(16)]
-best, result = float("inf"), None
-for _ in range(3):
-    start = time.perf_counter()
-    result = s.size_reinforcement_zones(targets)
-    best = min(best, time.perf_counter() - start)
-print(f"size_reinforcement_zones R1, 16 targets: {best:.3f} s (target <= 0.75 s), {result.iterations} iterations, "
-      f"total {result.total:.1f} mm2")
+for label, forces in (("n = -2, -1, 0 MN", lambda k: -2e6 + 1e6 * (k % 3)), ("n = -1 MN", lambda k: -1e6)):
+    targets = [tx.SizingTarget(f"t{k}", forces(k), 500e6 * math.cos(2 * math.pi * k / 16),
+                               300e6 * math.sin(2 * math.pi * k / 16)) for k in range(16)]
+    best, result = float("inf"), None
+    for _ in range(3):
+        start = time.perf_counter()
+        result = s.size_reinforcement_zones(targets)
+        best = min(best, time.perf_counter() - start)
+    print(f"size_reinforcement_zones R1, 16 targets at {label}: {best:.3f} s (target <= 0.75 s), "
+          f"{result.iterations} iterations, total {result.total:.1f} mm2")
