@@ -125,18 +125,24 @@ TEST(ZoneSizing, TheCrackControlFloorRaisesEveryReportedArea) {
     EXPECT_EQ(area_of(*floored, "top"), 100.0);
 }
 
-TEST(ZoneSizing, IgnoresZonesThatAreNotDimensionableOrHaveNoBars) {
-    // The top bars, declared but not sized, stay in tension's way only under hogging; under
-    // sagging they are compressed and carry nothing, so the bottom zone keeps its hand area.
+TEST(ZoneSizing, IgnoresZonesThatAreNotDimensionableOrHaveNoBarsButCountTheirBars) {
+    // The top zone is not sized: its four bars keep their 1963 mm2. Under sagging they are
+    // compressed and, unconfined, carry nothing, so the bottom zone takes the hand area; under
+    // hogging they exceed the 1416 mm2 the moment needs, so the bottom zone is left empty.
     ConcreteSection s = two_zone_beam();
     s.zones[1].dimensionable = false;
     s.add_zone("empty", {}, true);
     const double as = hand_area(300e6);
-    const std::vector<SizingTarget> targets{target("sag", 0, -300e6)};
-    const auto r = size_zones_inner(s, targets, SizingOptions::eurocode(s), std::nullopt);
+    ASSERT_LT(as, 4 * kBar);
+    const std::vector<SizingTarget> sag{target("sag", 0, -300e6)};
+    const auto r = size_zones_inner(s, sag, SizingOptions::eurocode(s), std::nullopt);
     ASSERT_TRUE(r.has_value()) << r.error().message();
     ASSERT_EQ(r->per_zone.size(), 1u);
     EXPECT_NEAR(area_of(*r, "bottom"), as, 1e-3 * as);
+    const std::vector<SizingTarget> hog{target("hog", 0, 300e6)};
+    const auto h = size_zones_inner(s, hog, SizingOptions::eurocode(s), std::nullopt);
+    ASSERT_TRUE(h.has_value()) << h.error().message();
+    EXPECT_LE(area_of(*h, "bottom"), 1e-3 * as);
 }
 
 TEST(ZoneSizing, ReportsItsErrorsInOrder) {
