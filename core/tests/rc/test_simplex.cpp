@@ -1,6 +1,10 @@
 // The two-phase simplex of the zone sizing on programmes whose optimum is known by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <random>
 #include <vector>
@@ -194,4 +198,192 @@ TEST(Simplex, AgreesWithVertexEnumerationOnSmallDegenerateProgrammes) {
         EXPECT_NEAR(objective(c, *x), *expected, 1e-9) << "trial " << trial;
     }
     EXPECT_GT(compared, 1000);
+}
+
+namespace {
+
+// The tableau simplex written out densely, step by step as the algorithm is stated: the full
+// (m + 1) x (n + m + 1) tableau, every entry of every row with a non-zero pivot-column entry
+// updated at each pivot, the artificials still basic after phase 1 driven out before phase 2
+// (their level set to 0, the lowest structural entry above 1e-12 in magnitude, or the largest
+// when the lowest is below 1e-6 of it), the artificial columns priced 0 and never entering.
+// The sparse solver must take the same decisions and return the same values.
+struct DenseRun {
+    std::optional<std::vector<double>> x;
+    tavrix::rc::ec2::SimplexStats pivots;
+};
+
+DenseRun dense_simplex(const std::vector<double>& c, const Rows& a, const std::vector<double>& b) {
+    const std::size_t n = c.size(), m = a.size(), w = n + m + 1;
+    DenseRun out;
+    if (m == 0) {
+        out.x = std::vector<double>(n, 0.0);
+        return out;
+    }
+    std::vector<std::vector<double>> t(m + 1, std::vector<double>(w, 0.0));
+    std::vector<std::size_t> basis(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        for (std::size_t j = 0; j < n; ++j) t[i][j] = b[i] < 0.0 ? -a[i][j] : a[i][j];
+        t[i][n + i] = 1.0;
+        t[i][n + m] = b[i] < 0.0 ? -b[i] : b[i];
+        basis[i] = n + i;
+    }
+    const auto price = [&](const std::vector<double>& cost) {
+        for (std::size_t j = 0; j < n + m; ++j) {
+            double sum = 0.0;
+            for (std::size_t i = 0; i < m; ++i) sum += cost[basis[i]] * t[i][j];
+            t[m][j] = cost[j] - sum;
+        }
+    };
+    const auto pivot = [&](std::size_t g, std::size_t k) {
+        const double p = t[g][k];
+        for (std::size_t j = 0; j < w; ++j) t[g][j] /= p;
+        for (std::size_t r = 0; r <= m; ++r) {
+            if (r == g || t[r][k] == 0.0) continue;
+            const double f = t[r][k];
+            for (std::size_t j = 0; j < w; ++j) t[r][j] -= f * t[g][j];
+        }
+        basis[g] = k;
+    };
+    // False when unbounded.
+    const auto run = [&](std::size_t columns, std::uint64_t& count) {
+        for (;;) {
+            std::size_t k = columns;
+            for (std::size_t j = 0; j < columns && k == columns; ++j)
+                if (t[m][j] < -1e-9) k = j;
+            if (k == columns) return true;
+            double best = std::numeric_limits<double>::infinity();
+            std::size_t g = m;
+            for (std::size_t i = 0; i < m; ++i) {
+                if (!(t[i][k] > 1e-12)) continue;
+                const double ratio = t[i][n + m] / t[i][k];
+                if (ratio < best - 1e-12 || (ratio <= best + 1e-12 && (g == m || basis[i] < basis[g]))) {
+                    best = ratio;
+                    g = i;
+                }
+            }
+            if (g == m) return false;
+            pivot(g, k);
+            ++count;
+        }
+    };
+    std::vector<double> phase1(n + m, 1.0);
+    std::fill(phase1.begin(), phase1.begin() + static_cast<std::ptrdiff_t>(n), 0.0);
+    price(phase1);
+    if (!run(n + m, out.pivots.phase1_pivots)) return out;
+    double level = 0.0;
+    for (std::size_t i = 0; i < m; ++i)
+        if (basis[i] >= n) level += t[i][n + m];
+    if (level > 1e-6) return out;
+    for (std::size_t i = 0; i < m; ++i) {
+        if (basis[i] < n) continue;
+        std::size_t lowest = n, largest = n;
+        for (std::size_t j = 0; j < n; ++j) {
+            if (!(std::fabs(t[i][j]) > 1e-12)) continue;
+            if (lowest == n) lowest = j;
+            if (largest == n || std::fabs(t[i][j]) > std::fabs(t[i][largest])) largest = j;
+        }
+        if (lowest == n) continue;
+        t[i][n + m] = 0.0;
+        pivot(i, std::fabs(t[i][lowest]) < 1e-6 * std::fabs(t[i][largest]) ? largest : lowest);
+        ++out.pivots.cleanup_pivots;
+    }
+    std::vector<double> phase2(n + m, 0.0);
+    std::copy(c.begin(), c.end(), phase2.begin());
+    price(phase2);
+    if (!run(n, out.pivots.phase2_pivots)) return out;
+    std::vector<double> x(n, 0.0);
+    for (std::size_t i = 0; i < m; ++i)
+        if (basis[i] < n) x[basis[i]] = t[i][n + m];
+    out.x = std::move(x);
+    return out;
+}
+
+// A's rows as the sparse programme holds them (zeros left out).
+tavrix::rc::ec2::LinearProgramme sparse(const std::vector<double>& c, const Rows& a, const std::vector<double>& b) {
+    tavrix::rc::ec2::LinearProgramme lp{c, {}, b};
+    for (const auto& row : a) {
+        lp.rows.emplace_back();
+        for (std::size_t j = 0; j < c.size(); ++j)
+            if (row[j] != 0.0) lp.rows.back().push_back({j, row[j]});
+    }
+    return lp;
+}
+
+}  // namespace
+
+TEST(Simplex, TakesTheDecisionsOfTheDenseTableauOnRandomProgrammes) {
+    // Three families: small integer programmes (ties, zero ratios, redundant rows, zero and
+    // -0.0 right-hand sides), sizing-shaped ones (a few dense columns, a +1 and a -1 slack per
+    // pair of rows, right-hand sides of either sign) and real-valued ones with a duplicated or
+    // negated row. Every result, every value and every pivot count must agree.
+    std::mt19937 rng(7);
+    const auto integer = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    int solved = 0, unsolved = 0, cleaned = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const int family = trial % 3;
+        std::vector<double> c, b;
+        Rows a;
+        if (family == 0) {
+            const std::size_t m = static_cast<std::size_t>(integer(1, 5)), n = static_cast<std::size_t>(integer(1, 7));
+            c.resize(n);
+            for (double& v : c) v = integer(-3, 3);
+            a.assign(m, std::vector<double>(n));
+            for (auto& row : a)
+                for (double& v : row) v = integer(0, 2) == 0 ? 0.0 : integer(-3, 3);
+            if (m > 1 && integer(0, 2) == 0) a[m - 1] = a[0];  // a repeated row
+            for (std::size_t i = 0; i < m; ++i) b.push_back(integer(0, 3) == 0 ? (integer(0, 1) ? 0.0 : -0.0) : integer(-4, 4));
+        } else if (family == 1) {
+            const std::size_t zones = static_cast<std::size_t>(integer(1, 4)), pairs = static_cast<std::size_t>(integer(1, 6));
+            const std::size_t n = zones + 2 * pairs;
+            c.assign(n, 0.0);
+            std::fill(c.begin(), c.begin() + static_cast<std::ptrdiff_t>(zones), 1.0);
+            for (std::size_t k = 0; k < pairs; ++k) {
+                std::vector<double> g(zones);
+                for (double& v : g) v = integer(0, 4) == 0 ? 0.0 : real(-2, 2);
+                const double strain = real(-4, 4);
+                for (int side = 0; side < 2; ++side) {
+                    std::vector<double> row(n, 0.0);
+                    std::copy(g.begin(), g.end(), row.begin());
+                    row[zones + 2 * k + static_cast<std::size_t>(side)] = side == 0 ? 1.0 : -1.0;
+                    a.push_back(row);
+                    b.push_back((side == 0 ? 45.0 : -3.5) - strain);
+                }
+            }
+        } else {
+            const std::size_t m = static_cast<std::size_t>(integer(2, 5)), n = static_cast<std::size_t>(integer(2, 8));
+            c.resize(n);
+            for (double& v : c) v = real(-1, 2);
+            a.assign(m, std::vector<double>(n));
+            for (auto& row : a)
+                for (double& v : row) v = integer(0, 3) == 0 ? 0.0 : real(-1, 1);
+            b.resize(m);
+            for (double& v : b) v = real(-1, 1);
+            const std::size_t copy = static_cast<std::size_t>(integer(1, static_cast<int>(m) - 1));
+            const double factor = integer(0, 1) ? 1.0 : -1.0;
+            for (std::size_t j = 0; j < n; ++j) a[copy][j] = factor * a[0][j];
+            b[copy] = factor * b[0];
+        }
+        const DenseRun dense = dense_simplex(c, a, b);
+        tavrix::rc::ec2::SimplexStats pivots;
+        const auto x = simplex(sparse(c, a, b), &pivots);
+        ASSERT_EQ(x.has_value(), dense.x.has_value()) << "trial " << trial;
+        if (x) {
+            ++solved;
+            EXPECT_EQ(*x, *dense.x) << "trial " << trial;
+        } else {
+            ++unsolved;
+        }
+        EXPECT_EQ(pivots.phase1_pivots, dense.pivots.phase1_pivots) << "trial " << trial;
+        if (x) {
+            EXPECT_EQ(pivots.cleanup_pivots, dense.pivots.cleanup_pivots) << "trial " << trial;
+            EXPECT_EQ(pivots.phase2_pivots, dense.pivots.phase2_pivots) << "trial " << trial;
+        }
+        if (dense.pivots.cleanup_pivots > 0) ++cleaned;
+    }
+    // Each outcome occurs often enough for the comparison to mean something.
+    EXPECT_GT(solved, 500);
+    EXPECT_GT(unsolved, 100);
+    EXPECT_GT(cleaned, 20);
 }
