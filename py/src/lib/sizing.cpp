@@ -38,23 +38,9 @@ Ref m_a_column(PyConcreteSection& self, Args& a) {
     return to_py(std::tuple{column[0], column[2], column[1]});
 }
 
-// The targets, copied; a str is refused with this argument's own text rather than the
-// framework's.
-std::vector<SizingTarget> targets_argument(Args& a) {
-    if (PyUnicode_Check(a.raw("solls"))) {
-        try {
-            raise_type_error("Can't extract `str` to `Vec`");
-        } catch (const PythonErrorSet&) {
-            note_argument("solls");
-            throw;
-        }
-    }
-    return a.get<std::vector<SizingTarget>>("solls");
-}
-
 Ref size_reinforcement_zones(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
-    const std::vector<SizingTarget> targets = targets_argument(a);
+    const std::vector<SizingTarget> targets = a.get_vec<SizingTarget>("solls");  // copied
     const auto given = a.get<std::optional<SizingOptions>>("options");
     PrestressArg prestress(a, self.value);
     reconciliation_arg(a);
