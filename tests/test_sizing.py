@@ -274,6 +274,15 @@ class TestSizeReinforcementZones:
                                                 "exceeds the concrete-limited capacity$"):
             anchor(zones=True).size_reinforcement_zones([m.SizingTarget("t", -1e12, 0.0, 0.0)])
 
+    def test_an_iteration_count_beyond_what_a_call_may_run_is_refused_when_sizing(self):
+        # Accepted by the options (no value is validated there), refused before any work.
+        endless = m.SizingOptions(max_iter=2**64 - 1, tol=0.0)
+        assert endless.max_iter == 2**64 - 1
+        with pytest.raises(m.TavrixError) as info:
+            anchor(zones=True).size_reinforcement_zones([m.SizingTarget("t", 0.0, -300e6, 0.0)], endless)
+        assert str(info.value) == ("unsupported operation: max_iter 18446744073709551615 exceeds the supported "
+                                   "maximum 1000")
+
     def test_runs_without_the_interpreter_lock_and_keeps_the_section_borrowed(self):
         s = anchor(zones=True)
         solls = [m.SizingTarget(f"t{k}", -1e5 * k, 250e6 * math.cos(k), 40e6 * math.sin(k)) for k in range(12)]

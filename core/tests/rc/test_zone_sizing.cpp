@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -174,6 +176,21 @@ TEST(ZoneSizing, ReportsItsErrorsInOrder) {
     EXPECT_EQ(message(one, many),
               "unsupported operation: size_reinforcement_zones: 820 targets x 5 control points exceed the "
               "supported programme size");
+
+    // More iterations than a call may run are refused after the programme's size and before
+    // the feasible start; the limit itself is accepted.
+    SizingOptions endless;
+    endless.max_iter = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(message(one, many, endless),
+              "unsupported operation: size_reinforcement_zones: 820 targets x 5 control points exceed the "
+              "supported programme size");
+    EXPECT_EQ(message(one, {target("t", -1e12, 0)}, endless),
+              "unsupported operation: max_iter 18446744073709551615 exceeds the supported maximum 1000");
+    endless.max_iter = 1001;
+    EXPECT_EQ(message(one, {target("t", 0, -100e6)}, endless),
+              "unsupported operation: max_iter 1001 exceeds the supported maximum 1000");
+    endless.max_iter = 1000;
+    EXPECT_EQ(message(one, {target("t", 0, -100e6)}, endless), "no error");
 
     EXPECT_EQ(message(one, {target("t", -1e12, 0)}),
               "unsupported operation: section non-dimensionnable: target action exceeds the concrete-limited "

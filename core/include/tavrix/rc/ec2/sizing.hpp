@@ -129,7 +129,7 @@ struct SizingOptions {
     std::optional<double> crack_control_min_area;  // floor of every reported zone area, mm2
     double eps_min = -0.0035;                      // compression negative
     double eps_max = 0.045;
-    std::uint64_t max_iter = 60;  // largest number of linear programmes
+    std::uint64_t max_iter = 60;  // largest number of linear programmes (the sizing refuses > 1000)
     double tol = 1e-4;            // relative area change of convergence
 
     // The band from the section's materials: eps_min = -eps_cu2 of the base concrete, eps_max
@@ -195,7 +195,8 @@ std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& s
 // sollicitation"; "size_reinforcement_zones needs at least one dimensionable zone"; the
 // m_a_column index error for a chosen zone's bar; "size_reinforcement_zones: <T> targets x <P>
 // control points exceed the supported programme size" when the programme's dense tableau would
-// exceed 2^27 entries; "section non-dimensionnable: target action exceeds the concrete-limited
+// exceed 2^27 entries; "max_iter <n> exceeds the supported maximum 1000";
+// "section non-dimensionnable: target action exceeds the concrete-limited
 // capacity" after 31 failed equilibria; "size_reinforcement_zones: re-equilibration failed at
 // the accepted areas"; "section non-dimensionnable: no reinforcement keeps the strains within
 // limits" when a programme has no solution. The dense solver's singular error when a

@@ -8,6 +8,7 @@
 
 #include "tavrix/linalg.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
+#include "tavrix/user_count.hpp"
 
 namespace tavrix::rc::ec2 {
 namespace {
@@ -22,6 +23,10 @@ constexpr double kSmallestFraction = 0.001;  // line search down to 1/512
 // The dense tableau of the programme, (m + 1) (n + m + 1) entries, is the size the sizing
 // promises to handle; its sparse storage holds far fewer.
 constexpr std::uint64_t kMaxTableauEntries = std::uint64_t{1} << 27;
+// Each iteration costs equilibria of every target and a linear programme, and an iteration
+// that alternates between two sets of areas, or a tolerance of 0, runs until max_iter: a count
+// beyond this would keep the call (and the borrowed section) busy for hours.
+constexpr std::uint64_t kMaxIterations = 1000;
 
 // Adds the seconds from its construction to its end to a counter, when there is one.
 class Stopwatch {
@@ -249,6 +254,8 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
     const std::vector<Point> points = control_points(section, zones, gross);
     if (!programme_fits(targets.size(), points.size(), n_zones))
         return fail(ErrorKind::UnsupportedOperation, programme_size_message(targets.size(), points.size()));
+    if (auto ok = check_user_count("max_iter", options.max_iter, kMaxIterations); !ok)
+        return std::unexpected(ok.error());
     const std::size_t n_points = points.size();
 
     const double length = length_scale(section);
