@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "rc_fixtures.hpp"
@@ -236,4 +238,47 @@ TEST(ZoneSizing, ZoneBarsWithoutDeclaredAreaShareTheZoneEqually) {
     const auto r = size_zones_inner(s, targets, SizingOptions::eurocode(s), std::nullopt);
     ASSERT_TRUE(r.has_value()) << r.error().message();
     EXPECT_NEAR(area_of(*r, "bottom"), as, 1e-3 * as);
+}
+
+TEST(ZoneSizing, ControlPointsCloserThanAMicronToAnEarlierOneAreDroppedWhereverTheyLie) {
+    // Bars in clusters round base values from 0 to 1e300, offsets on either side of the 1e-6
+    // tolerance, and points with a coordinate that is not finite (never within the tolerance of
+    // anything, so always kept). The count kept must be the one of the rule applied pairwise,
+    // in order; the programme-size refusal (5000 targets exceed it at any count) reports it.
+    std::mt19937 rng(11);
+    const auto pick = [&](const std::vector<double>& v) {
+        return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng)];
+    };
+    const std::vector<double> bases{0.0, -1e-7, 123.456, 0x1p33, 0x1p33 - 0x1p-20, 0x1p42, 0x1p42 - 0x1p-10, -0x1p42,
+                                    1e300, -3e7};
+    const std::vector<double> offsets{0.0,     5e-7,  -5e-7,  9.99e-7, -9.99e-7, 1e-6, -1e-6, 1.0001e-6,
+                                      -1.0001e-6, 2e-6, -2e-6, 3.1e-6, 9.6e-7, -9.6e-7};
+    ConcreteSection s = rect_section(300, 600, concrete(30));
+    std::vector<Point> sequence;
+    for (int k = 0; k < 3000; ++k) {
+        Point p{pick(bases) + pick(offsets), pick(bases) + pick(offsets)};
+        if (k % 97 == 0) p.x = std::nan("");
+        if (k % 89 == 0) p.y = std::numeric_limits<double>::infinity();
+        add_bar(s, p.x, p.y, 1.0, b500());
+        sequence.push_back(p);
+    }
+    std::vector<std::size_t> all(sequence.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    s.add_zone("all", all, true);
+    // Then the contour's first points of smallest x, largest x, smallest y, largest y and the
+    // centroid.
+    for (const Point& p : {Point{0, 0}, Point{300, 0}, Point{0, 0}, Point{300, 600}, Point{150, 300}})
+        sequence.push_back(p);
+    std::vector<Point> kept;
+    for (const Point& p : sequence) {
+        bool near = false;
+        for (const Point& q : kept) near = near || (std::fabs(q.x - p.x) <= 1e-6 && std::fabs(q.y - p.y) <= 1e-6);
+        if (!near) kept.push_back(p);
+    }
+    ASSERT_LT(kept.size(), 2000u);  // the clusters do merge
+    const std::vector<SizingTarget> many(5000, target("t", 0, 1e6));
+    const auto r = size_zones_inner(s, many, SizingOptions{}, std::nullopt);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().detail, "size_reinforcement_zones: 5000 targets x " + std::to_string(kept.size()) +
+                                    " control points exceed the supported programme size");
 }

@@ -1,10 +1,13 @@
 // Multi-zone sizing: Newton equilibrium of every target at the current zone areas, the strains
 // of the control points linearised in the zone areas, and a linear programme for the least total
 // area, inside a trust region and a backtracking line search.
+#include <bit>
 #include <chrono>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <unordered_map>
 
 #include "tavrix/linalg.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
@@ -60,17 +63,71 @@ Residual residual(const std::array<double, 3>& target, const SectionResponse& s,
 
 bool finite(const StrainPlane& p) { return std::isfinite(p.eps0) && std::isfinite(p.chi_x) && std::isfinite(p.chi_y); }
 
+// A list of points that drops every point within 1e-6 mm in both coordinates of a point it
+// already holds, in time linear in the number of points: the points held are filed by cells of
+// 2^-20 mm (a scaling by a power of two, so exact), and a point within the tolerance of a held
+// one lies at most two cells away on each axis. A cell holds at most one point. Beyond
+// 2^42 mm neighbouring doubles are further apart than the tolerance, so only equal values
+// meet and the value itself is the key; a point with a coordinate that is not finite meets no
+// other and is simply added.
+class DistinctPoints {
+public:
+    void add(Point p) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            points_.push_back(p);
+            return;
+        }
+        const Cell cx = cell(p.x), cy = cell(p.y);
+        const int rx = cx.exact ? 0 : 2, ry = cy.exact ? 0 : 2;
+        for (int i = -rx; i <= rx; ++i)
+            for (int j = -ry; j <= ry; ++j) {
+                const auto it = held_.find(key(cx, i, cy, j));
+                if (it == held_.end()) continue;
+                const Point& q = points_[it->second];
+                if (std::fabs(q.x - p.x) <= kTolerance && std::fabs(q.y - p.y) <= kTolerance) return;
+            }
+        held_.emplace(key(cx, 0, cy, 0), points_.size());
+        points_.push_back(p);
+    }
+    std::vector<Point> take() && { return std::move(points_); }
+
+private:
+    static constexpr double kTolerance = 1e-6;
+    struct Cell {
+        bool exact;
+        std::int64_t index;
+    };
+    struct Key {
+        std::int64_t x, y;
+        std::uint8_t exact;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& k) const noexcept {
+            std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+            h ^= static_cast<std::uint64_t>(k.y) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+            return static_cast<std::size_t>(h ^ k.exact);
+        }
+    };
+    static Cell cell(double v) {
+        if (std::fabs(v) < 0x1p42) return {false, static_cast<std::int64_t>(std::floor(v * 0x1p20))};
+        return {true, std::bit_cast<std::int64_t>(v)};
+    }
+    static Key key(Cell cx, int i, Cell cy, int j) {
+        return {cx.index + i, cy.index + j, static_cast<std::uint8_t>((cx.exact ? 1 : 0) | (cy.exact ? 2 : 0))};
+    }
+
+    std::vector<Point> points_;
+    std::unordered_map<Key, std::size_t, Hash> held_;
+};
+
 // Control points: each zone's own points, or its bars' positions; the first outer-contour
 // points of smallest x, largest x, smallest y and largest y; the gross centroid. A point within
 // 1e-6 mm of an earlier one in both coordinates is dropped.
 std::vector<Point> control_points(const ConcreteSection& section, std::span<const ReinfZone* const> zones,
                                   const SectionProperties& gross) {
-    std::vector<Point> points;
-    const auto add = [&](Point p) {
-        for (const Point& q : points)
-            if (std::fabs(q.x - p.x) <= 1e-6 && std::fabs(q.y - p.y) <= 1e-6) return;
-        points.push_back(p);
-    };
+    DistinctPoints points;
+    const auto add = [&](Point p) { points.add(p); };
     for (const ReinfZone* z : zones) {
         if (!z->control_points.empty()) {
             for (const Point& p : z->control_points) add(p);
@@ -97,7 +154,7 @@ std::vector<Point> control_points(const ConcreteSection& section, std::span<cons
     extreme(y_of, true);
     extreme(y_of, false);
     add({gross.cx, gross.cy});
-    return points;
+    return std::move(points).take();
 }
 
 // max(width, height, 1) of the outer contour's bounding box, mm.
