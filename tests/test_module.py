@@ -115,7 +115,7 @@ def test_second_module_object_shares_types():
 def test_classes_without_constructor_refuse_instantiation():
     for name in CLASS_ORDER:
         cls = getattr(m, name, None)
-        if cls is None or "__text_signature__" in dir(cls) and cls.__text_signature__:
+        if cls is None or getattr(cls, "__text_signature__", None):
             continue
         with pytest.raises(TypeError):
             cls()

@@ -72,6 +72,7 @@ Ref rings(Args& a) { return to_py(a.get<std::vector<Ring>>("rings")); }
 Ref flag(Args& a) { return to_py(a.get<bool>("b")); }
 Ref count(Args& a) { return to_py(a.get<std::uint64_t>("n")); }
 Ref mapping(Args& a) { return to_py(a.get<std::map<std::string, double>>("d")); }
+Ref floats(Args& a) { return to_py(a.get_vec<double>("values")); }
 
 Ref array(Args& a) {
     const auto n = a.get<std::size_t>("n");
@@ -155,6 +156,7 @@ FunctionTable g_functions{{
     function<&flag>("flag(b)\n--\n\nEcho a bool."),
     function<&count>("count(n)\n--\n\nEcho an unsigned 64-bit count."),
     function<&mapping>("mapping(d)\n--\n\nEcho a dict of floats."),
+    function<&floats>("floats(values)\n--\n\nEcho a list of floats; a str is refused with its own text."),
     function<&array>("array(n)\n--\n\nA float64 array 0..n-1."),
     function<&array2d>("array2d(rows)\n--\n\nA (rows, 2) float64 array."),
     function<&index_array>("index_array(rows)\n--\n\nA (rows, 6) uint64 array."),

@@ -144,6 +144,18 @@ class TestConversions:
         with pytest.raises(TypeError):
             bt.mapping([("a", 1)])
 
+    def test_a_list_argument_that_refuses_a_str_in_its_own_words(self):
+        assert bt.floats((1, 2.5)) == [1.0, 2.5]
+        with pytest.raises(TypeError) as info:
+            bt.floats("12")
+        assert str(info.value) == "Can't extract `str` to `Vec`"
+        assert info.value.__notes__ == ["while processing 'values'"]
+        # Anything else goes through the sequence converter as usual.
+        with pytest.raises(TypeError) as info:
+            bt.floats(3.0)
+        assert str(info.value) == "'float' object cannot be converted to 'Sequence'"
+        assert info.value.__notes__ == ["while processing 'values'"]
+
 
 class TestErrors:
     def test_engine_error_carries_the_kind_prefix(self):

@@ -86,6 +86,15 @@ void Args::internal_fault(std::string_view name) const {
 
 std::string_view Args::name_at(std::size_t i) const { return signature_->params.at(i).name; }
 
+void Args::refuse_str(std::string_view name) const {
+    try {
+        raise_type_error("Can't extract `str` to `Vec`");
+    } catch (const PythonErrorSet&) {
+        note_argument(name);
+        throw;
+    }
+}
+
 PyObject* Args::raw(std::string_view name) const {
     const std::size_t i = index_of(name);
     return slots_[i] ? slots_[i] : signature_->params[i].default_value.get();

@@ -54,6 +54,15 @@ public:
         return from_py_arg<T>(value, name);
     }
 
+    // The argument as a list of T, for the arguments whose contract refuses a str with the
+    // text "Can't extract `str` to `Vec`" (with the note naming the argument) instead of the
+    // sequence converter's own.
+    template <class T>
+    std::vector<T> get_vec(std::string_view name) const {
+        if (PyUnicode_Check(raw(name))) refuse_str(name);
+        return get<std::vector<T>>(name);
+    }
+
     // The engine value inside an argument that must be an instance of our class T; the
     // reference is valid for the whole call (the argument tuple holds the object).
     template <Bound T>
@@ -83,6 +92,7 @@ public:
 private:
     std::size_t index_of(std::string_view name) const;
     [[noreturn]] void internal_fault(std::string_view name) const;
+    [[noreturn]] void refuse_str(std::string_view name) const;
 
     const Signature* signature_;
     std::vector<PyObject*> slots_;  // borrowed from the call's tuple and dict

@@ -289,6 +289,7 @@ std::vector<MethodDef> all_methods() {
         justification_methods(),
         losses_methods(),
         symmetry_methods(),
+        sizing_methods(),
     };
     for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
     return out;

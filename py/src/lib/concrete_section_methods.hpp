@@ -32,6 +32,8 @@ std::vector<MethodDef> justification_methods();
 std::vector<MethodDef> losses_methods();
 // The completion of a section drawn as a half or a quarter (concrete_symmetry.cpp).
 std::vector<MethodDef> symmetry_methods();
+// Single-target and multi-zone reinforcement sizing (sizing.cpp).
+std::vector<MethodDef> sizing_methods();
 
 // The effort arguments n, m_x, m_y (user order, converted in that order) as the analysis
 // triple [n, m_y, m_x].

@@ -90,6 +90,9 @@ template <> struct Class<rc::ec2::BrittleFailureVerdict> { static ClassDef def; 
 template <> struct Class<rc::ec2::FatigueVerdict> { static ClassDef def; };
 template <> struct Class<rc::ec2::CoverZoneVerdict> { static ClassDef def; };
 template <> struct Class<rc::ec2::Pivot3Verdict> { static ClassDef def; };
+template <> struct Class<rc::ec2::SizingResult> { static ClassDef def; };
+template <> struct Class<rc::ec2::SizingOptions> { static ClassDef def; };
+template <> struct Class<rc::ec2::ZoneSizingResult> { static ClassDef def; };
 
 // Module functions, one maker each, defined in the binding file of their subsystem.
 MethodDef relaxation_loss_function();

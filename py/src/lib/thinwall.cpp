@@ -19,20 +19,11 @@ using thinwall::WallStress;
 using thinwall::WarpingField;
 using SectionObj = Object<WallGraph>;
 
-// The walls argument: a sequence of (a, b, t_a, t_b) tuples. A str is refused with this
-// argument's own text rather than the framework's.
+// The walls argument: a sequence of (a, b, t_a, t_b) tuples.
 std::vector<thinwall::Wall> walls_argument(Args& a) {
-    if (PyUnicode_Check(a.raw("walls"))) {
-        try {
-            raise_type_error("Can't extract `str` to `Vec`");
-        } catch (const PythonErrorSet&) {
-            note_argument("walls");
-            throw;
-        }
-    }
     using Tuple = std::tuple<std::size_t, std::size_t, double, double>;
     std::vector<thinwall::Wall> walls;
-    for (const auto& [wa, wb, ta, tb] : a.get<std::vector<Tuple>>("walls")) walls.push_back({wa, wb, ta, tb});
+    for (const auto& [wa, wb, ta, tb] : a.get_vec<Tuple>("walls")) walls.push_back({wa, wb, ta, tb});
     return walls;
 }
 

@@ -1,8 +1,28 @@
-// Reinforcement sizing: the named design forces a section is sized for.
+// Reinforcement sizing at the ultimate limit state: the named design forces a section is sized
+// for; the one common multiplier of all bar areas that reaches a single target moment; the
+// sensitivity of the resultants to a zone's area; the linear programme that the multi-zone
+// sizing solves at every step; and the multi-zone sizing itself, which finds the least total
+// zone area that develops every target with the strains of every control point inside a band.
+//
+// Units: N, N.mm, mm, mm2, MPa. Targets are the engine's analysis triple [n, m_y, m_x] (m_y the
+// integral of sigma x, m_x of sigma y, about the section's coordinate origin). No function here
+// changes the section it is given: every trial works on a copy. Everything is single-threaded
+// and keeps nothing between calls.
 #pragma once
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "tavrix/error.hpp"
+#include "tavrix/rc/monomial.hpp"
+#include "tavrix/rc/prestress.hpp"
+#include "tavrix/rc/section.hpp"
 
 namespace tavrix::rc::ec2 {
 
@@ -12,5 +32,178 @@ struct SizingTarget {
     std::string name;
     std::array<double, 3> target{};
 };
+
+// ---- single target
+
+struct SizingResult {
+    std::vector<double> areas;  // sized area of every bar, in bar order, mm2
+    double total = 0.0;         // sum of `areas`, mm2
+    std::uint32_t last_step = 0;  // index of the last bisection step (0 ... 199)
+};
+
+// The one multiplier k of the base areas (a bar's declared area when above 0, else 1 mm2) at
+// which the ultimate moment hypot(m_x, m_y) at the target's n and the neutral-axis orientation
+// theta (radians, as ultimate bending takes it) reaches M = hypot(m_y, m_x) of the target. A
+// trial k copies the section with every bar at max(b k, 0) and runs ultimate bending on the
+// copy; a trial whose ultimate bending fails counts as zero capacity. k is bracketed by
+// 1, 2, 4, ... 2^40 (the first k reaching M), then bisected from 0 up to 200 steps, stopping
+// when the capacity is within max(M, 1) 1e-6 of M (the middle) or the bracket is narrower than
+// max(hi, 1) 1e-12 (its top); after 200 steps the top. Tendons carry nothing.
+//
+// Errors (UnsupportedOperation): "size_reinforcement needs at least one candidate bar
+// position" without bars; "section non-dimensionnable: target moment exceeds the
+// concrete-limited capacity" when 2^40 times the base areas do not reach M.
+Result<SizingResult> size_reinforcement(const ConcreteSection& section, const std::array<double, 3>& target,
+                                        double theta);
+
+// The same with the prestress state resolved against every trial copy and its tendons in the
+// ultimate bending. The reconciliation does not enter the result.
+Result<SizingResult> size_reinforcement_prestressed(const ConcreteSection& section, const std::array<double, 3>& target,
+                                                    const PrestressState& prestress,
+                                                    const Reconciliation& reconciliation, double theta);
+
+// The change of the resultants (d_n, d_m_y, d_m_x) per mm2 of a zone's area at a fixed plane,
+// the area spread over the listed bars by weights A_i / sum A (a bar listed twice counts twice;
+// equal weights 1 / count when the sum is not above 0): sum w_i sigma_i {1, x_i, y_i}, sigma_i
+// the bar's steel law at the plane's strain, 0 for an unconfined bar in compression. An empty
+// list gives (0, 0, 0).
+//
+// Error (UnsupportedOperation): "m_a_column: bar index <i> out of range for <count> bars" for
+// the first listed index that is not a bar of the section.
+Result<std::array<double, 3>> m_a_column(const ConcreteSection& section, std::span<const std::size_t> bars,
+                                         const StrainPlane& plane);
+
+// Nothing when every index names a bar of the section, else the error of m_a_column.
+Result<void> check_bar_indices(const ConcreteSection& section, std::span<const std::size_t> bars);
+
+// ---- linear programme
+
+// One coefficient of a sparse constraint row.
+struct LpTerm {
+    std::size_t column;
+    double value;
+};
+
+// Minimise cost . x subject to A x = rhs and x >= 0, with A given by sparse rows: each row's
+// terms in increasing column order, every column below cost.size(), no column twice.
+struct LinearProgramme {
+    std::vector<double> cost;
+    std::vector<std::vector<LpTerm>> rows;
+    std::vector<double> rhs;
+};
+
+// Work counts of one solve (read by the benchmarks).
+struct SimplexStats {
+    std::uint64_t phase1_pivots = 0;
+    std::uint64_t cleanup_pivots = 0;  // artificials driven out between the phases
+    std::uint64_t phase2_pivots = 0;
+};
+
+// The two-phase tableau simplex with Bland's rule: rows with a negative right-hand side
+// (strictly; -0.0 is not) are negated, one artificial per row starts basic, phase 1 minimises
+// their sum (artificial columns may enter), and the lowest column whose reduced cost is below
+// -1e-9 enters; the leaving row has the smallest ratio among entries above 1e-12, ties within
+// 1e-12 going to the row whose basic variable has the lower index. Phase 1 ends infeasible
+// when the artificial levels still sum above 1e-6. An artificial still basic then is set to
+// level 0 and pivoted out on the lowest structural column of its row whose entry exceeds 1e-12
+// in magnitude (or on the largest one when that entry is below 1e-6 of the largest): pricing a
+// kept artificial at a huge cost would leave phase 2 optimising rounding noise. A row without
+// such an entry is redundant and keeps its artificial at zero. In phase 2 the artificial
+// columns cost 0 and never enter. No iteration cap.
+//
+// Only the entries a pivot touches are updated (rows with a non-zero in the pivot column,
+// columns with a non-zero in the pivot row), so a pivot costs what it touches. Returns the
+// structural values (non-basic ones 0), or nothing when the programme is infeasible or
+// unbounded; no rows give n zeros whatever the costs.
+std::optional<std::vector<double>> simplex(const LinearProgramme& programme, SimplexStats* stats = nullptr);
+
+// The same with dense rows: c has n values, each row at least n coefficients (read up to n),
+// b one value per row.
+std::optional<std::vector<double>> simplex(std::span<const double> c, std::span<const std::vector<double>> rows,
+                                           std::span<const double> b);
+
+// ---- multi-zone sizing
+
+// The strain band of every control point and the iteration controls. No value is validated.
+struct SizingOptions {
+    std::optional<double> crack_control_min_area;  // floor of every reported zone area, mm2
+    double eps_min = -0.0035;                      // compression negative
+    double eps_max = 0.045;
+    std::uint64_t max_iter = 60;  // largest number of linear programmes (the sizing refuses > 1000)
+    double tol = 1e-4;            // relative area change of convergence
+
+    // The band from the section's materials: eps_min = -eps_cu2 of the base concrete, eps_max
+    // the largest eps_ud over the bars' steels (0.045 when that is not finite, as without bars);
+    // the other fields at their defaults.
+    static SizingOptions eurocode(const ConcreteSection& section);
+
+    // A copy with the crack-control floor set to `as_min`.
+    SizingOptions with_crack_control_min(double as_min) const;
+};
+
+struct ZoneSizingResult {
+    std::vector<std::pair<std::string, double>> per_zone;  // (name, area mm2), chosen zones in order
+    double total = 0.0;                                      // sum of the reported areas
+    std::uint64_t iterations = 0;                            // linear programmes solved
+};
+
+// Work counts and the time split of one sizing run (read by the benchmarks; filled only when
+// asked for).
+struct ZoneSizingStats {
+    std::uint64_t equilibrium_calls = 0;  // calls of equilibrate_all
+    std::uint64_t newton_steps = 0;       // accepted damped Newton steps over all targets
+    std::uint64_t programmes = 0;
+    std::uint64_t rows = 0;     // rows of each programme
+    std::uint64_t columns = 0;  // structural columns of each programme
+    SimplexStats pivots;        // summed over the programmes
+    double seconds_equilibrium = 0.0;
+    double seconds_sensitivity = 0.0;  // tangents, zone columns and the programme's rows
+    double seconds_simplex = 0.0;
+    double seconds_total = 0.0;
+    // When set, the first programme is kept in `programme` (for timing the simplex alone).
+    bool keep_programme = false;
+    std::optional<LinearProgramme> programme;
+};
+
+// The chosen zones of a run: the dimensionable zones that list at least one bar, in order.
+std::vector<const ReinfZone*> chosen_zones(const ConcreteSection& section);
+
+// Sets bar i of zone z of `bars` to weights[z][k] * areas[z] (k the position of i in the zone's
+// list) for every zone in order; a bar listed in two zones ends with the later zone's value.
+void apply_zone_areas(std::vector<Bar>& bars, std::span<const ReinfZone* const> zones,
+                      std::span<const std::vector<double>> weights, std::span<const double> areas);
+
+// Every target brought to equilibrium at the current bar areas of `section` by a damped
+// Newton iteration on its strain plane, scaled by N_s = max(|area| f_cd, 1) and
+// M_s = max(length N_s, 1), starting from `warm` (one plane per target, each replaced by its
+// accepted plane as soon as that target is done). Nothing when a target's scaled residual
+// stays above 1e-4.
+std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& section,
+                                                        std::span<const SizingTarget> targets,
+                                                        std::span<StrainPlane> warm, double area, double length,
+                                                        std::optional<std::span<const ResolvedTendon>> tendons,
+                                                        ZoneSizingStats* stats = nullptr);
+
+// The least total area of the chosen zones that develops every target with the strain of every
+// control point inside [eps_min, eps_max]: a feasible start (the zone areas doubled until
+// every target is in equilibrium), then Newton / linear-programme steps with a trust region
+// (no zone more than doubles or halves per step) and a backtracking line search. Bars outside
+// the chosen zones keep their declared areas. The resolved tendons, when given, enter every
+// integration.
+//
+// Errors (UnsupportedOperation), in this order: "size_reinforcement_zones needs at least one
+// sollicitation"; "size_reinforcement_zones needs at least one dimensionable zone"; the
+// m_a_column index error for a chosen zone's bar; "size_reinforcement_zones: <T> targets x <P>
+// control points exceed the supported programme size" when the programme's dense tableau would
+// exceed 2^27 entries; "max_iter <n> exceeds the supported maximum 1000";
+// "section non-dimensionnable: target action exceeds the concrete-limited
+// capacity" after 31 failed equilibria; "size_reinforcement_zones: re-equilibration failed at
+// the accepted areas"; "section non-dimensionnable: no reinforcement keeps the strains within
+// limits" when a programme has no solution. The dense solver's singular error when a
+// regularised tangent is singular.
+Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::span<const SizingTarget> targets,
+                                          const SizingOptions& options,
+                                          std::optional<std::span<const ResolvedTendon>> tendons,
+                                          ZoneSizingStats* stats = nullptr);
 
 }  // namespace tavrix::rc::ec2

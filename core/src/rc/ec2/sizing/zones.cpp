@@ -1,0 +1,468 @@
+// Multi-zone sizing: Newton equilibrium of every target at the current zone areas, the strains
+// of the control points linearised in the zone areas, and a linear programme for the least total
+// area, inside a trust region and a backtracking line search.
+#include <bit>
+#include <chrono>
+#include <cstdint>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <unordered_map>
+
+#include "tavrix/linalg.hpp"
+#include "tavrix/rc/ec2/sizing.hpp"
+#include "tavrix/user_count.hpp"
+
+namespace tavrix::rc::ec2 {
+namespace {
+
+constexpr double kNewtonTarget = 1e-7;   // scaled residual norm a Newton run aims for
+constexpr double kNewtonAccept = 1e-4;   // ... and the most it accepts
+constexpr int kNewtonTries = 40;         // damping increases per step
+constexpr int kNewtonSteps = 200;
+constexpr double kStepClamp = 4.0;       // largest step component, in units of 0.001 (0.001 / L)
+constexpr int kFeasibleCalls = 31;       // zone areas doubled up to 2^30 S0
+constexpr double kSmallestFraction = 0.001;  // line search down to 1/512
+// The dense tableau of the programme, (m + 1) (n + m + 1) entries, is the size the sizing
+// promises to handle; its sparse storage holds far fewer.
+constexpr std::uint64_t kMaxTableauEntries = std::uint64_t{1} << 27;
+// Each iteration costs equilibria of every target and a linear programme, and an iteration
+// that alternates between two sets of areas, or a tolerance of 0, runs until max_iter: a count
+// beyond this would keep the call (and the borrowed section) busy for hours.
+constexpr std::uint64_t kMaxIterations = 1000;
+
+// Adds the seconds from its construction to its end to a counter, when there is one.
+class Stopwatch {
+public:
+    explicit Stopwatch(double* into) : into_(into) {
+        if (into_) start_ = std::chrono::steady_clock::now();
+    }
+    Stopwatch(const Stopwatch&) = delete;
+    Stopwatch& operator=(const Stopwatch&) = delete;
+    ~Stopwatch() {
+        if (into_) *into_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
+
+private:
+    double* into_;
+    std::chrono::steady_clock::time_point start_;
+};
+
+double* timer(ZoneSizingStats* stats, double ZoneSizingStats::*field) { return stats ? &(stats->*field) : nullptr; }
+
+// The scaled residual of a target at an integrated plane, and its norm.
+struct Residual {
+    std::array<double, 3> r;
+    double norm;
+};
+
+Residual residual(const std::array<double, 3>& target, const SectionResponse& s, double n_s, double m_s) {
+    const std::array<double, 3> r{(target[0] - s.n) / n_s, (target[1] - s.m_y) / m_s, (target[2] - s.m_x) / m_s};
+    return {r, std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2])};
+}
+
+bool finite(const StrainPlane& p) { return std::isfinite(p.eps0) && std::isfinite(p.chi_x) && std::isfinite(p.chi_y); }
+
+// A list of points that drops every point within 1e-6 mm in both coordinates of a point it
+// already holds, in time linear in the number of points: the points held are filed by cells of
+// 2^-20 mm (a scaling by a power of two, so exact), and a point within the tolerance of a held
+// one lies at most two cells away on each axis. A cell holds at most one point. Beyond
+// 2^42 mm neighbouring doubles are further apart than the tolerance, so only equal values
+// meet and the value itself is the key; a point with a coordinate that is not finite meets no
+// other and is simply added.
+class DistinctPoints {
+public:
+    void add(Point p) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            points_.push_back(p);
+            return;
+        }
+        const Cell cx = cell(p.x), cy = cell(p.y);
+        const int rx = cx.exact ? 0 : 2, ry = cy.exact ? 0 : 2;
+        for (int i = -rx; i <= rx; ++i)
+            for (int j = -ry; j <= ry; ++j) {
+                const auto it = held_.find(key(cx, i, cy, j));
+                if (it == held_.end()) continue;
+                const Point& q = points_[it->second];
+                if (std::fabs(q.x - p.x) <= kTolerance && std::fabs(q.y - p.y) <= kTolerance) return;
+            }
+        held_.emplace(key(cx, 0, cy, 0), points_.size());
+        points_.push_back(p);
+    }
+    std::vector<Point> take() && { return std::move(points_); }
+
+private:
+    static constexpr double kTolerance = 1e-6;
+    struct Cell {
+        bool exact;
+        std::int64_t index;
+    };
+    struct Key {
+        std::int64_t x, y;
+        std::uint8_t exact;
+        bool operator==(const Key&) const = default;
+    };
+    struct Hash {
+        std::size_t operator()(const Key& k) const noexcept {
+            std::uint64_t h = static_cast<std::uint64_t>(k.x) * 0x9E3779B97F4A7C15ull;
+            h ^= static_cast<std::uint64_t>(k.y) + 0x632BE59BD9B4E019ull + (h << 6) + (h >> 2);
+            return static_cast<std::size_t>(h ^ k.exact);
+        }
+    };
+    static Cell cell(double v) {
+        if (std::fabs(v) < 0x1p42) return {false, static_cast<std::int64_t>(std::floor(v * 0x1p20))};
+        return {true, std::bit_cast<std::int64_t>(v)};
+    }
+    static Key key(Cell cx, int i, Cell cy, int j) {
+        return {cx.index + i, cy.index + j, static_cast<std::uint8_t>((cx.exact ? 1 : 0) | (cy.exact ? 2 : 0))};
+    }
+
+    std::vector<Point> points_;
+    std::unordered_map<Key, std::size_t, Hash> held_;
+};
+
+// Control points: each zone's own points, or its bars' positions; the first outer-contour
+// points of smallest x, largest x, smallest y and largest y; the gross centroid. A point within
+// 1e-6 mm of an earlier one in both coordinates is dropped.
+std::vector<Point> control_points(const ConcreteSection& section, std::span<const ReinfZone* const> zones,
+                                  const SectionProperties& gross) {
+    DistinctPoints points;
+    const auto add = [&](Point p) { points.add(p); };
+    for (const ReinfZone* z : zones) {
+        if (!z->control_points.empty()) {
+            for (const Point& p : z->control_points) add(p);
+        } else {
+            for (const std::size_t i : z->bars) add({section.bars[i].x, section.bars[i].y});
+        }
+    }
+    const auto& outer = section.outer;
+    // The first point attaining each extreme; a NaN coordinate attains none.
+    const auto extreme = [&](auto coordinate, bool smallest) {
+        std::size_t best = outer.size();
+        for (std::size_t i = 0; i < outer.size(); ++i) {
+            const double v = coordinate(outer[i]);
+            if (std::isnan(v)) continue;
+            if (best == outer.size() || (smallest ? v < coordinate(outer[best]) : v > coordinate(outer[best])))
+                best = i;
+        }
+        if (best < outer.size()) add(outer[best]);
+    };
+    const auto x_of = [](const Point& p) { return p.x; };
+    const auto y_of = [](const Point& p) { return p.y; };
+    extreme(x_of, true);
+    extreme(x_of, false);
+    extreme(y_of, true);
+    extreme(y_of, false);
+    add({gross.cx, gross.cy});
+    return std::move(points).take();
+}
+
+// max(width, height, 1) of the outer contour's bounding box, mm.
+double length_scale(const ConcreteSection& section) {
+    double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
+    for (const Point& p : section.outer) {
+        x0 = std::fmin(x0, p.x), x1 = std::fmax(x1, p.x);
+        y0 = std::fmin(y0, p.y), y1 = std::fmax(y1, p.y);
+    }
+    return std::fmax(std::fmax(x1 - x0, y1 - y0), 1.0);
+}
+
+std::string programme_size_message(std::size_t targets, std::size_t points) {
+    return "size_reinforcement_zones: " + std::to_string(targets) + " targets x " + std::to_string(points) +
+           " control points exceed the supported programme size";
+}
+
+// Whether the programme of T targets, P points and Z zones fits: 2 T P rows, Z + 2 T P
+// structural columns and a dense tableau of at most kMaxTableauEntries entries.
+bool programme_fits(std::uint64_t targets, std::uint64_t points, std::uint64_t zones) {
+    std::uint64_t rows = 0, width = 0, entries = 0;
+    if (__builtin_mul_overflow(targets, points, &rows) || __builtin_mul_overflow(rows, std::uint64_t{2}, &rows))
+        return false;
+    // n + m + 1 = Z + 2 m + 1 columns, m + 1 rows.
+    if (__builtin_mul_overflow(rows, std::uint64_t{2}, &width) || __builtin_add_overflow(width, zones + 1, &width))
+        return false;
+    if (__builtin_mul_overflow(rows + 1, width, &entries)) return false;
+    return entries <= kMaxTableauEntries;
+}
+
+}  // namespace
+
+SizingOptions SizingOptions::eurocode(const ConcreteSection& section) {
+    SizingOptions o;
+    o.eps_min = -section.concrete.eps_cu2;
+    double eps_max = -std::numeric_limits<double>::infinity();
+    for (const Bar& b : section.bars) eps_max = std::fmax(eps_max, b.steel.eps_ud);
+    o.eps_max = std::isfinite(eps_max) ? eps_max : SizingOptions{}.eps_max;
+    return o;
+}
+
+SizingOptions SizingOptions::with_crack_control_min(double as_min) const {
+    SizingOptions o = *this;
+    o.crack_control_min_area = as_min;
+    return o;
+}
+
+std::vector<const ReinfZone*> chosen_zones(const ConcreteSection& section) {
+    std::vector<const ReinfZone*> out;
+    for (const ReinfZone& z : section.zones)
+        if (z.dimensionable && !z.bars.empty()) out.push_back(&z);
+    return out;
+}
+
+void apply_zone_areas(std::vector<Bar>& bars, std::span<const ReinfZone* const> zones,
+                      std::span<const std::vector<double>> weights, std::span<const double> areas) {
+    for (std::size_t z = 0; z < zones.size(); ++z) {
+        const auto& list = zones[z]->bars;
+        for (std::size_t k = 0; k < list.size(); ++k) bars[list[k]].area = weights[z][k] * areas[z];
+    }
+}
+
+std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& section,
+                                                        std::span<const SizingTarget> targets,
+                                                        std::span<StrainPlane> warm, double area, double length,
+                                                        std::optional<std::span<const ResolvedTendon>> tendons,
+                                                        ZoneSizingStats* stats) {
+    Stopwatch watch(timer(stats, &ZoneSizingStats::seconds_equilibrium));
+    if (stats) ++stats->equilibrium_calls;
+    const double n_s = std::fmax(std::fabs(area) * section.concrete.f_cd, 1.0);
+    const double m_s = std::fmax(length * n_s, 1.0);
+    const double unit = 0.001, curvature_unit = 0.001 / length;
+    monomial::Workspace ws;
+    std::vector<StrainPlane> out;
+    out.reserve(targets.size());
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        const auto& target = targets[t].target;
+        StrainPlane plane = warm[t];
+        SectionResponse s = monomial::integrate_prestressed(section, plane, tendons, ws);
+        Residual res = residual(target, s, n_s, m_s);
+        double mu = 0.001;
+        int steps = 0;
+        while (res.norm > kNewtonTarget) {
+            ++steps;
+            const double rows[3][3] = {{s.k00 / n_s, s.k01 / n_s, s.k02 / n_s},
+                                       {s.k01 / m_s, s.k11 / m_s, s.k12 / m_s},
+                                       {s.k02 / m_s, s.k12 / m_s, s.k22 / m_s}};
+            const double scale[3] = {unit, curvature_unit, curvature_unit};
+            bool accepted = false;
+            for (int attempt = 0; attempt < kNewtonTries; ++attempt) {
+                std::vector<double> a(9);
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j) a[3 * i + j] = rows[i][j] * scale[j] + (i == j ? mu : 0.0);
+                const auto x = linalg::solve_dense(std::move(a), {res.r[0], res.r[1], res.r[2]}, 3);
+                if (x) {
+                    // NaN stays NaN, and the plane test below refuses it.
+                    const auto clamp = [](double v) {
+                        return v < -kStepClamp ? -kStepClamp : v > kStepClamp ? kStepClamp : v;
+                    };
+                    const StrainPlane trial{plane.eps0 + unit * clamp((*x)[0]),
+                                            plane.chi_x + curvature_unit * clamp((*x)[1]),
+                                            plane.chi_y + curvature_unit * clamp((*x)[2])};
+                    if (finite(trial)) {
+                        const SectionResponse s_trial = monomial::integrate_prestressed(section, trial, tendons, ws);
+                        const Residual r_trial = residual(target, s_trial, n_s, m_s);
+                        if (r_trial.norm < res.norm) {
+                            plane = trial;
+                            s = s_trial;
+                            res = r_trial;
+                            mu = std::fmax(mu / 2.0, 1e-9);
+                            accepted = true;
+                            break;
+                        }
+                    }
+                }
+                mu *= 3.0;
+            }
+            if (!accepted) break;
+            if (stats) ++stats->newton_steps;
+            if (steps == kNewtonSteps) break;
+        }
+        if (!(res.norm <= kNewtonAccept)) return std::nullopt;
+        warm[t] = plane;
+        out.push_back(plane);
+    }
+    return out;
+}
+
+Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::span<const SizingTarget> targets,
+                                          const SizingOptions& options,
+                                          std::optional<std::span<const ResolvedTendon>> tendons,
+                                          ZoneSizingStats* stats) {
+    Stopwatch total_watch(timer(stats, &ZoneSizingStats::seconds_total));
+    // A. Preparation.
+    if (targets.empty())
+        return fail(ErrorKind::UnsupportedOperation, "size_reinforcement_zones needs at least one sollicitation");
+    const std::vector<const ReinfZone*> zones = chosen_zones(section);
+    if (zones.empty())
+        return fail(ErrorKind::UnsupportedOperation, "size_reinforcement_zones needs at least one dimensionable zone");
+    for (const ReinfZone* z : zones)
+        if (auto checked = check_bar_indices(section, z->bars); !checked) return std::unexpected(checked.error());
+    const std::size_t n_zones = zones.size();
+
+    std::vector<std::vector<double>> weights(n_zones);
+    for (std::size_t z = 0; z < n_zones; ++z) {
+        const auto& list = zones[z]->bars;
+        double sum = 0.0;
+        for (const std::size_t i : list) sum += section.bars[i].area;
+        for (const std::size_t i : list)
+            weights[z].push_back(sum > 0.0 ? section.bars[i].area / sum : 1.0 / static_cast<double>(list.size()));
+    }
+
+    const SectionProperties gross = section.properties(false);
+    const std::vector<Point> points = control_points(section, zones, gross);
+    if (!programme_fits(targets.size(), points.size(), n_zones))
+        return fail(ErrorKind::UnsupportedOperation, programme_size_message(targets.size(), points.size()));
+    if (auto ok = check_user_count("max_iter", options.max_iter, kMaxIterations); !ok)
+        return std::unexpected(ok.error());
+    const std::size_t n_points = points.size();
+
+    const double length = length_scale(section);
+    const double f_yd = section.bars[zones[0]->bars[0]].steel.f_yd;
+    double force = 0.0;
+    for (const SizingTarget& t : targets) {
+        const double f = std::fabs(t.target[0]) * length + std::hypot(t.target[1], t.target[2]);
+        force = std::fmax(force, f);  // a value that is not a number is passed over
+    }
+    force = std::fmax(force, 1.0);
+    const double a_ref = std::fmax(force / (length * f_yd), 1.0);
+    const double s0 = std::fmax(force / (0.25 * length * f_yd), 1.0);
+
+    ConcreteSection work = section.clone();
+    std::vector<double> s_cur(n_zones, s0);
+    apply_zone_areas(work.bars, zones, weights, s_cur);
+
+    // The gross elastic plane of each target as its first warm start.
+    const double e = std::fmax(section.concrete.e_cm, 1.0);
+    const auto curvature = [&](double moment, double inertia) {
+        return inertia == 0.0 || std::isnan(inertia) ? 0.0 : moment / (e * inertia);
+    };
+    std::vector<StrainPlane> warm(targets.size());
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        const auto& target = targets[t].target;
+        warm[t] = {target[0] / (e * std::fmax(std::fabs(gross.area), 1.0)), curvature(target[1], gross.i_yy),
+                   curvature(target[2], gross.i_xx)};
+    }
+    const double ridge[3] = {1e-7 * std::fmax(e * std::fabs(gross.area), 1.0),
+                             1e-7 * std::fmax(e * std::fabs(gross.i_yy), 1.0),
+                             1e-7 * std::fmax(e * std::fabs(gross.i_xx), 1.0)};
+    const auto equilibrate = [&](std::span<StrainPlane> planes) {
+        return equilibrate_all(work, targets, planes, gross.area, length, tendons, stats);
+    };
+
+    // C. Feasible start: the zone areas doubled until every target is in equilibrium.
+    for (int failures = 0; !equilibrate(warm);) {
+        if (++failures == kFeasibleCalls)
+            return fail(ErrorKind::UnsupportedOperation,
+                        "section non-dimensionnable: target action exceeds the concrete-limited capacity");
+        for (double& s : s_cur) s *= 2.0;
+        apply_zone_areas(work.bars, zones, weights, s_cur);
+    }
+
+    // D. Newton / linear-programme iterations.
+    std::uint64_t iterations = 0;
+    const std::size_t n_rows = 2 * targets.size() * n_points;
+    if (stats) stats->rows = n_rows, stats->columns = n_zones + n_rows;
+    LinearProgramme lp;
+    std::vector<double> strain(n_rows / 2), sensitivity(n_rows / 2 * n_zones);
+    while (options.max_iter > 0) {
+        apply_zone_areas(work.bars, zones, weights, s_cur);
+        const auto planes = equilibrate(warm);
+        if (!planes)
+            return fail(ErrorKind::UnsupportedOperation,
+                        "size_reinforcement_zones: re-equilibration failed at the accepted areas");
+
+        {
+            Stopwatch watch(timer(stats, &ZoneSizingStats::seconds_sensitivity));
+            monomial::Workspace ws;
+            for (std::size_t t = 0; t < targets.size(); ++t) {
+                const StrainPlane& plane = (*planes)[t];
+                const SectionResponse k = monomial::integrate_prestressed(work, plane, tendons, ws);
+                std::vector<double> k_reg{k.k00 + ridge[0], k.k01, k.k02, k.k01, k.k11 + ridge[1], k.k12,
+                                          k.k02, k.k12, k.k22 + ridge[2]};
+                // Right-hand sides row-major, one column per zone.
+                std::vector<double> columns(3 * n_zones);
+                for (std::size_t z = 0; z < n_zones; ++z) {
+                    const auto c = m_a_column(work, zones[z]->bars, plane);
+                    if (!c) return std::unexpected(c.error());
+                    for (int i = 0; i < 3; ++i) columns[i * n_zones + z] = (*c)[i];
+                }
+                const auto s = linalg::solve_dense_columns(std::move(k_reg), std::move(columns), 3, n_zones);
+                if (!s) return std::unexpected(s.error());
+                for (std::size_t c = 0; c < n_points; ++c) {
+                    const std::size_t tc = t * n_points + c;
+                    strain[tc] = plane.at(points[c].x, points[c].y);
+                    for (std::size_t z = 0; z < n_zones; ++z)
+                        sensitivity[tc * n_zones + z] =
+                            -((*s)[z] + (*s)[n_zones + z] * points[c].x + (*s)[2 * n_zones + z] * points[c].y);
+                }
+            }
+            // The programme in x_z = S_z / A_ref (cost 1) and two slacks per (target, point).
+            lp.cost.assign(n_zones + n_rows, 0.0);
+            std::fill(lp.cost.begin(), lp.cost.begin() + static_cast<std::ptrdiff_t>(n_zones), 1.0);
+            lp.rows.resize(n_rows);
+            lp.rhs.resize(n_rows);
+            for (std::size_t tc = 0; tc < n_rows / 2; ++tc) {
+                const double* g = &sensitivity[tc * n_zones];
+                double eps_zero = strain[tc];
+                for (std::size_t z = 0; z < n_zones; ++z) eps_zero -= g[z] * s_cur[z];
+                for (int side = 0; side < 2; ++side) {
+                    auto& row = lp.rows[2 * tc + side];
+                    row.clear();
+                    for (std::size_t z = 0; z < n_zones; ++z) row.push_back({z, a_ref * g[z] / 0.001});
+                    row.push_back({n_zones + 2 * tc + side, side == 0 ? 1.0 : -1.0});
+                    lp.rhs[2 * tc + side] = ((side == 0 ? options.eps_max : options.eps_min) - eps_zero) / 0.001;
+                }
+            }
+        }
+        if (stats && stats->keep_programme && !stats->programme) stats->programme = lp;
+        std::optional<std::vector<double>> x;
+        {
+            Stopwatch watch(timer(stats, &ZoneSizingStats::seconds_simplex));
+            x = simplex(lp, stats ? &stats->pivots : nullptr);
+        }
+        if (!x)
+            return fail(ErrorKind::UnsupportedOperation,
+                        "section non-dimensionnable: no reinforcement keeps the strains within limits");
+        ++iterations;
+        if (stats) ++stats->programmes;
+
+        // Trust region: no zone more than doubles or falls below half in one iteration.
+        std::vector<double> s_lp(n_zones);
+        for (std::size_t z = 0; z < n_zones; ++z)
+            s_lp[z] = std::fmin(std::fmax(a_ref * (*x)[z], s_cur[z] / 2.0), 2.0 * s_cur[z]);
+
+        // Backtracking line search: fractions 1, 1/2, ... 1/512 of the step.
+        bool moved = false;
+        double change = 0.0;
+        for (double a = 1.0; a > kSmallestFraction; a /= 2.0) {
+            std::vector<double> s_try(n_zones);
+            for (std::size_t z = 0; z < n_zones; ++z) s_try[z] = s_cur[z] + a * (s_lp[z] - s_cur[z]);
+            apply_zone_areas(work.bars, zones, weights, s_try);
+            std::vector<StrainPlane> trial_planes = warm;
+            if (!equilibrate(trial_planes)) continue;
+            for (std::size_t z = 0; z < n_zones; ++z)
+                change = std::fmax(change, std::fabs(s_try[z] - s_cur[z]) / std::fmax(std::fabs(s_cur[z]), a_ref));
+            s_cur = std::move(s_try);
+            warm = std::move(trial_planes);
+            moved = true;
+            break;
+        }
+        apply_zone_areas(work.bars, zones, weights, s_cur);
+        if (!moved || options.tol > change || iterations == options.max_iter) break;
+    }
+
+    // E. Result, each zone's area floored by the crack-control minimum.
+    const double floor =
+        options.crack_control_min_area && *options.crack_control_min_area > 0.0 ? *options.crack_control_min_area : 0.0;
+    ZoneSizingResult out;
+    for (const ReinfZone* z : zones) {
+        double sum = 0.0;
+        for (const std::size_t i : z->bars) sum += work.bars[i].area;
+        const double area = std::fmax(sum, floor);
+        out.per_zone.emplace_back(z->name, area);
+        out.total += area;
+    }
+    out.iterations = iterations;
+    return out;
+}
+
+}  // namespace tavrix::rc::ec2

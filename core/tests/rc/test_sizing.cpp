@@ -1,0 +1,255 @@
+// Single-target sizing and the zone sensitivity column against hand calculations of the
+// EN 1992-1-1 parabola-rectangle stress block and of the steel law.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "rc_fixtures.hpp"
+#include "tavrix/rc/ec2/sizing.hpp"
+
+using namespace tavrix;
+using namespace tavrix::rc;
+using namespace tavrix::rc::testing;
+using ec2::m_a_column;
+using ec2::size_reinforcement;
+using ec2::size_reinforcement_prestressed;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+const double kF_yd = 500.0 / 1.15;
+// The parabola-rectangle block at eps_cu2 = 3.5 per mille: force alpha f_cd b x at depth a x.
+constexpr double kAlpha = 17.0 / 21.0;
+constexpr double kDepth = 99.0 / 238.0;
+
+// The anchor beam: 300 x 600, C30/37 (f_cd = 20), four 25 mm B500B bars at y = 60 (d = 540).
+ConcreteSection anchor(double bar_area = kPi * 25 * 25 / 4) {
+    ConcreteSection s = rect_section(300, 600, concrete(30));
+    for (int i = 0; i < 4; ++i) add_bar(s, 45 + 70.0 * i, 60, bar_area, b500());
+    return s;
+}
+
+// The neutral-axis depth at which the block's moment about the tension level d reaches m:
+// alpha f_cd b x (d - a x) = m.
+double block_depth(double m, double d, double b = 300, double f_cd = 20) {
+    return (d - std::sqrt(d * d - 4 * kDepth * m / (kAlpha * f_cd * b))) / (2 * kDepth);
+}
+
+}  // namespace
+
+TEST(SingleTargetSizing, TheBottomBarsOfTheAnchorBeamTakeTheHandArea) {
+    for (const double m : {150e6, 300e6, 450e6}) {
+        const double x = block_depth(m, 540);
+        const double as = kAlpha * 20 * 300 * x / kF_yd;
+        ASSERT_GT(0.0035 * (540 - x) / x, kF_yd / 200000) << "the bars must yield for the hand block to hold";
+        const auto r = size_reinforcement(anchor(), {0.0, 0.0, m}, 0.0);
+        ASSERT_TRUE(r.has_value()) << r.error().message();
+        EXPECT_NEAR(r->total, as, 1e-5 * as) << "M = " << m;
+        ASSERT_EQ(r->areas.size(), 4u);
+        // The declared areas are equal, so are the sized ones.
+        for (const double a : r->areas) EXPECT_NEAR(a, as / 4, 1e-5 * as);
+    }
+}
+
+TEST(SingleTargetSizing, OnlyTheResultantMomentCountsSoTheTargetsComponentsDoNotMatter) {
+    // The same 300 kN.m as m_y = 0.6 M and m_x = 0.8 M: the capacity is read at theta = 0.
+    const double x = block_depth(300e6, 540);
+    const auto r = size_reinforcement(anchor(), {0.0, 180e6, 240e6}, 0.0);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_NEAR(r->total, kAlpha * 20 * 300 * x / kF_yd, 1e-5 * r->total);
+}
+
+TEST(SingleTargetSizing, ABondedTendonOnItsPlateauAddsItsDesignForce) {
+    // 300 mm2 of strand 100 mm above the soffit (d_p = 500), 1000 MPa effective, full overstress.
+    ConcreteSection s = anchor();
+    add_tendon(s, 150, 100, 300, y1860());
+    PrestressState state;
+    state.tendons.push_back({1000.0, 1.0});
+    const double f_pd = 1600 / 1.15, a_p = 300, e_p = 195000;
+    const double m = 400e6;
+    // Moment about the bars: the block's lever arm minus the tendon's offset above the bars.
+    const double x = block_depth(m + a_p * f_pd * (540 - 500), 540);
+    const double as = (kAlpha * 20 * 300 * x - a_p * f_pd) / kF_yd;
+    ASSERT_GT(1000 / e_p + 0.0035 * (500 - x) / x, f_pd / e_p) << "the tendon must be on its plateau";
+    ASSERT_LT(1000 / e_p + 0.0035 * (500 - x) / x, 0.02) << "and within its usable strain";
+    const auto r = size_reinforcement_prestressed(s, {0.0, 0.0, m}, state, Reconciliation{}, 0.0);
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    EXPECT_NEAR(r->total, as, 1e-5 * as);
+    // Without the prestress the tendon carries nothing: the plain hand area.
+    const auto plain = size_reinforcement(s, {0.0, 0.0, m}, 0.0);
+    ASSERT_TRUE(plain.has_value());
+    const double x0 = block_depth(m, 540);
+    EXPECT_NEAR(plain->total, kAlpha * 20 * 300 * x0 / kF_yd, 1e-5 * plain->total);
+}
+
+TEST(SingleTargetSizing, BarsDeclaredWithoutAreaShareAsIfEachHadOneSquareMillimetre) {
+    // Outer bars 0 (zero area) and 3 (negative area) count 1 mm2 each, the inner bars 3 mm2 each:
+    // shares 1/8, 3/8, 3/8, 1/8, symmetric about the middle so that no moment m_y appears.
+    ConcreteSection s = anchor();
+    s.bars[0].area = 0.0;
+    s.bars[1].area = 3.0;
+    s.bars[2].area = 3.0;
+    s.bars[3].area = -5.0;
+    const double x = block_depth(300e6, 540);
+    const double as = kAlpha * 20 * 300 * x / kF_yd;
+    const auto r = size_reinforcement(s, {0.0, 0.0, 300e6}, 0.0);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_NEAR(r->total, as, 1e-5 * as);
+    EXPECT_NEAR(r->areas[0], as / 8, 1e-5 * as);
+    EXPECT_DOUBLE_EQ(r->areas[3], r->areas[0]);
+    EXPECT_DOUBLE_EQ(r->areas[1], 3 * r->areas[0]);
+}
+
+TEST(SingleTargetSizing, AZeroMomentHalvesTheMultiplierDownToTwoToTheMinusForty) {
+    // Under a compression of 100 kN every trial carries the force in the concrete with a moment
+    // about the origin of about 100 kN x 0.6 m, far above 1e-6 N.mm: each middle 2^-(s+1)
+    // becomes the top until the bracket [0, hi] is at most 1e-12 wide, hi = 2^-40 after 40 steps.
+    const double bar = kPi * 25 * 25 / 4;
+    const auto r = size_reinforcement(anchor(), {-1e5, 0.0, 0.0}, 0.0);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_DOUBLE_EQ(r->areas[0], bar * std::ldexp(1.0, -40));
+    EXPECT_EQ(r->last_step, 39u);
+}
+
+TEST(SingleTargetSizing, AZeroTargetStopsWhereTheCapacityVanishes) {
+    // Without axial force the trials keep a capacity until the bars are too small for ultimate
+    // bending to balance even the shallowest concrete block; that trial's zero capacity is within
+    // 1e-6 of the zero target and ends the bisection at its middle 2^-(s+1), s its step.
+    const double bar = kPi * 25 * 25 / 4;
+    const auto r = size_reinforcement(anchor(), {0.0, 0.0, 0.0}, 0.0);
+    ASSERT_TRUE(r.has_value());
+    const double k = r->areas[0] / bar;
+    EXPECT_EQ(k, std::ldexp(1.0, -static_cast<int>(r->last_step) - 1));
+    EXPECT_LT(r->last_step, 39u);
+    // A trial of multiplier k carries 4 bar k f_yd of steel force: at 2^-(s+1) it is below the
+    // smallest concrete block ultimate bending tries, at 2^-s it was not; that block is far
+    // below a newton, so k is far below one part in a million.
+    EXPECT_LT(k, 1e-6);
+}
+
+TEST(SingleTargetSizing, DeclaredBarsAboveTheTargetGiveAMultiplierBelowOne) {
+    // The anchor's own bars carry about 398 kN.m; 150 kN.m needs less than they hold.
+    const double bar = kPi * 25 * 25 / 4;
+    const auto r = size_reinforcement(anchor(), {0.0, 0.0, 150e6}, 0.0);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_LT(r->total, 4 * bar);
+}
+
+TEST(SingleTargetSizing, TrialsThatCannotCarryTheAxialForceCountAsZeroCapacity) {
+    // A tension of 1500 kN needs more than n / f_yd = 3450 mm2 of bars: the smaller trials fail
+    // in ultimate bending, count as zero capacity, and the bracket doubles past them.
+    const double n = 1.5e6;
+    const auto r = size_reinforcement(anchor(), {n, 0.0, 300e6}, 0.0);
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    EXPECT_GT(r->total * kF_yd, n);
+}
+
+TEST(SingleTargetSizing, RefusesASectionWithoutBarsAndAnUnreachableMoment) {
+    ConcreteSection bare = rect_section(300, 600, concrete(30));
+    auto r = size_reinforcement(bare, {0.0, 0.0, 1e6}, 0.0);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().message(), "unsupported operation: size_reinforcement needs at least one candidate bar position");
+    PrestressState none;
+    r = size_reinforcement_prestressed(bare, {0.0, 0.0, 1e6}, none, Reconciliation{}, 0.0);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().detail, "size_reinforcement needs at least one candidate bar position");
+    // The whole concrete block at full depth carries at most alpha f_cd b h * h / 2 = 1.75e9 N.mm.
+    for (const double m : {1e10, std::nan("")}) {
+        r = size_reinforcement(anchor(), {0.0, 0.0, m}, 0.0);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().message(),
+                  "unsupported operation: section non-dimensionnable: target moment exceeds the concrete-limited "
+                  "capacity");
+    }
+}
+
+TEST(SingleTargetSizing, LeavesTheSectionUntouched) {
+    const ConcreteSection s = anchor();
+    const auto before = s.bars;
+    ASSERT_TRUE(size_reinforcement(s, {0.0, 0.0, 300e6}, 0.0).has_value());
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(s.bars[i].area, before[i].area);
+}
+
+// ---- zone sensitivity column
+
+namespace {
+
+// Bars of B500B at (x, y) with the given areas; bar 3 compressed under the test plane.
+ConcreteSection column_bars(bool confined_last = false, const material::SteelMaterial& steel = b500()) {
+    ConcreteSection s = rect_section(400, 400, concrete(30));
+    add_bar(s, 50, 100, 100, steel);
+    add_bar(s, 150, 300, 300, steel);
+    add_bar(s, 250, 200, 0, steel);
+    add_bar(s, 350, -200, 200, steel, confined_last);
+    return s;
+}
+
+// eps = 0.001 + 1e-5 y: bar 0 at 0.002 (elastic, 400 MPa), bar 1 at 0.004 (yielded), bar 2 at
+// 0.003, bar 3 at -0.001.
+const StrainPlane kPlane{0.001, 0.0, 1e-5};
+
+}  // namespace
+
+TEST(ZoneSensitivityColumn, WeightsTheBarStressesByArea) {
+    const ConcreteSection s = column_bars();
+    const std::vector<std::size_t> zone{0, 1};
+    const auto c = m_a_column(s, zone, kPlane);
+    ASSERT_TRUE(c.has_value());
+    const double w0 = 0.25, w1 = 0.75, s0 = 200000 * 0.002, s1 = kF_yd;
+    EXPECT_NEAR((*c)[0], w0 * s0 + w1 * s1, 1e-9);
+    EXPECT_NEAR((*c)[1], w0 * s0 * 50 + w1 * s1 * 150, 1e-7);   // d_m_y: sigma x
+    EXPECT_NEAR((*c)[2], w0 * s0 * 100 + w1 * s1 * 300, 1e-7);  // d_m_x: sigma y
+}
+
+TEST(ZoneSensitivityColumn, AnUnconfinedCompressedBarAddsNothingButKeepsItsWeight) {
+    const std::vector<std::size_t> zone{0, 3};  // areas 100 and 200
+    const auto loose = m_a_column(column_bars(false), zone, kPlane);
+    const auto confined = m_a_column(column_bars(true), zone, kPlane);
+    ASSERT_TRUE(loose.has_value() && confined.has_value());
+    EXPECT_NEAR((*loose)[0], 400.0 / 3, 1e-9);
+    EXPECT_NEAR((*confined)[0], 400.0 / 3 + 2.0 / 3 * -200.0, 1e-9);
+    EXPECT_NEAR((*confined)[2], 400.0 / 3 * 100 + 2.0 / 3 * -200.0 * -200, 1e-7);
+}
+
+TEST(ZoneSensitivityColumn, ADuplicatedIndexCountsTwice) {
+    // Areas 100, 100, 300: weights 0.2, 0.2, 0.6.
+    const std::vector<std::size_t> zone{0, 0, 1};
+    const auto c = m_a_column(column_bars(), zone, kPlane);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_NEAR((*c)[0], 0.4 * 400 + 0.6 * kF_yd, 1e-9);
+}
+
+TEST(ZoneSensitivityColumn, BarsWithoutAreaWeighEqually) {
+    ConcreteSection s = column_bars();
+    s.bars[0].area = 0.0;
+    s.bars[1].area = 0.0;
+    const std::vector<std::size_t> zone{0, 1, 2};
+    const auto c = m_a_column(s, zone, kPlane);
+    ASSERT_TRUE(c.has_value());
+    EXPECT_NEAR((*c)[0], (400 + kF_yd + kF_yd) / 3, 1e-9);  // bar 2 at 0.003 also yields
+}
+
+TEST(ZoneSensitivityColumn, FollowsTheHardeningBranchPastTheUsableStrain) {
+    // Class B hardening: from (eps_yd, f_yd) towards (eps_uk, k f_yd) = (0.05, 1.08 f_yd), no
+    // cut-off at eps_ud = 0.045. At 0.06 the stress is f_yd + slope (0.06 - eps_yd).
+    const material::SteelMaterial steel = b500(true);
+    ConcreteSection s = column_bars(false, steel);
+    const double eps_yd = kF_yd / 200000, slope = (1.08 * kF_yd - kF_yd) / (0.05 - eps_yd);
+    const std::vector<std::size_t> zone{1};
+    const auto c = m_a_column(s, zone, {0.06 - 300 * 1e-5, 0.0, 1e-5});
+    ASSERT_TRUE(c.has_value());
+    EXPECT_NEAR((*c)[0], kF_yd + slope * (0.06 - eps_yd), 1e-9);
+}
+
+TEST(ZoneSensitivityColumn, AnEmptyListGivesZerosAndABadIndexIsNamed) {
+    const ConcreteSection s = column_bars();
+    const auto empty = m_a_column(s, {}, kPlane);
+    ASSERT_TRUE(empty.has_value());
+    EXPECT_EQ(*empty, (std::array<double, 3>{0.0, 0.0, 0.0}));
+    const std::vector<std::size_t> zone{1, 4};
+    const auto bad = m_a_column(s, zone, kPlane);
+    ASSERT_FALSE(bad.has_value());
+    EXPECT_EQ(bad.error().message(), "unsupported operation: m_a_column: bar index 4 out of range for 4 bars");
+}

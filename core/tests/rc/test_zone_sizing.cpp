@@ -1,0 +1,284 @@
+// Multi-zone sizing against hand areas of the EN 1992-1-1 parabola-rectangle block, and its
+// errors in their order.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "rc_fixtures.hpp"
+#include "tavrix/rc/ec2/sizing.hpp"
+
+using namespace tavrix;
+using namespace tavrix::rc;
+using namespace tavrix::rc::testing;
+using ec2::SizingOptions;
+using ec2::SizingTarget;
+using ec2::size_zones_inner;
+
+namespace {
+
+const double kF_yd = 500.0 / 1.15;
+constexpr double kAlpha = 17.0 / 21.0;
+constexpr double kDepth = 99.0 / 238.0;
+const double kBar = std::numbers::pi * 25 * 25 / 4;
+
+// The anchor rectangle 300 x 600 (C30/37) with four unconfined B500B bars at y = 60 (zone
+// "bottom", bars 0-3) and four at y = 540 (zone "top", bars 4-7): d = 540 either way.
+ConcreteSection two_zone_beam() {
+    ConcreteSection s = rect_section(300, 600, concrete(30));
+    for (const double y : {60.0, 540.0})
+        for (int i = 0; i < 4; ++i) add_bar(s, 45 + 70.0 * i, y, kBar, b500());
+    s.add_zone("bottom", {0, 1, 2, 3}, true);
+    s.add_zone("top", {4, 5, 6, 7}, true);
+    return s;
+}
+
+// Singly reinforced rectangle at pivot B (top fibre at -3.5 per mille, steel yielding): the
+// tension area for a moment m, from alpha f_cd b x (d - a x) = m.
+double hand_area(double m, double d = 540, double b = 300, double f_cd = 20) {
+    const double x = (d - std::sqrt(d * d - 4 * kDepth * m / (kAlpha * f_cd * b))) / (2 * kDepth);
+    return kAlpha * f_cd * b * x / kF_yd;
+}
+
+SizingTarget target(std::string name, double n, double m_x, double m_y = 0.0) {
+    return {std::move(name), {n, m_y, m_x}};
+}
+
+double area_of(const ec2::ZoneSizingResult& r, const std::string& name) {
+    for (const auto& [zone, area] : r.per_zone)
+        if (zone == name) return area;
+    ADD_FAILURE() << "no zone " << name;
+    return NAN;
+}
+
+}  // namespace
+
+TEST(ZoneSizing, ASymmetricSectionUnderOppositeMomentsSizesBothZonesToTheSingleTargetArea) {
+    // Under each sign the other zone lies inside the compressed depth (x = 127 mm > 60 mm) and,
+    // unconfined, carries nothing: each zone is the singly reinforced hand area. The bottom fibre
+    // reaches 3.5e-3 (600 - x) / x = 0.013, inside the band.
+    const double m = 300e6;
+    const double as = hand_area(m);
+    const std::vector<SizingTarget> targets{target("sag", 0, -m), target("hog", 0, m)};
+    const auto r = size_zones_inner(two_zone_beam(), targets, SizingOptions::eurocode(two_zone_beam()), std::nullopt);
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    EXPECT_NEAR(area_of(*r, "bottom"), as, 1e-3 * as);
+    EXPECT_NEAR(area_of(*r, "top"), as, 1e-3 * as);
+    EXPECT_NEAR(r->total, 2 * as, 2e-3 * as);
+    EXPECT_GT(r->iterations, 0u);
+}
+
+TEST(ZoneSizing, OneSaggingTargetLeavesTheCompressedZoneEmpty) {
+    const double m = 300e6;
+    const double as = hand_area(m);
+    const std::vector<SizingTarget> targets{target("sag", 0, -m)};
+    const auto r = size_zones_inner(two_zone_beam(), targets, SizingOptions::eurocode(two_zone_beam()), std::nullopt);
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    EXPECT_NEAR(area_of(*r, "bottom"), as, 1e-3 * as);
+    EXPECT_LE(area_of(*r, "top"), 1e-3 * as);
+    ASSERT_EQ(r->per_zone.size(), 2u);
+    EXPECT_EQ(r->per_zone[0].first, "bottom");
+}
+
+TEST(ZoneSizing, WithoutIterationsReportsTheFeasibleStart) {
+    // S0 = F / (0.25 L f_yd) with F = |n| L + M = 300e6 and L = 600, the same in both zones.
+    const std::vector<SizingTarget> targets{target("sag", 0, -300e6)};
+    SizingOptions options = SizingOptions::eurocode(two_zone_beam());
+    options.max_iter = 0;
+    const double s0 = 300e6 / (0.25 * 600 * kF_yd);
+    auto r = size_zones_inner(two_zone_beam(), targets, options, std::nullopt);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->iterations, 0u);
+    EXPECT_NEAR(area_of(*r, "bottom"), s0, 1e-9 * s0);
+    EXPECT_NEAR(area_of(*r, "top"), s0, 1e-9 * s0);
+
+    // A first bar of steel ten times as strong makes S0 ten times smaller. With the full f_cd
+    // block at unbounded curvature, an area A at f_yd carries at most A f_yd (d - x / 2), x =
+    // A f_yd / (f_cd b): 1.05e8 at S0 and 2.0e8 at 2 S0 fall short of 3e8, 3.8e8 at 4 S0 does not.
+    ConcreteSection strong = two_zone_beam();
+    strong.bars.insert(strong.bars.begin(), Bar{material::SteelMaterial::eurocode(5000, 1.15, material::Ductility::B, false),
+                                                150, 60, 1e-6, false});
+    strong.zones[0].bars = {0, 1, 2, 3, 4};
+    strong.zones[1].bars = {5, 6, 7, 8};
+    const double s0_strong = 300e6 / (0.25 * 600 * 5000 / 1.15);
+    r = size_zones_inner(strong, targets, options, std::nullopt);
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    EXPECT_NEAR(area_of(*r, "bottom"), 4 * s0_strong, 1e-9 * s0_strong);
+    EXPECT_NEAR(area_of(*r, "top"), 4 * s0_strong, 1e-9 * s0_strong);
+}
+
+TEST(ZoneSizing, TheCrackControlFloorRaisesEveryReportedArea) {
+    const std::vector<SizingTarget> targets{target("sag", 0, -300e6)};
+    const SizingOptions options = SizingOptions::eurocode(two_zone_beam()).with_crack_control_min(1e5);
+    const auto r = size_zones_inner(two_zone_beam(), targets, options, std::nullopt);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(area_of(*r, "bottom"), 1e5);
+    EXPECT_EQ(area_of(*r, "top"), 1e5);
+    EXPECT_EQ(r->total, 2e5);
+    // A floor below the sized areas changes nothing; the empty top zone rises to it.
+    const auto plain = size_zones_inner(two_zone_beam(), targets, SizingOptions::eurocode(two_zone_beam()), std::nullopt);
+    const auto floored = size_zones_inner(two_zone_beam(), targets,
+                                          SizingOptions::eurocode(two_zone_beam()).with_crack_control_min(100), std::nullopt);
+    ASSERT_TRUE(plain.has_value() && floored.has_value());
+    EXPECT_EQ(area_of(*floored, "bottom"), area_of(*plain, "bottom"));
+    EXPECT_EQ(area_of(*floored, "top"), 100.0);
+}
+
+TEST(ZoneSizing, IgnoresZonesThatAreNotDimensionableOrHaveNoBarsButCountTheirBars) {
+    // The top zone is not sized: its four bars keep their 1963 mm2. Under sagging they are
+    // compressed and, unconfined, carry nothing, so the bottom zone takes the hand area; under
+    // hogging they exceed the 1416 mm2 the moment needs, so the bottom zone is left empty.
+    ConcreteSection s = two_zone_beam();
+    s.zones[1].dimensionable = false;
+    s.add_zone("empty", {}, true);
+    const double as = hand_area(300e6);
+    ASSERT_LT(as, 4 * kBar);
+    const std::vector<SizingTarget> sag{target("sag", 0, -300e6)};
+    const auto r = size_zones_inner(s, sag, SizingOptions::eurocode(s), std::nullopt);
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    ASSERT_EQ(r->per_zone.size(), 1u);
+    EXPECT_NEAR(area_of(*r, "bottom"), as, 1e-3 * as);
+    const std::vector<SizingTarget> hog{target("hog", 0, 300e6)};
+    const auto h = size_zones_inner(s, hog, SizingOptions::eurocode(s), std::nullopt);
+    ASSERT_TRUE(h.has_value()) << h.error().message();
+    EXPECT_LE(area_of(*h, "bottom"), 1e-3 * as);
+}
+
+TEST(ZoneSizing, ReportsItsErrorsInOrder) {
+    const auto message = [](const ConcreteSection& s, const std::vector<SizingTarget>& targets,
+                            const SizingOptions& options = SizingOptions{}) {
+        const auto r = size_zones_inner(s, targets, options, std::nullopt);
+        return r ? std::string("no error") : r.error().message();
+    };
+    ConcreteSection no_zone = rect_section(300, 600, concrete(30));
+    EXPECT_EQ(message(no_zone, {}), "unsupported operation: size_reinforcement_zones needs at least one sollicitation");
+    EXPECT_EQ(message(no_zone, {target("t", 0, 1e6)}),
+              "unsupported operation: size_reinforcement_zones needs at least one dimensionable zone");
+
+    ConcreteSection bad = two_zone_beam();
+    bad.zones[1].bars.push_back(8);
+    EXPECT_EQ(message(bad, {target("t", 0, 1e6)}),
+              "unsupported operation: m_a_column: bar index 8 out of range for 8 bars");
+    // An index in a zone that is not sized is never read.
+    bad.zones[1].dimensionable = false;
+    EXPECT_EQ(message(bad, {target("t", 0, -300e6)}), "no error");
+
+    // One bar at (150, 60): points (150, 60), (0, 0), (300, 0), (300, 600) and the centroid,
+    // P = 5; 2 T P rows and a tableau of (10 T + 1)(20 T + 2) entries, above 2^27 from T = 820.
+    // The size is refused before the impossible target is tried.
+    ConcreteSection one = rect_section(300, 600, concrete(30));
+    add_bar(one, 150, 60, kBar, b500());
+    one.add_zone("z", {0}, true);
+    const std::vector<SizingTarget> many(820, target("t", -1e12, 0));
+    EXPECT_EQ(message(one, many),
+              "unsupported operation: size_reinforcement_zones: 820 targets x 5 control points exceed the "
+              "supported programme size");
+
+    // More iterations than a call may run are refused after the programme's size and before
+    // the feasible start; the limit itself is accepted.
+    SizingOptions endless;
+    endless.max_iter = std::numeric_limits<std::uint64_t>::max();
+    EXPECT_EQ(message(one, many, endless),
+              "unsupported operation: size_reinforcement_zones: 820 targets x 5 control points exceed the "
+              "supported programme size");
+    EXPECT_EQ(message(one, {target("t", -1e12, 0)}, endless),
+              "unsupported operation: max_iter 18446744073709551615 exceeds the supported maximum 1000");
+    endless.max_iter = 1001;
+    EXPECT_EQ(message(one, {target("t", 0, -100e6)}, endless),
+              "unsupported operation: max_iter 1001 exceeds the supported maximum 1000");
+    endless.max_iter = 1000;
+    EXPECT_EQ(message(one, {target("t", 0, -100e6)}, endless), "no error");
+
+    EXPECT_EQ(message(one, {target("t", -1e12, 0)}),
+              "unsupported operation: section non-dimensionnable: target action exceeds the concrete-limited "
+              "capacity");
+
+    // A band that no plane can satisfy: eps_max below eps_min.
+    SizingOptions empty_band;
+    empty_band.eps_min = -0.0035;
+    empty_band.eps_max = -0.01;
+    EXPECT_EQ(message(one, {target("t", 0, -100e6)}, empty_band),
+              "unsupported operation: section non-dimensionnable: no reinforcement keeps the strains within limits");
+}
+
+TEST(ZoneSizing, TheEurocodeBandComesFromTheConcreteAndTheMostDuctileBar) {
+    ConcreteSection s = rect_section(300, 600, concrete(30));
+    SizingOptions o = SizingOptions::eurocode(s);
+    EXPECT_EQ(o.eps_min, -0.0035);
+    EXPECT_EQ(o.eps_max, 0.045);  // no bar
+    EXPECT_EQ(o.max_iter, 60u);
+    EXPECT_EQ(o.tol, 1e-4);
+    EXPECT_FALSE(o.crack_control_min_area.has_value());
+    // B500B: eps_ud = 0.9 eps_uk = 0.9 x 0.05; B500C: 0.9 x 0.075.
+    add_bar(s, 50, 50, 100, b500());
+    EXPECT_DOUBLE_EQ(SizingOptions::eurocode(s).eps_max, 0.9 * 0.05);
+    add_bar(s, 60, 50, 100, material::SteelMaterial::eurocode(500, 1.15, material::Ductility::C, false));
+    EXPECT_DOUBLE_EQ(SizingOptions::eurocode(s).eps_max, 0.9 * 0.075);
+    // C90/105: eps_cu2 = 2.6 + 35 ((90 - 90) / 100)^4 = 2.6 per mille.
+    EXPECT_DOUBLE_EQ(SizingOptions::eurocode(rect_section(300, 600, concrete(90))).eps_min, -0.0026);
+}
+
+TEST(ZoneSizing, ZoneBarsWithoutDeclaredAreaShareTheZoneEqually) {
+    ConcreteSection s = two_zone_beam();
+    for (int i = 0; i < 4; ++i) s.bars[i].area = 0.0;
+    std::vector<Bar> bars = s.bars;
+    const auto zones = ec2::chosen_zones(s);
+    const std::vector<std::vector<double>> weights{{0.25, 0.25, 0.25, 0.25}, {0.25, 0.25, 0.25, 0.25}};
+    ec2::apply_zone_areas(bars, zones, weights, std::vector<double>{400, 800});
+    EXPECT_EQ(bars[0].area, 100);
+    EXPECT_EQ(bars[7].area, 200);
+    // The sizing itself: the bottom bars, declared without area, end equal and sum to the hand area.
+    const double as = hand_area(300e6);
+    const std::vector<SizingTarget> targets{target("sag", 0, -300e6)};
+    const auto r = size_zones_inner(s, targets, SizingOptions::eurocode(s), std::nullopt);
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    EXPECT_NEAR(area_of(*r, "bottom"), as, 1e-3 * as);
+}
+
+TEST(ZoneSizing, ControlPointsCloserThanAMicronToAnEarlierOneAreDroppedWhereverTheyLie) {
+    // Bars in clusters round base values from 0 to 1e300, offsets on either side of the 1e-6
+    // tolerance, and points with a coordinate that is not finite (never within the tolerance of
+    // anything, so always kept). The count kept must be the one of the rule applied pairwise,
+    // in order; the programme-size refusal (5000 targets exceed it at any count) reports it.
+    std::mt19937 rng(11);
+    const auto pick = [&](const std::vector<double>& v) {
+        return v[std::uniform_int_distribution<std::size_t>(0, v.size() - 1)(rng)];
+    };
+    const std::vector<double> bases{0.0, -1e-7, 123.456, 0x1p33, 0x1p33 - 0x1p-20, 0x1p42, 0x1p42 - 0x1p-10, -0x1p42,
+                                    1e300, -3e7};
+    const std::vector<double> offsets{0.0,     5e-7,  -5e-7,  9.99e-7, -9.99e-7, 1e-6, -1e-6, 1.0001e-6,
+                                      -1.0001e-6, 2e-6, -2e-6, 3.1e-6, 9.6e-7, -9.6e-7};
+    ConcreteSection s = rect_section(300, 600, concrete(30));
+    std::vector<Point> sequence;
+    for (int k = 0; k < 3000; ++k) {
+        Point p{pick(bases) + pick(offsets), pick(bases) + pick(offsets)};
+        if (k % 97 == 0) p.x = std::nan("");
+        if (k % 89 == 0) p.y = std::numeric_limits<double>::infinity();
+        add_bar(s, p.x, p.y, 1.0, b500());
+        sequence.push_back(p);
+    }
+    std::vector<std::size_t> all(sequence.size());
+    for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
+    s.add_zone("all", all, true);
+    // Then the contour's first points of smallest x, largest x, smallest y, largest y and the
+    // centroid.
+    for (const Point& p : {Point{0, 0}, Point{300, 0}, Point{0, 0}, Point{300, 600}, Point{150, 300}})
+        sequence.push_back(p);
+    std::vector<Point> kept;
+    for (const Point& p : sequence) {
+        bool near = false;
+        for (const Point& q : kept) near = near || (std::fabs(q.x - p.x) <= 1e-6 && std::fabs(q.y - p.y) <= 1e-6);
+        if (!near) kept.push_back(p);
+    }
+    ASSERT_LT(kept.size(), 2000u);  // the clusters do merge
+    const std::vector<SizingTarget> many(5000, target("t", 0, 1e6));
+    const auto r = size_zones_inner(s, many, SizingOptions{}, std::nullopt);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().detail, "size_reinforcement_zones: 5000 targets x " + std::to_string(kept.size()) +
+                                    " control points exceed the supported programme size");
+}

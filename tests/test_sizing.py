@@ -1,0 +1,307 @@
+"""Reinforcement sizing from Python: a single target, the zone sensitivity column, the options
+and the multi-zone sizing, against hand values of the EN 1992-1-1 parabola-rectangle block."""
+
+import inspect
+import math
+import threading
+
+import numpy as np
+import pytest
+
+import tavrix._tavrix as m
+from lock_probe import most_ticks_inside_a_call
+
+C30 = m.ConcreteMaterial.eurocode(30)
+B500 = m.SteelMaterial.eurocode(500)
+Y1860 = m.StrandMaterial.eurocode(1600, 1860)
+F_YD = 500 / 1.15
+BAR = math.pi * 25**2 / 4
+RECT = [(0, 0), (300, 0), (300, 600), (0, 600)]
+
+
+def hand_area(moment, d=540.0, b=300.0, f_cd=20.0):
+    """Singly reinforced rectangle at pivot B: alpha f_cd b x (d - a x) = M with alpha = 17/21 and
+    a = 99/238 (parabola-rectangle at 3.5 per mille), then A_s = alpha f_cd b x / f_yd."""
+    alpha, a = 17 / 21, 99 / 238
+    x = (d - math.sqrt(d * d - 4 * a * moment / (alpha * f_cd * b))) / (2 * a)
+    return alpha * f_cd * b * x / F_YD
+
+
+def anchor(zones=False):
+    """300 x 600, C30/37, four 25 mm bars at y = 60 and four at y = 540, optionally as the zones
+    "bottom" and "top"."""
+    s = m.ConcreteSection(RECT, C30)
+    for y in (60, 540):
+        s.add_bar_array([(45 + 70 * i, y) for i in range(4)], BAR, B500)
+    if zones:
+        s.add_zone("bottom", [0, 1, 2, 3])
+        s.add_zone("top", [4, 5, 6, 7])
+    return s
+
+
+def bottom_only():
+    s = m.ConcreteSection(RECT, C30)
+    s.add_bar_array([(45 + 70 * i, 60) for i in range(4)], BAR, B500)
+    return s
+
+
+class TestSizeReinforcement:
+    def test_signature_docstrings_and_result_class(self):
+        assert str(inspect.signature(m.ConcreteSection.size_reinforcement)) == (
+            "(self, /, n, m_x, m_y, theta=0.0, prestress=None, reconciliation=None)")
+        assert m.ConcreteSection.size_reinforcement.__doc__.endswith(
+            "Size reinforcement to a target moment at `(n, theta)`, minimising total steel. With `prestress` the "
+            "tendons (and their predeformation) contribute to the capacity.")
+        assert m.SizingResult.__doc__ == "Reinforcement-sizing result."
+        with pytest.raises(TypeError):
+            m.SizingResult()
+
+    @pytest.mark.parametrize("moment", [200e6, 350e6])
+    def test_bottom_bars_take_the_hand_area(self, moment):
+        r = bottom_only().size_reinforcement(0.0, -moment, 0.0)
+        assert r.total == pytest.approx(hand_area(moment), rel=1e-5)
+        areas = r.areas
+        assert isinstance(areas, np.ndarray) and areas.dtype == np.float64 and areas.shape == (4,)
+        assert areas == pytest.approx([hand_area(moment) / 4] * 4, rel=1e-5)
+
+    def test_areas_are_a_fresh_copy_at_each_read(self):
+        r = bottom_only().size_reinforcement(0.0, 200e6, 0.0)
+        first = r.areas
+        first[:] = 0.0
+        assert r.areas.sum() == pytest.approx(r.total, rel=1e-12)
+
+    def test_moments_are_taken_in_user_order_and_only_their_resultant_counts(self):
+        s = bottom_only()
+        assert s.size_reinforcement(0.0, 0.0, 300e6).total == s.size_reinforcement(0.0, 300e6, 0.0).total
+
+    def test_prestress_dispatch_and_reconciliation(self):
+        s = bottom_only()
+        s.add_tendon(150, 100, 300.0, Y1860)
+        plain = s.size_reinforcement(0.0, -400e6, 0.0)
+        # Without a state the tendon carries nothing; the reconciliation is still checked.
+        assert plain.total == pytest.approx(hand_area(400e6), rel=1e-5)
+        same = s.size_reinforcement(0.0, -400e6, 0.0, reconciliation=m.Reconciliation.weighted_law(0.5))
+        assert same.total == plain.total
+        with pytest.raises(TypeError) as info:
+            s.size_reinforcement(0.0, -400e6, 0.0, reconciliation="identique")
+        assert "while processing 'reconciliation'" in info.value.__notes__
+        # With a bonded tendon at 1000 MPa on its plateau f_pd = 1600 / 1.15 (d_p = 500): moment about
+        # the bars alpha f_cd b x (540 - a x) = M + A_p f_pd 40, A_s = (alpha f_cd b x - A_p f_pd) / f_yd.
+        state = m.PrestressState.uniform(1, 1000.0, 1.0)
+        f_pd = 1600 / 1.15
+        x_force = hand_area(400e6 + 300 * f_pd * 40) * F_YD
+        expected = (x_force - 300 * f_pd) / F_YD
+        prestressed = s.size_reinforcement(0.0, -400e6, 0.0, prestress=state)
+        assert prestressed.total == pytest.approx(expected, rel=1e-5)
+        other = s.size_reinforcement(0.0, -400e6, 0.0, 0.0, state, m.Reconciliation.weighted_law(0.2))
+        assert other.total == prestressed.total
+        with pytest.raises(TypeError) as info:
+            s.size_reinforcement(0.0, 1e6, 0.0, prestress=1.0)
+        assert "while processing 'prestress'" in info.value.__notes__
+
+    def test_errors(self):
+        bare = m.ConcreteSection(RECT, C30)
+        with pytest.raises(m.TavrixError, match="^unsupported operation: size_reinforcement needs at least one "
+                                                "candidate bar position$"):
+            bare.size_reinforcement(0.0, 1e6, 0.0)
+        with pytest.raises(m.TavrixError, match="^unsupported operation: section non-dimensionnable: target moment "
+                                                "exceeds the concrete-limited capacity$"):
+            bottom_only().size_reinforcement(0.0, 1e10, 0.0)
+
+
+class TestMaColumn:
+    def test_signature(self):
+        assert str(inspect.signature(m.ConcreteSection.m_a_column)) == "(self, /, zone_bars, eps0, chi_x, chi_y)"
+        assert "returns `(d_n, d_m_x, d_m_y)`" in m.ConcreteSection.m_a_column.__doc__
+
+    def test_hand_values_in_user_order(self):
+        # Bars of 100 and 300 mm2 at (50, 100) and (150, 300) under eps = 0.001 + 1e-5 y: 0.002 (400 MPa)
+        # and 0.004 (yielded at f_yd); weights 1/4 and 3/4. d_m_x sums sigma y, d_m_y sigma x.
+        s = m.ConcreteSection(RECT, C30)
+        s.add_bar(50, 100, 100.0, B500)
+        s.add_bar(150, 300, 300.0, B500)
+        d_n, d_m_x, d_m_y = s.m_a_column([0, 1], 0.001, 0.0, 1e-5)
+        assert d_n == pytest.approx(0.25 * 400 + 0.75 * F_YD, rel=1e-12)
+        assert d_m_x == pytest.approx(0.25 * 400 * 100 + 0.75 * F_YD * 300, rel=1e-12)
+        assert d_m_y == pytest.approx(0.25 * 400 * 50 + 0.75 * F_YD * 150, rel=1e-12)
+        assert s.m_a_column([], 0.001, 0.0, 1e-5) == (0.0, 0.0, 0.0)
+
+    def test_bad_indices(self):
+        s = anchor()
+        with pytest.raises(m.TavrixError) as info:
+            s.m_a_column([0, 8], 0.001, 0.0, 0.0)
+        assert str(info.value) == "unsupported operation: m_a_column: bar index 8 out of range for 8 bars"
+        with pytest.raises(OverflowError):
+            s.m_a_column([-1], 0.001, 0.0, 0.0)
+        with pytest.raises(TypeError) as info:
+            s.m_a_column("01", 0.001, 0.0, 0.0)
+        assert "while processing 'zone_bars'" in info.value.__notes__
+
+
+class TestSizingOptions:
+    def test_signatures_and_docstrings(self):
+        assert str(inspect.signature(m.SizingOptions)) == (
+            "(eps_min=Ellipsis, eps_max=0.045, max_iter=60, tol=0.0001, crack_control_min_area=None)")
+        assert m.SizingOptions.__doc__.startswith("Options for `ConcreteSection.size_reinforcement_zones`")
+        assert str(inspect.signature(m.SizingOptions.eurocode)) == "(section)"
+        assert str(inspect.signature(m.SizingOptions.with_crack_control_min)) == "(self, /, as_min)"
+        assert m.ZoneSizingResult.per_zone.__doc__ == "Sized total area per dimensionable zone as `(name, area)` pairs."
+        assert m.ZoneSizingResult.total.__doc__ == "Total added reinforcement area over all dimensionable zones."
+        with pytest.raises(TypeError):
+            m.ZoneSizingResult()
+
+    def test_defaults_and_fields(self):
+        o = m.SizingOptions()
+        assert (o.eps_min, o.eps_max, o.max_iter, o.tol, o.crack_control_min_area) == (-0.0035, 0.045, 60, 1e-4, None)
+        o = m.SizingOptions(-0.002, 0.01, 5, 1e-3, 150.0)
+        assert (o.eps_min, o.eps_max, o.max_iter, o.tol, o.crack_control_min_area) == (-0.002, 0.01, 5, 1e-3, 150.0)
+        with pytest.raises(OverflowError):
+            m.SizingOptions(max_iter=-1)
+
+    def test_with_crack_control_min_is_a_copy(self):
+        o = m.SizingOptions(max_iter=7)
+        floored = o.with_crack_control_min(250.0)
+        assert floored.crack_control_min_area == 250.0 and floored.max_iter == 7
+        assert o.crack_control_min_area is None
+
+    def test_eurocode_band(self):
+        bare = m.ConcreteSection(RECT, C30)
+        o = m.SizingOptions.eurocode(bare)
+        assert (o.eps_min, o.eps_max, o.max_iter, o.tol, o.crack_control_min_area) == (-0.0035, 0.045, 60, 1e-4, None)
+        # eps_ud = 0.9 eps_uk: class B 0.045, class C 0.0675; the most ductile bar wins.
+        bare.add_bar(10, 10, 100.0, B500)
+        bare.add_bar(20, 10, 100.0, m.SteelMaterial.eurocode(500, ductility="C"))
+        assert m.SizingOptions.eurocode(bare).eps_max == pytest.approx(0.9 * 0.075, rel=1e-15)
+        # C90/105: eps_cu2 = 2.6 per mille.
+        high = m.ConcreteSection(RECT, m.ConcreteMaterial.eurocode(90))
+        assert m.SizingOptions.eurocode(high).eps_min == pytest.approx(-0.0026, rel=1e-15)
+        with pytest.raises(TypeError) as info:
+            m.SizingOptions.eurocode(RECT)
+        assert "while processing 'section'" in info.value.__notes__
+
+
+class TestSizeReinforcementZones:
+    def test_signature(self):
+        assert str(inspect.signature(m.ConcreteSection.size_reinforcement_zones)) == (
+            "(self, /, solls, options=None, prestress=None, reconciliation=None)")
+
+    def test_symmetric_section_under_opposite_moments(self):
+        # Each zone lies in the compressed depth (x = 127 mm > 60 mm) under the other sign and,
+        # unconfined, carries nothing there: both zones are the singly reinforced hand area.
+        moment = 300e6
+        solls = [m.SizingTarget("sag", 0.0, -moment, 0.0), m.SizingTarget("hog", 0.0, moment, 0.0)]
+        r = anchor(zones=True).size_reinforcement_zones(solls)
+        areas = dict(r.per_zone)
+        assert areas["bottom"] == pytest.approx(hand_area(moment), rel=1e-3)
+        assert areas["top"] == pytest.approx(hand_area(moment), rel=1e-3)
+        assert [name for name, _ in r.per_zone] == ["bottom", "top"]
+        assert r.total == pytest.approx(sum(areas.values()), rel=1e-15)
+        assert r.iterations > 0
+
+    def test_a_sagging_beam_leaves_its_top_zone_empty(self):
+        moment = 250e6
+        r = anchor(zones=True).size_reinforcement_zones([m.SizingTarget("sag", 0.0, -moment, 0.0)])
+        areas = dict(r.per_zone)
+        assert areas["bottom"] == pytest.approx(hand_area(moment), rel=1e-3)
+        assert areas["top"] <= 1e-3 * hand_area(moment)
+
+    def test_default_options_are_the_eurocode_band(self):
+        s = anchor(zones=True)
+        solls = [m.SizingTarget("sag", -2e5, -250e6, 20e6)]
+        default = s.size_reinforcement_zones(solls)
+        explicit = s.size_reinforcement_zones(solls, m.SizingOptions.eurocode(s))
+        assert (default.per_zone, default.iterations) == (explicit.per_zone, explicit.iterations)
+        looser = s.size_reinforcement_zones(solls, m.SizingOptions(max_iter=0))
+        assert looser.iterations == 0
+
+    def test_without_iterations_the_feasible_start_is_reported(self):
+        # S0 = F / (0.25 L f_yd), F = |n| L + M = 300 kN.m, L = 600 mm: feasible as it is.
+        r = anchor(zones=True).size_reinforcement_zones([m.SizingTarget("sag", 0.0, -300e6, 0.0)],
+                                                         m.SizingOptions(max_iter=0))
+        s0 = 300e6 / (0.25 * 600 * F_YD)
+        assert r.iterations == 0
+        assert dict(r.per_zone) == pytest.approx({"bottom": s0, "top": s0}, rel=1e-12)
+
+    def test_the_floor(self):
+        solls = [m.SizingTarget("sag", 0.0, -300e6, 0.0)]
+        r = anchor(zones=True).size_reinforcement_zones(solls, m.SizingOptions().with_crack_control_min(1e5))
+        assert r.per_zone == [("bottom", 1e5), ("top", 1e5)]
+        assert r.total == 2e5
+
+    def test_prestress_is_resolved_and_reconciliation_checked(self):
+        s = anchor(zones=True)
+        s.add_tendon(150, 100, 300.0, Y1860)
+        solls = [m.SizingTarget("sag", 0.0, -400e6, 0.0)]
+        plain = dict(s.size_reinforcement_zones(solls).per_zone)
+        prestressed = dict(s.size_reinforcement_zones(solls, prestress=m.PrestressState.uniform(1, 1000.0, 1.0),
+                                                      reconciliation=m.Reconciliation.weighted_law(0.3)).per_zone)
+        assert plain["bottom"] == pytest.approx(hand_area(400e6), rel=1e-3)
+        # The tendon at its plateau takes A_p f_pd of the tension (see the single-target test).
+        f_pd = 1600 / 1.15
+        expected = (hand_area(400e6 + 300 * f_pd * 40) * F_YD - 300 * f_pd) / F_YD
+        assert prestressed["bottom"] == pytest.approx(expected, rel=1e-3)
+        with pytest.raises(TypeError) as info:
+            s.size_reinforcement_zones(solls, reconciliation=0.3)
+        assert "while processing 'reconciliation'" in info.value.__notes__
+
+    def test_argument_errors(self):
+        s = anchor(zones=True)
+        with pytest.raises(TypeError) as info:
+            s.size_reinforcement_zones("sag")
+        assert str(info.value) == "Can't extract `str` to `Vec`"
+        assert "while processing 'solls'" in info.value.__notes__
+        with pytest.raises(TypeError) as info:
+            s.size_reinforcement_zones([m.SizingTarget("a", 0, 1e6, 0), (0.0, 1e6, 0.0)])
+        assert "while processing 'solls'" in info.value.__notes__
+        with pytest.raises(TypeError) as info:
+            s.size_reinforcement_zones([], options={"max_iter": 3})
+        assert "while processing 'options'" in info.value.__notes__
+
+    def test_engine_errors_in_order(self):
+        no_zone = m.ConcreteSection(RECT, C30)
+        with pytest.raises(m.TavrixError, match="^unsupported operation: size_reinforcement_zones needs at least "
+                                                "one sollicitation$"):
+            no_zone.size_reinforcement_zones([])
+        with pytest.raises(m.TavrixError, match="^unsupported operation: size_reinforcement_zones needs at least "
+                                                "one dimensionable zone$"):
+            no_zone.size_reinforcement_zones([m.SizingTarget("t", 0.0, 1e6, 0.0)])
+        bad = anchor()
+        bad.add_zone("bad", [0, 9])
+        with pytest.raises(m.TavrixError) as info:
+            bad.size_reinforcement_zones([m.SizingTarget("t", 0.0, 1e6, 0.0)])
+        assert str(info.value) == "unsupported operation: m_a_column: bar index 9 out of range for 8 bars"
+        with pytest.raises(m.TavrixError, match="^unsupported operation: section non-dimensionnable: target action "
+                                                "exceeds the concrete-limited capacity$"):
+            anchor(zones=True).size_reinforcement_zones([m.SizingTarget("t", -1e12, 0.0, 0.0)])
+
+    def test_an_iteration_count_beyond_what_a_call_may_run_is_refused_when_sizing(self):
+        # Accepted by the options (no value is validated there), refused before any work.
+        endless = m.SizingOptions(max_iter=2**64 - 1, tol=0.0)
+        assert endless.max_iter == 2**64 - 1
+        with pytest.raises(m.TavrixError) as info:
+            anchor(zones=True).size_reinforcement_zones([m.SizingTarget("t", 0.0, -300e6, 0.0)], endless)
+        assert str(info.value) == ("unsupported operation: max_iter 18446744073709551615 exceeds the supported "
+                                   "maximum 1000")
+
+    def test_runs_without_the_interpreter_lock_and_keeps_the_section_borrowed(self):
+        s = anchor(zones=True)
+        solls = [m.SizingTarget(f"t{k}", -1e5 * k, 250e6 * math.cos(k), 40e6 * math.sin(k)) for k in range(12)]
+        assert most_ticks_inside_a_call(lambda: s.size_reinforcement_zones(solls), 0.3) >= 5
+
+        done, errors = threading.Event(), []
+
+        def run():
+            try:
+                s.size_reinforcement_zones(solls)
+            finally:
+                done.set()
+
+        worker = threading.Thread(target=run)
+        worker.start()
+        while not done.is_set():
+            try:
+                s.add_bar(10, 10, 1.0, B500)
+            except RuntimeError as e:
+                errors.append(str(e))
+        worker.join()
+        assert "Already borrowed" in errors
