@@ -285,6 +285,7 @@ std::vector<MethodDef> all_methods() {
         stress_methods(),
         service_check_methods(),
         justification_methods(),
+        placement_methods(),
     };
     for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
     return out;

@@ -24,6 +24,8 @@ std::vector<MethodDef> stress_methods();
 std::vector<MethodDef> service_check_methods();
 // The justification against an action set, also under total prestress (justification.cpp).
 std::vector<MethodDef> justification_methods();
+// The detailing limits and the bar placement (placement.cpp).
+std::vector<MethodDef> placement_methods();
 
 // The effort arguments n, m_x, m_y (user order, converted in that order) as the analysis
 // triple [n, m_y, m_x].
