@@ -128,16 +128,19 @@ Result<PlacementResult> place_peripheral(const ConcreteSection& section, const Z
     Result<std::vector<double>> catalogue = admissible_catalogue(zone);
     if (!catalogue) return std::unexpected(std::move(catalogue.error()));
     const std::size_t m = outer.size();
+    // Each vertex moves towards c by V: (c - v) / max(|c - v|, 1e-12) is the same for every diameter.
+    std::vector<Point> towards_c(m);
+    for (std::size_t i = 0; i < m; ++i) {
+        const Point to_c = c - outer[i];
+        towards_c[i] = (1.0 / std::fmax(length(to_c), kTiny)) * to_c;
+    }
     std::vector<Point> moved(m);
     std::vector<double> cumulative(m + 1, 0.0);  // arc length at the start of each edge, and the total
     for (std::size_t idx = 0; idx < catalogue->size(); ++idx) {
         const double phi = (*catalogue)[idx];
         const double phi_eq = phi * std::sqrt(static_cast<double>(n_b));
         const double v = phi / 2.0 + zone.rules.cover + zone.rules.link_dia;
-        for (std::size_t i = 0; i < m; ++i) {
-            const Point to_c = c - outer[i];
-            moved[i] = outer[i] + (v / std::fmax(length(to_c), kTiny)) * to_c;
-        }
+        for (std::size_t i = 0; i < m; ++i) moved[i] = outer[i] + v * towards_c[i];
         for (std::size_t i = 0; i < m; ++i) cumulative[i + 1] = cumulative[i] + length(moved[(i + 1) % m] - moved[i]);
         const double perimeter = cumulative[m];
         if (!(perimeter > 0.0)) continue;  // also a NaN perimeter: no ring to set bars on
@@ -372,10 +375,12 @@ Result<PlacementResult> place_into(ConcreteSection& section, const ZoneSpec& zon
     if (!result) return result;
     std::size_t added = 0;
     for (const BarLayout& layout : result->layers) added += layout.positions.size();
-    section.bars.reserve(section.bars.size() + added);  // the only step that may fail comes first
+    // The only step that may fail comes first; growth stays geometric over repeated placements.
+    std::vector<Bar>& bars = section.bars;
+    if (bars.capacity() - bars.size() < added) bars.reserve(std::max(bars.size() + added, 2 * bars.capacity()));
     for (const BarLayout& layout : result->layers) {
         const double area = bundle_area(layout.bundle, layout.diameter);
-        for (const Point& p : layout.positions) section.bars.push_back(Bar{zone.material, p.x, p.y, area, false});
+        for (const Point& p : layout.positions) bars.emplace_back(zone.material, p.x, p.y, area, false);
     }
     return result;
 }
