@@ -35,24 +35,22 @@ def r2_zone(tx):
     return tx.ZoneSpec(tx.Disposition.Peripheral, tx.DiameterCatalogue.full(), steel, tx.MemberKind.column(-5.0e6))
 
 
-def time_place_zone_faces(tx):
-    section, _ = rc_sections.build("R1")
-    zone = r1_zone(tx)
-    result = section.place_zone(zone, R1_AREA)
-    per_call = rc_sections.best_per_call(lambda: section.place_zone(zone, R1_AREA), reps=2000)
-    print(f"place_zone R1 Bottom, full catalogue, 2 layers: {per_call * 1e6:.2f} us per call (target <= 20 us); "
-          f"{result.diameter:g} mm in {len(result.layers)} layouts, {result.governing!r}")
+def time_place_zone(tx, name, zone, area, what, target_us):
+    section, _ = rc_sections.build(name)
+    result = section.place_zone(zone, area)
+    per_call = rc_sections.best_per_call(lambda: section.place_zone(zone, area), reps=2000)
+    bars = sum(layer.n_bars for layer in result.layers)
+    print(f"place_zone {name} {what}: {per_call * 1e6:.2f} us per call (target <= {target_us} us); "
+          f"{bars} bars of {result.diameter:g} mm in {len(result.layers)} layouts, {result.governing!r}")
     return per_call
+
+
+def time_place_zone_faces(tx):
+    return time_place_zone(tx, "R1", r1_zone(tx), R1_AREA, "Bottom, full catalogue, 2 layers", 20)
 
 
 def time_peripheral(tx):
-    section, _ = rc_sections.build("R2")
-    zone = r2_zone(tx)
-    result = section.place_zone(zone, R2_AREA)
-    per_call = rc_sections.best_per_call(lambda: section.place_zone(zone, R2_AREA), reps=2000)
-    print(f"place_zone R2 64-gon peripheral, full catalogue: {per_call * 1e6:.2f} us per call (target <= 40 us); "
-          f"{result.layers[0].n_bars} bars of {result.diameter:g} mm, {result.governing!r}")
-    return per_call
+    return time_place_zone(tx, "R2", r2_zone(tx), R2_AREA, "64-gon peripheral, full catalogue", 40)
 
 
 def time_place_into(tx, reps=100, rounds=20):

@@ -8,7 +8,7 @@ import math
 import pytest
 
 import tavrix._tavrix as m
-from lock_probe import ReadsBack, most_ticks_inside_a_call
+from lock_probe import ReadsBack, most_ticks_inside_a_call, refused_while_borrowed
 
 C30 = m.ConcreteMaterial.eurocode(30)
 B500 = m.SteelMaterial.eurocode(500)
@@ -332,16 +332,8 @@ def test_place_into_appends_unconfined_bars_identical_to_place_zone():
 def test_place_zone_reads_and_place_into_writes_the_section():
     s = rect()
     seen = []
-
-    def reenter(call):
-        def action():
-            with pytest.raises(RuntimeError) as info:
-                call()
-            seen.append(str(info.value))
-        return action
-
-    s.place_zone(zone(), ReadsBack(reenter(lambda: s.add_bar(0.0, 0.0, 1.0, B500)), 100.0))
-    s.place_into(zone(), ReadsBack(reenter(lambda: s.gross_properties()), 100.0))
+    s.place_zone(zone(), ReadsBack(refused_while_borrowed(lambda: s.add_bar(0.0, 0.0, 1.0, B500), seen), 100.0))
+    s.place_into(zone(), ReadsBack(refused_while_borrowed(lambda: s.gross_properties(), seen), 100.0))
     assert seen == ["Already borrowed", "Already mutably borrowed"]
     assert s.n_bars == 2
 
