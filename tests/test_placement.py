@@ -166,6 +166,18 @@ class TestEnumerations:
         with pytest.raises(TypeError):
             enum()
 
+    def test_a_result_reports_its_member_even_when_the_class_attribute_is_rebound(self):
+        saved = m.Governing.Corners
+        try:
+            m.Governing.Corners = 5
+            r = rect().place_zone(zone(), 100.0)
+            assert isinstance(r.governing, m.Governing) and r.governing == 5
+            del m.Governing.Corners
+            assert repr(rect().place_zone(zone(), 100.0).governing) == "Governing.Corners"
+        finally:
+            m.Governing.Corners = saved
+        assert rect().place_zone(zone(), 100.0).governing is m.Governing.Corners
+
     def test_members_of_different_enumerations_never_compare_equal(self):
         assert m.Disposition.Top != m.WallMode.Stricte
         assert not (m.Disposition.Side == m.Governing.SpacingMin)

@@ -107,12 +107,16 @@ ClassDef enumeration(const char* name, const char* doc) {
     };
 }
 
-// The class attribute of the member holding `value` (the one object of that member).
+// The class attribute of the member holding `value` (the one object of that member), or a new
+// object of it when user code has rebound or deleted that attribute.
 template <auto& Members>
 Ref enum_member(typename detail::Enumeration<Members>::E value) {
     using E = typename detail::Enumeration<Members>::E;
     PyObject* type = reinterpret_cast<PyObject*>(type_of<E>());
-    return Ref::checked(PyObject_GetAttrString(type, detail::Enumeration<Members>::name_of(value)));
+    Ref member = Ref::steal(PyObject_GetAttrString(type, detail::Enumeration<Members>::name_of(value)));
+    if (member && is_instance<E>(member.get()) && object_of<E>(member.get()).value == value) return member;
+    PyErr_Clear();
+    return wrap<E>(value);
 }
 
 }  // namespace tavrix::py
