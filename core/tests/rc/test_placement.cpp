@@ -272,7 +272,8 @@ TEST(PlaceZone, AClockwiseOutlineSelectsTheSameFacesAsACounterClockwiseOne) {
                 ASSERT_EQ(pa.size(), pb.size());
                 const auto counts = [](const std::vector<Point>& p) {
                     const long left = std::count_if(p.begin(), p.end(), [](Point q) { return q.x < 150.0; });
-                    return std::minmax(left, static_cast<long>(p.size()) - left);
+                    const long right = static_cast<long>(p.size()) - left;
+                    return std::pair<long, long>{std::min(left, right), std::max(left, right)};
                 };
                 EXPECT_EQ(counts(pa), counts(pb));
             } else {
