@@ -299,6 +299,13 @@ NON_DIM = "unsupported operation: "
     (lambda: zone(), 6000.6, "section non-dimensionnable: required steel 6001 exceeds As,max 6000 (enlarge the concrete)"),
     (lambda: zone(m.Disposition.Peripheral, catalogue=[20.0], rules=m.PlacementRules(e_min=400.0)), 2400.0,
      "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit"),
+    # A cover that is not finite leaves no line for the bars (never bars at NaN coordinates).
+    (lambda: zone(rules=m.PlacementRules(cover=math.inf)), 100.0,
+     "section non-dimensionnable: cannot fit the reinforcement within the spacing / cover / layer limits"),
+    (lambda: zone(rules=m.PlacementRules(link_dia=math.nan)), 100.0,
+     "section non-dimensionnable: cannot fit the reinforcement within the spacing / cover / layer limits"),
+    (lambda: zone(m.Disposition.Peripheral, rules=m.PlacementRules(cover=-math.inf)), 100.0,
+     "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit"),
 ])
 def test_refused_inputs_raise_and_leave_the_section_unchanged(make, area, message):
     s = rect()
@@ -316,6 +323,11 @@ def test_bundle_limits_keep_the_diameters_within_55_mm():
     assert r.diameter == 25.0
     assert r.layers[0].bundle == 4
     assert rect().place_zone(zone(bundle=2, catalogue=[math.inf, 20.0]), 100.0).diameter == 20.0
+
+
+def test_an_infinite_layer_pitch_leaves_the_first_layer_on_the_face():
+    r = rect().place_zone(zone(lits=m.LitsSpec(1, math.inf)), 100.0)
+    assert positions(r) == approx_points([(50.0, 45.0), (250.0, 45.0)])
 
 
 def test_a_huge_layer_budget_does_not_hang():

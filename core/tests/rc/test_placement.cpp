@@ -254,6 +254,23 @@ TEST(PlaceZone, ParoisAddsTheUpperEdgeOfAHoleUnderTop) {
     }
 }
 
+TEST(PlaceZone, SharesRoundHalvesAwayFromZeroInFaceOrder) {
+    // Four bars over the outer top face (capacity 5) and the hole's upper edge (capacity 3):
+    // round(4 * 5/8 = 2.5) = 3 (not 2, as rounding half to even would give), then
+    // round(4 * 3/8 = 1.5) = 2 cut to the 1 still unassigned. Three bars on the top face spread
+    // min(200, max(50, 210 / 2)) = 105 about x = 150; one at the middle of the hole's edge.
+    ConcreteSection s = rect_300x500();
+    s.holes.push_back(rect_points(50, 200, 250, 300));
+    ZoneSpec z = zone(Disposition::Top);
+    z.mode = WallMode::Parois;
+    const auto r = place_zone(s, z, 1200.0);  // ceil(1200 / 314.16) = 4
+    ASSERT_TRUE(r.has_value());
+    ASSERT_EQ(r->layers.size(), 2u);
+    expect_points(sorted(r->layers[0].positions), {{45.0, 455.0}, {150.0, 455.0}, {255.0, 455.0}});
+    EXPECT_DOUBLE_EQ(r->layers[0].pitch, 105.0);
+    expect_points(r->layers[1].positions, {{150.0, 345.0}});
+}
+
 // ---- orientation and inward normals
 
 TEST(PlaceZone, AClockwiseOutlineSelectsTheSameFacesAsACounterClockwiseOne) {
@@ -491,6 +508,42 @@ TEST(PlaceZone, CountsBeyondWhatCanBeEmittedAreRefusedNotAllocated) {
     // The same on the peripheral ring.
     expect_refused(place_zone(rect_300x500(), zone(Disposition::Peripheral, {1e-200}), 100.0),
                    "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit");
+}
+
+TEST(PlaceZone, ACoverOrLinkThatIsNotFiniteSetsNoBarsAnywhere) {
+    // V = phi/2 + cover + link_dia is then not finite: no offset line, no ring, so no diameter
+    // places anything (rather than bars at NaN or infinite coordinates).
+    const char* faces_error =
+        "section non-dimensionnable: cannot fit the reinforcement within the spacing / cover / layer limits";
+    const char* ring_error = "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit";
+    for (const double bad : {kNaN, kInf, -kInf}) {
+        for (const bool on_link : {false, true}) {
+            ZoneSpec z = zone(Disposition::Bottom);
+            (on_link ? z.rules.link_dia : z.rules.cover) = bad;
+            ConcreteSection s = rect_300x500();
+            expect_refused(place_zone(s, z, 100.0), faces_error);
+            expect_refused(place_into(s, z, 100.0), faces_error);
+            EXPECT_TRUE(s.bars.empty());
+            z.disposition = Disposition::Peripheral;
+            expect_refused(place_zone(s, z, 100.0), ring_error);
+        }
+    }
+}
+
+TEST(PlaceZone, TheFirstLayerLiesOnTheFaceLineWhateverTheLayerPitch) {
+    // One layer: no shift at all, even for an infinite layer pitch; the bottom pair stays at
+    // (50, 45) and (250, 45).
+    ZoneSpec z = zone(Disposition::Bottom);
+    z.lits.layer_pitch = kInf;
+    const auto r = place_zone(rect_300x500(), z, 100.0);
+    ASSERT_TRUE(r.has_value());
+    expect_points(all_positions(*r), {{50.0, 45.0}, {250.0, 45.0}});
+    // Two layers of 4 and 3 with a NaN pitch: the EN 1992 step s_c + phi = 45 governs.
+    z.lits = {2, kNaN};
+    const auto two = place_zone(rect_300x500(), z, 2000.0);
+    ASSERT_TRUE(two.has_value());
+    expect_points(two->layers[0].positions, {{75.0, 45.0}, {125.0, 45.0}, {175.0, 45.0}, {225.0, 45.0}});
+    expect_points(two->layers[1].positions, {{100.0, 90.0}, {150.0, 90.0}, {200.0, 90.0}});
 }
 
 TEST(Centroid, AreaCentroidOrTheMeanOfTheVerticesWithoutArea) {

@@ -24,6 +24,8 @@ std::unexpected<TavrixError> refuse(std::string detail) {
 Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
 Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 Point operator*(double k, Point p) { return {k * p.x, k * p.y}; }
+Point operator/(Point p, double k) { return {p.x / k, p.y / k}; }
+bool is_finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 double length(Point v) { return std::hypot(v.x, v.y); }
 
 // A number with no decimals, as the As,max message writes it.
@@ -89,7 +91,7 @@ bool selects(Disposition disposition, Point v, double cs) {
 // The right-hand unit normal of the edge a -> b.
 Point right_normal(Point a, Point b) {
     const Point d = b - a;
-    return (1.0 / std::fmax(length(d), kTiny)) * Point{d.y, -d.x};
+    return Point{d.y, -d.x} / std::fmax(length(d), kTiny);
 }
 
 // The faces of the disposition: the edges of the outer contour in order (closing edge included),
@@ -128,22 +130,29 @@ Result<PlacementResult> place_peripheral(const ConcreteSection& section, const Z
     Result<std::vector<double>> catalogue = admissible_catalogue(zone);
     if (!catalogue) return std::unexpected(std::move(catalogue.error()));
     const std::size_t m = outer.size();
-    // Each vertex moves towards c by V: (c - v) / max(|c - v|, 1e-12) is the same for every diameter.
-    std::vector<Point> towards_c(m);
+    // Each vertex moves towards c by V: v + (c - v) V / max(|c - v|, 1e-12); the direction and
+    // the distance to c are the same for every diameter.
+    std::vector<Point> to_c(m);
+    std::vector<double> to_c_length(m);
     for (std::size_t i = 0; i < m; ++i) {
-        const Point to_c = c - outer[i];
-        towards_c[i] = (1.0 / std::fmax(length(to_c), kTiny)) * to_c;
+        to_c[i] = c - outer[i];
+        to_c_length[i] = std::fmax(length(to_c[i]), kTiny);
     }
     std::vector<Point> moved(m);
+    std::vector<double> edge_length(m);
     std::vector<double> cumulative(m + 1, 0.0);  // arc length at the start of each edge, and the total
     for (std::size_t idx = 0; idx < catalogue->size(); ++idx) {
         const double phi = (*catalogue)[idx];
         const double phi_eq = phi * std::sqrt(static_cast<double>(n_b));
         const double v = phi / 2.0 + zone.rules.cover + zone.rules.link_dia;
-        for (std::size_t i = 0; i < m; ++i) moved[i] = outer[i] + v * towards_c[i];
-        for (std::size_t i = 0; i < m; ++i) cumulative[i + 1] = cumulative[i] + length(moved[(i + 1) % m] - moved[i]);
+        for (std::size_t i = 0; i < m; ++i) moved[i] = outer[i] + (v * to_c[i]) / to_c_length[i];
+        for (std::size_t i = 0; i < m; ++i) {
+            edge_length[i] = length(moved[(i + 1) % m] - moved[i]);
+            cumulative[i + 1] = cumulative[i] + edge_length[i];
+        }
         const double perimeter = cumulative[m];
-        if (!(perimeter > 0.0)) continue;  // also a NaN perimeter: no ring to set bars on
+        // A NaN or infinite perimeter (a cover that is not finite) is no ring to set bars on either.
+        if (!(perimeter > 0.0) || !std::isfinite(perimeter)) continue;
         const double p_min = zone.rules.min_pitch(phi_eq);
         const double a_phi = bundle_area(n_b, phi);
         const double n_fit = std::floor(perimeter / p_min);
@@ -161,8 +170,7 @@ Result<PlacementResult> place_peripheral(const ConcreteSection& section, const Z
             const double arc = static_cast<double>(k) * s;
             while (edge + 1 < m && !(arc <= cumulative[edge + 1] + 1e-9)) ++edge;
             const Point a = moved[edge], b = moved[(edge + 1) % m];
-            const double edge_length = std::fmax(cumulative[edge + 1] - cumulative[edge], kTiny);
-            const double t = std::clamp((arc - cumulative[edge]) / edge_length, 0.0, 1.0);
+            const double t = std::clamp((arc - cumulative[edge]) / std::fmax(edge_length[edge], kTiny), 0.0, 1.0);
             layout.positions.push_back(a + t * (b - a));
         }
         PlacementResult result;
@@ -195,15 +203,19 @@ Result<PlacementResult> place_on_faces(const ConcreteSection& section, const Zon
         const double a_phi = bundle_area(n_b, phi);
         // Capacities stay floating point: only a count that is emitted becomes an integer.
         double capacity = 0.0;
+        bool finite_lines = true;
         for (std::size_t k = 0; k < faces.size(); ++k) {
             const Face& f = faces[k];
             const double l = std::fmax(length(f.p1 - f.p0), kTiny);
-            const Point t = (1.0 / l) * (f.p1 - f.p0);
+            const Point t = (f.p1 - f.p0) / l;
             const double usable = std::fmax(l - 2.0 * v, 0.0);
             segments[k] = {f.p0 + v * f.normal + v * t, f.p1 + v * f.normal - v * t, f.normal, usable};
+            finite_lines = finite_lines && is_finite(segments[k].start) && is_finite(segments[k].end);
             capacities[k] = std::floor(usable / p_min) + 1.0;
             capacity += capacities[k];
         }
+        // A cover or link that is not finite puts the bar lines nowhere: this diameter places nothing.
+        if (!finite_lines) continue;
         const double n_req = std::ceil(target / a_phi);
         const double n_wanted = std::fmax(n_req, min_count);
 
@@ -326,7 +338,9 @@ Result<std::vector<BarLayout>> emit_layers(std::span<const PlacementSegment> seg
             const std::uint64_t count = share[k];
             if (count == 0) continue;
             const PlacementSegment& seg = segments[k];
-            const Point shift = (static_cast<double>(j) * layer_step) * seg.normal;
+            // Layer 0 lies on the segment itself, whatever the layer step (0 times an infinite
+            // step is no shift).
+            const Point shift = j == 0 ? Point{0.0, 0.0} : (static_cast<double>(j) * layer_step) * seg.normal;
             const Point a = seg.start + shift, b = seg.end + shift;
             double spacing = p_min;
             if (spread && count >= 2) {
@@ -337,12 +351,13 @@ Result<std::vector<BarLayout>> emit_layers(std::span<const PlacementSegment> seg
                 spacing = std::fmin(rules.e_max, std::fmax(p_min, seg.usable / static_cast<double>(count - 1)));
             }
             const Point mid = 0.5 * (a + b);
-            const Point dir = (1.0 / std::fmax(length(b - a), kTiny)) * (b - a);
+            const Point along = b - a;
+            const double along_length = std::fmax(length(along), kTiny);
             BarLayout layout{{}, phi, count, n_b, spacing, j};
             layout.positions.reserve(count);
             for (std::uint64_t i = 0; i < count; ++i) {
                 const double offset = (static_cast<double>(i) - static_cast<double>(count - 1) / 2.0) * spacing;
-                layout.positions.push_back(mid + offset * dir);
+                layout.positions.push_back(mid + (offset * along) / along_length);
             }
             out.push_back(std::move(layout));
         }
