@@ -389,6 +389,17 @@ TEST(PlaceZone, PeripheralBarsOfASquareSitOnTheDiagonalsAtDistanceV) {
                    "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit");
 }
 
+TEST(PlaceZone, PeripheralWalkStartsOnAZeroLengthFirstEdgeWithoutNaN) {
+    // The first vertex listed twice: the ring's first edge has no length, and the bar at arc
+    // length 0 lies at moved vertex 0 (a zero division would make it NaN); the rest as for the
+    // plain square: the four moved corners, 45 / sqrt(2) in from each corner.
+    const ConcreteSection sq = section({{0, 0}, {0, 0}, {400, 0}, {400, 400}, {0, 400}}, concrete(30.0));
+    const auto r = place_zone(sq, zone(Disposition::Peripheral, {20.0}, MemberKind::column(0.0)), 1000.0);
+    ASSERT_TRUE(r.has_value());
+    const double d = 45.0 / std::sqrt(2.0);
+    expect_points(r->layers[0].positions, {{d, d}, {400 - d, d}, {400 - d, 400 - d}, {d, 400 - d}});
+}
+
 TEST(PlaceZone, PeripheralAtTheMinimumPitchIsSpacingMin) {
     // 12 mm bars: V = 6 + 35 = 41, p_min = max(50, 25 + 12) = 50. A square of side
     // 300 + 2 * 41 / sqrt(2) (and a micrometre) has a moved ring of side 300: P = 1200, which

@@ -70,7 +70,7 @@ std::optional<std::uint64_t> layers_needed(double capacity, double n, std::uint6
     return p < kExactIntegers ? static_cast<std::uint64_t>(p) : max_layers;
 }
 
-struct Face {
+struct PlacementFace {
     Point p0;
     Point p1;
     Point normal;  // unit, into the concrete
@@ -100,9 +100,9 @@ Point right_normal(Point a, Point b) {
 // with Parois also the edges of the holes of at least three vertices. Every stored normal
 // points into the concrete by the ring's own orientation, which holds also on a face that looks
 // towards the centroid (the underside of a flange overhang).
-std::vector<Face> select_faces(const ConcreteSection& section, const ZoneSpec& zone) {
+std::vector<PlacementFace> select_faces(const ConcreteSection& section, const ZoneSpec& zone) {
     const double cs = std::cos(zone.rules.devap_deg * std::numbers::pi / 180.0);
-    std::vector<Face> faces;
+    std::vector<PlacementFace> faces;
     const std::vector<Point>& outer = section.outer;
     const double outward = shoelace_sum(outer) < 0.0 ? -1.0 : 1.0;
     for (std::size_t i = 0; i < outer.size(); ++i) {
@@ -187,7 +187,7 @@ Result<PlacementResult> place_peripheral(const ConcreteSection& section, const Z
 
 Result<PlacementResult> place_on_faces(const ConcreteSection& section, const ZoneSpec& zone, double target,
                                        double area_required, const AreaLimits& limits, std::uint64_t n_b) {
-    const std::vector<Face> faces = select_faces(section, zone);
+    const std::vector<PlacementFace> faces = select_faces(section, zone);
     if (faces.empty()) return refuse("no face matches the requested disposition (check the disposition / wall mode)");
     Result<std::vector<double>> catalogue = admissible_catalogue(zone);
     if (!catalogue) return std::unexpected(std::move(catalogue.error()));
@@ -205,7 +205,7 @@ Result<PlacementResult> place_on_faces(const ConcreteSection& section, const Zon
         double capacity = 0.0;
         bool finite_lines = true;
         for (std::size_t k = 0; k < faces.size(); ++k) {
-            const Face& f = faces[k];
+            const PlacementFace& f = faces[k];
             const double l = std::fmax(length(f.p1 - f.p0), kTiny);
             const Point t = (f.p1 - f.p0) / l;
             const double usable = std::fmax(l - 2.0 * v, 0.0);
