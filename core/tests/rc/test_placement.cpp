@@ -541,7 +541,7 @@ TEST(PlaceZone, ACoverOrLinkThatIsNotFiniteSetsNoBarsAnywhere) {
     }
 }
 
-TEST(PlaceZone, TheFirstLayerLiesOnTheFaceLineWhateverTheLayerPitch) {
+TEST(PlaceZone, LayersLieAtFiniteCoordinatesWhateverTheLayerPitch) {
     // One layer: no shift at all, even for an infinite layer pitch; the bottom pair stays at
     // (50, 45) and (250, 45).
     ZoneSpec z = zone(Disposition::Bottom);
@@ -555,6 +555,15 @@ TEST(PlaceZone, TheFirstLayerLiesOnTheFaceLineWhateverTheLayerPitch) {
     ASSERT_TRUE(two.has_value());
     expect_points(two->layers[0].positions, {{75.0, 45.0}, {125.0, 45.0}, {175.0, 45.0}, {225.0, 45.0}});
     expect_points(two->layers[1].positions, {{100.0, 90.0}, {150.0, 90.0}, {200.0, 90.0}});
+    // An infinite pitch leaves no place for a second layer: the 25 mm bars of one layer are
+    // taken instead, as with a single layer allowed (5 bars 51.25 apart on y = 47.5).
+    z.lits = {2, kInf};
+    const auto far = place_zone(rect_300x500(), z, 2000.0);
+    ASSERT_TRUE(far.has_value());
+    EXPECT_DOUBLE_EQ(far->diameter, 25.0);
+    ASSERT_EQ(far->layers.size(), 1u);
+    expect_points(far->layers[0].positions,
+                  {{47.5, 47.5}, {98.75, 47.5}, {150.0, 47.5}, {201.25, 47.5}, {252.5, 47.5}});
 }
 
 TEST(Centroid, AreaCentroidOrTheMeanOfTheVerticesWithoutArea) {

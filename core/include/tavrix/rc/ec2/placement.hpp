@@ -76,7 +76,8 @@ struct PlacementSegment {
 // disposition, that some face is selected; the catalogue (`admissible_catalogue`); and the
 // escalation over diameters (and layers) until one fits. The faces of the outer contour are
 // classified by their true outward normal whatever the contour's orientation, and bars are set
-// on the inward side of each face.
+// on the inward side of each face. A diameter whose bar lines or layers would not lie at finite
+// coordinates (a cover, link or layer pitch that is not finite) is not used.
 Result<PlacementResult> place_zone(const ConcreteSection& section, const ZoneSpec& zone, double area_required);
 
 // `place_zone`, then one unconfined bar per position appended to the section (a copy of the

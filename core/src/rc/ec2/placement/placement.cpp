@@ -230,6 +230,10 @@ Result<PlacementResult> place_on_faces(const ConcreteSection& section, const Zon
         Result<std::vector<BarLayout>> layers = emit_layers(segments, capacities, *n, phi, zone.lits.layer_pitch,
                                                             layer_count, n_b, zone.rules, layer_count == 1);
         if (!layers) return std::unexpected(std::move(layers.error()));
+        // A layer step too large for a double (an infinite layer pitch) puts the further layers
+        // nowhere: this diameter does not fit in layers that can be placed.
+        const auto finite_layout = [](const BarLayout& l) { return std::ranges::all_of(l.positions, is_finite); };
+        if (!std::ranges::all_of(*layers, finite_layout)) continue;
 
         PlacementResult result;
         std::uint64_t emitted = 0;
