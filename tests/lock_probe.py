@@ -41,3 +41,16 @@ class ReadsBack:
     def __float__(self):
         self.action()
         return self.value
+
+
+def refused_while_borrowed(call, seen):
+    """An action for ReadsBack: runs `call`, which must raise RuntimeError because of what the
+    converting call holds borrowed, and appends the error's text to `seen`."""
+    def action():
+        try:
+            call()
+        except RuntimeError as error:
+            seen.append(str(error))
+        else:
+            raise AssertionError("the call was not refused while the object was borrowed")
+    return action

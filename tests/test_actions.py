@@ -5,7 +5,7 @@ import math
 import pytest
 
 import tavrix._tavrix as m
-from lock_probe import ReadsBack
+from lock_probe import ReadsBack, refused_while_borrowed
 
 G_ULS_DEF = 1.35 * 1.05  # the double product: 1.4175000000000002
 
@@ -193,11 +193,7 @@ def test_the_mutators_borrow_the_set_exclusively_before_converting():
     seen = []
 
     def reenter(call):
-        def action():
-            with pytest.raises(RuntimeError) as info:
-                call()
-            seen.append(str(info.value))
-        return action
+        return refused_while_borrowed(call, seen)
 
     s.add_action("Q", n=ReadsBack(reenter(lambda: s.add_action("Q")), 2.0), pre_weighted=True)
     s.set_ponderation("elu", "Q", 0.0, ReadsBack(reenter(lambda: s.combine()), 1.0))

@@ -115,6 +115,8 @@ def test_second_module_object_shares_types():
 def test_classes_without_constructor_refuse_instantiation():
     for name in CLASS_ORDER:
         cls = getattr(m, name, None)
+        # A class with a constructor carries its signature; one whose arguments all have
+        # defaults (PlacementRules, LitsSpec) is then rightly built from nothing.
         if cls is None or getattr(cls, "__text_signature__", None):
             continue
         with pytest.raises(TypeError):

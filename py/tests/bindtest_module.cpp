@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "binding/binding.hpp"
+#include "binding/enumeration.hpp"
 #include "binding/module_def.hpp"
 #include "binding/words.hpp"
 
@@ -23,6 +24,9 @@ struct Counter {
     long long plus(long long k) const noexcept { return value + k; }
 };
 template <> struct Class<Counter> { static ClassDef def; };
+
+enum class Colour : std::uint8_t { Red = 0, Green = 1, Blue = 2 };
+template <> struct Class<Colour> { static ClassDef def; };
 
 namespace {
 
@@ -113,6 +117,14 @@ Ref option_word(Args& a) {
     return to_py(parse_word(upper ? ascii_upper(text) : ascii_lower(text), kWords, "unknown word {} (expected 'one' or 'two')"));
 }
 
+constexpr EnumMember<Colour> kColours[] = {{"Red", Colour::Red}, {"Green", Colour::Green}, {"Blue", Colour::Blue}};
+
+// The member after `c` (Blue after Blue), returned as its class attribute.
+Ref next_colour(Args& a) {
+    const auto c = a.get<Colour>("c");
+    return enum_member<kColours>(c == Colour::Blue ? c : static_cast<Colour>(std::to_underlying(c) + 1));
+}
+
 // A plain engine-style function, bound by `forward`.
 Result<double> scaled_sum(double x, std::uint64_t n, Point p) {
     if (n == 0) return fail(ErrorKind::DegeneratePolygon, "n is zero");
@@ -144,6 +156,8 @@ ClassDef Class<Counter>::def{
         },
 };
 
+ClassDef Class<Colour>::def = enumeration<kColours>("Colour", "A colour.");
+
 namespace {
 
 FunctionTable g_functions{{
@@ -163,6 +177,7 @@ FunctionTable g_functions{{
     function<&engine_error>("engine_error(kind, detail)\n--\n\nRaise an engine error."),
     function<&bare_error>("bare_error(message)\n--\n\nRaise TavrixError without a prefix."),
     function<&internal_fault>("internal_fault()\n--\n\nThrow a C++ exception."),
+    function<&next_colour>("next_colour(c)\n--\n\nThe next colour."),
     function<&option_word>("option_word(word, upper=False)\n--\n\nLook up an option word."),
     function<&forward<&scaled_sum>>("scaled_sum(x, n, p)\n--\n\nForward to a plain function."),
 }};
@@ -171,6 +186,7 @@ int exec_module(PyObject* module) {
     PyObject* ok = boundary([&]() -> PyObject* {
         check_status(PyModule_AddObjectRef(module, "TavrixError", tavrix_error_type()));
         check_status(PyModule_AddObjectRef(module, "Counter", reinterpret_cast<PyObject*>(type_of<Counter>())));
+        check_status(PyModule_AddObjectRef(module, "Colour", reinterpret_cast<PyObject*>(type_of<Colour>())));
         add_functions(module, g_functions);
         return Ref::borrow(Py_None).release();
     });

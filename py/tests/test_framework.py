@@ -268,3 +268,22 @@ def test_class_basics():
     assert bt.Counter.__module__ == "builtins"
     assert str(inspect.signature(bt.Counter)) == "(start=0)"
     assert str(inspect.signature(bt.Counter.hold)) == "(self, /, seconds)"
+
+
+def test_enumeration_members_compare_by_value_with_members_and_integers():
+    red, green, blue = bt.Colour.Red, bt.Colour.Green, bt.Colour.Blue
+    assert [int(c) for c in (red, green, blue)] == [0, 1, 2]
+    assert [repr(c) for c in (red, green, blue)] == ["Colour.Red", "Colour.Green", "Colour.Blue"]
+    assert green == 1 and 1 == green and green != 2 and not (green != 1)
+    assert green == bt.Colour.Green and green != blue
+    assert {red: "r"}[0] == "r"  # hashes like its integer
+    assert green.__eq__(1.0) is NotImplemented and green.__eq__("Green") is NotImplemented
+    assert not (green == 1.0) and green != "Green"
+    with pytest.raises(TypeError):
+        red < green  # noqa: B015
+    with pytest.raises(TypeError):
+        bt.Colour()
+    # An engine value comes back as the class attribute itself; an argument must be a member.
+    assert bt.next_colour(red) is green and bt.next_colour(blue) is blue
+    with pytest.raises(TypeError):
+        bt.next_colour(1)

@@ -290,6 +290,7 @@ std::vector<MethodDef> all_methods() {
         losses_methods(),
         symmetry_methods(),
         sizing_methods(),
+        placement_methods(),
     };
     for (const auto& part : parts) out.insert(out.end(), part.begin(), part.end());
     return out;

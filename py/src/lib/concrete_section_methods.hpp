@@ -34,6 +34,8 @@ std::vector<MethodDef> losses_methods();
 std::vector<MethodDef> symmetry_methods();
 // Single-target and multi-zone reinforcement sizing (sizing.cpp).
 std::vector<MethodDef> sizing_methods();
+// The detailing limits and the bar placement (placement.cpp).
+std::vector<MethodDef> placement_methods();
 
 // The effort arguments n, m_x, m_y (user order, converted in that order) as the analysis
 // triple [n, m_y, m_x].

@@ -20,6 +20,7 @@
 #include "tavrix/rc/ec2/factors.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
 #include "tavrix/rc/ec2/shear.hpp"
+#include "tavrix/rc/ec2/placement.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/interaction.hpp"
@@ -73,6 +74,16 @@ template <> struct Class<rc::ec2::PrincipalStressVerdict> { static ClassDef def;
 template <> struct Class<rc::ec2::CrackWidth> { static ClassDef def; };
 template <> struct Class<rc::ec2::SimplifiedCrackVerdict> { static ClassDef def; };
 template <> struct Class<rc::ReinfZone> { static ClassDef def; };
+template <> struct Class<rc::ec2::Disposition> { static ClassDef def; };
+template <> struct Class<rc::ec2::WallMode> { static ClassDef def; };
+template <> struct Class<rc::ec2::Governing> { static ClassDef def; };
+template <> struct Class<rc::ec2::MemberKind> { static ClassDef def; };
+template <> struct Class<rc::ec2::DiameterCatalogue> { static ClassDef def; };
+template <> struct Class<rc::ec2::LitsSpec> { static ClassDef def; };
+template <> struct Class<rc::ec2::PlacementRules> { static ClassDef def; };
+template <> struct Class<rc::ec2::ZoneSpec> { static ClassDef def; };
+template <> struct Class<rc::ec2::BarLayout> { static ClassDef def; };
+template <> struct Class<rc::ec2::PlacementResult> { static ClassDef def; };
 template <> struct Class<rc::ec2::ExposureClass> { static ClassDef def; };
 template <> struct Class<material::StrandMaterial> { static ClassDef def; };
 template <> struct Class<StructuralSteel> { static ClassDef def; };

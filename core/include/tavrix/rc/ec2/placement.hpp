@@ -1,0 +1,106 @@
+// Bar placement in a zone: a required steel area turned into bars of one catalogue diameter,
+// set along the faces the disposition selects (or evenly round the perimeter), spilled into
+// further layers when one has no room, under the cover, the minimum pitch of EN 1992-1-1
+// 8.2(2), the bundle limits of 8.9.1 (at most 4 bars, equivalent diameter at most 55 mm) and
+// the As,min / As,max of the member kind.
+//
+// Reads only the section's concrete (f_ctm), outer contour, holes and gross area; the bars and
+// zones already there are ignored. Units: mm, mm2. Every failure is UnsupportedOperation.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tavrix/error.hpp"
+#include "tavrix/geometry.hpp"
+#include "tavrix/material/steel.hpp"
+#include "tavrix/rc/ec2/placement_rules.hpp"
+#include "tavrix/rc/section.hpp"
+
+namespace tavrix::rc::ec2 {
+
+// What limited a placement. LayersExhausted is never produced: running out of layers is an
+// error.
+enum class Governing : std::uint8_t {
+    SpacingMax = 0,
+    DiameterMax = 1,
+    SpacingMin = 2,
+    LayersExhausted = 3,
+    AreaMin = 4,
+    Corners = 5,
+};
+
+// A zone's full placement specification. `bundle` is the number of bars per bundle n_b; 0 is
+// taken as 1.
+struct ZoneSpec {
+    Disposition disposition = Disposition::Top;
+    std::vector<double> catalogue;
+    material::SteelMaterial material;
+    MemberKind member;
+    WallMode mode = WallMode::Stricte;
+    PlacementRules rules;
+    LitsSpec lits;
+    std::uint64_t bundle = 1;
+};
+
+// The bars one face (or the perimeter) receives in one layer, in order along the face.
+struct BarLayout {
+    std::vector<Point> positions;  // bar or bundle centres
+    double diameter = 0.0;
+    std::uint64_t n_bars = 0;  // number of positions
+    std::uint64_t bundle = 1;
+    double pitch = 0.0;  // spacing used (the minimum pitch for a single position)
+    std::uint64_t layer_index = 0;  // 0 nearest the face
+};
+
+struct PlacementResult {
+    std::vector<BarLayout> layers;
+    double area_placed = 0.0;    // positions times the bundle area
+    double area_required = 0.0;  // the caller's, before the As,min floor
+    double diameter = 0.0;
+    Governing governing = Governing::SpacingMax;
+};
+
+// The line on which one face's bars lie in layer 0: offset by V = phi/2 + cover + link_dia
+// along the inward normal and by V from each end, with its usable length max(L - 2V, 0).
+struct PlacementSegment {
+    Point start;
+    Point end;
+    Point normal;  // unit, into the concrete
+    double usable = 0.0;
+};
+
+// Places the zone; the section is not changed. Checks in this order: a bundle above 4; a NaN
+// area_required; the target max(area_required, As,min) above As,max; then, for a face
+// disposition, that some face is selected; the catalogue (`admissible_catalogue`); and the
+// escalation over diameters (and layers) until one fits. The faces of the outer contour are
+// classified by their true outward normal whatever the contour's orientation, and bars are set
+// on the inward side of each face. A diameter whose bar lines or layers would not lie at finite
+// coordinates (a cover, link or layer pitch that is not finite) is not used.
+Result<PlacementResult> place_zone(const ConcreteSection& section, const ZoneSpec& zone, double area_required);
+
+// `place_zone`, then one unconfined bar per position appended to the section (a copy of the
+// zone's steel, the area n_b pi phi^2 / 4 of the whole bundle at its centre), layout by layout.
+// The section is unchanged on error; its zones are never changed.
+Result<PlacementResult> place_into(ConcreteSection& section, const ZoneSpec& zone, double area_required);
+
+// Distributes n positions of diameter phi over the segments (of capacities `capacities`, one
+// per segment) and `layers` layers, layer j shifted inward by j max(layer_pitch, s_c + phi_eq).
+// With `spread`, m >= 2 positions on one face are spaced min(e_max, max(p_min, u / (m - 1)));
+// otherwise at p_min. Fails when spreading would need e_max below the minimum pitch.
+Result<std::vector<BarLayout>> emit_layers(std::span<const PlacementSegment> segments,
+                                           std::span<const double> capacities, std::uint64_t n, double phi,
+                                           double layer_pitch, std::uint64_t layers, std::uint64_t bundle,
+                                           const PlacementRules& rules, bool spread);
+
+// The zone's diameters sorted ascending; with bundles, only those of equivalent diameter
+// phi sqrt(n_b) <= 55 mm. Fails on an empty catalogue, on a diameter that is NaN, zero or
+// negative, on an infinite one with single bars, and when the bundle limit leaves none.
+Result<std::vector<double>> admissible_catalogue(const ZoneSpec& zone);
+
+// The area centroid of a closed ring (closing edge implied); the mean of the vertices when
+// the ring has no area (|sum of cross terms| < 1e-12).
+Point centroid(std::span<const Point> ring);
+
+}  // namespace tavrix::rc::ec2

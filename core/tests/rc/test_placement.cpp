@@ -1,0 +1,579 @@
+// Bar placement: the minimum pitch and the detailing limits, the faces a disposition selects
+// (whatever the contour's orientation, bars always inside the concrete), spreading, layers,
+// escalation over diameters, bundles, the peripheral ring, place_into, and the refusals of
+// inputs that have no placement. Expected positions are worked out by hand beside each test:
+// V = phi/2 + cover + link_dia, u = L - 2V, capacity floor(u / p_min) + 1.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "rc_fixtures.hpp"
+#include "tavrix/rc/ec2/placement.hpp"
+
+using namespace tavrix;
+using namespace tavrix::rc;
+using namespace tavrix::rc::ec2;
+using namespace tavrix::rc::testing;
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+double bar_area(double phi) { return std::numbers::pi * phi * phi / 4.0; }
+
+// A beam zone whose As,min is zero (bt = d = 0), so that only the required area counts.
+ZoneSpec zone(Disposition d, std::vector<double> catalogue = {20.0, 25.0}, MemberKind member = MemberKind::beam(0, 0)) {
+    ZoneSpec z;
+    z.disposition = d;
+    z.catalogue = std::move(catalogue);
+    z.material = b500();
+    z.member = member;
+    return z;
+}
+
+ConcreteSection rect_300x500() { return rect_section(300.0, 500.0, concrete(30.0)); }
+
+std::vector<Point> all_positions(const PlacementResult& r) {
+    std::vector<Point> out;
+    for (const BarLayout& l : r.layers) out.insert(out.end(), l.positions.begin(), l.positions.end());
+    return out;
+}
+
+std::vector<Point> sorted(std::vector<Point> p) {
+    std::sort(p.begin(), p.end(), [](Point a, Point b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+    return p;
+}
+
+void expect_points(const std::vector<Point>& got, const std::vector<Point>& want, double tol = 1e-9) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].x, want[i].x, tol) << "point " << i;
+        EXPECT_NEAR(got[i].y, want[i].y, tol) << "point " << i;
+    }
+}
+
+void expect_refused(const Result<PlacementResult>& r, const std::string& detail) {
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().kind, ErrorKind::UnsupportedOperation);
+    EXPECT_EQ(r.error().detail, detail);
+}
+
+// f_ctm of EN 1992-1-1 Table 3.1 for f_ck <= 50.
+double f_ctm(double f_ck) { return 0.30 * std::pow(f_ck, 2.0 / 3.0); }
+
+}  // namespace
+
+// ---- rules and limits
+
+TEST(MinPitch, ClearDistanceOrMinimumPitchGovernsAsEn1992Clause822) {
+    const PlacementRules rules;
+    EXPECT_DOUBLE_EQ(rules.min_pitch(20.0), 50.0);  // max(50, max(20, 25, 20) + 20 = 45)
+    EXPECT_DOUBLE_EQ(rules.min_pitch(32.0), 64.0);  // max(50, 32 + 32)
+    EXPECT_DOUBLE_EQ(rules.min_pitch(16.0), 50.0);  // e_min governs
+    // A bundle of 4 x 20 passes its equivalent diameter 40: max(50, 40 + 40).
+    EXPECT_DOUBLE_EQ(rules.min_pitch(20.0 * std::sqrt(4.0)), 80.0);
+}
+
+TEST(MinPitch, ValuesThatDoNotCompareFollowTheFirstTermRules) {
+    PlacementRules rules;
+    rules.k1 = kNaN;  // k1 phi kept, then 20 taken in its place: max(50, 20 + 40)
+    EXPECT_DOUBLE_EQ(rules.min_pitch(40.0), 60.0);
+    rules = PlacementRules{};
+    rules.d_g = kNaN;  // k1 phi = 40 kept
+    EXPECT_DOUBLE_EQ(rules.min_pitch(40.0), 80.0);
+    rules = PlacementRules{};
+    rules.e_min = kNaN;  // e_min kept
+    EXPECT_TRUE(std::isnan(rules.min_pitch(20.0)));
+}
+
+TEST(DetailingLimits, SlabBeamAndColumnFollowTheirClauses) {
+    material::ConcreteMaterial c = concrete(30.0);
+    c.f_ctm = 2.9;
+    const ConcreteSection slab = rect_section(1000.0, 200.0, c);
+    // d = 0.9 h = 180: max(0.26 2.9 / 500 1000 180, 0.0013 1000 180) = max(271.44, 234).
+    const AreaLimits s = detailing_area_limits(slab, MemberKind::slab(1000.0, 200.0), b500());
+    EXPECT_NEAR(s.as_min, 271.44, 1e-9);
+    EXPECT_DOUBLE_EQ(s.as_max, 0.04 * 200000.0);
+    // A beam whose tension term is below 0.0013 bt d: f_ctm 1 gives 0.26/500 = 0.00052.
+    c.f_ctm = 1.0;
+    const AreaLimits b = detailing_area_limits(rect_section(300.0, 500.0, c), MemberKind::beam(300.0, 450.0), b500());
+    EXPECT_NEAR(b.as_min, 0.0013 * 300.0 * 450.0, 1e-9);
+    // Column of 400 x 400 under -2 MN: max(0.1 2e6 / (500 / 1.15), 0.002 160000) = 460.
+    const AreaLimits col = detailing_area_limits(rect_section(400.0, 400.0, c), MemberKind::column(-2.0e6), b500());
+    EXPECT_NEAR(col.as_min, 0.1 * 2.0e6 / (500.0 / 1.15), 1e-9);
+    EXPECT_NEAR(col.as_min, 460.0, 1e-9);
+    EXPECT_DOUBLE_EQ(col.as_max, 6400.0);
+    // A clockwise contour gives the same absolute gross area.
+    ConcreteSection cw = rect_section(400.0, 400.0, c);
+    std::reverse(cw.outer.begin(), cw.outer.end());
+    EXPECT_DOUBLE_EQ(detailing_area_limits(cw, MemberKind::column(0.0), b500()).as_max, 6400.0);
+}
+
+// ---- faces
+
+TEST(PlaceZone, BottomOfA300x500BeamSpreadsTwoBars200Apart) {
+    // V = 10 + 35 = 45, u = 300 - 90 = 210, p_min = 50, capacity 5; n = max(1, 2) = 2 spread
+    // min(200, max(50, 210)) = 200 about x = 150.
+    const auto r = place_zone(rect_300x500(), zone(Disposition::Bottom), 100.0);
+    ASSERT_TRUE(r.has_value()) << r.error().detail;
+    ASSERT_EQ(r->layers.size(), 1u);
+    const BarLayout& l = r->layers[0];
+    expect_points(l.positions, {{50.0, 45.0}, {250.0, 45.0}});
+    EXPECT_EQ(l.n_bars, 2u);
+    EXPECT_EQ(l.bundle, 1u);
+    EXPECT_EQ(l.layer_index, 0u);
+    EXPECT_DOUBLE_EQ(l.pitch, 200.0);
+    EXPECT_DOUBLE_EQ(l.diameter, 20.0);
+    EXPECT_DOUBLE_EQ(r->diameter, 20.0);
+    EXPECT_DOUBLE_EQ(r->area_placed, 2.0 * bar_area(20.0));
+    EXPECT_DOUBLE_EQ(r->area_required, 100.0);
+    // Two bars were needed by the minimum count and asked for by the area: Corners.
+    EXPECT_EQ(r->governing, Governing::Corners);
+}
+
+TEST(PlaceZone, AsMinGovernsAZeroRequiredArea) {
+    // Beam 300 x 450 of C30: As,min = max(0.26 f_ctm / 500 * 135000, 0.0013 * 135000) = 203.3.
+    const double as_min = std::fmax(0.26 * f_ctm(30.0) / 500.0 * 300.0 * 450.0, 0.0013 * 300.0 * 450.0);
+    ASSERT_GT(as_min, 0.0);
+    const auto r = place_zone(rect_300x500(), zone(Disposition::Bottom, {20.0, 25.0}, MemberKind::beam(300, 450)), 0.0);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->governing, Governing::AreaMin);
+    EXPECT_EQ(r->area_required, 0.0);
+    EXPECT_GE(r->area_placed, as_min);
+    EXPECT_EQ(all_positions(*r).size(), 2u);  // ceil(203.3 / 314.2) = 1, at least 2
+}
+
+TEST(PlaceZone, AColumnTakesFourBarsAndCornersGoverns) {
+    // Column under 0 N: As,min = 0.002 * 150000 = 300 < 500; n_req = ceil(500 / 314.16) = 2,
+    // n = 4 on the bottom face (capacity 5), spread min(200, max(50, 210 / 3)) = 70.
+    const auto r = place_zone(rect_300x500(), zone(Disposition::Bottom, {20.0, 25.0}, MemberKind::column(0.0)), 500.0);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->governing, Governing::Corners);
+    expect_points(all_positions(*r), {{45.0, 45.0}, {115.0, 45.0}, {185.0, 45.0}, {255.0, 45.0}});
+    EXPECT_DOUBLE_EQ(r->layers[0].pitch, 70.0);
+}
+
+TEST(PlaceZone, SevenBarsSpillIntoASecondLayerAtTheMinimumPitch) {
+    // 2000 mm2 of 20 mm bars: n = ceil(2000 / 314.16) = 7 > capacity 5, two layers allowed:
+    // layers of ceil(7/2) = 4 and 3 at p_min = 50, the second shifted inward by
+    // max(30, s_c + phi_eq) = max(30, 25 + 20) = 45.
+    ZoneSpec z = zone(Disposition::Bottom);
+    z.lits.max_layers = 2;
+    const auto r = place_zone(rect_300x500(), z, 2000.0);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->governing, Governing::SpacingMin);
+    EXPECT_DOUBLE_EQ(r->diameter, 20.0);
+    ASSERT_EQ(r->layers.size(), 2u);
+    expect_points(r->layers[0].positions, {{75.0, 45.0}, {125.0, 45.0}, {175.0, 45.0}, {225.0, 45.0}});
+    expect_points(r->layers[1].positions, {{100.0, 90.0}, {150.0, 90.0}, {200.0, 90.0}});
+    EXPECT_EQ(r->layers[1].layer_index, 1u);
+    EXPECT_DOUBLE_EQ(r->layers[0].pitch, 50.0);
+    EXPECT_DOUBLE_EQ(r->layers[1].pitch, 50.0);
+    EXPECT_DOUBLE_EQ(r->area_placed, 7.0 * bar_area(20.0));
+    // A layer pitch above the clear distance governs the shift.
+    z.lits.layer_pitch = 60.0;
+    const auto wider = place_zone(rect_300x500(), z, 2000.0);
+    ASSERT_TRUE(wider.has_value());
+    EXPECT_DOUBLE_EQ(wider->layers[1].positions[0].y, 105.0);
+}
+
+TEST(PlaceZone, OneLayerEscalatesToTheNextDiameterThenFails) {
+    // 20 mm: 7 bars > 5. 25 mm: V = 47.5, u = 205, p_min = 50, capacity 5, n = ceil(2000/490.9)
+    // = 5, spread min(200, max(50, 205 / 4)) = 51.25 about x = 150, on y = 47.5.
+    const auto r = place_zone(rect_300x500(), zone(Disposition::Bottom), 2000.0);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_DOUBLE_EQ(r->diameter, 25.0);
+    EXPECT_EQ(r->governing, Governing::DiameterMax);
+    expect_points(all_positions(*r), {{47.5, 47.5}, {98.75, 47.5}, {150.0, 47.5}, {201.25, 47.5}, {252.5, 47.5}});
+    // 3000 mm2 needs 7 bars of 25 as well: nothing fits in one layer.
+    expect_refused(place_zone(rect_300x500(), zone(Disposition::Bottom), 3000.0),
+                   "section non-dimensionnable: cannot fit the reinforcement within the spacing / cover / layer limits");
+}
+
+TEST(PlaceZone, SideSelectsTheVerticalEdgesAndRejectsFacesTurnedBeyondTheAngle) {
+    // Capacities of the two 500 mm sides: u = 410, floor(410 / 50) + 1 = 9 each.
+    const auto r = place_zone(rect_300x500(), zone(Disposition::Side), 100.0);
+    ASSERT_TRUE(r.has_value());
+    // Two bars, one per side, each at the middle of its offset segment (V = 45 inside).
+    expect_points(sorted(all_positions(*r)), {{45.0, 250.0}, {255.0, 250.0}});
+    // Sides inclined by 30 degrees from the vertical: the outward normal is 30 degrees from x.
+    const double dx = 500.0 * std::tan(30.0 * std::numbers::pi / 180.0);
+    const ConcreteSection wedge = section({{0, 0}, {600, 0}, {600 - dx, 500}, {dx, 500}}, concrete(30.0));
+    expect_refused(place_zone(wedge, zone(Disposition::Side), 100.0),
+                   "no face matches the requested disposition (check the disposition / wall mode)");
+    // With the angle opened to 35 degrees they are selected.
+    ZoneSpec open = zone(Disposition::Side);
+    open.rules.devap_deg = 35.0;
+    EXPECT_TRUE(place_zone(wedge, open, 100.0).has_value());
+}
+
+TEST(PlaceZone, CollinearEdgesAreFacesOfTheirOwnAndAShortFaceTakesItsMiddle) {
+    // Bottom split at x = 150: two faces of u = 60, capacity 2 each; n = 2 gives one each
+    // (round(2 * 2 / 4) = 1), at the middle of each offset segment.
+    const ConcreteSection split = section({{0, 0}, {150, 0}, {300, 0}, {300, 500}, {0, 500}}, concrete(30.0));
+    const auto r = place_zone(split, zone(Disposition::Bottom), 100.0);
+    ASSERT_TRUE(r.has_value());
+    ASSERT_EQ(r->layers.size(), 2u);
+    expect_points(r->layers[0].positions, {{75.0, 45.0}});
+    expect_points(r->layers[1].positions, {{225.0, 45.0}});
+    EXPECT_DOUBLE_EQ(r->layers[0].pitch, 50.0);  // a single position records the minimum pitch
+
+    // A 60 mm face (shorter than 2V = 90) offers one position, at x = 30; the 240 mm face takes
+    // the other four of 5 (round(5 * 1/5) = 1, round(5 * 4/5) = 4), spread at 150 / 3 = 50.
+    const ConcreteSection short_face = section({{0, 0}, {60, 0}, {300, 0}, {300, 500}, {0, 500}}, concrete(30.0));
+    const auto s = place_zone(short_face, zone(Disposition::Bottom), 5.0 * bar_area(20.0) - 1.0);
+    ASSERT_TRUE(s.has_value());
+    expect_points(all_positions(*s), {{30.0, 45.0}, {105.0, 45.0}, {155.0, 45.0}, {205.0, 45.0}, {255.0, 45.0}});
+}
+
+TEST(PlaceZone, ParoisAddsTheUpperEdgeOfAHoleUnderTop) {
+    // Hole 50..250 x 200..300: its upper edge, normal into the concrete pointing up, has
+    // u = 200 - 90 = 110, capacity 3; the outer top face capacity 5. n = 2: one each
+    // (round(2 * 5/8) = 1, round(2 * 3/8) = 1), at the middles: (150, 455) and (150, 345).
+    for (const bool clockwise_hole : {false, true}) {
+        ConcreteSection s = rect_300x500();
+        std::vector<Point> hole = rect_points(50, 200, 250, 300);
+        if (clockwise_hole) std::reverse(hole.begin(), hole.end());
+        s.holes.push_back(hole);
+        ZoneSpec z = zone(Disposition::Top);
+        z.mode = WallMode::Parois;
+        const auto r = place_zone(s, z, 100.0);
+        ASSERT_TRUE(r.has_value());
+        expect_points(sorted(all_positions(*r)), {{150.0, 345.0}, {150.0, 455.0}});
+        // Stricte leaves the hole alone: both bars on the outer top face.
+        z.mode = WallMode::Stricte;
+        const auto strict = place_zone(s, z, 100.0);
+        ASSERT_TRUE(strict.has_value());
+        expect_points(sorted(all_positions(*strict)), {{50.0, 455.0}, {250.0, 455.0}});
+    }
+}
+
+TEST(PlaceZone, SharesRoundHalvesAwayFromZeroInFaceOrder) {
+    // Four bars over the outer top face (capacity 5) and the hole's upper edge (capacity 3):
+    // round(4 * 5/8 = 2.5) = 3 (not 2, as rounding half to even would give), then
+    // round(4 * 3/8 = 1.5) = 2 cut to the 1 still unassigned. Three bars on the top face spread
+    // min(200, max(50, 210 / 2)) = 105 about x = 150; one at the middle of the hole's edge.
+    ConcreteSection s = rect_300x500();
+    s.holes.push_back(rect_points(50, 200, 250, 300));
+    ZoneSpec z = zone(Disposition::Top);
+    z.mode = WallMode::Parois;
+    const auto r = place_zone(s, z, 1200.0);  // ceil(1200 / 314.16) = 4
+    ASSERT_TRUE(r.has_value());
+    ASSERT_EQ(r->layers.size(), 2u);
+    expect_points(sorted(r->layers[0].positions), {{45.0, 455.0}, {150.0, 455.0}, {255.0, 455.0}});
+    EXPECT_DOUBLE_EQ(r->layers[0].pitch, 105.0);
+    expect_points(r->layers[1].positions, {{150.0, 345.0}});
+}
+
+// ---- orientation and inward normals
+
+TEST(PlaceZone, AClockwiseOutlineSelectsTheSameFacesAsACounterClockwiseOne) {
+    ConcreteSection cw = rect_300x500();
+    std::reverse(cw.outer.begin(), cw.outer.end());
+    for (const Disposition d : {Disposition::Top, Disposition::Bottom, Disposition::Side}) {
+        for (const double area : {100.0, 1500.0, 4000.0}) {  // 2, 5 (odd) and 13 bars of 20 or 25
+            const auto a = place_zone(rect_300x500(), zone(d), area);
+            const auto b = place_zone(cw, zone(d), area);
+            ASSERT_EQ(a.has_value(), b.has_value());
+            if (!a) continue;
+            const auto pa = sorted(all_positions(*a)), pb = sorted(all_positions(*b));
+            if (d == Disposition::Side && pa.size() % 2 == 1) {
+                // The odd bar goes to the face that comes first in contour order: compare the
+                // counts per face, whichever face has the extra one.
+                ASSERT_EQ(pa.size(), pb.size());
+                const auto counts = [](const std::vector<Point>& p) {
+                    const long left = std::count_if(p.begin(), p.end(), [](Point q) { return q.x < 150.0; });
+                    const long right = static_cast<long>(p.size()) - left;
+                    return std::pair<long, long>{std::min(left, right), std::max(left, right)};
+                };
+                EXPECT_EQ(counts(pa), counts(pb));
+            } else {
+                expect_points(pb, pa);
+            }
+            // Every bar lies inside the concrete, at least V from the faces.
+            for (const Point& p : pb) {
+                EXPECT_GT(p.x, 0.0);
+                EXPECT_LT(p.x, 300.0);
+                EXPECT_GT(p.y, 0.0);
+                EXPECT_LT(p.y, 500.0);
+            }
+        }
+    }
+}
+
+TEST(PlaceZone, FlangeOverhangBarsSitAboveTheFlangeUndersideOfATSection) {
+    // Flange 1000 x 150 on a 300 x 600 web: centroid (180000 * 300 + 150000 * 675) / 330000
+    // = 470.45 above the soffit, below the flange underside at 600. Bottom selects the soffit
+    // (capacity 5) and both overhang undersides (350 mm, u = 260, capacity 6). Six bars of 20:
+    // round(6 * 5/17) = 2, round(6 * 6/17) = 2, 2; an overhang's pair is spread 200 apart about
+    // its middle, V = 45 above y = 600, in the flange.
+    const std::vector<Point> tee{{350, 0}, {650, 0}, {650, 600}, {1000, 600}, {1000, 750}, {0, 750}, {0, 600}, {350, 600}};
+    const double cy = (180000.0 * 300.0 + 150000.0 * 675.0) / 330000.0;
+    ASSERT_NEAR(cy, 470.45, 0.01);
+    for (const bool clockwise : {false, true}) {
+        std::vector<Point> outline = tee;
+        if (clockwise) std::reverse(outline.begin(), outline.end());
+        const auto r = place_zone(section(outline, concrete(30.0)), zone(Disposition::Bottom), 6.0 * bar_area(20.0) - 1.0);
+        ASSERT_TRUE(r.has_value());
+        expect_points(sorted(all_positions(*r)),
+                      {{75.0, 645.0}, {275.0, 645.0}, {400.0, 45.0}, {600.0, 45.0}, {725.0, 645.0}, {925.0, 645.0}});
+    }
+}
+
+// ---- bundles
+
+TEST(PlaceZone, BundlesAreLimitedToFourBarsAnd55MillimetresEquivalent) {
+    ZoneSpec z = zone(Disposition::Bottom, {});  // empty catalogue: still the bundle error first
+    z.bundle = 5;
+    expect_refused(place_zone(rect_300x500(), z, kNaN), "GROUPE ng=5 exceeds the EN 1992 §8.9.1 bundle limit (nb <= 4)");
+
+    z = zone(Disposition::Bottom, {32.0, 25.0});
+    z.bundle = 4;  // 2 * 32 = 64 > 55, 2 * 25 = 50
+    const auto admissible = admissible_catalogue(z);
+    ASSERT_TRUE(admissible.has_value());
+    EXPECT_EQ(*admissible, (std::vector<double>{25.0}));
+    z.catalogue = {32.0};
+    expect_refused(place_zone(rect_300x500(), z, 100.0),
+                   "GROUPE ng=4: no catalogue diameter satisfies the EN 1992 §8.9.1 equivalent-diameter limit "
+                   "phi_n = phi*sqrt(ng) <= 55 mm (use a smaller diameter or fewer bars)");
+}
+
+TEST(PlaceZone, ABundleIsOnePositionOfItsWholeAreaAndZeroMeansSingleBars) {
+    // Bundle of 2 x 20: phi_eq = 28.28, p_min = max(50, 28.28 + 28.28) = 56.57, V = 45,
+    // capacity floor(210 / 56.57) + 1 = 4; 1500 mm2 needs ceil(1500 / 628.3) = 3 positions,
+    // spread max(56.57, 210 / 2) = 105 about x = 150.
+    ZoneSpec z = zone(Disposition::Bottom, {20.0});
+    z.bundle = 2;
+    const auto r = place_zone(rect_300x500(), z, 1500.0);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->layers[0].bundle, 2u);
+    expect_points(all_positions(*r), {{45.0, 45.0}, {150.0, 45.0}, {255.0, 45.0}});
+    EXPECT_DOUBLE_EQ(r->area_placed, 3.0 * 2.0 * bar_area(20.0));
+
+    ZoneSpec zero = zone(Disposition::Bottom, {20.0});
+    zero.bundle = 0;
+    ZoneSpec one = zone(Disposition::Bottom, {20.0});
+    const auto a = place_zone(rect_300x500(), zero, 1000.0);
+    const auto b = place_zone(rect_300x500(), one, 1000.0);
+    ASSERT_TRUE(a.has_value() && b.has_value());
+    expect_points(all_positions(*a), all_positions(*b));
+    EXPECT_EQ(a->layers[0].bundle, 1u);
+    EXPECT_EQ(a->area_placed, b->area_placed);
+}
+
+// ---- peripheral
+
+TEST(PlaceZone, PeripheralBarsOfASquareSitOnTheDiagonalsAtDistanceV) {
+    // 400 x 400 column, 20 mm: V = 45, each corner moved 45 / sqrt(2) along both axes; the moved
+    // square has side 400 - 2 * 31.82, s = P / 4 is one side and the four bars sit on its corners.
+    const ConcreteSection sq = rect_section(400.0, 400.0, concrete(30.0));
+    const auto r = place_zone(sq, zone(Disposition::Peripheral, {20.0, 25.0}, MemberKind::column(0.0)), 1000.0);
+    ASSERT_TRUE(r.has_value());
+    const double d = 45.0 / std::sqrt(2.0);
+    ASSERT_EQ(r->layers.size(), 1u);
+    expect_points(r->layers[0].positions, {{d, d}, {400 - d, d}, {400 - d, 400 - d}, {d, 400 - d}}, 1e-9);
+    EXPECT_NEAR(r->layers[0].pitch, 400.0 - 2.0 * d, 1e-9);
+    EXPECT_DOUBLE_EQ(r->diameter, 20.0);
+    EXPECT_EQ(r->governing, Governing::SpacingMax);  // 336 mm is far above the 50 mm pitch
+    // With e_min = 400 the ring holds floor(1345.5 / 400) = 3 bars: 2400 mm2 needs 8 bars of 20
+    // and 5 of 25, both more than max(3, 4).
+    ZoneSpec sparse = zone(Disposition::Peripheral, {20.0, 25.0}, MemberKind::column(0.0));
+    sparse.rules.e_min = 400.0;
+    expect_refused(place_zone(sq, sparse, 2400.0),
+                   "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit");
+}
+
+TEST(PlaceZone, PeripheralWalkStartsOnAZeroLengthFirstEdgeWithoutNaN) {
+    // The first vertex listed twice: the ring's first edge has no length, and the bar at arc
+    // length 0 lies at moved vertex 0 (a zero division would make it NaN); the rest as for the
+    // plain square: the four moved corners, 45 / sqrt(2) in from each corner.
+    const ConcreteSection sq = section({{0, 0}, {0, 0}, {400, 0}, {400, 400}, {0, 400}}, concrete(30.0));
+    const auto r = place_zone(sq, zone(Disposition::Peripheral, {20.0}, MemberKind::column(0.0)), 1000.0);
+    ASSERT_TRUE(r.has_value());
+    const double d = 45.0 / std::sqrt(2.0);
+    expect_points(r->layers[0].positions, {{d, d}, {400 - d, d}, {400 - d, 400 - d}, {d, 400 - d}});
+}
+
+TEST(PlaceZone, PeripheralAtTheMinimumPitchIsSpacingMin) {
+    // 12 mm bars: V = 6 + 35 = 41, p_min = max(50, 25 + 12) = 50. A square of side
+    // 300 + 2 * 41 / sqrt(2) (and a micrometre) has a moved ring of side 300: P = 1200, which
+    // holds floor(P / 50) = 24 bars; 24 bars are then spaced 50 = p_min.
+    const double a = 300.0 + 2.0 * 41.0 / std::sqrt(2.0) + 1e-6;
+    const ConcreteSection sq = rect_section(a, a, concrete(30.0));
+    const auto r = place_zone(sq, zone(Disposition::Peripheral, {12.0}, MemberKind::column(0.0)), 24.0 * bar_area(12.0) - 1.0);
+    ASSERT_TRUE(r.has_value()) << r.error().detail;
+    EXPECT_EQ(r->layers[0].n_bars, 24u);
+    EXPECT_NEAR(r->layers[0].pitch, 50.0, 1e-6);
+    EXPECT_EQ(r->governing, Governing::SpacingMin);
+}
+
+// ---- place_into
+
+TEST(PlaceInto, AppendsOneUnconfinedBarPerPositionOfTheBundleArea) {
+    ConcreteSection s = rect_300x500();
+    add_bar(s, 150.0, 250.0, 100.0, b500(), true);
+    ZoneSpec z = zone(Disposition::Bottom, {20.0});
+    z.bundle = 2;
+    const auto expected = place_zone(s, z, 1500.0);
+    const auto r = place_into(s, z, 1500.0);
+    ASSERT_TRUE(r.has_value() && expected.has_value());
+    const auto positions = all_positions(*expected);
+    expect_points(all_positions(*r), positions);
+    ASSERT_EQ(s.bars.size(), 1 + positions.size());
+    EXPECT_TRUE(s.bars[0].confined);  // the bar already there is untouched
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const Bar& b = s.bars[1 + i];
+        EXPECT_EQ(b.x, positions[i].x);
+        EXPECT_EQ(b.y, positions[i].y);
+        EXPECT_DOUBLE_EQ(b.area, 2.0 * bar_area(20.0));
+        EXPECT_FALSE(b.confined);
+        EXPECT_EQ(b.steel.f_yk, 500.0);
+    }
+    EXPECT_TRUE(s.zones.empty());
+}
+
+TEST(PlaceInto, LeavesTheSectionUnchangedOnError) {
+    ConcreteSection s = rect_300x500();
+    add_bar(s, 150.0, 250.0, 100.0, b500());
+    ZoneSpec z = zone(Disposition::Bottom, {20.0});
+    expect_refused(place_into(s, z, 1.0e6),
+                   "section non-dimensionnable: required steel 1000000 exceeds As,max 6000 (enlarge the concrete)");
+    z.catalogue = {kNaN};
+    EXPECT_FALSE(place_into(s, z, 100.0).has_value());
+    EXPECT_EQ(s.bars.size(), 1u);
+}
+
+// ---- refusals
+
+TEST(PlaceZone, AsMaxMessageWritesBothAreasWithoutDecimals) {
+    // 0.04 * 150000 = 6000; the target 6000.6 is written 6001 and an infinite target inf.
+    expect_refused(place_zone(rect_300x500(), zone(Disposition::Bottom), 6000.6),
+                   "section non-dimensionnable: required steel 6001 exceeds As,max 6000 (enlarge the concrete)");
+    expect_refused(place_zone(rect_300x500(), zone(Disposition::Bottom), kInf),
+                   "section non-dimensionnable: required steel inf exceeds As,max 6000 (enlarge the concrete)");
+    expect_refused(place_zone(rect_300x500(), zone(Disposition::Bottom), kNaN), "area_required is not a number");
+}
+
+TEST(PlaceZone, CatalogueDiametersMustBeFinitePositiveValues) {
+    struct Case {
+        std::vector<double> catalogue;
+        std::uint64_t bundle;
+        const char* detail;  // empty: placed
+    };
+    const Case cases[] = {
+        {{}, 1, "empty diameter catalogue"},
+        {{20.0, kNaN}, 1, "catalogue diameter NaN is not a finite positive value"},
+        {{0.0, 20.0}, 1, "catalogue diameter 0 is not a finite positive value"},
+        {{20.0, -20.0}, 1, "catalogue diameter -20 is not a finite positive value"},
+        {{20.0, kInf}, 1, "catalogue diameter inf is not a finite positive value"},
+        {{20.0, -kInf}, 2, "catalogue diameter -inf is not a finite positive value"},
+        {{kInf, 20.0}, 2, ""},  // filtered out by the bundle limit: 20 mm bundles remain
+    };
+    for (const Case& c : cases) {
+        ZoneSpec z = zone(Disposition::Bottom, c.catalogue);
+        z.bundle = c.bundle;
+        const auto r = place_zone(rect_300x500(), z, 100.0);
+        if (std::string(c.detail).empty()) {
+            ASSERT_TRUE(r.has_value());
+            EXPECT_DOUBLE_EQ(r->diameter, 20.0);
+        } else {
+            expect_refused(r, c.detail);
+        }
+    }
+    // The face check comes before the catalogue check.
+    ZoneSpec z = zone(Disposition::Side, {});
+    expect_refused(place_zone(section({{0, 0}, {100, 0}, {50, 80}}, concrete(30.0)), z, 100.0),
+                   "no face matches the requested disposition (check the disposition / wall mode)");
+}
+
+TEST(PlaceZone, SpreadingBelowTheMinimumPitchIsRefusedUnlessOnePositionPerFace) {
+    ZoneSpec z = zone(Disposition::Bottom);
+    z.rules.e_max = 40.0;  // below p_min = 50
+    expect_refused(place_zone(rect_300x500(), z, 100.0), "e_max 40 is below the minimum pitch 50 for diameter 20");
+    z.rules.e_max = kNaN;
+    expect_refused(place_zone(rect_300x500(), z, 100.0), "e_max NaN is below the minimum pitch 50 for diameter 20");
+    // One position on each of two collinear faces: nothing is spread, the placement stands.
+    const ConcreteSection split = section({{0, 0}, {150, 0}, {300, 0}, {300, 500}, {0, 500}}, concrete(30.0));
+    const auto r = place_zone(split, z, 100.0);
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(all_positions(*r).size(), 2u);
+}
+
+TEST(PlaceZone, CountsBeyondWhatCanBeEmittedAreRefusedNotAllocated) {
+    // A 1e9 mm long soffit holds 2e7 bars of 1 mm; 1e7 mm2 of them is 12732396 positions.
+    const ConcreteSection longest = rect_section(1.0e9, 500.0, concrete(30.0));
+    expect_refused(place_zone(longest, zone(Disposition::Bottom, {1.0}), 1.0e7),
+                   "bar positions 12732396 exceeds the supported maximum 1000000");
+    // A diameter whose bar area underflows to zero needs an infinite count: never fits, even with
+    // every layer allowed, and nothing loops over the layers.
+    ZoneSpec z = zone(Disposition::Bottom, {1e-200});
+    z.lits.max_layers = std::numeric_limits<std::uint64_t>::max();
+    expect_refused(place_zone(rect_300x500(), z, 100.0),
+                   "section non-dimensionnable: cannot fit the reinforcement within the spacing / cover / layer limits");
+    // The same on the peripheral ring.
+    expect_refused(place_zone(rect_300x500(), zone(Disposition::Peripheral, {1e-200}), 100.0),
+                   "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit");
+}
+
+TEST(PlaceZone, ACoverOrLinkThatIsNotFiniteSetsNoBarsAnywhere) {
+    // V = phi/2 + cover + link_dia is then not finite: no offset line, no ring, so no diameter
+    // places anything (rather than bars at NaN or infinite coordinates).
+    const char* faces_error =
+        "section non-dimensionnable: cannot fit the reinforcement within the spacing / cover / layer limits";
+    const char* ring_error = "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit";
+    for (const double bad : {kNaN, kInf, -kInf}) {
+        for (const bool on_link : {false, true}) {
+            ZoneSpec z = zone(Disposition::Bottom);
+            (on_link ? z.rules.link_dia : z.rules.cover) = bad;
+            ConcreteSection s = rect_300x500();
+            expect_refused(place_zone(s, z, 100.0), faces_error);
+            expect_refused(place_into(s, z, 100.0), faces_error);
+            EXPECT_TRUE(s.bars.empty());
+            z.disposition = Disposition::Peripheral;
+            expect_refused(place_zone(s, z, 100.0), ring_error);
+        }
+    }
+}
+
+TEST(PlaceZone, LayersLieAtFiniteCoordinatesWhateverTheLayerPitch) {
+    // One layer: no shift at all, even for an infinite layer pitch; the bottom pair stays at
+    // (50, 45) and (250, 45).
+    ZoneSpec z = zone(Disposition::Bottom);
+    z.lits.layer_pitch = kInf;
+    const auto r = place_zone(rect_300x500(), z, 100.0);
+    ASSERT_TRUE(r.has_value());
+    expect_points(all_positions(*r), {{50.0, 45.0}, {250.0, 45.0}});
+    // Two layers of 4 and 3 with a NaN pitch: the EN 1992 step s_c + phi = 45 governs.
+    z.lits = {2, kNaN};
+    const auto two = place_zone(rect_300x500(), z, 2000.0);
+    ASSERT_TRUE(two.has_value());
+    expect_points(two->layers[0].positions, {{75.0, 45.0}, {125.0, 45.0}, {175.0, 45.0}, {225.0, 45.0}});
+    expect_points(two->layers[1].positions, {{100.0, 90.0}, {150.0, 90.0}, {200.0, 90.0}});
+    // An infinite pitch leaves no place for a second layer: the 25 mm bars of one layer are
+    // taken instead, as with a single layer allowed (5 bars 51.25 apart on y = 47.5).
+    z.lits = {2, kInf};
+    const auto far = place_zone(rect_300x500(), z, 2000.0);
+    ASSERT_TRUE(far.has_value());
+    EXPECT_DOUBLE_EQ(far->diameter, 25.0);
+    ASSERT_EQ(far->layers.size(), 1u);
+    expect_points(far->layers[0].positions,
+                  {{47.5, 47.5}, {98.75, 47.5}, {150.0, 47.5}, {201.25, 47.5}, {252.5, 47.5}});
+}
+
+TEST(Centroid, AreaCentroidOrTheMeanOfTheVerticesWithoutArea) {
+    const Point c = centroid(std::vector<Point>{{0, 0}, {300, 0}, {300, 500}, {0, 500}});
+    EXPECT_DOUBLE_EQ(c.x, 150.0);
+    EXPECT_DOUBLE_EQ(c.y, 250.0);
+    const Point t = centroid(std::vector<Point>{{0, 0}, {0, 300}, {600, 0}});  // clockwise triangle
+    EXPECT_DOUBLE_EQ(t.x, 200.0);
+    EXPECT_DOUBLE_EQ(t.y, 100.0);
+    const Point line = centroid(std::vector<Point>{{0, 0}, {10, 0}, {20, 0}});
+    EXPECT_DOUBLE_EQ(line.x, 10.0);
+    EXPECT_DOUBLE_EQ(line.y, 0.0);
+}
