@@ -1,10 +1,6 @@
 #include "fea/cholesky.hpp"
 
-#include <dlfcn.h>
-#include <omp.h>
-
 #include <cmath>
-#include <mutex>
 #include <new>
 #include <string>
 
@@ -24,58 +20,10 @@ std::string describe_status(int status) {
     }
 }
 
-// CHOLMOD runs some loops of the factorisation on an OpenMP team of its own, four threads
-// fixed when the library was built. Beside the engine's pool those threads only compete for
-// the cores: with several analyses at once (parallel test runs, several Python threads) they
-// spin-wait at every supernode and a small solve took seconds instead of milliseconds,
-// while one large solve gains nothing from them. The nesting limit is an OpenMP setting of
-// the calling thread only, so lowering it for the duration of a CHOLMOD call runs CHOLMOD on
-// that thread and leaves every other thread's OpenMP alone.
-class OpenMpOff {
-public:
-    OpenMpOff() : saved_(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
-    ~OpenMpOff() { omp_set_max_active_levels(saved_); }
-    OpenMpOff(const OpenMpOff&) = delete;
-    OpenMpOff& operator=(const OpenMpOff&) = delete;
-
-private:
-    int saved_;
-};
-
-// The BLAS behind CHOLMOD's supernodal kernels is whichever libblas the system provides.
-// OpenBLAS built with its pthreads server is safe to call from several threads at once; it is
-// held to one thread per call so that it never competes with the engine's pool (a threaded BLAS
-// under the pool was measured many times slower). OpenBLAS built without threading shares an
-// unlocked buffer pool: two factorisations at once corrupt each other's dense blocks
-// (non-positive pivots in sound systems, wrong solutions), so with that build the CHOLMOD calls
-// that reach BLAS take turns. The reference BLAS keeps no state and needs neither.
-class BlasGuard {
-public:
-    BlasGuard() : lock_(policy().serialise ? std::unique_lock<std::mutex>(policy().mutex) : std::unique_lock<std::mutex>()) {}
-
-private:
-    struct Policy {
-        bool serialise = false;
-        std::mutex mutex;
-        Policy() {
-            using GetParallel = int (*)();
-            using SetThreads = void (*)(int);
-            const auto get_parallel = reinterpret_cast<GetParallel>(dlsym(RTLD_DEFAULT, "openblas_get_parallel"));
-            const auto set_threads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
-            if (!get_parallel) return;  // not OpenBLAS: the reference BLAS is reentrant
-            if (set_threads) set_threads(1);
-            serialise = get_parallel() != 1;  // 1: pthreads server; 0: no threading; 2: OpenMP
-        }
-    };
-    static Policy& policy() {
-        static Policy p;
-        return p;
-    }
-    std::unique_lock<std::mutex> lock_;
-};
 }  // namespace
 
 Cholesky::Cholesky() {
+    use_one_blas_thread();
     cholmod_common& c = m_cholmod;
     // The engine writes nothing to the terminal: CHOLMOD reports through its status only.
     c.print = 0;
@@ -119,18 +67,13 @@ std::expected<void, std::string> Cholesky::factor(const LowerMatrix& lower) {
             }
         }
     }
-    const OpenMpOff serial;
     cholmod_sparse a = Eigen::viewAsCholmod(lower.selfadjointView<Eigen::Lower>());
     m_cholmodFactor = cholmod_analyze(&a, &c);
     if (!m_cholmodFactor || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
     m_isInitialized = true;
     m_analysisIsOk = true;
 
-    int ok = 0;
-    {
-        const BlasGuard blas;
-        ok = cholmod_factorize_p(&a, m_shiftOffset, nullptr, 0, m_cholmodFactor, &c);
-    }
+    const int ok = cholmod_factorize_p(&a, m_shiftOffset, nullptr, 0, m_cholmodFactor, &c);
     if (!ok || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
     if (c.status == CHOLMOD_NOT_POSDEF || m_cholmodFactor->minor < m_cholmodFactor->n) {
         return std::unexpected("non-positive pivot at column " + std::to_string(m_cholmodFactor->minor) +
@@ -151,12 +94,7 @@ Result<std::array<std::vector<double>, 3>> solve_three(const Cholesky& factor,
         rhs.col(0) = Eigen::Map<const Eigen::VectorXd>(b0.data(), n);
         rhs.col(1) = Eigen::Map<const Eigen::VectorXd>(b1.data(), n);
         rhs.col(2) = Eigen::Map<const Eigen::VectorXd>(b2.data(), n);
-        const OpenMpOff serial;
-        Eigen::Matrix<double, Eigen::Dynamic, 3> x;
-        {
-            const BlasGuard blas;
-            x = factor.solve(rhs);
-        }
+        const Eigen::Matrix<double, Eigen::Dynamic, 3> x = factor.solve(rhs);
         if (factor.info() != Eigen::Success) {
             return fail(ErrorKind::SingularWarpingSystem,
                         "warping solve failed: " + quoted_word("out of memory"));

@@ -1,0 +1,94 @@
+#include "mesh/curve_order.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace tavrix::mesh {
+namespace {
+
+constexpr int kBits = 20;  // grid of 2^20 cells along each side of the bounding box
+constexpr std::uint32_t kCells = std::uint32_t{1} << kBits;
+
+// Distance along the Hilbert curve of cell (x, y) of the 2^kBits grid.
+std::uint64_t hilbert_index(std::uint32_t x, std::uint32_t y) {
+    std::uint64_t d = 0;
+    for (std::uint32_t s = kCells / 2; s > 0; s /= 2) {
+        const std::uint32_t rx = (x & s) ? 1 : 0;
+        const std::uint32_t ry = (y & s) ? 1 : 0;
+        d += std::uint64_t{s} * s * ((3 * rx) ^ ry);
+        if (ry == 0) {  // rotate the quadrant so that the curve enters and leaves it in order
+            if (rx == 1) {
+                x = kCells - 1 - x;
+                y = kCells - 1 - y;
+            }
+            std::swap(x, y);
+        }
+    }
+    return d;
+}
+
+// Cell of coordinate v on [lo, lo + span); a NaN or out-of-range value takes the nearest end.
+std::uint32_t cell(double v, double lo, double scale) {
+    const double t = (v - lo) * scale;
+    if (!(t > 0.0)) return 0;
+    return t >= kCells - 1 ? kCells - 1 : static_cast<std::uint32_t>(t);
+}
+
+}  // namespace
+
+void order_along_curve(Mesh& mesh) {
+    const std::size_t n = mesh.nodes.size();
+    if (n < 3) return;
+    double xmin = INFINITY, xmax = -INFINITY, ymin = INFINITY, ymax = -INFINITY;
+    for (const Point& p : mesh.nodes) {
+        xmin = std::fmin(xmin, p.x);
+        xmax = std::fmax(xmax, p.x);
+        ymin = std::fmin(ymin, p.y);
+        ymax = std::fmax(ymax, p.y);
+    }
+    // One scale for both axes keeps the curve's cells square.
+    const double span = std::fmax(xmax - xmin, ymax - ymin);
+    const double scale = span > 0.0 && std::isfinite(span) ? (kCells - 1) / span : 0.0;
+
+    // (curve index, old number) of every node but node 0; ties keep the old order.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> keyed(n - 1);
+    for (std::size_t i = 1; i < n; ++i) {
+        const Point& p = mesh.nodes[i];
+        keyed[i - 1] = {hilbert_index(cell(p.x, xmin, scale), cell(p.y, ymin, scale)), i};
+    }
+    std::sort(keyed.begin(), keyed.end());
+
+    std::vector<std::uint64_t> new_of_old(n);
+    std::vector<Point> nodes(n);
+    new_of_old[0] = 0;
+    nodes[0] = mesh.nodes[0];
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+        new_of_old[keyed[k].second] = k + 1;
+        nodes[k + 1] = mesh.nodes[keyed[k].second];
+    }
+    keyed = {};
+    mesh.nodes = std::move(nodes);
+
+    const std::size_t ne = mesh.elements.size();
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> first(ne);  // (lowest new node, old element)
+    for (std::size_t e = 0; e < ne; ++e) {
+        Tri6& t = mesh.elements[e];
+        for (std::uint64_t* i : {&t.c0, &t.c1, &t.c2, &t.m01, &t.m12, &t.m20}) *i = new_of_old[*i];
+        first[e] = {std::min({t.c0, t.c1, t.c2, t.m01, t.m12, t.m20}), e};
+    }
+    std::sort(first.begin(), first.end());
+    std::vector<Tri6> elements(ne);
+    for (std::size_t k = 0; k < ne; ++k) elements[k] = mesh.elements[first[k].second];
+    mesh.elements = std::move(elements);
+    if (mesh.regions.size() == ne) {
+        std::vector<std::uint64_t> regions(ne);
+        for (std::size_t k = 0; k < ne; ++k) regions[k] = mesh.regions[first[k].second];
+        mesh.regions = std::move(regions);
+    }
+}
+
+}  // namespace tavrix::mesh
