@@ -113,6 +113,7 @@ struct StagedSolve::State {
     std::vector<double> f_psi;
     std::vector<double> f_phi;
     Cholesky cholesky;
+    bool analysed = false;
 };
 
 StagedSolve::StagedSolve() : state_(std::make_unique<State>()) {}
@@ -205,17 +206,51 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
     return {};
 }
 
+namespace {
+
+std::unexpected<TavrixError> factorisation_failure(const std::string& why) {
+    return fail(ErrorKind::SingularWarpingSystem,
+                "reduced warping system is not positive-definite (degenerate element or numerically singular): " +
+                    quoted_word(why));
+}
+
+}  // namespace
+
+Result<void> StagedSolve::analyse() {
+    State& st = *state_;
+    auto ok = st.cholesky.analyse(st.lower);
+    if (!ok) {
+        st.lower = LowerMatrix();
+        return factorisation_failure(ok.error());
+    }
+    st.analysed = true;
+    return {};
+}
+
 Result<void> StagedSolve::factorise() {
     State& st = *state_;
-    auto ok = st.cholesky.factor(st.lower);
-    st.lower = LowerMatrix();  // the factor holds all the solve needs
-    if (!ok) {
-        return fail(ErrorKind::SingularWarpingSystem,
-                    "reduced warping system is not positive-definite (degenerate element or numerically "
-                    "singular): " +
-                        quoted_word(ok.error()));
+    if (!st.analysed) {
+        if (auto ok = analyse(); !ok) return ok;
     }
+    auto ok = st.cholesky.numeric(st.lower);
+    st.lower = LowerMatrix();  // the factor holds all the solve needs
+    if (!ok) return factorisation_failure(ok.error());
     return {};
+}
+
+StagedSolve::LowerTriangle StagedSolve::lower_triangle() const {
+    const LowerMatrix& a = state_->lower;
+    LowerTriangle out;
+    out.column_start.assign(a.outerIndexPtr(), a.outerIndexPtr() + a.outerSize() + 1);
+    out.row.assign(a.innerIndexPtr(), a.innerIndexPtr() + a.nonZeros());
+    out.value.assign(a.valuePtr(), a.valuePtr() + a.nonZeros());
+    return out;
+}
+
+std::array<std::vector<double>, 3> StagedSolve::right_hand_sides() const {
+    std::array<std::vector<double>, 3> out{state_->f_torsion, state_->f_psi, state_->f_phi};
+    for (auto& f : out) f[0] = 0.0;  // the pinned node
+    return out;
 }
 
 Result<Solve> StagedSolve::solve() {

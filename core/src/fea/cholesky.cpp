@@ -50,6 +50,11 @@ Cholesky::Cholesky() {
 std::size_t Cholesky::size() const { return m_cholmodFactor ? m_cholmodFactor->n : 0; }
 
 std::expected<void, std::string> Cholesky::factor(const LowerMatrix& lower) {
+    if (auto ok = analyse(lower); !ok) return ok;
+    return numeric(lower);
+}
+
+std::expected<void, std::string> Cholesky::analyse(const LowerMatrix& lower) {
     cholmod_common& c = m_cholmod;
     if (m_cholmodFactor) {
         cholmod_free_factor(&m_cholmodFactor, &c);
@@ -72,7 +77,12 @@ std::expected<void, std::string> Cholesky::factor(const LowerMatrix& lower) {
     if (!m_cholmodFactor || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
     m_isInitialized = true;
     m_analysisIsOk = true;
+    return {};
+}
 
+std::expected<void, std::string> Cholesky::numeric(const LowerMatrix& lower) {
+    cholmod_common& c = m_cholmod;
+    cholmod_sparse a = Eigen::viewAsCholmod(lower.selfadjointView<Eigen::Lower>());
     const int ok = cholmod_factorize_p(&a, m_shiftOffset, nullptr, 0, m_cholmodFactor, &c);
     if (!ok || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
     if (c.status == CHOLMOD_NOT_POSDEF || m_cholmodFactor->minor < m_cholmodFactor->n) {
