@@ -1,6 +1,8 @@
 #include "fea/cholesky.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -18,6 +20,46 @@ std::string describe_status(int status) {
         case CHOLMOD_NOT_POSDEF: return "not positive definite";
         default: return "status " + std::to_string(status);
     }
+}
+
+// CHOLMOD reaches the engine's dense kernels only when no library loaded into the global
+// symbol scope before the engine defines the same names (a program linked against the system
+// BLAS, or a module loaded with RTLD_GLOBAL). Then its calls go to whatever BLAS that is, which
+// may share unlocked buffers between threads: a supernodal factorisation of a small dense
+// matrix, run once, tells, and without the engine's kernels the CHOLMOD calls take turns.
+bool own_kernels() {
+    static const bool reached = [] {
+        cholmod_common c;
+        cholmod_start(&c);
+        c.print = 0;
+        c.supernodal = CHOLMOD_SUPERNODAL;
+        cholmod_sparse* a = cholmod_allocate_sparse(3, 3, 6, 1, 1, -1, CHOLMOD_REAL, &c);
+        bool ok = false;
+        if (a) {
+            const int p[] = {0, 3, 5, 6}, i[] = {0, 1, 2, 1, 2, 2};
+            const double x[] = {4.0, 1.0, 1.0, 4.0, 1.0, 4.0};
+            std::copy(p, p + 4, static_cast<int*>(a->p));
+            std::copy(i, i + 6, static_cast<int*>(a->i));
+            std::copy(x, x + 6, static_cast<double*>(a->x));
+            cholmod_factor* l = cholmod_analyze(a, &c);
+            if (l) {
+                cholmod_factorize(a, l, &c);
+                cholmod_free_factor(&l, &c);
+            }
+            cholmod_free_sparse(&a, &c);
+            ok = dense_kernels_reached();
+        }
+        cholmod_finish(&c);
+        return ok;
+    }();
+    return reached;
+}
+
+std::mutex g_foreign_blas;
+
+// Holds the lock that serialises CHOLMOD calls when its BLAS is not the engine's.
+std::unique_lock<std::mutex> foreign_blas_turn() {
+    return own_kernels() ? std::unique_lock<std::mutex>() : std::unique_lock<std::mutex>(g_foreign_blas);
 }
 
 }  // namespace
@@ -83,6 +125,7 @@ std::expected<void, std::string> Cholesky::analyse(const LowerMatrix& lower) {
 std::expected<void, std::string> Cholesky::numeric(const LowerMatrix& lower) {
     cholmod_common& c = m_cholmod;
     cholmod_sparse a = Eigen::viewAsCholmod(lower.selfadjointView<Eigen::Lower>());
+    const auto turn = foreign_blas_turn();
     const int ok = cholmod_factorize_p(&a, m_shiftOffset, nullptr, 0, m_cholmodFactor, &c);
     if (!ok || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
     if (c.status == CHOLMOD_NOT_POSDEF || m_cholmodFactor->minor < m_cholmodFactor->n) {
@@ -104,6 +147,7 @@ Result<std::array<std::vector<double>, 3>> solve_three(const Cholesky& factor,
         rhs.col(0) = Eigen::Map<const Eigen::VectorXd>(b0.data(), n);
         rhs.col(1) = Eigen::Map<const Eigen::VectorXd>(b1.data(), n);
         rhs.col(2) = Eigen::Map<const Eigen::VectorXd>(b2.data(), n);
+        const auto turn = foreign_blas_turn();
         const Eigen::Matrix<double, Eigen::Dynamic, 3> x = factor.solve(rhs);
         if (factor.info() != Eigen::Success) {
             return fail(ErrorKind::SingularWarpingSystem,

@@ -7,15 +7,13 @@
 #include <array>
 #include <vector>
 
+#include "fea/dense_kernels.hpp"
 #include "tavrix/error.hpp"
 
 namespace tavrix::fea {
 
 // Compressed-column matrix holding the lower triangle of the symmetric system.
 using LowerMatrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
-
-// Sets the dense kernels under CHOLMOD to one thread per call (done once per process).
-void use_one_blas_thread();
 
 // Supernodal L·Lᵀ of a symmetric positive-definite matrix given by its lower triangle, with
 // an approximate-minimum-degree ordering. Eigen's own wrapper would dereference a failed

@@ -14,7 +14,15 @@
 // every CHOLMOD call on the calling thread (its parallelism is one analysis per thread, and
 // the pool's), so the regions run as the team of one thread they were under the OpenMP
 // runtime, without the runtime's team set-up and barrier wake-ups at every supernode.
+#include "fea/dense_kernels.hpp"
+
+#include <atomic>
 #include <mutex>
+
+namespace {
+// Set by the first call that reaches the forwarders below.
+std::atomic<bool> g_reached{false};
+}  // namespace
 
 extern "C" {
 
@@ -67,6 +75,7 @@ void dtrsv_(const char* uplo, const char* t, const char* diag, const int* n, con
     scipy_dtrsv_(uplo, t, diag, n, a, lda, x, incx);
 }
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info) {
+    if (!g_reached.load(std::memory_order_relaxed)) g_reached.store(true, std::memory_order_relaxed);
     scipy_dpotrf_(uplo, n, a, lda, info);
 }
 void zgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k,
@@ -111,5 +120,7 @@ void use_one_blas_thread() {
     static std::once_flag once;
     std::call_once(once, [] { scipy_openblas_set_num_threads(1); });
 }
+
+bool dense_kernels_reached() { return g_reached.load(std::memory_order_relaxed); }
 
 }  // namespace tavrix::fea
