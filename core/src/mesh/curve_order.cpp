@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -54,39 +55,55 @@ void order_along_curve(Mesh& mesh) {
     const double span = std::fmax(xmax - xmin, ymax - ymin);
     const double scale = span > 0.0 && std::isfinite(span) ? (kCells - 1) / span : 0.0;
 
-    // (curve index, old number) of every node but node 0; ties keep the old order.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> keyed(n - 1);
+    // Every node but node 0 in curve order, ties in the old order: a stable radix sort on the
+    // 2·kBits-bit curve index, 16 bits a pass.
+    struct Keyed {
+        std::uint64_t key, node;
+    };
+    std::vector<Keyed> order(n - 1), swap(n - 1);
     for (std::size_t i = 1; i < n; ++i) {
         const Point& p = mesh.nodes[i];
-        keyed[i - 1] = {hilbert_index(cell(p.x, xmin, scale), cell(p.y, ymin, scale)), i};
+        order[i - 1] = {hilbert_index(cell(p.x, xmin, scale), cell(p.y, ymin, scale)), i};
     }
-    std::sort(keyed.begin(), keyed.end());
+    std::vector<std::size_t> start(std::size_t{1} << 16 | 1);
+    for (int shift = 0; shift < 2 * kBits; shift += 16) {
+        std::fill(start.begin(), start.end(), 0);
+        for (const Keyed& k : order) ++start[((k.key >> shift) & 0xffff) + 1];
+        std::partial_sum(start.begin(), start.end(), start.begin());
+        for (const Keyed& k : order) swap[start[(k.key >> shift) & 0xffff]++] = k;
+        order.swap(swap);
+    }
+    swap = {};
 
     std::vector<std::uint64_t> new_of_old(n);
     std::vector<Point> nodes(n);
     new_of_old[0] = 0;
     nodes[0] = mesh.nodes[0];
     for (std::size_t k = 0; k + 1 < n; ++k) {
-        new_of_old[keyed[k].second] = k + 1;
-        nodes[k + 1] = mesh.nodes[keyed[k].second];
+        new_of_old[order[k].node] = k + 1;
+        nodes[k + 1] = mesh.nodes[order[k].node];
     }
-    keyed = {};
+    order = {};
     mesh.nodes = std::move(nodes);
 
+    // Elements by their lowest new node number, ties in the old order (a counting sort).
     const std::size_t ne = mesh.elements.size();
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> first(ne);  // (lowest new node, old element)
+    std::vector<std::uint64_t> lowest(ne), first(n + 1, 0);
     for (std::size_t e = 0; e < ne; ++e) {
         Tri6& t = mesh.elements[e];
         for (std::uint64_t* i : {&t.c0, &t.c1, &t.c2, &t.m01, &t.m12, &t.m20}) *i = new_of_old[*i];
-        first[e] = {std::min({t.c0, t.c1, t.c2, t.m01, t.m12, t.m20}), e};
+        lowest[e] = std::min({t.c0, t.c1, t.c2, t.m01, t.m12, t.m20});
+        ++first[lowest[e] + 1];
     }
-    std::sort(first.begin(), first.end());
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    std::vector<std::uint64_t> old_of_new(ne);
+    for (std::size_t e = 0; e < ne; ++e) old_of_new[first[lowest[e]]++] = e;
     std::vector<Tri6> elements(ne);
-    for (std::size_t k = 0; k < ne; ++k) elements[k] = mesh.elements[first[k].second];
+    for (std::size_t k = 0; k < ne; ++k) elements[k] = mesh.elements[old_of_new[k]];
     mesh.elements = std::move(elements);
     if (mesh.regions.size() == ne) {
         std::vector<std::uint64_t> regions(ne);
-        for (std::size_t k = 0; k < ne; ++k) regions[k] = mesh.regions[first[k].second];
+        for (std::size_t k = 0; k < ne; ++k) regions[k] = mesh.regions[old_of_new[k]];
         mesh.regions = std::move(regions);
     }
 }
