@@ -56,7 +56,7 @@ void order_along_curve(Mesh& mesh) {
     const double scale = span > 0.0 && std::isfinite(span) ? (kCells - 1) / span : 0.0;
 
     // Every node but node 0 in curve order, ties in the old order: a stable radix sort on the
-    // 2·kBits-bit curve index, 16 bits a pass.
+    // 2·kBits-bit curve index, kDigit bits a pass.
     struct Keyed {
         std::uint64_t key, node;
     };
@@ -65,12 +65,14 @@ void order_along_curve(Mesh& mesh) {
         const Point& p = mesh.nodes[i];
         order[i - 1] = {hilbert_index(cell(p.x, xmin, scale), cell(p.y, ymin, scale)), i};
     }
-    std::vector<std::size_t> start(std::size_t{1} << 16 | 1);
-    for (int shift = 0; shift < 2 * kBits; shift += 16) {
+    constexpr int kDigit = 10;
+    constexpr std::uint64_t kMask = (std::uint64_t{1} << kDigit) - 1;
+    std::vector<std::size_t> start(kMask + 2);
+    for (int shift = 0; shift < 2 * kBits; shift += kDigit) {
         std::fill(start.begin(), start.end(), 0);
-        for (const Keyed& k : order) ++start[((k.key >> shift) & 0xffff) + 1];
+        for (const Keyed& k : order) ++start[((k.key >> shift) & kMask) + 1];
         std::partial_sum(start.begin(), start.end(), start.begin());
-        for (const Keyed& k : order) swap[start[(k.key >> shift) & 0xffff]++] = k;
+        for (const Keyed& k : order) swap[start[(k.key >> shift) & kMask]++] = k;
         order.swap(swap);
     }
     swap = {};
