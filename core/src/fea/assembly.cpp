@@ -125,27 +125,23 @@ LowerMatrix lower_triangle_of(std::span<const Tri6> elements, std::size_t n,
             for (std::uint64_t a = 0; a < 6; ++a) at_node[next[g[a]]++] = e * 6 + a;
         }
     }
-    // Sorted distinct rows of column k into `rows`.
-    auto column_rows = [&](std::size_t k, std::vector<int>& rows) {
-        rows.clear();
-        if (k == 0) {
-            rows.push_back(0);
-            return;
-        }
-        for (std::uint64_t i = first[k]; i < first[k + 1]; ++i) {
-            for (const std::uint64_t r : element_indices(elements[at_node[i] / 6])) {
-                if (r >= k) rows.push_back(static_cast<int>(r));
-            }
-        }
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    };
+    // The sorted distinct rows of each column, found once into room for six rows per element
+    // at the node (node 0's column is the pinned diagonal alone).
+    std::vector<int> scratch(first[n] * 6);
     std::vector<int> count(n + 1, 0);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
-        std::vector<int> rows;
+    count[1] = 1;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(1, std::max<std::size_t>(n, 1)),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t k = r.begin(); k != r.end(); ++k) {
-            column_rows(k, rows);
-            count[k + 1] = static_cast<int>(rows.size());
+            int* const begin = scratch.data() + first[k] * 6;
+            int* end = begin;
+            for (std::uint64_t i = first[k]; i < first[k + 1]; ++i) {
+                for (const std::uint64_t row : element_indices(elements[at_node[i] / 6])) {
+                    if (row >= k) *end++ = static_cast<int>(row);
+                }
+            }
+            std::sort(begin, end);
+            count[k + 1] = static_cast<int>(std::unique(begin, end) - begin);
         }
     });
     std::partial_sum(count.begin(), count.end(), count.begin());
@@ -155,18 +151,16 @@ LowerMatrix lower_triangle_of(std::span<const Tri6> elements, std::size_t n,
     std::copy(count.begin(), count.end(), lower.outerIndexPtr());
     int* const inner = lower.innerIndexPtr();
     double* const value = lower.valuePtr();
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
-        std::vector<int> rows;
+    inner[0] = 0;
+    value[0] = 1.0;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(1, std::max<std::size_t>(n, 1)),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t k = r.begin(); k != r.end(); ++k) {
-            column_rows(k, rows);
+            const std::size_t size = static_cast<std::size_t>(count[k + 1] - count[k]);
             int* const col_rows = inner + count[k];
             double* const col_values = value + count[k];
-            std::copy(rows.begin(), rows.end(), col_rows);
-            std::fill(col_values, col_values + rows.size(), 0.0);
-            if (k == 0) {
-                col_values[0] = 1.0;
-                continue;
-            }
+            std::copy_n(scratch.data() + first[k] * 6, size, col_rows);
+            std::fill_n(col_values, size, 0.0);
             for (std::uint64_t i = first[k]; i < first[k + 1]; ++i) {
                 const std::uint64_t e = at_node[i] / 6;
                 const int a = static_cast<int>(at_node[i] % 6);
@@ -174,7 +168,7 @@ LowerMatrix lower_triangle_of(std::span<const Tri6> elements, std::size_t n,
                 const auto& ke = stiffness[e];
                 for (int b = 0; b < 6; ++b) {
                     if (g[b] < k) continue;
-                    const auto row = std::lower_bound(col_rows, col_rows + rows.size(), static_cast<int>(g[b]));
+                    const auto row = std::lower_bound(col_rows, col_rows + size, static_cast<int>(g[b]));
                     col_values[row - col_rows] += b >= a ? ke[packed(b, a)] : ke[packed(a, b)];
                 }
             }
