@@ -14,20 +14,20 @@ namespace {
 constexpr int kBits = 20;  // grid of 2^20 cells along each side of the bounding box
 constexpr std::uint32_t kCells = std::uint32_t{1} << kBits;
 
-// Distance along the Hilbert curve of cell (x, y) of the 2^kBits grid.
+// Distance along the Hilbert curve of cell (x, y) of the 2^kBits grid. Without branches: the
+// quadrant bits follow no pattern a branch predictor could learn.
 std::uint64_t hilbert_index(std::uint32_t x, std::uint32_t y) {
     std::uint64_t d = 0;
-    for (std::uint32_t s = kCells / 2; s > 0; s /= 2) {
-        const std::uint32_t rx = (x & s) ? 1 : 0;
-        const std::uint32_t ry = (y & s) ? 1 : 0;
-        d += std::uint64_t{s} * s * ((3 * rx) ^ ry);
-        if (ry == 0) {  // rotate the quadrant so that the curve enters and leaves it in order
-            if (rx == 1) {
-                x = kCells - 1 - x;
-                y = kCells - 1 - y;
-            }
-            std::swap(x, y);
-        }
+    for (int bit = kBits - 1; bit >= 0; --bit) {
+        const std::uint32_t rx = (x >> bit) & 1, ry = (y >> bit) & 1;
+        d += (std::uint64_t{1} << (2 * bit)) * ((3 * rx) ^ ry);
+        // In the lower quadrants the curve is turned: reflected when rx = 1, then transposed.
+        const std::uint32_t reflect = (0u - (rx & (ry ^ 1))) & (kCells - 1);
+        x ^= reflect;
+        y ^= reflect;
+        const std::uint32_t transpose = (x ^ y) & (0u - (ry ^ 1));
+        x ^= transpose;
+        y ^= transpose;
     }
     return d;
 }
