@@ -1,5 +1,8 @@
 #include "mesh/curve_order.hpp"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -32,6 +35,15 @@ std::uint64_t hilbert_index(std::uint32_t x, std::uint32_t y) {
     return d;
 }
 
+// body(i) for i in [begin, end) on the engine's pool (each i written by one call only).
+template <class Body>
+void parallel_for(std::size_t begin, std::size_t end, const Body& body) {
+    if (begin >= end) return;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(begin, end), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t i = r.begin(); i != r.end(); ++i) body(i);
+    });
+}
+
 // Cell of coordinate v on [lo, lo + span); a NaN or out-of-range value takes the nearest end.
 std::uint32_t cell(double v, double lo, double scale) {
     const double t = (v - lo) * scale;
@@ -61,10 +73,10 @@ void order_along_curve(Mesh& mesh) {
         std::uint64_t key, node;
     };
     std::vector<Keyed> order(n - 1), swap(n - 1);
-    for (std::size_t i = 1; i < n; ++i) {
+    parallel_for(1, n, [&](std::size_t i) {
         const Point& p = mesh.nodes[i];
         order[i - 1] = {hilbert_index(cell(p.x, xmin, scale), cell(p.y, ymin, scale)), i};
-    }
+    });
     constexpr int kDigit = 10;
     constexpr std::uint64_t kMask = (std::uint64_t{1} << kDigit) - 1;
     std::vector<std::size_t> start(kMask + 2);
@@ -81,27 +93,27 @@ void order_along_curve(Mesh& mesh) {
     std::vector<Point> nodes(n);
     new_of_old[0] = 0;
     nodes[0] = mesh.nodes[0];
-    for (std::size_t k = 0; k + 1 < n; ++k) {
+    parallel_for(0, n - 1, [&](std::size_t k) {
         new_of_old[order[k].node] = k + 1;
         nodes[k + 1] = mesh.nodes[order[k].node];
-    }
+    });
     order = {};
     mesh.nodes = std::move(nodes);
 
     // Elements by their lowest new node number, ties in the old order (a counting sort).
     const std::size_t ne = mesh.elements.size();
     std::vector<std::uint64_t> lowest(ne), first(n + 1, 0);
-    for (std::size_t e = 0; e < ne; ++e) {
+    parallel_for(0, ne, [&](std::size_t e) {
         Tri6& t = mesh.elements[e];
         for (std::uint64_t* i : {&t.c0, &t.c1, &t.c2, &t.m01, &t.m12, &t.m20}) *i = new_of_old[*i];
         lowest[e] = std::min({t.c0, t.c1, t.c2, t.m01, t.m12, t.m20});
-        ++first[lowest[e] + 1];
-    }
+    });
+    for (std::size_t e = 0; e < ne; ++e) ++first[lowest[e] + 1];
     std::partial_sum(first.begin(), first.end(), first.begin());
     std::vector<std::uint64_t> old_of_new(ne);
     for (std::size_t e = 0; e < ne; ++e) old_of_new[first[lowest[e]]++] = e;
     std::vector<Tri6> elements(ne);
-    for (std::size_t k = 0; k < ne; ++k) elements[k] = mesh.elements[old_of_new[k]];
+    parallel_for(0, ne, [&](std::size_t k) { elements[k] = mesh.elements[old_of_new[k]]; });
     mesh.elements = std::move(elements);
     if (mesh.regions.size() == ne) {
         std::vector<std::uint64_t> regions(ne);
