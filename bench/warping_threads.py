@@ -30,7 +30,7 @@ def analysis():
 
 
 def compute():
-    for _ in range(40):
+    for _ in range(200):
         hashlib.sha256(BUFFER).digest()
 
 
@@ -59,10 +59,14 @@ def main():
     nodes = len(SECTION.analyze(MESH_SIZE).mesh_nodes())
     print(f"{nodes} nodes per analysis, {os.cpu_count()} cores, load average {os.getloadavg()[0]:.1f}, "
           f"best of {rounds}")
+    # The machine's speed-up is measured before and after the analyses, and the better kept:
+    # on a shared machine it moves with the load.
     hw1 = best(compute, 1, 8, rounds)
     hw8 = best(compute, THREADS, 8, rounds)
     one = best(analysis, 1, 8, rounds)
     many = best(analysis, THREADS, 4, rounds)
+    hw1 = max(hw1, best(compute, 1, 8, rounds), key=lambda r: r[0])
+    hw8 = max(hw8, best(compute, THREADS, 8, rounds), key=lambda r: r[0])
     s_hw = hw8[0] / hw1[0]
     s = many[0] / one[0]
     print(f"S_hw({THREADS}) = {s_hw:.2f} (compute loop)")
