@@ -2,6 +2,7 @@
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <new>
@@ -14,8 +15,6 @@
 
 namespace tavrix::fea {
 namespace {
-
-using Triplet = Eigen::Triplet<double, int>;
 
 constexpr const char* kDisjoint =
     "disjoint multi-region section: warping torsion is coupled across components; solve each "
@@ -105,6 +104,79 @@ void remove_resultant(std::vector<double>& f, const std::vector<double>& weight)
     for (std::size_t i = 0; i < f.size(); ++i) f[i] -= ratio * weight[i];
 }
 
+// The pinned lower triangle assembled straight into compressed columns. Column k holds the
+// rows r >= k of the nodes that share an element with node k; each entry sums its element
+// contributions in element order (the order a list of (row, column, value) entries in element
+// order would sum them in), so the matrix is the same on any number of threads. Node 0 is
+// pinned: its column and row are dropped and its diagonal is 1.
+LowerMatrix lower_triangle_of(std::span<const Tri6> elements, std::size_t n,
+                              std::span<const std::array<double, 21>> stiffness) {
+    // The elements at each node, in element order, with the node's place in the element.
+    std::vector<std::uint64_t> first(n + 1, 0);
+    for (const Tri6& el : elements) {
+        for (const std::uint64_t g : element_indices(el)) ++first[g + 1];
+    }
+    std::partial_sum(first.begin(), first.end(), first.begin());
+    std::vector<std::uint64_t> at_node(first[n]);
+    {
+        std::vector<std::uint64_t> next(first.begin(), first.end() - 1);
+        for (std::size_t e = 0; e < elements.size(); ++e) {
+            const auto g = element_indices(elements[e]);
+            for (std::uint64_t a = 0; a < 6; ++a) at_node[next[g[a]]++] = e * 6 + a;
+        }
+    }
+    // The sorted distinct rows of each column, found once into room for six rows per element
+    // at the node (node 0's column is the pinned diagonal alone).
+    std::vector<int> scratch(first[n] * 6);
+    std::vector<int> count(n + 1, 0);
+    count[1] = 1;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(1, std::max<std::size_t>(n, 1)),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t k = r.begin(); k != r.end(); ++k) {
+            int* const begin = scratch.data() + first[k] * 6;
+            int* end = begin;
+            for (std::uint64_t i = first[k]; i < first[k + 1]; ++i) {
+                for (const std::uint64_t row : element_indices(elements[at_node[i] / 6])) {
+                    if (row >= k) *end++ = static_cast<int>(row);
+                }
+            }
+            std::sort(begin, end);
+            count[k + 1] = static_cast<int>(std::unique(begin, end) - begin);
+        }
+    });
+    std::partial_sum(count.begin(), count.end(), count.begin());
+
+    LowerMatrix lower(static_cast<int>(n), static_cast<int>(n));
+    lower.resizeNonZeros(count[n]);
+    std::copy(count.begin(), count.end(), lower.outerIndexPtr());
+    int* const inner = lower.innerIndexPtr();
+    double* const value = lower.valuePtr();
+    inner[0] = 0;
+    value[0] = 1.0;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(1, std::max<std::size_t>(n, 1)),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t k = r.begin(); k != r.end(); ++k) {
+            const std::size_t size = static_cast<std::size_t>(count[k + 1] - count[k]);
+            int* const col_rows = inner + count[k];
+            double* const col_values = value + count[k];
+            std::copy_n(scratch.data() + first[k] * 6, size, col_rows);
+            std::fill_n(col_values, size, 0.0);
+            for (std::uint64_t i = first[k]; i < first[k + 1]; ++i) {
+                const std::uint64_t e = at_node[i] / 6;
+                const int a = static_cast<int>(at_node[i] % 6);
+                const auto g = element_indices(elements[e]);
+                const auto& ke = stiffness[e];
+                for (int b = 0; b < 6; ++b) {
+                    if (g[b] < k) continue;
+                    const auto row = std::lower_bound(col_rows, col_rows + size, static_cast<int>(g[b]));
+                    col_values[row - col_rows] += b >= a ? ke[packed(b, a)] : ke[packed(a, b)];
+                }
+            }
+        }
+    });
+    return lower;
+}
+
 }  // namespace
 
 struct StagedSolve::State {
@@ -113,6 +185,7 @@ struct StagedSolve::State {
     std::vector<double> f_psi;
     std::vector<double> f_phi;
     Cholesky cholesky;
+    bool analysed = false;
 };
 
 StagedSolve::StagedSolve() : state_(std::make_unique<State>()) {}
@@ -132,24 +205,21 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
     const std::vector<Point> local = centroidal_nodes(mesh, moments);
     const std::size_t ne = mesh.elements.size();
 
-    // Where each element's stiffness entries go in the global entry list: computed from the
-    // connectivity alone, so the list comes out in element order whatever the threads do.
-    std::vector<std::size_t> offset(ne + 1, 0);
-    for (std::size_t e = 0; e < ne; ++e) {
-        const auto g = element_indices(mesh.elements[e]);
-        std::size_t count = 0;
+    // The number of entries the elements contribute, duplicates counted: a bound on the
+    // matrix's non-zeros, checked against the index type before anything is allocated.
+    std::size_t entries = 1;
+    for (const Tri6& el : mesh.elements) {
+        const auto g = element_indices(el);
         for (int j = 0; j < 6; ++j) {
-            for (int k = 0; k < 6; ++k) count += emitted(g[j], g[k]) ? 1 : 0;
+            for (int k = 0; k < 6; ++k) entries += emitted(g[j], g[k]) ? 1 : 0;
         }
-        offset[e + 1] = offset[e] + count;
     }
-    const std::size_t entries = offset[ne] + 1;
     if (entries > static_cast<std::size_t>(INT_MAX)) {
         return fail(ErrorKind::SingularWarpingSystem, assembly_failure("index overflow"));
     }
 
-    std::vector<Triplet> triplets(entries);
     const bool balanced = shear_loads == ShearLoads::Balanced;
+    std::vector<std::array<double, 21>> stiffness(ne);
     std::vector<std::array<double, 24>> loads(ne);
     const IntegrationRule rule = integration_rule();
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, ne), [&](const tbb::blocked_range<std::size_t>& r) {
@@ -157,15 +227,7 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
             const Tri6& el = mesh.elements[e];
             ElementResult res;
             integrate(element_nodes(el, local), moduli[e], poisson[e], moments, rule, res);
-            const auto g = element_indices(el);
-            std::size_t at = offset[e];
-            for (int j = 0; j < 6; ++j) {
-                for (int k = 0; k < 6; ++k) {
-                    if (!emitted(g[j], g[k])) continue;
-                    const double v = j >= k ? res.k[packed(j, k)] : res.k[packed(k, j)];
-                    triplets[at++] = Triplet(static_cast<int>(g[j]), static_cast<int>(g[k]), v);
-                }
-            }
+            stiffness[e] = res.k;
             auto& l = loads[e];
             for (int i = 0; i < 6; ++i) {
                 l[i] = res.torsion[i];
@@ -175,7 +237,6 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
             }
         }
     });
-    triplets[entries - 1] = Triplet(0, 0, 1.0);
 
     // Loads gathered sequentially in element order: the sums are the same on any thread count.
     std::vector<double> f_torsion(n, 0.0), f_psi(n, 0.0), f_phi(n, 0.0), weight(balanced ? n : 0, 0.0);
@@ -197,25 +258,58 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
     }
 
     State& st = *state_;
-    st.lower = LowerMatrix(static_cast<int>(n), static_cast<int>(n));
-    st.lower.setFromTriplets(triplets.begin(), triplets.end());
+    st.lower = lower_triangle_of(mesh.elements, n, stiffness);
     st.f_torsion = std::move(f_torsion);
     st.f_psi = std::move(f_psi);
     st.f_phi = std::move(f_phi);
     return {};
 }
 
+namespace {
+
+std::unexpected<TavrixError> factorisation_failure(const std::string& why) {
+    return fail(ErrorKind::SingularWarpingSystem,
+                "reduced warping system is not positive-definite (degenerate element or numerically singular): " +
+                    quoted_word(why));
+}
+
+}  // namespace
+
+Result<void> StagedSolve::analyse() {
+    State& st = *state_;
+    auto ok = st.cholesky.analyse(st.lower);
+    if (!ok) {
+        st.lower = LowerMatrix();
+        return factorisation_failure(ok.error());
+    }
+    st.analysed = true;
+    return {};
+}
+
 Result<void> StagedSolve::factorise() {
     State& st = *state_;
-    auto ok = st.cholesky.factor(st.lower);
-    st.lower = LowerMatrix();  // the factor holds all the solve needs
-    if (!ok) {
-        return fail(ErrorKind::SingularWarpingSystem,
-                    "reduced warping system is not positive-definite (degenerate element or numerically "
-                    "singular): " +
-                        quoted_word(ok.error()));
+    if (!st.analysed) {
+        if (auto ok = analyse(); !ok) return ok;
     }
+    auto ok = st.cholesky.numeric(st.lower);
+    st.lower = LowerMatrix();  // the factor holds all the solve needs
+    if (!ok) return factorisation_failure(ok.error());
     return {};
+}
+
+StagedSolve::LowerTriangle StagedSolve::lower_triangle() const {
+    const LowerMatrix& a = state_->lower;
+    LowerTriangle out;
+    out.column_start.assign(a.outerIndexPtr(), a.outerIndexPtr() + a.outerSize() + 1);
+    out.row.assign(a.innerIndexPtr(), a.innerIndexPtr() + a.nonZeros());
+    out.value.assign(a.valuePtr(), a.valuePtr() + a.nonZeros());
+    return out;
+}
+
+std::array<std::vector<double>, 3> StagedSolve::right_hand_sides() const {
+    std::array<std::vector<double>, 3> out{state_->f_torsion, state_->f_psi, state_->f_phi};
+    for (auto& f : out) f[0] = 0.0;  // the pinned node
+    return out;
 }
 
 Result<Solve> StagedSolve::solve() {

@@ -1,8 +1,6 @@
 #include "fea/cholesky.hpp"
 
-#include <dlfcn.h>
-#include <omp.h>
-
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -24,58 +22,50 @@ std::string describe_status(int status) {
     }
 }
 
-// CHOLMOD runs some loops of the factorisation on an OpenMP team of its own, four threads
-// fixed when the library was built. Beside the engine's pool those threads only compete for
-// the cores: with several analyses at once (parallel test runs, several Python threads) they
-// spin-wait at every supernode and a small solve took seconds instead of milliseconds,
-// while one large solve gains nothing from them. The nesting limit is an OpenMP setting of
-// the calling thread only, so lowering it for the duration of a CHOLMOD call runs CHOLMOD on
-// that thread and leaves every other thread's OpenMP alone.
-class OpenMpOff {
-public:
-    OpenMpOff() : saved_(omp_get_max_active_levels()) { omp_set_max_active_levels(0); }
-    ~OpenMpOff() { omp_set_max_active_levels(saved_); }
-    OpenMpOff(const OpenMpOff&) = delete;
-    OpenMpOff& operator=(const OpenMpOff&) = delete;
-
-private:
-    int saved_;
-};
-
-// The BLAS behind CHOLMOD's supernodal kernels is whichever libblas the system provides.
-// OpenBLAS built with its pthreads server is safe to call from several threads at once; it is
-// held to one thread per call so that it never competes with the engine's pool (a threaded BLAS
-// under the pool was measured many times slower). OpenBLAS built without threading shares an
-// unlocked buffer pool: two factorisations at once corrupt each other's dense blocks
-// (non-positive pivots in sound systems, wrong solutions), so with that build the CHOLMOD calls
-// that reach BLAS take turns. The reference BLAS keeps no state and needs neither.
-class BlasGuard {
-public:
-    BlasGuard() : lock_(policy().serialise ? std::unique_lock<std::mutex>(policy().mutex) : std::unique_lock<std::mutex>()) {}
-
-private:
-    struct Policy {
-        bool serialise = false;
-        std::mutex mutex;
-        Policy() {
-            using GetParallel = int (*)();
-            using SetThreads = void (*)(int);
-            const auto get_parallel = reinterpret_cast<GetParallel>(dlsym(RTLD_DEFAULT, "openblas_get_parallel"));
-            const auto set_threads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "openblas_set_num_threads"));
-            if (!get_parallel) return;  // not OpenBLAS: the reference BLAS is reentrant
-            if (set_threads) set_threads(1);
-            serialise = get_parallel() != 1;  // 1: pthreads server; 0: no threading; 2: OpenMP
+// CHOLMOD reaches the engine's dense kernels only when no library loaded into the global
+// symbol scope before the engine defines the same names (a program linked against the system
+// BLAS, or a module loaded with RTLD_GLOBAL). Then its calls go to whatever BLAS that is, which
+// may share unlocked buffers between threads: a supernodal factorisation of a small dense
+// matrix, run once, tells, and without the engine's kernels the CHOLMOD calls take turns.
+bool own_kernels() {
+    static const bool reached = [] {
+        cholmod_common c;
+        cholmod_start(&c);
+        c.print = 0;
+        c.supernodal = CHOLMOD_SUPERNODAL;
+        cholmod_sparse* a = cholmod_allocate_sparse(3, 3, 6, 1, 1, -1, CHOLMOD_REAL, &c);
+        bool ok = false;
+        if (a) {
+            const int p[] = {0, 3, 5, 6}, i[] = {0, 1, 2, 1, 2, 2};
+            const double x[] = {4.0, 1.0, 1.0, 4.0, 1.0, 4.0};
+            std::copy(p, p + 4, static_cast<int*>(a->p));
+            std::copy(i, i + 6, static_cast<int*>(a->i));
+            std::copy(x, x + 6, static_cast<double*>(a->x));
+            cholmod_factor* l = cholmod_analyze(a, &c);
+            if (l) {
+                cholmod_factorize(a, l, &c);
+                cholmod_free_factor(&l, &c);
+            }
+            cholmod_free_sparse(&a, &c);
+            ok = dense_kernels_reached();
         }
-    };
-    static Policy& policy() {
-        static Policy p;
-        return p;
-    }
-    std::unique_lock<std::mutex> lock_;
-};
+        cholmod_finish(&c);
+        return ok;
+    }();
+    return reached;
+}
+
+std::mutex g_foreign_blas;
+
+// Holds the lock that serialises CHOLMOD calls when its BLAS is not the engine's.
+std::unique_lock<std::mutex> foreign_blas_turn() {
+    return own_kernels() ? std::unique_lock<std::mutex>() : std::unique_lock<std::mutex>(g_foreign_blas);
+}
+
 }  // namespace
 
 Cholesky::Cholesky() {
+    use_one_blas_thread();
     cholmod_common& c = m_cholmod;
     // The engine writes nothing to the terminal: CHOLMOD reports through its status only.
     c.print = 0;
@@ -102,6 +92,11 @@ Cholesky::Cholesky() {
 std::size_t Cholesky::size() const { return m_cholmodFactor ? m_cholmodFactor->n : 0; }
 
 std::expected<void, std::string> Cholesky::factor(const LowerMatrix& lower) {
+    if (auto ok = analyse(lower); !ok) return ok;
+    return numeric(lower);
+}
+
+std::expected<void, std::string> Cholesky::analyse(const LowerMatrix& lower) {
     cholmod_common& c = m_cholmod;
     if (m_cholmodFactor) {
         cholmod_free_factor(&m_cholmodFactor, &c);
@@ -119,18 +114,19 @@ std::expected<void, std::string> Cholesky::factor(const LowerMatrix& lower) {
             }
         }
     }
-    const OpenMpOff serial;
     cholmod_sparse a = Eigen::viewAsCholmod(lower.selfadjointView<Eigen::Lower>());
     m_cholmodFactor = cholmod_analyze(&a, &c);
     if (!m_cholmodFactor || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
     m_isInitialized = true;
     m_analysisIsOk = true;
+    return {};
+}
 
-    int ok = 0;
-    {
-        const BlasGuard blas;
-        ok = cholmod_factorize_p(&a, m_shiftOffset, nullptr, 0, m_cholmodFactor, &c);
-    }
+std::expected<void, std::string> Cholesky::numeric(const LowerMatrix& lower) {
+    cholmod_common& c = m_cholmod;
+    cholmod_sparse a = Eigen::viewAsCholmod(lower.selfadjointView<Eigen::Lower>());
+    const auto turn = foreign_blas_turn();
+    const int ok = cholmod_factorize_p(&a, m_shiftOffset, nullptr, 0, m_cholmodFactor, &c);
     if (!ok || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
     if (c.status == CHOLMOD_NOT_POSDEF || m_cholmodFactor->minor < m_cholmodFactor->n) {
         return std::unexpected("non-positive pivot at column " + std::to_string(m_cholmodFactor->minor) +
@@ -151,12 +147,8 @@ Result<std::array<std::vector<double>, 3>> solve_three(const Cholesky& factor,
         rhs.col(0) = Eigen::Map<const Eigen::VectorXd>(b0.data(), n);
         rhs.col(1) = Eigen::Map<const Eigen::VectorXd>(b1.data(), n);
         rhs.col(2) = Eigen::Map<const Eigen::VectorXd>(b2.data(), n);
-        const OpenMpOff serial;
-        Eigen::Matrix<double, Eigen::Dynamic, 3> x;
-        {
-            const BlasGuard blas;
-            x = factor.solve(rhs);
-        }
+        const auto turn = foreign_blas_turn();
+        const Eigen::Matrix<double, Eigen::Dynamic, 3> x = factor.solve(rhs);
         if (factor.info() != Eigen::Success) {
             return fail(ErrorKind::SingularWarpingSystem,
                         "warping solve failed: " + quoted_word("out of memory"));

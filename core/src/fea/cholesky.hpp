@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "fea/dense_kernels.hpp"
 #include "tavrix/error.hpp"
 
 namespace tavrix::fea {
@@ -29,6 +30,9 @@ public:
     // description of what went wrong (a non-positive pivot and its place in the
     // elimination order, exhausted memory, an index overflow).
     std::expected<void, std::string> factor(const LowerMatrix& lower);
+    // The two steps of `factor` on their own: `numeric` after `analyse` of the same matrix.
+    std::expected<void, std::string> analyse(const LowerMatrix& lower);
+    std::expected<void, std::string> numeric(const LowerMatrix& lower);
 
     std::size_t size() const;
 };

@@ -3,8 +3,10 @@
 // shows here.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "tavrix/fea.hpp"
 
@@ -20,10 +22,23 @@ public:
     // The pinned lower-triangular system and the three global load vectors.
     Result<void> assemble(const Mesh& mesh, const AreaMoments& moments, std::span<const double> moduli,
                           std::span<const double> poisson, ShearLoads shear_loads = ShearLoads::AsAssembled);
-    // Symbolic and numeric factorisation; the assembled matrix is released afterwards.
+    // Symbolic analysis (fill-reducing ordering and the supernodes); optional, factorise()
+    // runs it when it has not run.
+    Result<void> analyse();
+    // Numeric factorisation; the assembled matrix is released afterwards.
     Result<void> factorise();
     // One solve for the three right-hand sides; hands over the load vectors.
     Result<Solve> solve();
+
+    // A copy of the assembled lower triangle, compressed by columns, and of the three loads as
+    // the solve takes them (for the benchmark's reference solve of the same system).
+    struct LowerTriangle {
+        std::vector<int> column_start;
+        std::vector<int> row;
+        std::vector<double> value;
+    };
+    LowerTriangle lower_triangle() const;
+    std::array<std::vector<double>, 3> right_hand_sides() const;
 
 private:
     struct State;

@@ -1,5 +1,7 @@
 #include "mesh/build.hpp"
 
+#include "mesh/curve_order.hpp"
+
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -113,6 +115,7 @@ Mesh ElementBuilder::finish(std::vector<std::uint64_t> regions) && {
     mesh.min_angle_deg = quality_.min_angle_deg;
     mesh.max_area = quality_.max_area;
     mesh.n_corner = n_corner_;
+    order_along_curve(mesh);
     return mesh;
 }
 

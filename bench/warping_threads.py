@@ -1,0 +1,82 @@
+"""Throughput of warping analyses run side by side on Python threads.
+
+Analyses an I-section of about 34 000 nodes (i_section(300, 150, 10.7, 7.1, 15, 8) at
+analyze(0.5)) on 1 and on 8 threads and prints the throughput speed-up of 8 threads over 1,
+next to the speed-up a pure compute loop gets on the same machine in the same run (S_hw(8):
+SHA-256 of an in-cache buffer, which releases the interpreter lock), and the CPU time per
+analysis, user and system, alone and with 8 threads. Best of N rounds for each figure.
+
+    python3 bench/warping_threads.py [rounds]
+"""
+
+import hashlib
+import os
+import resource
+import sys
+import threading
+import time
+
+import tavrix._tavrix as m
+from tavrix._tavrix import library
+
+THREADS = 8
+SECTION = m.Section(library.i_section(300.0, 150.0, 10.7, 7.1, 15.0, 8))
+MESH_SIZE = 0.5
+BUFFER = os.urandom(1 << 18)
+
+
+def analysis():
+    SECTION.analyze(MESH_SIZE)
+
+
+def compute():
+    for _ in range(200):
+        hashlib.sha256(BUFFER).digest()
+
+
+def round_of(task, threads, per_thread):
+    """Tasks per second, user and system CPU seconds per task, for one round."""
+    workers = [threading.Thread(target=lambda: [task() for _ in range(per_thread)]) for _ in range(threads)]
+    before = resource.getrusage(resource.RUSAGE_SELF)
+    start = time.perf_counter()
+    for w in workers:
+        w.start()
+    for w in workers:
+        w.join()
+    wall = time.perf_counter() - start
+    after = resource.getrusage(resource.RUSAGE_SELF)
+    n = threads * per_thread
+    return n / wall, (after.ru_utime - before.ru_utime) / n, (after.ru_stime - before.ru_stime) / n
+
+
+def best(task, threads, per_thread, rounds):
+    return max((round_of(task, threads, per_thread) for _ in range(rounds)), key=lambda r: r[0])
+
+
+def main():
+    rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 3
+    analysis()  # warm-up: pools, libraries, first-touch of the allocator
+    nodes = len(SECTION.analyze(MESH_SIZE).mesh_nodes())
+    print(f"{nodes} nodes per analysis, {os.cpu_count()} cores, load average {os.getloadavg()[0]:.1f}, "
+          f"best of {rounds}")
+    # The machine's speed-up is measured before and after the analyses, and the better kept:
+    # on a shared machine it moves with the load.
+    hw1 = best(compute, 1, 8, rounds)
+    hw8 = best(compute, THREADS, 8, rounds)
+    one = best(analysis, 1, 8, rounds)
+    many = best(analysis, THREADS, 4, rounds)
+    hw1 = max(hw1, best(compute, 1, 8, rounds), key=lambda r: r[0])
+    hw8 = max(hw8, best(compute, THREADS, 8, rounds), key=lambda r: r[0])
+    s_hw = hw8[0] / hw1[0]
+    s = many[0] / one[0]
+    print(f"S_hw({THREADS}) = {s_hw:.2f} (compute loop)")
+    print(f"analyses: 1 thread {one[0]:.2f}/s, {THREADS} threads {many[0]:.2f}/s, speed-up {s:.2f} "
+          f"= {s / s_hw:.2f} x S_hw (target >= 0.80)")
+    cpu1, cpu8 = one[1] + one[2], many[1] + many[2]
+    print(f"CPU per analysis: alone {cpu1 * 1e3:.0f} ms (sys {one[2] * 1e3:.0f}), {THREADS} threads "
+          f"{cpu8 * 1e3:.0f} ms (sys {many[2] * 1e3:.0f}), ratio {cpu8 / cpu1:.2f} (target <= 1.30)")
+    print(f"load average after: {os.getloadavg()[0]:.1f}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,126 @@
+// The dense kernels under CHOLMOD's supernodal factorisation, and the OpenMP entry points it
+// calls, both resolved inside the engine.
+//
+// CHOLMOD reaches its BLAS and LAPACK routines by their Fortran names. The definitions below
+// come first in its symbol lookup (the module or program that holds the engine is searched
+// before the libraries CHOLMOD itself depends on) and forward them to the OpenBLAS of the
+// scipy-openblas32 package, whose symbols carry a "scipy_" prefix: it picks its kernels by the
+// processor's features when it loads (a generic kernel on a processor it does not know, never
+// one whose instructions the processor lacks), and it allocates its work buffers without the
+// global lock of the system's older OpenBLAS, on which concurrent factorisations took turns
+// at every supernode.
+//
+// CHOLMOD wraps a few loops of each supernode in OpenMP parallel regions. The engine keeps
+// every CHOLMOD call on the calling thread (its parallelism is one analysis per thread, and
+// the pool's), so the regions run as the team of one thread they were under the OpenMP
+// runtime, without the runtime's team set-up and barrier wake-ups at every supernode.
+#include "fea/dense_kernels.hpp"
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+// Set by the first call that reaches the forwarders below.
+std::atomic<bool> g_reached{false};
+}  // namespace
+
+extern "C" {
+
+// OpenBLAS interface (32-bit integers; the character arguments' hidden lengths are not read).
+void scipy_dgemm_(const char*, const char*, const int*, const int*, const int*, const double*, const double*,
+                  const int*, const double*, const int*, const double*, double*, const int*);
+void scipy_dgemv_(const char*, const int*, const int*, const double*, const double*, const int*, const double*,
+                  const int*, const double*, double*, const int*);
+void scipy_dsyrk_(const char*, const char*, const int*, const int*, const double*, const double*, const int*,
+                  const double*, double*, const int*);
+void scipy_dtrsm_(const char*, const char*, const char*, const char*, const int*, const int*, const double*,
+                  const double*, const int*, double*, const int*);
+void scipy_dtrsv_(const char*, const char*, const char*, const int*, const double*, const int*, double*,
+                  const int*);
+void scipy_dpotrf_(const char*, const int*, double*, const int*, int*);
+// Complex routines: CHOLMOD's complex factorisation references them; the engine never calls it.
+void scipy_zgemm_(const char*, const char*, const int*, const int*, const int*, const void*, const void*,
+                  const int*, const void*, const int*, const void*, void*, const int*);
+void scipy_zgemv_(const char*, const int*, const int*, const void*, const void*, const int*, const void*,
+                  const int*, const void*, void*, const int*);
+void scipy_zherk_(const char*, const char*, const int*, const int*, const double*, const void*, const int*,
+                  const double*, void*, const int*);
+void scipy_ztrsm_(const char*, const char*, const char*, const char*, const int*, const int*, const void*,
+                  const void*, const int*, void*, const int*);
+void scipy_ztrsv_(const char*, const char*, const char*, const int*, const void*, const int*, void*, const int*);
+void scipy_zpotrf_(const char*, const int*, void*, const int*, int*);
+void scipy_openblas_set_num_threads(int);
+
+void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k,
+                          const double* alpha, const double* a, const int* lda, const double* b, const int* ldb,
+                          const double* beta, double* c, const int* ldc) {
+    scipy_dgemm_(ta, tb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc);
+}
+void dgemv_(const char* t, const int* m, const int* n, const double* alpha, const double* a,
+                          const int* lda, const double* x, const int* incx, const double* beta, double* y,
+                          const int* incy) {
+    scipy_dgemv_(t, m, n, alpha, a, lda, x, incx, beta, y, incy);
+}
+void dsyrk_(const char* uplo, const char* t, const int* n, const int* k, const double* alpha,
+                          const double* a, const int* lda, const double* beta, double* c, const int* ldc) {
+    scipy_dsyrk_(uplo, t, n, k, alpha, a, lda, beta, c, ldc);
+}
+void dtrsm_(const char* side, const char* uplo, const char* t, const char* diag, const int* m,
+                          const int* n, const double* alpha, const double* a, const int* lda, double* b,
+                          const int* ldb) {
+    scipy_dtrsm_(side, uplo, t, diag, m, n, alpha, a, lda, b, ldb);
+}
+void dtrsv_(const char* uplo, const char* t, const char* diag, const int* n, const double* a,
+                          const int* lda, double* x, const int* incx) {
+    scipy_dtrsv_(uplo, t, diag, n, a, lda, x, incx);
+}
+void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info) {
+    if (!g_reached.load(std::memory_order_relaxed)) g_reached.store(true, std::memory_order_relaxed);
+    scipy_dpotrf_(uplo, n, a, lda, info);
+}
+void zgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k,
+                          const void* alpha, const void* a, const int* lda, const void* b, const int* ldb,
+                          const void* beta, void* c, const int* ldc) {
+    scipy_zgemm_(ta, tb, m, n, k, alpha, a, lda, b, ldb, beta, c, ldc);
+}
+void zgemv_(const char* t, const int* m, const int* n, const void* alpha, const void* a,
+                          const int* lda, const void* x, const int* incx, const void* beta, void* y,
+                          const int* incy) {
+    scipy_zgemv_(t, m, n, alpha, a, lda, x, incx, beta, y, incy);
+}
+void zherk_(const char* uplo, const char* t, const int* n, const int* k, const double* alpha,
+                          const void* a, const int* lda, const double* beta, void* c, const int* ldc) {
+    scipy_zherk_(uplo, t, n, k, alpha, a, lda, beta, c, ldc);
+}
+void ztrsm_(const char* side, const char* uplo, const char* t, const char* diag, const int* m,
+                          const int* n, const void* alpha, const void* a, const int* lda, void* b, const int* ldb) {
+    scipy_ztrsm_(side, uplo, t, diag, m, n, alpha, a, lda, b, ldb);
+}
+void ztrsv_(const char* uplo, const char* t, const char* diag, const int* n, const void* a,
+                          const int* lda, void* x, const int* incx) {
+    scipy_ztrsv_(uplo, t, diag, n, a, lda, x, incx);
+}
+void zpotrf_(const char* uplo, const int* n, void* a, const int* lda, int* info) {
+    scipy_zpotrf_(uplo, n, a, lda, info);
+}
+
+// A parallel region runs its body once, as thread 0 of a team of one.
+void GOMP_parallel(void (*body)(void*), void* data, unsigned, unsigned) { body(data); }
+int omp_get_thread_num() { return 0; }
+int omp_get_num_threads() { return 1; }
+
+}  // extern "C"
+
+namespace tavrix::fea {
+
+// One BLAS thread per call: the supernodes of these meshes are too small to gain from more,
+// and several analyses at once (the engine's pool, several Python threads) would have the
+// BLAS workers compete with them for the cores.
+void use_one_blas_thread() {
+    static std::once_flag once;
+    std::call_once(once, [] { scipy_openblas_set_num_threads(1); });
+}
+
+bool dense_kernels_reached() { return g_reached.load(std::memory_order_relaxed); }
+
+}  // namespace tavrix::fea

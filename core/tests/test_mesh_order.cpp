@@ -1,0 +1,161 @@
+// The node numbering along a space-filling curve: the same mesh under new numbers (node 0
+// kept, every element on the same six points, regions with their elements), neighbours with
+// near numbers, and a warping solution that does not depend on the numbering.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <random>
+#include <vector>
+
+#include "mesh/curve_order.hpp"
+#include "tavrix/fea.hpp"
+#include "tavrix/mesh.hpp"
+#include "test_mesh_shapes.hpp"
+
+using namespace tavrix;
+using namespace tavrix::testing_mesh;
+
+namespace {
+
+using Points6 = std::array<Point, 6>;
+
+bool before(const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
+Points6 points_of(const Mesh& m, const Tri6& e) {
+    return {m.nodes[e.c0], m.nodes[e.c1], m.nodes[e.c2], m.nodes[e.m01], m.nodes[e.m12], m.nodes[e.m20]};
+}
+
+// Every element as its six points (in Tri6 order) with its region, sorted: the mesh without
+// its numbering.
+std::vector<std::pair<Points6, std::uint64_t>> physical(const Mesh& m) {
+    std::vector<std::pair<Points6, std::uint64_t>> out;
+    for (std::size_t e = 0; e < m.elements.size(); ++e) out.push_back({points_of(m, m.elements[e]), m.regions[e]});
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        for (int i = 0; i < 6; ++i) {
+            if (before(a.first[i], b.first[i])) return true;
+            if (before(b.first[i], a.first[i])) return false;
+        }
+        return a.second < b.second;
+    });
+    return out;
+}
+
+// Median over elements of the largest difference between two node numbers of one element.
+std::uint64_t median_spread(const Mesh& m) {
+    std::vector<std::uint64_t> spread;
+    for (const Tri6& e : m.elements) {
+        const auto i = fea::element_indices(e);
+        spread.push_back(*std::max_element(i.begin(), i.end()) - *std::min_element(i.begin(), i.end()));
+    }
+    std::nth_element(spread.begin(), spread.begin() + spread.size() / 2, spread.end());
+    return spread[spread.size() / 2];
+}
+
+// A structured mesh of a w x h strip of 2·nx·ny triangles, its corner nodes numbered in a
+// shuffled order; regions: 0 on the left half, 1 on the right.
+Mesh shuffled_strip(int nx, int ny, double w, double h) {
+    const int corners = (nx + 1) * (ny + 1);
+    std::vector<std::uint64_t> number(corners);
+    std::iota(number.begin(), number.end(), 0);
+    std::shuffle(number.begin(), number.end(), std::mt19937_64(7));
+    std::vector<Point> nodes(corners);
+    for (int j = 0; j <= ny; ++j) {
+        for (int i = 0; i <= nx; ++i) nodes[number[j * (nx + 1) + i]] = {w * i / nx, h * j / ny};
+    }
+    std::vector<std::array<std::uint64_t, 3>> tris;
+    std::vector<std::uint64_t> regions;
+    for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            const std::uint64_t a = number[j * (nx + 1) + i], b = number[j * (nx + 1) + i + 1];
+            const std::uint64_t c = number[(j + 1) * (nx + 1) + i + 1], d = number[(j + 1) * (nx + 1) + i];
+            tris.push_back({a, b, c});
+            tris.push_back({a, c, d});
+            regions.insert(regions.end(), 2, 2 * i < nx ? 0 : 1);
+        }
+    }
+    auto mesh = Mesh::from_t3(std::move(nodes), tris, std::move(regions));
+    EXPECT_TRUE(mesh.has_value());
+    return std::move(*mesh);
+}
+
+}  // namespace
+
+TEST(MeshOrder, RenumberingKeepsNodeZeroAndEveryElementOnItsPointsWithItsRegion) {
+    const Mesh original = shuffled_strip(60, 8, 600.0, 40.0);
+    Mesh ordered = original;
+    mesh::order_along_curve(ordered);
+
+    EXPECT_EQ(ordered.nodes[0], original.nodes[0]);
+    std::vector<Point> a = original.nodes, b = ordered.nodes;
+    std::sort(a.begin(), a.end(), before);
+    std::sort(b.begin(), b.end(), before);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(physical(ordered), physical(original));
+    EXPECT_EQ(ordered.n_corner, original.n_corner);
+    // Elements follow the nodes: sorted by their lowest node number.
+    for (std::size_t e = 1; e < ordered.elements.size(); ++e) {
+        const auto p = fea::element_indices(ordered.elements[e - 1]), q = fea::element_indices(ordered.elements[e]);
+        EXPECT_LE(*std::min_element(p.begin(), p.end()), *std::min_element(q.begin(), q.end()));
+    }
+}
+
+TEST(MeshOrder, NeighboursGetNearNumbers) {
+    // Shuffled, an element's six numbers spread over about the whole range; along the curve,
+    // over a few rows of the strip (a strip 8 elements high has about 17 nodes across, so a
+    // few hundred at most), whatever the node count.
+    Mesh m = shuffled_strip(200, 8, 2000.0, 40.0);
+    const std::uint64_t n = m.nodes.size();
+    EXPECT_GT(median_spread(m), n / 3);
+    mesh::order_along_curve(m);
+    EXPECT_LT(median_spread(m), 400u);
+}
+
+TEST(MeshOrder, GeneratedMeshesComeNumberedAlongTheCurve) {
+    // An I-like outline, single-material and as two regions of a composite section.
+    const Ring outline = {{0, 0}, {200, 0}, {200, 15}, {105, 15}, {105, 285}, {200, 285}, {200, 300},
+                          {0, 300}, {0, 285}, {95, 285}, {95, 15}, {0, 15}};
+    auto single = Mesh::generate_with_seeds(geometry_of({Polygon{outline, {}}}), MeshOptions{2.0, 30.0, 200000}, {});
+    ASSERT_TRUE(single.has_value());
+    EXPECT_LT(median_spread(*single), single->nodes.size() / 50);
+
+    const std::vector<Geometry> regions = {geometry_of({Polygon{rectangle(0, 0, 300, 20), {}}}),
+                                           geometry_of({Polygon{rectangle(0, 20, 300, 40), {}}})};
+    auto composite = Mesh::generate_composite(regions, std::vector<double>{4.0, 2.0}, MeshOptions{0, 30.0, 200000});
+    ASSERT_TRUE(composite.has_value());
+    EXPECT_LT(median_spread(*composite), composite->nodes.size() / 50);
+    // Each element's region is the one that holds its centroid.
+    for (std::size_t e = 0; e < composite->elements.size(); ++e) {
+        const Tri6& t = composite->elements[e];
+        const double cy = (composite->nodes[t.c0].y + composite->nodes[t.c1].y + composite->nodes[t.c2].y) / 3.0;
+        EXPECT_EQ(composite->regions[e], cy < 20.0 ? 0u : 1u) << "element " << e;
+    }
+}
+
+TEST(MeshOrder, WarpingFieldDoesNotDependOnTheNumbering) {
+    // Node 0 is the pinned node and stays the same point, so the warping function is the same
+    // field under either numbering, node for node, to rounding.
+    const Mesh original = shuffled_strip(40, 6, 120.0, 20.0);
+    Mesh ordered = original;
+    mesh::order_along_curve(ordered);
+    const AreaMoments moments = Mesh::area_moments(original);
+    auto a = fea::assemble_and_solve(original, moments, 0.3);
+    auto b = fea::assemble_and_solve(ordered, moments, 0.3);
+    ASSERT_TRUE(a.has_value());
+    ASSERT_TRUE(b.has_value());
+    double scale = 0.0, psi_scale = 0.0;
+    for (double w : a->omega) scale = std::fmax(scale, std::fabs(w));
+    for (double w : a->psi) psi_scale = std::fmax(psi_scale, std::fabs(w));
+    ASSERT_GT(scale, 0.0);
+    ASSERT_GT(psi_scale, 0.0);
+    for (std::size_t i = 0; i < ordered.nodes.size(); ++i) {
+        const auto at = std::find(original.nodes.begin(), original.nodes.end(), ordered.nodes[i]);
+        ASSERT_NE(at, original.nodes.end());
+        const std::size_t j = static_cast<std::size_t>(at - original.nodes.begin());
+        EXPECT_NEAR(b->omega[i], a->omega[j], 1e-10 * scale) << "node " << i;
+        EXPECT_NEAR(b->psi[i], a->psi[j], 1e-10 * psi_scale) << "node " << i;
+    }
+}
