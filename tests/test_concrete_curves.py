@@ -6,6 +6,7 @@ import math
 
 import numpy as np
 import pytest
+from lock_probe import most_ticks_inside_a_call
 
 import tavrix._tavrix as m
 
@@ -214,3 +215,11 @@ class TestMomentInteraction:
         with pytest.raises(m.TavrixError) as info:
             beam().moment_interaction(theta=math.nan)
         assert str(info.value) == NAN_MESSAGE
+
+
+def test_the_curves_keep_the_interpreter_lock():
+    # Calls of several milliseconds each: a ticker thread beside them gets a tick or two at most.
+    s = beam()
+    for call in (lambda: s.moment_curvature(steps=400), lambda: s.moment_interaction(n_points=20000),
+                 lambda: s.bounded_strain_interaction(n_points=20000)):
+        assert most_ticks_inside_a_call(call, 0.2) <= 2

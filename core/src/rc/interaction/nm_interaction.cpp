@@ -57,12 +57,6 @@ namespace {
 // while a diagram of a thousand points still spreads over every worker.
 constexpr std::size_t kGrain = 8;
 
-// The count of sweep points, refused first when absurd.
-Result<std::size_t> sweep_count(std::uint64_t n_points) {
-    if (auto ok = check_user_count("n_points", n_points); !ok) return std::unexpected(std::move(ok.error()));
-    return static_cast<std::size_t>(std::max<std::uint64_t>(n_points, 8));
-}
-
 // The rotated heights y' = -x sin theta + y cos theta of the outer contour: (y_top, y_bot), the
 // compressed side being that of the largest y'.
 struct Extent {
@@ -70,20 +64,33 @@ struct Extent {
     double bot = kInf;
 };
 
-Extent rotated_extent(const ConcreteSection& section, double s, double c) {
-    Extent e;
+// What both diagrams share: the count of sweep points (refused first when absurd), the
+// orientation, the contour's extent across it and the law's pivot strains.
+struct SweepSetup {
+    std::size_t count;
+    double s, c;
+    Extent ext;
+    double h;
+    ultimate::PivotStrains strains;
+};
+
+Result<SweepSetup> sweep_setup(const ConcreteSection& section, std::uint64_t n_points, double theta) {
+    if (auto ok = check_user_count("n_points", n_points); !ok) return std::unexpected(std::move(ok.error()));
+    SweepSetup set{static_cast<std::size_t>(std::max<std::uint64_t>(n_points, 8)), std::sin(theta), std::cos(theta),
+                   Extent{}, 0.0, ultimate::law_pivot_strains(section.concrete)};
     for (const Point& p : section.outer) {
-        const double y = -p.x * s + p.y * c;
-        e.top = std::fmax(e.top, y);
-        e.bot = std::fmin(e.bot, y);
+        const double y = -p.x * set.s + p.y * set.c;
+        set.ext.top = std::fmax(set.ext.top, y);
+        set.ext.bot = std::fmin(set.ext.bot, y);
     }
-    return e;
+    set.h = set.ext.top - set.ext.bot;
+    return set;
 }
 
 // Runs point(k, ws) for every k in [0, count) on the pool, each task with its own integration
 // workspace; the caller stores point k in slot k, so the order never depends on the split.
-template <class Point>
-void sweep(std::size_t count, Point&& point) {
+template <class PointFn>
+void sweep(std::size_t count, PointFn&& point) {
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, kGrain), [&](const tbb::blocked_range<std::size_t>& r) {
         monomial::Workspace ws;
         for (std::size_t k = r.begin(); k != r.end(); ++k) point(k, ws);
@@ -132,13 +139,10 @@ Result<MomentInteraction> sorted_diagram(std::vector<NmPoint> points) {
 Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& section, std::uint64_t n_points,
                                                    std::optional<std::span<const ResolvedTendon>> tendons,
                                                    double theta) {
-    const auto counted = sweep_count(n_points);
-    if (!counted) return std::unexpected(counted.error());
-    const std::size_t count = *counted;
-    const double s = std::sin(theta), c = std::cos(theta);
-    const Extent ext = rotated_extent(section, s, c);
-    const double h = ext.top - ext.bot;
-    const auto [eps_c, eps_cu] = ultimate::law_pivot_strains(section.concrete);
+    const auto set = sweep_setup(section, n_points, theta);
+    if (!set) return std::unexpected(set.error());
+    const auto [count, s, c, ext, h, strains] = *set;
+    const auto [eps_c, eps_cu] = strains;
 
     std::vector<NmPoint> points(count);
     sweep(count, [&](std::size_t k, monomial::Workspace& ws) {
@@ -163,13 +167,10 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
 
 Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& section, std::uint64_t n_points,
                                                      double theta) {
-    const auto counted = sweep_count(n_points);
-    if (!counted) return std::unexpected(counted.error());
-    const std::size_t count = *counted;
-    const double s = std::sin(theta), c = std::cos(theta);
-    const Extent ext = rotated_extent(section, s, c);
-    const double h = ext.top - ext.bot;
-    const auto [eps_c, eps_cu] = ultimate::law_pivot_strains(section.concrete);
+    const auto set = sweep_setup(section, n_points, theta);
+    if (!set) return std::unexpected(set.error());
+    const auto [count, s, c, ext, h, strains] = *set;
+    const auto [eps_c, eps_cu] = strains;
     const SectionProperties gross = section.properties(false);
 
     // Every bar's rotated height and usable strain, whatever its flags.
