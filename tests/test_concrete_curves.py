@@ -212,14 +212,17 @@ class TestMomentInteraction:
             with pytest.raises(m.TavrixError) as info:
                 call()
             assert str(info.value) == NAN_MESSAGE
-        with pytest.raises(m.TavrixError) as info:
-            beam().moment_interaction(theta=math.nan)
-        assert str(info.value) == NAN_MESSAGE
+        for call in (beam().moment_interaction, beam().bounded_strain_interaction):
+            with pytest.raises(m.TavrixError) as info:
+                call(theta=math.nan)
+            assert str(info.value) == NAN_MESSAGE
 
 
 def test_the_curves_keep_the_interpreter_lock():
-    # Calls of several milliseconds each: a ticker thread beside them gets a tick or two at most.
+    # Calls of about 0.3 s: one that released the lock would leave the ticker thread beside it a
+    # tick about every millisecond, some 300; one that keeps it, only what the scheduler lets
+    # through at the call's two ends (a few, more on a loaded machine).
     s = beam()
-    for call in (lambda: s.moment_curvature(steps=400), lambda: s.moment_interaction(n_points=20000),
-                 lambda: s.bounded_strain_interaction(n_points=20000)):
-        assert most_ticks_inside_a_call(call, 0.2) <= 2
+    for call in (lambda: s.moment_curvature(steps=1600), lambda: s.moment_interaction(n_points=80000),
+                 lambda: s.bounded_strain_interaction(n_points=80000)):
+        assert most_ticks_inside_a_call(call, 0.1) <= 30

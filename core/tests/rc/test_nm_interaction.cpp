@@ -161,7 +161,8 @@ TEST(NmDiagramAssembly, AForceThatIsNotANumberIsReportedNotSorted) {
     add_bar(s, kNaN, 300, kA16, b500());
     for (const auto& r : {interaction::moment_interaction_inner(s, 30, std::nullopt, 0.0),
                           interaction::bounded_strain_interaction(s, 30, 0.0),
-                          interaction::moment_interaction_inner(column(), 30, std::nullopt, kNaN)}) {
+                          interaction::moment_interaction_inner(column(), 30, std::nullopt, kNaN),
+                          interaction::bounded_strain_interaction(column(), 30, kNaN)}) {
         ASSERT_FALSE(r.has_value());
         EXPECT_EQ(r.error().message(), d.error().message());
     }

@@ -78,7 +78,8 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
 // -eps_c point and, with bars, the uniform point at the smallest eps_ud of the bars; moments
 // about the gross centroid. Tendons play no part.
 //
-// Errors: as `moment_interaction_inner`.
+// Errors: as `moment_interaction_inner`; a level that is not a number (a NaN orientation, a
+// contour without a finite vertex) counts as a point whose force is not a number.
 Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& section, std::uint64_t n_points,
                                                      double theta);
 

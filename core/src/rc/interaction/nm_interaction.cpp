@@ -191,6 +191,12 @@ Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& sect
     std::vector<std::optional<NmPoint>> slots(count);
     sweep(count, [&](std::size_t k, monomial::Workspace& ws) {
         const double level = static_cast<double>(k) * (l_max - ext.bot) / static_cast<double>(count - 1) + ext.bot;
+        // A level that is not a number (an orientation or a contour that is not) is no unbounded
+        // level to pass over: its point is not a number either, which the diagram reports.
+        if (std::isnan(level)) {
+            slots[k] = NmPoint{level, level};
+            return;
+        }
         // The largest curvature that keeps the top fibre within eps_cu and every bar within its
         // eps_ud, the bars on the level itself aside.
         double o = ext.top > level ? eps_cu / (ext.top - level) : kInf;
