@@ -3,7 +3,8 @@
 Curves and diagrams, timed by the C++ driver bench_rc_curves under taskset with 1, 2, 4 and 8
 CPUs (oneTBB honours the process affinity), each diagram on the pool and serially in the same
 process (a one-thread arena); the pool calibration loops give the machine's own speed-up S_hw(k)
-(see bench/rc_biaxial.py). The Python calls are timed as well, with the interpreter's overhead.
+(see bench/rc_biaxial.py); every engine timing is the least of three rounds. The Python calls are
+timed as well, with the interpreter's overhead.
 Targets (8-vCPU machine):
   moment_curvature(steps=40) on R1                  <= 12 ms
   30-point plastic diagram on R1                    <= 0.15 ms, and pooled not slower than serial
@@ -21,22 +22,26 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rc_sections  # noqa: E402
 
 
-def _driver_runs(names, cpus):
-    """{k: (calibration, {(target, section): (pooled, serial)})} of the driver under taskset."""
+def _driver_runs(names, cpus, rounds=3):
+    """{k: (calibration, {(target, section): (pooled, serial)})} of the driver under taskset, each
+    time the least over `rounds` runs (the CPU counts taken in turn within a round), which keeps
+    what other processes on the machine take from a run out of the comparison as far as it can."""
     text = "".join(rc_sections.as_text(n) + f"end {n}\n" for n in names)
     driver = rc_sections.driver("bench_rc_curves")
-    runs = {}
-    for k in cpus:
-        out = subprocess.run(["taskset", "-c", rc_sections.cpu_list(k), driver], input=text, text=True,
-                             capture_output=True, check=True).stdout
-        calib, timings = {}, {}
-        for line in out.splitlines():
-            parts = line.split()
-            if parts[0] in ("calib", "calib_work"):
-                calib[parts[0]] = float(parts[1])
-            else:
-                timings[(parts[0], parts[1])] = (float(parts[2]), float(parts[3]))
-        runs[k] = (calib, timings)
+    runs = {k: ({}, {}) for k in cpus}
+    for _ in range(rounds):
+        for k in cpus:
+            out = subprocess.run(["taskset", "-c", rc_sections.cpu_list(k), driver], input=text, text=True,
+                                 capture_output=True, check=True).stdout
+            calib, timings = runs[k]
+            for line in out.splitlines():
+                parts = line.split()
+                if parts[0] in ("calib", "calib_work"):
+                    calib[parts[0]] = min(calib.get(parts[0], float("inf")), float(parts[1]))
+                else:
+                    key, new = (parts[0], parts[1]), (float(parts[2]), float(parts[3]))
+                    old = timings.get(key, (float("inf"), float("inf")))
+                    timings[key] = (min(old[0], new[0]), min(old[1], new[1]))
     return runs
 
 
