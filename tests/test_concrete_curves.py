@@ -111,6 +111,11 @@ class TestMomentCurvature:
         with pytest.raises(m.TavrixError, match="^singular warping system: ultimate bending: axial force outside "
                                                 "the section capacity$"):
             beam().moment_curvature(n=-1e8)
+        # No plane carries an axial force that is not a number: refused rather than drawn.
+        for prestress in (None, m.PrestressState(0)):
+            with pytest.raises(m.TavrixError) as info:
+                beam().moment_curvature(n=math.nan, prestress=prestress)
+            assert str(info.value) == "singular warping system: axial root-find: could not bracket the target force"
 
 
 class TestMomentInteraction:

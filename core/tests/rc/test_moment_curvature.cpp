@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <string>
 
 #include "rc_fixtures.hpp"
 #include "tavrix/rc/curvature.hpp"
@@ -133,6 +134,24 @@ TEST(MomentCurvature, NoFirstYieldWithoutBarsOrWhenTheBarsNeverYield) {
     EXPECT_TRUE(c.cracking);
 }
 
+TEST(MomentCurvature, NoFirstYieldWhenTheBarsHaveYieldedAtZeroCurvature) {
+    // Inclined top branch (class B: k = 1.08, eps_ud = 4.5 per cent): a tension of 1.01 As f_yd is
+    // carried by the bars alone (the concrete takes no tension) beyond eps_yd already at zero
+    // curvature, so the ratio never rises through 1 from below.
+    ConcreteSection s = rect_section(kB, kH, concrete(30));
+    for (int i = 0; i < 4; ++i) add_bar(s, 45 + 70.0 * i, 60, std::numbers::pi * 25 * 25 / 4, b500(true));
+    const double n = 1.01 * kAs * kFyd;
+    const MomentCurvature c = curve_of(s, 40, 0.0, n);
+    ASSERT_EQ(c.kappa.size(), 41u);
+    EXPECT_FALSE(c.first_yield);
+    // The uniform state's moment about the origin: the force at the bars' centroid (150, 60).
+    EXPECT_NEAR(c.moment[0], n * std::hypot(150.0, 60.0), 1e-6 * n * 150);
+    // Below yield at zero curvature the crossing is found, after the first step.
+    const MomentCurvature below = curve_of(s, 40, 0.0, 0.9 * kAs * kFyd);
+    ASSERT_TRUE(below.first_yield.has_value());
+    EXPECT_GT(below.first_yield->first, 0.0);
+}
+
 TEST(MomentCurvature, CrackingOfARectangleIsFctmTimesTheElasticModulus) {
     // EN 1992-1-1 Table 3.1: f_ctm = 0.3 f_ck^(2/3), E_cm = 22000 (f_cm / 10)^0.3, f_cm = f_ck + 8.
     const double f_ctm = 0.3 * std::pow(30.0, 2.0 / 3.0), e_cm = 22000 * std::pow(3.8, 0.3);
@@ -218,6 +237,18 @@ TEST(MomentCurvature, FailuresArePassedOnAndAnAbsurdStepCountIsRefusedFirst) {
     c = curvature::moment_curvature_inner(s, 2'000'000, *u, std::nullopt, 0.0, 0.0);
     ASSERT_FALSE(c.has_value());
     EXPECT_EQ(c.error().message(), "unsupported operation: steps 2000000 exceeds the supported maximum 1000000");
+    // An axial force that is not a number has no equilibrium plane: refused, not drawn as a curve
+    // of meaningless moments, whichever way the curve is asked for.
+    const std::string unbracketed = "singular warping system: axial root-find: could not bracket the target force";
+    c = curvature::moment_curvature(s, 40, 0.0, kNaN);
+    ASSERT_FALSE(c.has_value());
+    EXPECT_EQ(c.error().message(), unbracketed);
+    c = curvature::moment_curvature_prestressed(s, 40, *state, 0.0, kNaN);
+    ASSERT_FALSE(c.has_value());
+    EXPECT_EQ(c.error().message(), unbracketed);
+    c = curvature::moment_curvature_inner(s, 40, *u, std::nullopt, 0.0, kNaN);
+    ASSERT_FALSE(c.has_value());
+    EXPECT_EQ(c.error().message(), unbracketed);
     c = curvature::moment_curvature(section({{0, 0}, {100, 0}}, concrete(30)), 40, 0.0, 0.0);
     ASSERT_FALSE(c.has_value());
     EXPECT_EQ(c.error().message(), "degenerate polygon: zero-depth section");

@@ -243,6 +243,23 @@ TEST(PlasticDiagram, FullDepthPointIsTheHandBlockWithTheConfinedBarsAboutTheOrig
     }
 }
 
+TEST(PlasticDiagram, DepthsRiseGeometricallyFromTwoHundredthsOfTheDepthToTheFullDepth) {
+    // A plain rectangle: point k is the full block at eps_cu2 over x_k = h 50^(k / 7 - 1), force
+    // 17/21 f_cd b x_k at 99/238 x_k below the top, moment about the origin. Sorted by force: the
+    // squash load, then k = 7 down to 0.
+    const ConcreteSection s = rect_section(kB, kH, concrete(30));
+    const MomentInteraction d = plastic(s, 8);
+    ASSERT_EQ(d.n.size(), 9u);
+    EXPECT_NEAR(d.n[0], -kFcd * kB * kH, 1e-9 * kFcd * kB * kH);
+    for (int k = 0; k < 8; ++k) {
+        const double x = kH * std::pow(50.0, k / 7.0 - 1.0);
+        const double f = 17.0 / 21.0 * kFcd * kB * x, y = kH - 99.0 / 238.0 * x;
+        const std::size_t i = 8 - static_cast<std::size_t>(k);
+        EXPECT_NEAR(d.n[i], -f, 1e-9 * f) << k;
+        EXPECT_NEAR(d.m[i], f * std::hypot(150.0, y), 1e-9 * f * kH) << k;
+    }
+}
+
 TEST(PlasticDiagram, TurnedNeutralAxisAndTheBoxGirderUsesTheLawsStrain) {
     // theta = pi / 2 compresses the side of smallest x: a full-depth block across the 300 mm width.
     const ConcreteSection plain = rect_section(kB, kH, concrete(30));

@@ -51,7 +51,7 @@ namespace curvature {
 // Errors: UnsupportedOperation "steps <count> exceeds the supported maximum 1000000", before
 // anything is allocated; an axial equilibrium that cannot be bracketed at some curvature
 // (SingularWarpingSystem "axial root-find: could not bracket the target force") fails the
-// whole curve.
+// whole curve, as does an n that is not a number (no plane carries it).
 Result<MomentCurvature> moment_curvature_inner(const ConcreteSection& section, std::uint64_t steps,
                                                const UltimateResult& ultimate,
                                                std::optional<std::span<const ResolvedTendon>> tendons, double theta,

@@ -79,6 +79,11 @@ Result<MomentCurvature> moment_curvature_inner(const ConcreteSection& section, s
                                                std::optional<std::span<const ResolvedTendon>> tendons, double theta,
                                                double n) {
     if (auto ok = check_steps(steps); !ok) return std::unexpected(std::move(ok.error()));
+    // No plane carries an axial force that is not a number. The axial search would still stop
+    // at the end of its bracket and hand back a plane that is no equilibrium, drawing a curve of
+    // finite, meaningless moments; the curve is refused as unbracketed instead.
+    if (std::isnan(n))
+        return fail(ErrorKind::SingularWarpingSystem, "axial root-find: could not bracket the target force");
     MomentCurvature curve;
     curve.n = n;
     curve.kappa_ult = std::hypot(ultimate.plane.chi_x, ultimate.plane.chi_y);
