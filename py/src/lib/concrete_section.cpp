@@ -280,6 +280,7 @@ std::vector<MethodDef> all_methods() {
     const std::vector<MethodDef> parts[] = {
         building_methods(),
         analysis_methods(),
+        curve_methods(),
         prestress_methods(),
         frame_methods(),
         stress_methods(),

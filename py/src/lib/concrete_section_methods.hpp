@@ -13,6 +13,8 @@ using PyConcreteSection = Object<rc::ConcreteSection>;
 
 // The strain-plane analyses: forward integration, ultimate bending (concrete_analysis.cpp).
 std::vector<MethodDef> analysis_methods();
+// Moment-curvature and the N-M and bounded-strain diagrams (concrete_curves.cpp).
+std::vector<MethodDef> curve_methods();
 // The isostatic prestress action and the total-prestress decomposition (prestress.cpp).
 std::vector<MethodDef> prestress_methods();
 // The effort frames of the section and the transformation out of them (frames.cpp).

@@ -36,6 +36,8 @@ PyTypeObject* (*const kClasses[])() = {
     &type_of<material::SteelMaterial>,
     &type_of<rc::ConcreteSection>,
     &type_of<rc::UltimateResult>,
+    &type_of<rc::MomentCurvature>,
+    &type_of<rc::MomentInteraction>,
     &type_of<rc::BiaxialDiagram>,
     &type_of<rc::StressState>,
     &type_of<rc::ec2::SlsStressVerdict>,

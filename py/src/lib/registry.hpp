@@ -16,6 +16,7 @@
 #include "tavrix/material/steel.hpp"
 #include "tavrix/material/strand.hpp"
 #include "tavrix/rc/combination.hpp"
+#include "tavrix/rc/curvature.hpp"
 #include "tavrix/rc/ec2/crack.hpp"
 #include "tavrix/rc/ec2/factors.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
@@ -26,6 +27,7 @@
 #include "tavrix/rc/interaction.hpp"
 #include "tavrix/rc/justification.hpp"
 #include "tavrix/rc/losses.hpp"
+#include "tavrix/rc/nm_interaction.hpp"
 #include "tavrix/rc/section.hpp"
 #include "tavrix/rc/stress.hpp"
 #include "tavrix/rc/ultimate.hpp"
@@ -66,6 +68,8 @@ template <> struct Class<material::PiecewiseCubic> { static ClassDef def; };
 template <> struct Class<material::SteelMaterial> { static ClassDef def; };
 template <> struct Class<rc::ConcreteSection> { static ClassDef def; };
 template <> struct Class<rc::UltimateResult> { static ClassDef def; };
+template <> struct Class<rc::MomentCurvature> { static ClassDef def; };
+template <> struct Class<rc::MomentInteraction> { static ClassDef def; };
 template <> struct Class<rc::BiaxialDiagram> { static ClassDef def; };
 template <> struct Class<rc::StressState> { static ClassDef def; };
 template <> struct Class<rc::ec2::SlsStressVerdict> { static ClassDef def; };

@@ -42,6 +42,9 @@ struct PivotStrains {
     double eps_cu;
 };
 PivotStrains pivot_strains(const ConcreteSection& section);
+// The same table by the concrete's law alone, without the box-girder cap: the strains of the
+// N-M diagrams, which never cap a box girder.
+PivotStrains law_pivot_strains(const material::ConcreteMaterial& concrete);
 
 // Without `tendons` the tendons carry nothing and are never tested against their usable
 // strain, but their positions still count in the extents and the effective depth. A caller

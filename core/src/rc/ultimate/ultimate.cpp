@@ -93,6 +93,10 @@ double bisect_towards(double a, double b, double f_b, double tol, F&& f) {
 PivotStrains pivot_strains(const ConcreteSection& s) {
     const material::ConcreteMaterial& c = s.concrete;
     if (s.section_type.kind == SectionType::Kind::BoxGirder) return {c.eps_c2, c.eps_c2};
+    return law_pivot_strains(c);
+}
+
+PivotStrains law_pivot_strains(const material::ConcreteMaterial& c) {
     switch (c.law) {
         case material::ConcreteLaw::Sargin: return {c.eps_c1, c.eps_cu1};
         case material::ConcreteLaw::Bilinear: return {c.eps_c3, c.eps_cu3};

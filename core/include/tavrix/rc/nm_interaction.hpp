@@ -1,0 +1,87 @@
+// The axial-force / moment interaction diagrams of a concrete section for one neutral-axis
+// orientation, and the queries on them (capacity at an axial force, margin, utilisation,
+// membership):
+// - the plastic diagram: the planes with the most compressed fibre at eps_cu for neutral-axis
+//   depths from 0.02 h to h, plus the pure-tension and pure-compression points; steel strains
+//   unbounded, tendons acting when resolved tendons are given; moments about the origin;
+// - the bounded-strain diagram: the neutral-axis level swept across and beyond the section,
+//   at each level the largest curvature that keeps the concrete within eps_cu and every bar
+//   within +- its eps_ud; moments about the gross centroid; prestress excluded.
+//
+// Axial forces in N (tension positive), moments as magnitudes of the resultant moment vector
+// in N.mm. The pivot strains are the concrete law's, never capped for a box girder. theta
+// (radians) orients the neutral axis: the compressed side lies in the direction
+// (-sin theta, cos theta). The sweeps run on the process-wide pool, each point from the
+// shared read-only section, and gather the points in index order: a diagram does not depend
+// on the number of workers.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "tavrix/error.hpp"
+#include "tavrix/rc/monomial.hpp"
+
+namespace tavrix::rc {
+
+struct MomentInteraction {
+    std::vector<double> n;  // ascending, N
+    std::vector<double> m;  // one per axial force, N.mm
+
+    // The moment of the diagram at axial force `a`, interpolated linearly on the first segment
+    // that reaches it: 0 with fewer than 2 points or outside [n_first, n_last]; NaN for a NaN
+    // force.
+    double capacity(double a) const noexcept;
+    // |m| - capacity(a); where the capacity is not positive, 0 for m = 0 and +inf otherwise.
+    double delta_m(double a, double m) const noexcept;
+    // |m| / capacity(a); 0 for m = 0, +inf where the capacity is not positive.
+    double utilization(double a, double m) const noexcept;
+    // capacity(a) + 1e-9 M_max >= |m|, M_max the largest moment of the diagram and at least 0.
+    bool point_in_diagram(double a, double m) const noexcept;
+};
+
+namespace interaction {
+
+// One point of an N-M diagram before sorting.
+struct NmPoint {
+    double n;
+    double m;
+};
+
+// The diagram of `points`: sorted by axial force with a stable sort (equal forces keep their
+// order), then every point whose force b is close to the last kept force a,
+// (|a| + |b| + 1) 1e-6 > |b - a|, dropped, so the first point of a cluster survives.
+//
+// Error: SingularWarpingSystem "interaction diagram point with an axial force that is not a
+// number" when a point's force is NaN; such points cannot be ordered.
+Result<MomentInteraction> sorted_diagram(std::vector<NmPoint> points);
+
+// The plastic diagram of max(n_points, 8) neutral-axis depths x_k = h exp(-ln 50 (1 - k /
+// (count - 1))), h the depth of the outer contour across the orientation, then the
+// pure-tension point (uniform strain eps_t: the smallest usable strain of the bars with a
+// tensile limit and of the resolved tendons, else the largest eps_yd of the bars and at least
+// 0; none without a bar and without such a limit) and the pure-compression point (uniform
+// -eps_c), both with moment 0. Without `tendons` the tendons carry nothing.
+//
+// Errors: UnsupportedOperation "n_points <count> exceeds the supported maximum 1000000",
+// refused before anything is allocated; the NaN-force error of `sorted_diagram` (a NaN
+// orientation or coordinate, for instance).
+Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& section, std::uint64_t n_points,
+                                                   std::optional<std::span<const ResolvedTendon>> tendons,
+                                                   double theta);
+
+// The bounded-strain diagram of max(n_points, 8) levels from the least compressed contour
+// vertex to a quarter of the depth beyond the most compressed one; a level whose curvature is
+// unbounded (above the contour with no bar to limit it) gives no point. Then the uniform
+// -eps_c point and, with bars, the uniform point at the smallest eps_ud of the bars; moments
+// about the gross centroid. Tendons play no part.
+//
+// Errors: as `moment_interaction_inner`; a level that is not a number (a NaN orientation, a
+// contour without a finite vertex) counts as a point whose force is not a number.
+Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& section, std::uint64_t n_points,
+                                                     double theta);
+
+}  // namespace interaction
+}  // namespace tavrix::rc

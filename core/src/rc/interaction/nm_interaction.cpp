@@ -1,0 +1,228 @@
+#include "tavrix/rc/nm_interaction.hpp"
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "tavrix/rc/ultimate.hpp"
+#include "tavrix/user_count.hpp"
+
+namespace tavrix::rc {
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+}  // namespace
+
+double MomentInteraction::capacity(double a) const noexcept {
+    const std::size_t count = std::min(n.size(), m.size());
+    if (std::isnan(a)) return std::numeric_limits<double>::quiet_NaN();
+    if (count < 2 || a < n.front() || a > n[count - 1]) return 0.0;
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        if (a > n[i + 1]) continue;
+        const double t = n[i + 1] > n[i] ? (a - n[i]) / (n[i + 1] - n[i]) : 0.0;
+        return m[i] + t * (m[i + 1] - m[i]);
+    }
+    return 0.0;  // not reached: a <= n_last
+}
+
+double MomentInteraction::delta_m(double a, double moment) const noexcept {
+    const double c = capacity(a);
+    if (c <= 0.0) return moment == 0.0 ? 0.0 : kInf;
+    return std::fabs(moment) - c;
+}
+
+double MomentInteraction::utilization(double a, double moment) const noexcept {
+    if (moment == 0.0) return 0.0;
+    const double c = capacity(a);
+    if (c <= 0.0) return kInf;
+    return std::fabs(moment) / c;
+}
+
+bool MomentInteraction::point_in_diagram(double a, double moment) const noexcept {
+    double m_max = 0.0;
+    for (double v : m) m_max = std::fmax(m_max, v);
+    return capacity(a) + 1e-9 * m_max >= std::fabs(moment);
+}
+
+namespace interaction {
+namespace {
+
+// Points per pool task. A point is one section integration (a few microseconds on a column of
+// forty bars): eight of them outweigh the cost of handing a task to another worker, so the
+// default 30-point diagram runs on four workers at most and is never slower than a serial loop,
+// while a diagram of a thousand points still spreads over every worker.
+constexpr std::size_t kGrain = 8;
+
+// The rotated heights y' = -x sin theta + y cos theta of the outer contour: (y_top, y_bot), the
+// compressed side being that of the largest y'.
+struct Extent {
+    double top = -kInf;
+    double bot = kInf;
+};
+
+// What both diagrams share: the count of sweep points (refused first when absurd), the
+// orientation, the contour's extent across it and the law's pivot strains.
+struct SweepSetup {
+    std::size_t count;
+    double s, c;
+    Extent ext;
+    double h;
+    ultimate::PivotStrains strains;
+};
+
+Result<SweepSetup> sweep_setup(const ConcreteSection& section, std::uint64_t n_points, double theta) {
+    if (auto ok = check_user_count("n_points", n_points); !ok) return std::unexpected(std::move(ok.error()));
+    SweepSetup set{static_cast<std::size_t>(std::max<std::uint64_t>(n_points, 8)), std::sin(theta), std::cos(theta),
+                   Extent{}, 0.0, ultimate::law_pivot_strains(section.concrete)};
+    for (const Point& p : section.outer) {
+        const double y = -p.x * set.s + p.y * set.c;
+        set.ext.top = std::fmax(set.ext.top, y);
+        set.ext.bot = std::fmin(set.ext.bot, y);
+    }
+    set.h = set.ext.top - set.ext.bot;
+    return set;
+}
+
+// Runs point(k, ws) for every k in [0, count) on the pool, each task with its own integration
+// workspace; the caller stores point k in slot k, so the order never depends on the split.
+template <class PointFn>
+void sweep(std::size_t count, PointFn&& point) {
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, kGrain), [&](const tbb::blocked_range<std::size_t>& r) {
+        monomial::Workspace ws;
+        for (std::size_t k = r.begin(); k != r.end(); ++k) point(k, ws);
+    });
+}
+
+// The uniform strain of the plastic diagram's tension point, or nothing.
+std::optional<double> plastic_tension_strain(const ConcreteSection& section,
+                                             std::optional<std::span<const ResolvedTendon>> tendons) {
+    double eps_t = kInf;
+    for (const Bar& b : section.bars)
+        if (const auto limit = b.steel.ultimate_strain_limit()) eps_t = std::fmin(eps_t, *limit);
+    if (tendons) {
+        const std::size_t count = std::min(tendons->size(), section.tendons.size());
+        for (std::size_t i = 0; i < count; ++i)
+            eps_t = std::fmin(eps_t, section.tendons[i].strand.eps_ud - (*tendons)[i].pre_strain);
+    }
+    if (std::isfinite(eps_t)) return eps_t;
+    if (section.bars.empty()) return std::nullopt;
+    // No tensile limit anywhere: the steel is taken to its yield strain.
+    double largest = 0.0;
+    for (const Bar& b : section.bars) largest = std::fmax(largest, b.steel.eps_yd);
+    return largest;
+}
+
+}  // namespace
+
+Result<MomentInteraction> sorted_diagram(std::vector<NmPoint> points) {
+    for (const NmPoint& p : points)
+        if (std::isnan(p.n))
+            return fail(ErrorKind::SingularWarpingSystem,
+                        "interaction diagram point with an axial force that is not a number");
+    std::stable_sort(points.begin(), points.end(), [](const NmPoint& a, const NmPoint& b) { return a.n < b.n; });
+    MomentInteraction d;
+    for (const NmPoint& p : points) {
+        if (!d.n.empty()) {
+            const double a = d.n.back();
+            if ((std::fabs(a) + std::fabs(p.n) + 1.0) * 1e-6 > std::fabs(p.n - a)) continue;
+        }
+        d.n.push_back(p.n);
+        d.m.push_back(p.m);
+    }
+    return d;
+}
+
+Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& section, std::uint64_t n_points,
+                                                   std::optional<std::span<const ResolvedTendon>> tendons,
+                                                   double theta) {
+    const auto set = sweep_setup(section, n_points, theta);
+    if (!set) return std::unexpected(set.error());
+    const auto [count, s, c, ext, h, strains] = *set;
+    const auto [eps_c, eps_cu] = strains;
+
+    std::vector<NmPoint> points(count);
+    sweep(count, [&](std::size_t k, monomial::Workspace& ws) {
+        // Depths in geometric progression from 0.02 h (exp(-ln 50)) to h.
+        const double x = h * std::exp(-3.912023005428146 *
+                                      (1.0 - static_cast<double>(k) / static_cast<double>(count - 1)));
+        const double o = eps_cu / x;
+        // -eps_cu at y_top, zero at depth x.
+        const StrainPlane plane{o * (ext.top - x), o * s, -o * c};
+        const SectionResponse r = monomial::integrate_prestressed(section, plane, tendons, ws);
+        points[k] = {r.n, std::hypot(r.m_y, r.m_x)};
+    });
+
+    monomial::Workspace ws;
+    const auto uniform = [&](double eps) {
+        return NmPoint{monomial::integrate_prestressed(section, {eps, 0.0, 0.0}, tendons, ws).n, 0.0};
+    };
+    if (const auto eps_t = plastic_tension_strain(section, tendons)) points.push_back(uniform(*eps_t));
+    points.push_back(uniform(-eps_c));
+    return sorted_diagram(std::move(points));
+}
+
+Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& section, std::uint64_t n_points,
+                                                     double theta) {
+    const auto set = sweep_setup(section, n_points, theta);
+    if (!set) return std::unexpected(set.error());
+    const auto [count, s, c, ext, h, strains] = *set;
+    const auto [eps_c, eps_cu] = strains;
+    const SectionProperties gross = section.properties(false);
+
+    // Every bar's rotated height and usable strain, whatever its flags.
+    struct BarLimit {
+        double y;
+        double eps_ud;
+    };
+    std::vector<BarLimit> limits;
+    limits.reserve(section.bars.size());
+    for (const Bar& b : section.bars) limits.push_back({-b.x * s + b.y * c, b.steel.eps_ud});
+
+    // The moments about the gross centroid.
+    const auto point_of = [&](const SectionResponse& r) {
+        return NmPoint{r.n, std::hypot(r.m_x - gross.cy * r.n, r.m_y - gross.cx * r.n)};
+    };
+
+    const double l_max = ext.top + 0.25 * h;
+    std::vector<std::optional<NmPoint>> slots(count);
+    sweep(count, [&](std::size_t k, monomial::Workspace& ws) {
+        const double level = static_cast<double>(k) * (l_max - ext.bot) / static_cast<double>(count - 1) + ext.bot;
+        // A level that is not a number (an orientation or a contour that is not) is no unbounded
+        // level to pass over: its point is not a number either, which the diagram reports.
+        if (std::isnan(level)) {
+            slots[k] = NmPoint{level, level};
+            return;
+        }
+        // The largest curvature that keeps the top fibre within eps_cu and every bar within its
+        // eps_ud, the bars on the level itself aside.
+        double o = ext.top > level ? eps_cu / (ext.top - level) : kInf;
+        for (const BarLimit& b : limits) {
+            const double lever = std::fabs(level - b.y);
+            if (lever > 1e-9) o = std::fmin(o, b.eps_ud / lever);
+        }
+        if (!std::isfinite(o)) return;
+        // Zero strain at y' = level, compression above it.
+        const StrainPlane plane{level * o, o * s, -o * c};
+        slots[k] = point_of(monomial::integrate(section, plane, ws));
+    });
+
+    std::vector<NmPoint> points;
+    points.reserve(count + 2);
+    for (const auto& p : slots)
+        if (p) points.push_back(*p);
+    monomial::Workspace ws;
+    points.push_back(point_of(monomial::integrate(section, {-eps_c, 0.0, 0.0}, ws)));
+    if (!section.bars.empty()) {
+        double eps_t = kInf;
+        for (const Bar& b : section.bars) eps_t = std::fmin(eps_t, b.steel.eps_ud);
+        if (std::isfinite(eps_t)) points.push_back(point_of(monomial::integrate(section, {eps_t, 0.0, 0.0}, ws)));
+    }
+    return sorted_diagram(std::move(points));
+}
+
+}  // namespace interaction
+}  // namespace tavrix::rc

@@ -1,0 +1,362 @@
+// The N-M diagrams: queries on a hand-made diagram, the stable sort and thinning, the plastic
+// diagram's extreme and full-depth points against the hand block, the bounded-strain levels
+// against the hand block and the bar-limited curvature, the NaN refusal and the independence of
+// the number of workers.
+#include <gtest/gtest.h>
+#include <tbb/global_control.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <numbers>
+
+#include "rc_fixtures.hpp"
+#include "tavrix/rc/nm_interaction.hpp"
+#include "tavrix/rc/prestress.hpp"
+
+using namespace tavrix;
+using namespace tavrix::rc;
+using namespace tavrix::rc::testing;
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// C30/37 parabola-rectangle (f_cd 20, eps_c2 2, eps_cu2 3.5 per mille, n = 2): the full block at
+// eps_cu2 has the mean stress 17/21 f_cd and its resultant 99/238 of the depth from the top.
+constexpr double kFcd = 20.0, kEpsC2 = 0.002, kEpsCu2 = 0.0035;
+constexpr double kFyd = 500.0 / 1.15, kEs = 200000.0;
+constexpr double kB = 300.0, kH = 600.0;
+const double kA16 = std::numbers::pi * 16 * 16 / 4, kA20 = std::numbers::pi * 20 * 20 / 4;
+const double kA25 = std::numbers::pi * 25 * 25 / 4;
+
+MomentInteraction hand_diagram() {
+    MomentInteraction d;
+    d.n = {-10.0, 0.0, 10.0, 20.0};
+    d.m = {0.0, 5.0, 4.0, 0.0};
+    return d;
+}
+
+// 300 x 600 on the origin's corner; four unconfined 20 mm bars at y = 60, two confined 16 mm
+// bars at y = 540 (x = 75, 225) and an unconfined 16 mm bar between them.
+ConcreteSection column(bool hardening = false) {
+    ConcreteSection s = rect_section(kB, kH, concrete(30));
+    for (double x : {60.0, 120.0, 180.0, 240.0}) add_bar(s, x, 60, kA20, b500(hardening));
+    add_bar(s, 75, 540, kA16, b500(hardening), true);
+    add_bar(s, 225, 540, kA16, b500(hardening), true);
+    add_bar(s, 150, 540, kA16, b500(hardening));
+    return s;
+}
+
+MomentInteraction plastic(const ConcreteSection& s, std::uint64_t n_points = 30, double theta = 0.0,
+                          std::optional<std::span<const ResolvedTendon>> tendons = std::nullopt) {
+    auto d = interaction::moment_interaction_inner(s, n_points, tendons, theta);
+    EXPECT_TRUE(d.has_value()) << (d ? "" : d.error().message());
+    return d ? *d : MomentInteraction{};
+}
+
+MomentInteraction bounded(const ConcreteSection& s, std::uint64_t n_points = 120, double theta = 0.0) {
+    auto d = interaction::bounded_strain_interaction(s, n_points, theta);
+    EXPECT_TRUE(d.has_value()) << (d ? "" : d.error().message());
+    return d ? *d : MomentInteraction{};
+}
+
+// The index of the point whose axial force is nearest `n`.
+std::size_t nearest(const MomentInteraction& d, double n) {
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < d.n.size(); ++i)
+        if (std::fabs(d.n[i] - n) < std::fabs(d.n[best] - n)) best = i;
+    return best;
+}
+
+// EN 1992-1-1 Fig. 3.8, inclined top branch: from f_yd at eps_yd to k f_yd at eps_uk (class B:
+// k = 1.08, eps_uk = 5 per cent).
+double hardened_stress(double eps) {
+    const double eps_yd = kFyd / kEs;
+    return kFyd + (1.08 * kFyd - kFyd) * (eps - eps_yd) / (0.05 - eps_yd);
+}
+
+// The parabola-rectangle block of width b whose top fibre is at strain e_t (<= eps_cu2) and
+// whose neutral axis lies x below it: force (as a compression magnitude) and moment of that
+// force about the neutral axis.
+struct Block {
+    double force, moment_about_axis;
+};
+Block block(double b, double x, double e_t) {
+    // The parabola holds over the depth x_p = x eps_c2 / e_t from the axis, the plateau above.
+    const double x_p = e_t <= kEpsC2 ? x : x * kEpsC2 / e_t;
+    const double r = e_t <= kEpsC2 ? e_t / kEpsC2 : 1.0;  // strain ratio at the parabola's end
+    // Over the parabola sigma = f_cd (2 r u / x_p - (r u / x_p)^2), u from the axis.
+    const double f_par = kFcd * b * x_p * (r - r * r / 3);
+    const double m_par = kFcd * b * x_p * x_p * (2 * r / 3 - r * r / 4);
+    const double f_rect = kFcd * b * (x - x_p), m_rect = kFcd * b * (x * x - x_p * x_p) / 2;
+    return {f_par + f_rect, m_par + m_rect};
+}
+
+}  // namespace
+
+TEST(NmDiagramQueries, CapacityInterpolatesWithinTheAxialRangeAndIsZeroOutside) {
+    const MomentInteraction d = hand_diagram();
+    EXPECT_EQ(d.capacity(-10.0), 0.0);
+    EXPECT_NEAR(d.capacity(-5.0), 2.5, 1e-15);
+    EXPECT_EQ(d.capacity(0.0), 5.0);
+    EXPECT_NEAR(d.capacity(5.0), 4.5, 1e-15);
+    EXPECT_NEAR(d.capacity(15.0), 2.0, 1e-15);
+    EXPECT_EQ(d.capacity(-10.5), 0.0);
+    EXPECT_EQ(d.capacity(20.5), 0.0);
+    EXPECT_TRUE(std::isnan(d.capacity(kNaN)));
+    MomentInteraction one;
+    one.n = {0.0};
+    one.m = {3.0};
+    EXPECT_EQ(one.capacity(0.0), 0.0);
+    // A segment of equal forces takes its first moment.
+    MomentInteraction flat;
+    flat.n = {0.0, 0.0, 1.0};
+    flat.m = {7.0, 9.0, 1.0};
+    EXPECT_EQ(flat.capacity(0.0), 7.0);
+}
+
+TEST(NmDiagramQueries, MarginUtilisationAndMembership) {
+    const MomentInteraction d = hand_diagram();
+    EXPECT_NEAR(d.delta_m(5.0, -3.0), 3.0 - 4.5, 1e-15);
+    EXPECT_NEAR(d.utilization(5.0, -3.0), 3.0 / 4.5, 1e-15);
+    EXPECT_EQ(d.utilization(5.0, 0.0), 0.0);
+    // Outside the axial range (or at an end, capacity 0): 0 for m = 0, +inf otherwise.
+    for (double n : {-20.0, 20.0, 30.0}) {
+        EXPECT_EQ(d.delta_m(n, 0.0), 0.0) << n;
+        EXPECT_EQ(d.delta_m(n, 1.0), kInf) << n;
+        EXPECT_EQ(d.utilization(n, 0.0), 0.0) << n;
+        EXPECT_EQ(d.utilization(n, -1.0), kInf) << n;
+    }
+    EXPECT_TRUE(d.point_in_diagram(5.0, -4.5));
+    EXPECT_FALSE(d.point_in_diagram(5.0, 4.6));
+    EXPECT_TRUE(d.point_in_diagram(0.0, 0.0));
+    // Outside the range only |m| <= 1e-9 M_max passes, M_max = 5.
+    EXPECT_TRUE(d.point_in_diagram(30.0, 0.0));
+    EXPECT_TRUE(d.point_in_diagram(30.0, 4e-9));
+    EXPECT_FALSE(d.point_in_diagram(30.0, 6e-9));
+    EXPECT_TRUE(MomentInteraction{}.point_in_diagram(1.0, 0.0));
+    EXPECT_FALSE(MomentInteraction{}.point_in_diagram(1.0, 1e-300));
+}
+
+TEST(NmDiagramAssembly, StableSortKeepsTheFirstPointOfEveryCluster) {
+    auto d = interaction::sorted_diagram({{5, 1}, {-3, 2}, {5 + 1e-6, 3}, {-3, 4}, {1e9, 5}, {1e9 + 100, 6},
+                                          {1e9 + 2001, 7}, {1e9 + 1999, 8}});
+    ASSERT_TRUE(d.has_value());
+    // -3 twice: the first created survives; 5 + 1e-6 lies within (5 + 5 + 1) 1e-6 of 5; near
+    // 1e9 the tolerance is about 2000 N: +100 and +1999 go, +2001 stays.
+    EXPECT_EQ(d->n, (std::vector<double>{-3, 5, 1e9, 1e9 + 2001}));
+    EXPECT_EQ(d->m, (std::vector<double>{2, 1, 5, 7}));
+    EXPECT_TRUE(interaction::sorted_diagram({})->n.empty());
+}
+
+TEST(NmDiagramAssembly, AForceThatIsNotANumberIsReportedNotSorted) {
+    auto d = interaction::sorted_diagram({{1, 1}, {kNaN, 2}, {0, 3}});
+    ASSERT_FALSE(d.has_value());
+    EXPECT_EQ(d.error().message(),
+              "singular warping system: interaction diagram point with an axial force that is not a number");
+    // A bar whose position is not a number makes every sweep point's force NaN.
+    ConcreteSection s = column();
+    add_bar(s, kNaN, 300, kA16, b500());
+    for (const auto& r : {interaction::moment_interaction_inner(s, 30, std::nullopt, 0.0),
+                          interaction::bounded_strain_interaction(s, 30, 0.0),
+                          interaction::moment_interaction_inner(column(), 30, std::nullopt, kNaN),
+                          interaction::bounded_strain_interaction(column(), 30, kNaN)}) {
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().message(), d.error().message());
+    }
+}
+
+TEST(PlasticDiagram, CompressionPointIsTheSquashLoadOfTheGrossAreaAndTheConfinedBars) {
+    // A 100 x 100 hole: the gross area is the outer contour less the hole.
+    ConcreteSection s = column();
+    s.holes.push_back(rect_points(100, 250, 200, 350));
+    const MomentInteraction d = plastic(s);
+    // Uniform -eps_c2: concrete at f_cd, confined bars elastic at E_s eps_c2 = 400 MPa, the
+    // unconfined ones carry nothing.
+    const double squash = -kFcd * (kB * kH - 100 * 100) - 2 * kA16 * kEs * kEpsC2;
+    EXPECT_NEAR(d.n.front(), squash, 1e-9 * -squash);
+    EXPECT_EQ(d.m.front(), 0.0);
+}
+
+TEST(PlasticDiagram, TensionPointAtTheGoverningUsableStrainOrAtYield) {
+    const double sum_as = 4 * kA20 + 3 * kA16;
+    // Horizontal top branches: no usable-strain limit, the bars taken to eps_yd; the most
+    // tensile point of the diagram.
+    MomentInteraction d = plastic(column());
+    EXPECT_NEAR(d.n.back(), sum_as * kFyd, 1e-9 * sum_as * kFyd);
+    EXPECT_EQ(d.m.back(), 0.0);
+    // Inclined branches: every bar at eps_ud = 0.9 eps_uk = 4.5 per cent. The shallow blocks
+    // strain the bottom bars far beyond it (unbounded) and pass the tension point, so it is
+    // found by its force.
+    d = plastic(column(true));
+    double expected = sum_as * hardened_stress(0.045);
+    std::size_t i = nearest(d, expected);
+    EXPECT_NEAR(d.n[i], expected, 1e-9 * expected);
+    EXPECT_EQ(d.m[i], 0.0);
+    // An explicit usable strain of 2 per cent on a horizontal-branch bar governs the others.
+    ConcreteSection mixed = column(true);
+    mixed.bars[6].steel = b500().with_eps_ud(0.02);
+    d = plastic(mixed);
+    expected = (4 * kA20 + 2 * kA16) * hardened_stress(0.02) + kA16 * kFyd;
+    i = nearest(d, expected);
+    EXPECT_NEAR(d.n[i], expected, 1e-9 * expected);
+    EXPECT_EQ(d.m[i], 0.0);
+}
+
+TEST(PlasticDiagram, WithoutBarsTheTensionPointComesFromTheResolvedTendonsOrIsAbsent) {
+    ConcreteSection s = rect_section(kB, kH, concrete(30));
+    add_tendon(s, 150, 80, 600, y1860());
+    // No bar, tendons carrying nothing: the most tensile point is the shallowest block,
+    // x = 0.02 h, whose force is -17/21 f_cd b x.
+    MomentInteraction d = plastic(s, 0);
+    EXPECT_EQ(d.n.size(), 9u);  // 8 depths and the compression point
+    EXPECT_NEAR(d.n.back(), -17.0 / 21.0 * kFcd * kB * 0.02 * kH, 1e-9 * kFcd * kB * kH);
+    EXPECT_GT(d.m.back(), 0.0);
+    // Resolved at 1000 MPa, fully bonded: eps_t = eps_ud - pre, the strand at eps_ud = 2 per cent
+    // on its horizontal top, f_p01k / 1.15.
+    auto state = PrestressState::uniform(1, 1000.0, 1.0);
+    const auto resolved = resolve(s, *state);
+    d = plastic(s, 0, 0.0, std::span<const ResolvedTendon>(resolved));
+    EXPECT_EQ(d.n.size(), 10u);
+    EXPECT_NEAR(d.n.back(), 600 * 1600 / 1.15, 1e-9 * 600 * 1600);
+    EXPECT_EQ(d.m.back(), 0.0);
+}
+
+TEST(PlasticDiagram, FullDepthPointIsTheHandBlockWithTheConfinedBarsAboutTheOrigin) {
+    const ConcreteSection s = column();
+    // x = h: -eps_cu2 at y = 600, zero at y = 0. The 20 mm bars at y = 60 are compressed and
+    // unconfined; the confined 16 mm bars at y = 540 are at -3.15 per mille, beyond yield.
+    const double f_c = 17.0 / 21.0 * kFcd * kB * kH, y_c = kH - 99.0 / 238.0 * kH;
+    const double f_s = 2 * kA16 * kFyd;
+    ASSERT_GT(kEpsCu2 * 540 / kH, kFyd / kEs);
+    const double n = -f_c - f_s;
+    const double m_x = -f_c * y_c - f_s * 540, m_y = -f_c * 150 - kA16 * kFyd * (75 + 225);
+    for (std::uint64_t points : {0u, 30u, 57u}) {
+        const MomentInteraction d = plastic(s, points);
+        EXPECT_EQ(d.n.size(), std::max<std::uint64_t>(points, 8) + 2) << points;
+        const std::size_t i = nearest(d, n);
+        EXPECT_EQ(i, 1u);  // next to the compression point
+        EXPECT_NEAR(d.n[i], n, 1e-9 * -n);
+        EXPECT_NEAR(d.m[i], std::hypot(m_x, m_y), 1e-9 * std::hypot(m_x, m_y));
+    }
+}
+
+TEST(PlasticDiagram, DepthsRiseGeometricallyFromTwoHundredthsOfTheDepthToTheFullDepth) {
+    // A plain rectangle: point k is the full block at eps_cu2 over x_k = h 50^(k / 7 - 1), force
+    // 17/21 f_cd b x_k at 99/238 x_k below the top, moment about the origin. Sorted by force: the
+    // squash load, then k = 7 down to 0.
+    const ConcreteSection s = rect_section(kB, kH, concrete(30));
+    const MomentInteraction d = plastic(s, 8);
+    ASSERT_EQ(d.n.size(), 9u);
+    EXPECT_NEAR(d.n[0], -kFcd * kB * kH, 1e-9 * kFcd * kB * kH);
+    for (int k = 0; k < 8; ++k) {
+        const double x = kH * std::pow(50.0, k / 7.0 - 1.0);
+        const double f = 17.0 / 21.0 * kFcd * kB * x, y = kH - 99.0 / 238.0 * x;
+        const std::size_t i = 8 - static_cast<std::size_t>(k);
+        EXPECT_NEAR(d.n[i], -f, 1e-9 * f) << k;
+        EXPECT_NEAR(d.m[i], f * std::hypot(150.0, y), 1e-9 * f * kH) << k;
+    }
+}
+
+TEST(PlasticDiagram, TurnedNeutralAxisAndTheBoxGirderUsesTheLawsStrain) {
+    // theta = pi / 2 compresses the side of smallest x: a full-depth block across the 300 mm width.
+    const ConcreteSection plain = rect_section(kB, kH, concrete(30));
+    const MomentInteraction d = plastic(plain, 8, std::numbers::pi / 2);
+    const double f_c = 17.0 / 21.0 * kFcd * kH * kB, x_c = 99.0 / 238.0 * kB;
+    const std::size_t i = nearest(d, -f_c);
+    EXPECT_NEAR(d.n[i], -f_c, 1e-9 * f_c);
+    EXPECT_NEAR(d.m[i], f_c * std::hypot(x_c, 300.0), 1e-9 * f_c * 300);
+    // A box girder's ultimate strain is capped for ultimate bending, not in this diagram.
+    ConcreteSection box = column();
+    box.section_type.kind = SectionType::Kind::BoxGirder;
+    const MomentInteraction normal = plastic(column()), capped = plastic(box);
+    EXPECT_EQ(normal.n, capped.n);
+    EXPECT_EQ(normal.m, capped.m);
+}
+
+TEST(BoundedStrainDiagram, PlainRectangleLevelsAreTheHandBlockAboutTheCentroid) {
+    const ConcreteSection s = rect_section(kB, kH, concrete(30));
+    // 8 levels l_k = k 750 / 7 from y = 0: k = 6 and 7 lie above the top and are dropped; the
+    // rest put -eps_cu2 at the top over a depth 600 - l_k. Then the uniform -eps_c2 point; no
+    // bar, no tension point.
+    std::vector<std::pair<double, double>> hand{{-kFcd * kB * kH, 0.0}};
+    for (int k = 0; k < 6; ++k) {
+        const double x = kH - k * 750.0 / 7.0, f = 17.0 / 21.0 * kFcd * kB * x;
+        hand.emplace_back(-f, f * (kH - 99.0 / 238.0 * x - kH / 2));
+    }
+    const MomentInteraction d = bounded(s, 0);
+    ASSERT_EQ(d.n.size(), hand.size());
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+        EXPECT_NEAR(d.n[i], hand[i].first, 1e-9 * kFcd * kB * kH) << i;
+        EXPECT_NEAR(d.m[i], hand[i].second, 1e-9 * kFcd * kB * kH * kH) << i;
+    }
+    // The block at full depth is also the bounded-strain diagram's second point: the same as
+    // the hand block at level 0 whatever the count.
+    EXPECT_NEAR(bounded(s, 120).n[1], -17.0 / 21.0 * kFcd * kB * kH, 1e-9 * kFcd * kB * kH);
+}
+
+TEST(BoundedStrainDiagram, ABarBelowLimitsTheCurvatureNearTheTop) {
+    ConcreteSection s = rect_section(kB, kH, concrete(30));
+    add_bar(s, 150, 60, kA25, b500());
+    // Level 90 of 120: l = 90 * 750 / 119 = 567.2 mm. The concrete alone would allow
+    // eps_cu2 / (600 - l), the bar eps_ud / (l - 60) with eps_ud = 4.5 per cent, which governs.
+    const double level = 90 * 750.0 / 119.0, x = kH - level;
+    const double o = 0.045 / (level - 60);
+    ASSERT_LT(o, kEpsCu2 / x);
+    const Block c = block(kB, x, o * x);
+    // Forces: the concrete's resultant M / F above the level, the bar at f_yd (horizontal branch,
+    // strain 4.5 per cent); moments about the centroid (150, 300).
+    const double f_s = kA25 * kFyd;
+    const double n = -c.force + f_s;
+    const double m = -c.force * (level + c.moment_about_axis / c.force - 300) + f_s * (60 - 300);
+    const MomentInteraction d = bounded(s, 120);
+    const std::size_t i = nearest(d, n);
+    EXPECT_NEAR(d.n[i], n, 1e-9 * kFcd * kB * kH);
+    EXPECT_NEAR(d.m[i], std::fabs(m), 1e-9 * std::fabs(m));
+}
+
+TEST(BoundedStrainDiagram, ExtremePointsCarryTheUniformStateMomentAboutTheCentroid) {
+    ConcreteSection s = rect_section(kB, kH, concrete(30));
+    add_bar(s, 150, 540, kA25, b500(), true);
+    const MomentInteraction d = bounded(s, 30);
+    // Uniform -eps_c2: the confined bar at 400 MPa, 240 mm above the centroid; the concrete's
+    // force acts at the centroid.
+    const double f_bar = kA25 * kEs * kEpsC2;
+    EXPECT_NEAR(d.n.front(), -kFcd * kB * kH - f_bar, 1e-9 * kFcd * kB * kH);
+    EXPECT_NEAR(d.m.front(), f_bar * 240, 1e-9 * f_bar * 240);
+    // Uniform eps_ud = 4.5 per cent: the bar alone at f_yd.
+    EXPECT_NEAR(d.n.back(), kA25 * kFyd, 1e-9 * kA25 * kFyd);
+    EXPECT_NEAR(d.m.back(), kA25 * kFyd * 240, 1e-9 * kA25 * kFyd * 240);
+}
+
+TEST(NmDiagrams, OneWorkerGivesTheSameDiagramsBitForBit) {
+    ConcreteSection s = section({{0, 0}, {400, 0}, {400, 150}, {150, 150}, {150, 600}, {0, 600}}, concrete(35));
+    add_bar(s, 40, 40, 314, b500(true));
+    add_bar(s, 360, 40, 314, b500(true), true);
+    add_bar(s, 110, 560, 201, b500(true));
+    const MomentInteraction all_p = plastic(s, 300, 0.4), all_b = bounded(s, 300, 0.4);
+    MomentInteraction one_p, one_b;
+    {
+        tbb::global_control limit(tbb::global_control::max_allowed_parallelism, 1);
+        one_p = plastic(s, 300, 0.4);
+        one_b = bounded(s, 300, 0.4);
+    }
+    for (const auto& [one, all] : {std::pair{&one_p, &all_p}, std::pair{&one_b, &all_b}}) {
+        ASSERT_EQ(one->n.size(), all->n.size());
+        ASSERT_GT(one->n.size(), 100u);
+        EXPECT_EQ(std::memcmp(one->n.data(), all->n.data(), one->n.size() * sizeof(double)), 0);
+        EXPECT_EQ(std::memcmp(one->m.data(), all->m.data(), one->m.size() * sizeof(double)), 0);
+    }
+}
+
+TEST(NmDiagrams, AnAbsurdPointCountIsRefused) {
+    for (const auto& r : {interaction::moment_interaction_inner(column(), 1'000'001, std::nullopt, 0.0),
+                          interaction::bounded_strain_interaction(column(), 5'000'000, 0.0)}) {
+        ASSERT_FALSE(r.has_value());
+        EXPECT_TRUE(r.error().message().starts_with("unsupported operation: n_points "));
+        EXPECT_TRUE(r.error().message().ends_with(" exceeds the supported maximum 1000000"));
+    }
+    EXPECT_EQ(plastic(column(), 1'000'000 / 1000).n.size(), 1002u);
+}

@@ -1,0 +1,90 @@
+// ConcreteSection response curves at one neutral-axis orientation (moment-curvature, the plastic
+// N-M diagram, the bounded-strain diagram) and their results MomentCurvature and
+// MomentInteraction. The interpreter lock stays held throughout, the diagrams' pool sweeps
+// included.
+#include "concrete_section_methods.hpp"
+#include "docs/concrete_curves.hpp"
+#include "prestress_args.hpp"
+#include "tavrix/rc/curvature.hpp"
+#include "tavrix/rc/nm_interaction.hpp"
+
+namespace tavrix::py {
+namespace {
+
+using rc::MomentCurvature;
+using rc::MomentInteraction;
+
+// The reconciliation is checked and has no effect on the curve.
+Ref moment_curvature(PyConcreteSection& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const double theta = a.get<double>("theta");
+    const double n = a.get<double>("n");
+    const auto steps = a.get<std::uint64_t>("steps");
+    PrestressArg prestress(a, self.value);
+    reconciliation_arg(a);
+    if (const rc::PrestressState* state = prestress.state())
+        return to_py(rc::curvature::moment_curvature_prestressed(self.value, steps, *state, theta, n));
+    return to_py(rc::curvature::moment_curvature(self.value, steps, theta, n));
+}
+
+// The reconciliation is checked and has no effect on the diagram.
+Ref moment_interaction(PyConcreteSection& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const double theta = a.get<double>("theta");
+    const auto n_points = a.get<std::uint64_t>("n_points");
+    PrestressArg prestress(a, self.value);
+    reconciliation_arg(a);
+    return to_py(rc::interaction::moment_interaction_inner(self.value, n_points, prestress.tendons(), theta));
+}
+
+Ref bounded_strain_interaction(PyConcreteSection& self, Args& a) {
+    auto borrowed = self.borrow.shared();
+    const double theta = a.get<double>("theta");
+    const auto n_points = a.get<std::uint64_t>("n_points");
+    return to_py(rc::interaction::bounded_strain_interaction(self.value, n_points, theta));
+}
+
+}  // namespace
+
+std::vector<MethodDef> curve_methods() {
+    return {
+        method<&moment_curvature>(doc::cs_moment_curvature),
+        method<&moment_interaction>(doc::cs_moment_interaction),
+        method<&bounded_strain_interaction>(doc::cs_bounded_strain_interaction),
+    };
+}
+
+ClassDef Class<MomentCurvature>::def{
+    .name = "MomentCurvature",
+    .doc = doc::moment_curvature,
+    .methods = {method<&forward<&MomentCurvature::moment_at>>(doc::moment_curvature_moment_at)},
+    .getters =
+        {
+            getter<&fresh_array<MomentCurvature, &MomentCurvature::kappa>>("kappa"),
+            getter<&fresh_array<MomentCurvature, &MomentCurvature::moment>>("moment"),
+            getter<&MomentCurvature::n>("n"),
+            getter<&MomentCurvature::kappa_ult>("kappa_ult"),
+            getter<&MomentCurvature::moment_ult>("moment_ult"),
+            getter<&MomentCurvature::cracking>("cracking", doc::moment_curvature_cracking),
+            getter<&MomentCurvature::first_yield>("first_yield", doc::moment_curvature_first_yield),
+        },
+};
+
+ClassDef Class<MomentInteraction>::def{
+    .name = "MomentInteraction",
+    .doc = doc::moment_interaction,
+    .methods =
+        {
+            method<&forward<&MomentInteraction::capacity>>(doc::moment_interaction_capacity),
+            method<&forward<&MomentInteraction::point_in_diagram>>(doc::moment_interaction_point_in_diagram),
+            method<&forward<&MomentInteraction::delta_m>>(doc::moment_interaction_delta_m),
+            method<&forward<&MomentInteraction::utilization>>(doc::moment_interaction_utilization),
+        },
+    .getters =
+        {
+            getter<&fresh_array<MomentInteraction, &MomentInteraction::n>>("n"),
+            getter<&fresh_array<MomentInteraction, &MomentInteraction::m>>("m"),
+        },
+};
+
+}  // namespace tavrix::py

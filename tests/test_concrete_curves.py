@@ -1,0 +1,233 @@
+"""Response curves of a ConcreteSection from Python: moment-curvature, the plastic N-M diagram and
+the bounded-strain diagram, and their results MomentCurvature and MomentInteraction."""
+
+import inspect
+import math
+
+import numpy as np
+import pytest
+from lock_probe import most_ticks_inside_a_call
+
+import tavrix._tavrix as m
+
+C30 = m.ConcreteMaterial.eurocode(30)
+B500 = m.SteelMaterial.eurocode(500)
+Y1860 = m.StrandMaterial.eurocode(1600, 1860)
+AS = 4 * math.pi * 25**2 / 4
+F_YD = 500 / 1.15
+F_CD = 20.0
+F_CTM = 0.3 * 30 ** (2 / 3)           # EN 1992-1-1 Table 3.1
+E_CM = 22000 * (38 / 10) ** 0.3
+NAN_MESSAGE = "singular warping system: interaction diagram point with an axial force that is not a number"
+
+
+def beam(bars=True):
+    """300 x 600 on the origin's corner, C30/37, four 25 mm bars at y = 60."""
+    s = m.ConcreteSection([(0, 0), (300, 0), (300, 600), (0, 600)], C30)
+    if bars:
+        s.add_bar_array([(45 + 70 * i, 60) for i in range(4)], math.pi * 25**2 / 4, B500)
+    return s
+
+
+class TestMomentCurvature:
+    def test_signatures_and_docstrings(self):
+        assert str(inspect.signature(m.ConcreteSection.moment_curvature)) == (
+            "(self, /, theta=0.0, n=0.0, steps=40, prestress=None, reconciliation=None)")
+        assert m.ConcreteSection.moment_curvature.__doc__.endswith(
+            "Moment-curvature at axial force `n` and NA orientation `theta`.")
+        assert m.MomentCurvature.__doc__ == "Moment-curvature response."
+        assert m.MomentCurvature.cracking.__doc__ == (
+            "Cracking marker `(kappa_cr, M_cr)` or `None` (gross-section `M_cr = f_ctm * W`).")
+        assert m.MomentCurvature.first_yield.__doc__ == (
+            "First-yield marker `(kappa_y, M_y)` or `None` (governing bar reaches `eps_yd`).")
+        assert str(inspect.signature(m.MomentCurvature.moment_at)) == "(self, /, kappa)"
+        with pytest.raises(TypeError):
+            m.MomentCurvature()
+
+    def test_curve_of_the_beam(self):
+        c = beam().moment_curvature()
+        kappa, moment = c.kappa, c.moment
+        assert kappa.dtype == np.float64 and kappa.ndim == 1 and len(kappa) == len(moment) == 41
+        assert kappa[0] == 0.0 and kappa[-1] == pytest.approx(c.kappa_ult, rel=1e-15)
+        # The pivot-B moment of the block: As f_yd = 17/21 f_cd b x, lever d - 99/238 x.
+        x = AS * F_YD / (17 / 21 * 300 * F_CD)
+        assert c.moment_ult == pytest.approx(AS * F_YD * (540 - 99 / 238 * x), rel=1e-9)
+        assert abs(moment[0]) <= 1e-6 * c.moment_ult
+        assert c.n == 0.0
+        # The gross rectangle cracks at f_ctm: M_cr = f_ctm b h^2 / 6, kappa_cr = f_ctm / (E_cm h / 2).
+        kappa_cr, m_cr = c.cracking
+        assert kappa_cr == pytest.approx(F_CTM / (E_CM * 300), rel=1e-12)
+        assert m_cr == pytest.approx(F_CTM * 300 * 600**2 / 6, rel=1e-9)
+        kappa_y, m_y = c.first_yield
+        assert 0 < kappa_y < c.kappa_ult and m_cr < m_y < c.moment_ult
+        assert c.moment_at(kappa_y) == m_y
+        # Fresh arrays at every read.
+        kappa[5] = -1.0
+        assert c.kappa[5] > 0 and c.kappa is not c.kappa
+
+    def test_moment_at_reads_the_curve(self):
+        c = beam().moment_curvature(steps=4)
+        k, mo = c.kappa, c.moment
+        assert c.moment_at(k[2]) == mo[2]
+        assert c.moment_at((k[1] + k[2]) / 2) == pytest.approx((mo[1] + mo[2]) / 2, rel=1e-12)
+        assert c.moment_at(-1.0) == mo[0]
+        assert c.moment_at(1.0) == mo[-1]
+        assert c.moment_at(math.nan) == mo[-1]
+        assert c.moment_at(1) == mo[-1]  # an int converts
+
+    def test_step_counts(self):
+        for steps in (0, 1, 2):
+            assert len(beam().moment_curvature(steps=steps).kappa) == 3
+        with pytest.raises(m.TavrixError) as info:
+            beam().moment_curvature(steps=1_000_001)
+        assert str(info.value) == "unsupported operation: steps 1000001 exceeds the supported maximum 1000000"
+        with pytest.raises(OverflowError):
+            beam().moment_curvature(steps=-1)
+
+    def test_prestress_and_reconciliation(self):
+        s = beam()
+        s.add_tendon(150, 100, 150.0, Y1860)
+        plain = s.moment_curvature(0.0, -2e5, 10)
+        assert plain.cracking[0] == pytest.approx((F_CTM + 2e5 / (300 * 600)) / (E_CM * 300), rel=1e-12)
+        # Any state, even of zero tension, takes the prestressed path: no cracking marker.
+        zero = s.moment_curvature(0.0, -2e5, 10, m.PrestressState(1))
+        assert zero.cracking is None
+        assert zero.moment_ult == pytest.approx(plain.moment_ult, rel=1e-12)
+        tensioned = s.moment_curvature(0.0, -2e5, 10, m.PrestressState.uniform(1, 1000.0, 1.0))
+        assert tensioned.moment_ult > plain.moment_ult
+        same = s.moment_curvature(0.0, -2e5, 10, None, m.Reconciliation.weighted_law(0.3))
+        assert np.array_equal(same.moment, plain.moment) and same.cracking == plain.cracking
+        with pytest.raises(TypeError) as info:
+            s.moment_curvature(reconciliation="identique")
+        assert "while processing 'reconciliation'" in info.value.__notes__
+        with pytest.raises(TypeError) as info:
+            s.moment_curvature(prestress=1.0)
+        assert "while processing 'prestress'" in info.value.__notes__
+
+    def test_no_markers_and_the_errors_passed_on(self):
+        assert beam().moment_curvature(n=1.01 * F_CTM * 300 * 600).cracking is None
+        plain = beam(bars=False).moment_curvature(n=-5e5, steps=10)
+        assert plain.first_yield is None and plain.cracking is not None
+        with pytest.raises(m.TavrixError, match="^singular warping system: ultimate bending: axial force outside "
+                                                "the section capacity$"):
+            beam().moment_curvature(n=-1e8)
+        # No plane carries an axial force that is not a number: refused rather than drawn.
+        for prestress in (None, m.PrestressState(0)):
+            with pytest.raises(m.TavrixError) as info:
+                beam().moment_curvature(n=math.nan, prestress=prestress)
+            assert str(info.value) == "singular warping system: axial root-find: could not bracket the target force"
+
+
+class TestMomentInteraction:
+    def test_signatures_and_docstrings(self):
+        assert str(inspect.signature(m.ConcreteSection.moment_interaction)) == (
+            "(self, /, theta=0.0, n_points=30, prestress=None, reconciliation=None)")
+        assert m.ConcreteSection.moment_interaction.__doc__.endswith(
+            "N-M interaction diagram for NA orientation `theta`.")
+        assert str(inspect.signature(m.ConcreteSection.bounded_strain_interaction)) == (
+            "(self, /, theta=0.0, n_points=120)")
+        assert m.ConcreteSection.bounded_strain_interaction.__doc__.endswith(
+            "the reference engine standalone `INTERACTION` (`DEFORMATIONS BORNEES`) bounded-strain N-M diagram for NA\n"
+            "orientation `theta`. Unlike `moment_interaction` (the plastic / `NON_BORNEES` surface,\n"
+            "steel stress capped at `f_yd` but strain unbounded), every fibre is held within its\n"
+            "constitutive strain endpoints (concrete <= `eps_cu`, each bar within `+/- eps_ud`).\n"
+            "Moments are about the section centroid; prestress is excluded (the reference engine standalone\n"
+            "convention). Reproduces the reference engine standalone-INTERACTION apex (e.g. 0.40361 MN.m).")
+        assert m.MomentInteraction.__doc__ == "N-M interaction diagram."
+        for name, args in (("capacity", "(self, /, n)"), ("point_in_diagram", "(self, /, n, m)"),
+                           ("delta_m", "(self, /, n, m)"), ("utilization", "(self, /, n, m)")):
+            assert str(inspect.signature(getattr(m.MomentInteraction, name))) == args
+        assert m.MomentInteraction.delta_m.__doc__.endswith(
+            "Signed margin to the envelope edge `\u0394M = |m| - capacity(n)` (negative => justified).")
+        assert m.MomentInteraction.utilization.__doc__.endswith(
+            "Signed utilization ratio `r = |m| / capacity(n)` (the reference engine; < 1 justified).")
+        with pytest.raises(TypeError):
+            m.MomentInteraction()
+
+    def test_plastic_diagram_of_the_beam(self):
+        d = beam().moment_interaction()
+        n, mo = d.n, d.m
+        assert n.dtype == np.float64 and len(n) == len(mo) == 32
+        assert np.all(np.diff(n) > 0) and np.all(mo >= 0)
+        # Squash load of the gross concrete (the bars are unconfined) and the bars at f_yd.
+        assert n[0] == pytest.approx(-F_CD * 300 * 600, rel=1e-12) and mo[0] == 0.0
+        assert n[-1] == pytest.approx(AS * F_YD, rel=1e-12) and mo[-1] == 0.0
+        # The queries, by hand on the diagram's own points.
+        i = 10
+        mid = (n[i] + n[i + 1]) / 2
+        cap = (mo[i] + mo[i + 1]) / 2
+        assert d.capacity(mid) == pytest.approx(cap, rel=1e-12)
+        assert d.utilization(mid, -cap / 2) == pytest.approx(0.5, rel=1e-12)
+        assert d.delta_m(mid, cap / 4) == pytest.approx(-0.75 * cap, rel=1e-12)
+        assert d.point_in_diagram(mid, 0.99 * cap) and not d.point_in_diagram(mid, 1.01 * cap)
+        beyond = n[-1] + 1.0
+        assert d.capacity(beyond) == 0.0
+        assert d.utilization(beyond, 1.0) == math.inf and d.utilization(beyond, 0.0) == 0.0
+        assert d.delta_m(beyond, 1.0) == math.inf and d.delta_m(beyond, 0.0) == 0.0
+        assert d.point_in_diagram(beyond, 0.0) and not d.point_in_diagram(beyond, 1e-8 * mo.max())
+        n[0] = 0.0
+        assert d.n[0] < 0
+
+    def test_prestress_and_counts(self):
+        s = beam(bars=False)
+        s.add_tendon(150, 80, 600.0, Y1860)
+        # No bar and tendons carrying nothing: 8 depths and the compression point, no tension point.
+        assert len(s.moment_interaction(n_points=3).n) == 9
+        d = s.moment_interaction(0.0, 0, m.PrestressState.uniform(1, 1000.0, 1.0),
+                                 m.Reconciliation.return_to_zero("identique"))
+        assert len(d.n) == 10
+        assert d.n[-1] == pytest.approx(600 * 1600 / 1.15, rel=1e-12)
+        with pytest.raises(m.TavrixError) as info:
+            s.moment_interaction(n_points=2_000_000)
+        assert str(info.value) == "unsupported operation: n_points 2000000 exceeds the supported maximum 1000000"
+        with pytest.raises(OverflowError):
+            s.moment_interaction(n_points=-3)
+        with pytest.raises(TypeError) as info:
+            s.moment_interaction(reconciliation=1)
+        assert "while processing 'reconciliation'" in info.value.__notes__
+
+    def test_bounded_strain_diagram_of_a_plain_rectangle(self):
+        d = beam(bars=False).bounded_strain_interaction(n_points=0)
+        # Levels k 750 / 7 from y = 0: the two above the top are dropped; each kept level is the
+        # full block over 600 - l_k, moment about the centroid; then the uniform -eps_c2 point.
+        hand = [(-F_CD * 300 * 600, 0.0)]
+        for k in range(6):
+            x = 600 - k * 750 / 7
+            f = 17 / 21 * F_CD * 300 * x
+            hand.append((-f, f * (600 - 99 / 238 * x - 300)))
+        assert len(d.n) == len(hand)
+        for (n, mo), got_n, got_m in zip(hand, d.n, d.m):
+            assert got_n == pytest.approx(n, rel=1e-9)
+            assert got_m == pytest.approx(mo, abs=1e-9 * F_CD * 300 * 600**2)
+        # With the four bars at y = 60: the 96 levels below the top give distinct points; the 24
+        # above it are limited by the bars alone, all at eps_ud, so they and the tension point
+        # carry the same force As f_yd and collapse into one; with the compression point, 98.
+        d = beam().bounded_strain_interaction()
+        assert len(d.n) == 98
+        assert d.n[-1] == pytest.approx(AS * F_YD, rel=1e-12)
+        assert d.m[-1] == pytest.approx(AS * F_YD * 240, rel=1e-12)
+        with pytest.raises(m.TavrixError) as info:
+            beam().bounded_strain_interaction(n_points=1_000_001)
+        assert str(info.value) == "unsupported operation: n_points 1000001 exceeds the supported maximum 1000000"
+
+    def test_a_force_that_is_not_a_number_is_an_error(self):
+        s = beam()
+        s.add_bar(math.nan, 300, 100.0, B500)
+        for call in (s.moment_interaction, s.bounded_strain_interaction):
+            with pytest.raises(m.TavrixError) as info:
+                call()
+            assert str(info.value) == NAN_MESSAGE
+        for call in (beam().moment_interaction, beam().bounded_strain_interaction):
+            with pytest.raises(m.TavrixError) as info:
+                call(theta=math.nan)
+            assert str(info.value) == NAN_MESSAGE
+
+
+def test_the_curves_keep_the_interpreter_lock():
+    # Calls of about 0.3 s: one that released the lock would leave the ticker thread beside it a
+    # tick about every millisecond, some 300; one that keeps it, only what the scheduler lets
+    # through at the call's two ends (a few, more on a loaded machine).
+    s = beam()
+    for call in (lambda: s.moment_curvature(steps=1600), lambda: s.moment_interaction(n_points=80000),
+                 lambda: s.bounded_strain_interaction(n_points=80000)):
+        assert most_ticks_inside_a_call(call, 0.1) <= 30
