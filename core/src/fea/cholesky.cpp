@@ -96,16 +96,7 @@ std::expected<void, std::string> Cholesky::factor(const LowerMatrix& lower) {
     return numeric(lower);
 }
 
-std::expected<void, std::string> Cholesky::analyse(const LowerMatrix& lower) {
-    cholmod_common& c = m_cholmod;
-    if (m_cholmodFactor) {
-        cholmod_free_factor(&m_cholmodFactor, &c);
-        m_cholmodFactor = nullptr;
-    }
-    m_analysisIsOk = false;
-    m_factorizationIsOk = false;
-    // A degenerate element leaves infinite or NaN entries. Optimised LAPACK kernels test a
-    // pivot with "<= 0", which a NaN passes, so they are caught here instead.
+std::expected<void, std::string> finite_entries(const LowerMatrix& lower) {
     for (int col = 0; col < lower.outerSize(); ++col) {
         for (LowerMatrix::InnerIterator it(lower, col); it; ++it) {
             if (!std::isfinite(it.value())) {
@@ -114,7 +105,34 @@ std::expected<void, std::string> Cholesky::analyse(const LowerMatrix& lower) {
             }
         }
     }
+    return {};
+}
+
+std::expected<void, std::string> Cholesky::analyse(const LowerMatrix& lower) {
+    if (auto ok = finite_entries(lower); !ok) {
+        // A failed analysis leaves no factor behind, as before the check.
+        if (m_cholmodFactor) cholmod_free_factor(&m_cholmodFactor, &m_cholmod);
+        m_cholmodFactor = nullptr;
+        m_analysisIsOk = false;
+        m_factorizationIsOk = false;
+        return ok;
+    }
+    return analyse_pattern(lower);
+}
+
+std::expected<void, std::string> Cholesky::analyse_pattern(const LowerMatrix& lower) {
+    cholmod_common& c = m_cholmod;
+    if (m_cholmodFactor) {
+        cholmod_free_factor(&m_cholmodFactor, &c);
+        m_cholmodFactor = nullptr;
+    }
+    m_analysisIsOk = false;
+    m_factorizationIsOk = false;
+    // The pattern alone: CHOLMOD's ordering and symbolic factorisation never need the values,
+    // and handing it none guarantees it reads none.
     cholmod_sparse a = Eigen::viewAsCholmod(lower.selfadjointView<Eigen::Lower>());
+    a.xtype = CHOLMOD_PATTERN;
+    a.x = nullptr;
     m_cholmodFactor = cholmod_analyze(&a, &c);
     if (!m_cholmodFactor || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
     m_isInitialized = true;
