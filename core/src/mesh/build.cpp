@@ -93,6 +93,20 @@ std::uint64_t ElementBuilder::midside(std::uint32_t a, std::uint32_t b) {
     return node;
 }
 
+void ElementBuilder::prefetch(const std::array<std::uint32_t, 3>& face) const {
+    const std::size_t mask = edge_keys_.size() - 1;
+    for (int i = 0; i < 3; ++i) {
+        const std::uint32_t a = face[i], b = face[(i + 1) % 3];
+        if (a >= vertices_.size() || b >= vertices_.size()) return;  // never an address past the tables
+        __builtin_prefetch(&node_of_vertex_[a]);
+        __builtin_prefetch(&vertices_[a]);
+        const std::uint64_t key = a < b ? (std::uint64_t{a} << 32 | b) : (std::uint64_t{b} << 32 | a);
+        const std::size_t slot = mix(key) & mask;
+        __builtin_prefetch(&edge_keys_[slot]);
+        __builtin_prefetch(&edge_nodes_[slot]);
+    }
+}
+
 double ElementBuilder::add(const std::array<std::uint32_t, 3>& face) {
     const auto [q0, q1, q2] = face;
     Tri6 e;

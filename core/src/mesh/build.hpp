@@ -45,6 +45,12 @@ public:
     // Appends the element of one counter-clockwise face and returns its corner-triangle area.
     double add(const std::array<std::uint32_t, 3>& face);
 
+    // Asks the processor to fetch what `add(face)` will read: the lookups are scattered over
+    // tables of millions of entries, so a face given `kPrefetchAhead` faces ahead of its `add`
+    // is read from cache instead of waiting on memory. It changes nothing else.
+    static constexpr std::size_t kPrefetchAhead = 16;
+    void prefetch(const std::array<std::uint32_t, 3>& face) const;
+
     std::size_t element_count() const noexcept { return elements_.size(); }
 
     // The finished mesh; `regions` must hold one entry per element.
