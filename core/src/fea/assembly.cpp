@@ -10,6 +10,7 @@
 #include <numeric>
 
 #include "fea/cholesky.hpp"
+#include "fea/ordering.hpp"
 #include "fea/system.hpp"
 #include "tavrix/fea.hpp"
 #include "tavrix/format.hpp"
@@ -252,9 +253,9 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
     LowerAssembly at;
     st.lower = lower_pattern(mesh.elements, n, at);
 
-    // The symbolic analysis needs the pattern alone: it runs beside the element integration,
-    // which writes only the values. Neither depends on the other's timing, so the result is
-    // the same as in sequence.
+    // The elimination order (from the mesh) and the symbolic analysis need the pattern alone:
+    // they run beside the element integration, which writes only the values. Neither depends
+    // on the other's timing, so the result is the same as in sequence.
     const bool balanced = shear_loads == ShearLoads::Balanced;
     std::vector<double> f_torsion(n, 0.0), f_psi(n, 0.0), f_phi(n, 0.0);
     std::expected<void, std::string> analysis;
@@ -298,7 +299,15 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
         }
         lower_values(mesh.elements, stiffness, at, st.lower);
     };
-    tbb::parallel_invoke([&] { analysis = st.cholesky.analyse_pattern(st.lower); }, integrate_all);
+    auto analyse = [&] {
+        auto order = corner_graph_order(mesh.elements, n);
+        if (!order) {
+            analysis = std::unexpected(std::move(order.error()));
+            return;
+        }
+        analysis = st.cholesky.analyse_pattern(st.lower, std::move(*order));
+    };
+    tbb::parallel_invoke(analyse, integrate_all);
 
     st.f_torsion = std::move(f_torsion);
     st.f_psi = std::move(f_psi);

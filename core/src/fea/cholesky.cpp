@@ -120,7 +120,7 @@ std::expected<void, std::string> Cholesky::analyse(const LowerMatrix& lower) {
     return analyse_pattern(lower);
 }
 
-std::expected<void, std::string> Cholesky::analyse_pattern(const LowerMatrix& lower) {
+std::expected<void, std::string> Cholesky::analyse_pattern(const LowerMatrix& lower, std::vector<int> order) {
     cholmod_common& c = m_cholmod;
     if (m_cholmodFactor) {
         cholmod_free_factor(&m_cholmodFactor, &c);
@@ -133,7 +133,13 @@ std::expected<void, std::string> Cholesky::analyse_pattern(const LowerMatrix& lo
     cholmod_sparse a = Eigen::viewAsCholmod(lower.selfadjointView<Eigen::Lower>());
     a.xtype = CHOLMOD_PATTERN;
     a.x = nullptr;
-    m_cholmodFactor = cholmod_analyze(&a, &c);
+    if (order.empty()) {
+        m_cholmodFactor = cholmod_analyze(&a, &c);
+    } else {
+        c.method[0].ordering = CHOLMOD_GIVEN;
+        m_cholmodFactor = cholmod_analyze_p(&a, order.data(), nullptr, 0, &c);
+        c.method[0].ordering = CHOLMOD_AMD;
+    }
     if (!m_cholmodFactor || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
     m_isInitialized = true;
     m_analysisIsOk = true;

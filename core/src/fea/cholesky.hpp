@@ -35,8 +35,10 @@ public:
     std::expected<void, std::string> analyse(const LowerMatrix& lower);
     // The symbolic analysis alone: it reads the matrix's pattern (column starts and rows) and
     // never its values, so the values may be written meanwhile by another thread. `numeric`
-    // must then be given the matrix only after `finite_entries` has passed it.
-    std::expected<void, std::string> analyse_pattern(const LowerMatrix& lower);
+    // must then be given the matrix only after `finite_entries` has passed it. With an
+    // elimination order (order[k] the column eliminated k-th, each once), that order is used
+    // in place of minimum degree on the matrix.
+    std::expected<void, std::string> analyse_pattern(const LowerMatrix& lower, std::vector<int> order = {});
     std::expected<void, std::string> numeric(const LowerMatrix& lower);
 
     std::size_t size() const;
