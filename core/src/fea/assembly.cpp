@@ -250,17 +250,14 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
 
     State& st = *state_;
     st.analysed = false;
-    LowerAssembly at;
-    st.lower = lower_pattern(mesh.elements, n, at);
-
-    // The elimination order (from the mesh) and the symbolic analysis need the pattern alone:
-    // they run beside the element integration, which writes only the values. Neither depends
-    // on the other's timing, so the result is the same as in sequence.
+    // Three pieces of work that need the mesh alone run side by side: the elimination order,
+    // the matrix's pattern and the element integration; then the symbolic analysis, which
+    // needs the order and the pattern, beside the writing of the values. No piece depends on
+    // another's timing, so the result is the same as in sequence.
     const bool balanced = shear_loads == ShearLoads::Balanced;
     std::vector<double> f_torsion(n, 0.0), f_psi(n, 0.0), f_phi(n, 0.0);
-    std::expected<void, std::string> analysis;
+    std::vector<std::array<double, 21>> stiffness(ne);
     auto integrate_all = [&] {
-        std::vector<std::array<double, 21>> stiffness(ne);
         std::vector<std::array<double, 24>> loads(ne);
         const IntegrationRule rule = integration_rule();
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, ne), [&](const tbb::blocked_range<std::size_t>& r) {
@@ -297,17 +294,20 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
             remove_resultant(f_psi, weight);
             remove_resultant(f_phi, weight);
         }
-        lower_values(mesh.elements, stiffness, at, st.lower);
     };
-    auto analyse = [&] {
-        auto order = corner_graph_order(mesh.elements, n);
-        if (!order) {
-            analysis = std::unexpected(std::move(order.error()));
-            return;
-        }
-        analysis = st.cholesky.analyse_pattern(st.lower, std::move(*order));
-    };
-    tbb::parallel_invoke(analyse, integrate_all);
+    std::expected<std::vector<int>, std::string> order;
+    LowerAssembly at;
+    tbb::parallel_invoke([&] { order = corner_graph_order(mesh.elements, n); },
+                         [&] { st.lower = lower_pattern(mesh.elements, n, at); }, integrate_all);
+
+    std::expected<void, std::string> analysis;
+    tbb::parallel_invoke(
+        [&] {
+            analysis = order ? st.cholesky.analyse_pattern(st.lower, std::move(*order))
+                             : std::unexpected(std::move(order.error()));
+        },
+        [&] { lower_values(mesh.elements, stiffness, at, st.lower); });
+    stiffness = {};
 
     st.f_torsion = std::move(f_torsion);
     st.f_psi = std::move(f_psi);
