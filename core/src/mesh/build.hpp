@@ -34,6 +34,9 @@ struct Quality {
 
     // Takes in the corner triangle p0 p1 p2 (either orientation) and returns its area.
     double add(const Point& p0, const Point& p1, const Point& p2);
+    // The two halves of `add`: the triangle's angles alone, and its area alone (returned).
+    void add_angles(const Point& p0, const Point& p1, const Point& p2);
+    double add_area(const Point& p0, const Point& p1, const Point& p2);
 };
 
 class ElementBuilder {
