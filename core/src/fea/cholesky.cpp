@@ -136,9 +136,14 @@ std::expected<void, std::string> Cholesky::analyse_pattern(const LowerMatrix& lo
     if (order.empty()) {
         m_cholmodFactor = cholmod_analyze(&a, &c);
     } else {
+        // A given order is taken as it stands, not postordered again: the order from the
+        // mesh follows minimum degree's own (postordered) elimination tree, and postordering
+        // it once more made the analysis, the factorisation and the solve slightly slower.
         c.method[0].ordering = CHOLMOD_GIVEN;
+        c.postorder = 0;
         m_cholmodFactor = cholmod_analyze_p(&a, order.data(), nullptr, 0, &c);
         c.method[0].ordering = CHOLMOD_AMD;
+        c.postorder = 1;
     }
     if (!m_cholmodFactor || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
     m_isInitialized = true;
