@@ -23,7 +23,25 @@
 namespace tavrix::mesh {
 namespace {
 
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Epick = CGAL::Exact_predicates_inexact_constructions_kernel;
+
+// A constraint edge too short for its split point to differ from its ends in floating point.
+struct UnsplittableEdge {};
+
+// The kernel with one construction guarded. Splitting a constraint edge at a sharp corner
+// doubles a vector from the corner until it reaches the edge's midpoint; when the two ends of
+// the edge are adjacent floating-point numbers the midpoint rounds onto an end, the vector is
+// zero and the doubling would never end. Scaling to a zero or non-finite vector is refused.
+struct K : Epick {
+    struct Construct_scaled_vector_2 {
+        Epick::Vector_2 operator()(const Epick::Vector_2& v, const Epick::FT& s) const {
+            const double x = v.x() * s, y = v.y() * s;
+            if (!std::isfinite(x) || !std::isfinite(y) || (x == 0.0 && y == 0.0)) throw UnsplittableEdge{};
+            return Epick::Vector_2(x, y);
+        }
+    };
+    Construct_scaled_vector_2 construct_scaled_vector_2_object() const { return {}; }
+};
 using VertexBase =
     CGAL::Delaunay_mesh_vertex_base_2<K, CGAL::Triangulation_vertex_base_with_info_2<std::uint32_t, K>>;
 // The face info is the number of constraint crossings from the unbounded face, or the part
@@ -34,8 +52,43 @@ using FaceBase = CGAL::Delaunay_mesh_face_base_2<
 using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 // A constraint crossing another one would need a constructed intersection point: CGAL
 // throws instead, and the crossing comes back as an error.
-using Cdt = CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::No_constraint_intersection_requiring_constructions_tag>;
+using CdtBase =
+    CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::No_constraint_intersection_requiring_constructions_tag>;
 using CgalPoint = K::Point_2;
+
+// A refinement point that cannot be inserted without breaking the triangulation.
+struct UnsafeRefinementPoint {
+    CgalPoint p;
+};
+
+// The constrained triangulation, with one guard on the step through which refinement inserts
+// every vertex. The predicates are exact but the refinement points (circumcentres, splits of
+// constraint edges) are rounded constructions: near a slit or spike thinner than that
+// rounding, a point meant to split an edge or to fill a cavity can land on or beyond one of
+// the cavity's edges, even beyond a neighbouring constraint. Re-triangulating the cavity as a
+// fan from such a point makes flat or inverted faces and unlinks neighbours, and the next
+// walk through the triangulation follows a null face. So before the cavity is replaced, the
+// point must lie strictly inside it (exactly: strictly left of every boundary edge, walked
+// with the cavity on its left); otherwise refinement stops with an error instead.
+class Cdt : public CdtBase {
+public:
+    template <class EdgeIt, class FaceIt>
+    Vertex_handle star_hole(const CgalPoint& p, EdgeIt edge_begin, EdgeIt edge_end, FaceIt face_begin,
+                            FaceIt face_end) {
+        std::size_t edges = 0;
+        for (EdgeIt e = edge_begin; e != edge_end; ++e, ++edges) {
+            // A boundary edge is given from the face outside the cavity, which lies on its left.
+            const Face_handle outside = e->first;
+            const Vertex_handle a = outside->vertex(cw(e->second));
+            const Vertex_handle b = outside->vertex(ccw(e->second));
+            if (is_infinite(a) || is_infinite(b)) continue;
+            if (orientation(a->point(), b->point(), p) != CGAL::LEFT_TURN) throw UnsafeRefinementPoint{p};
+        }
+        if (edges < 3 || face_begin == face_end) throw UnsafeRefinementPoint{p};
+        return CdtBase::star_hole(p, edge_begin, edge_end, face_begin, face_end);
+    }
+};
+
 using VertexHandle = Cdt::Vertex_handle;
 using FaceHandle = Cdt::Face_handle;
 
@@ -245,6 +298,15 @@ template <class T, class Step>
 Result<T> guarded(bool refining, Step&& step) {
     try {
         return step();
+    } catch (const UnsafeRefinementPoint& u) {
+        return fail(ErrorKind::MeshNotConverged,
+                    fill("no refinement point near ({}, {}) splits its cavity in floating point; the rings have a "
+                         "slit, spike or sliver too thin to mesh there: widen or remove it",
+                         fmt_num(u.p.x()), fmt_num(u.p.y())));
+    } catch (const UnsplittableEdge&) {
+        return fail(ErrorKind::MeshNotConverged,
+                    "a ring edge at a sharp corner became too short to split in floating point; the rings have "
+                    "vertices closer together than their coordinates resolve: merge or remove them");
     } catch (const Cdt::Intersection_of_constraints_exception&) {
         return fail(ErrorKind::DegeneratePolygon,
                     "constraint ring: an edge crosses another ring edge away from their vertices");
@@ -336,14 +398,31 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
         // unbounded face without crossing a constraint, which are outside already.
         mesher.init(true);
         const std::size_t start = cdt.number_of_vertices();
-        // One step inserts exactly one vertex, so the budget is never overrun.
+        // A step inserts at most one vertex, so the budget is never overrun. A step may also
+        // insert nothing: it drops a queued element that is no longer bad, or its refinement
+        // point rounds onto an existing vertex, and then the same element comes back for ever.
+        // Every queued element was pushed by an insertion or by the initial scan, a bounded
+        // number per vertex and face, so a run of steps without a new vertex longer than the
+        // queues can hold means refinement is stuck.
+        const std::uint64_t idle_limit = 64 * (static_cast<std::uint64_t>(cdt.number_of_faces()) + 1024);
+        std::uint64_t idle = 0;
         while (!mesher.is_refinement_done()) {
             if (out.added_vertices >= refinement.vertex_budget) {
                 out.completed = false;
                 break;
             }
             if (!mesher.step_by_step_refine_mesh()) break;
-            out.added_vertices = cdt.number_of_vertices() - start;
+            const std::uint64_t added = cdt.number_of_vertices() - start;
+            if (added != out.added_vertices) {
+                out.added_vertices = added;
+                idle = 0;
+            } else if (++idle > idle_limit + 64 * added) {
+                return fail(ErrorKind::MeshNotConverged,
+                            fill("refinement made no progress after {} vertices were added (a refinement point falls "
+                                 "on an existing vertex); the rings have a spike or sliver too thin to mesh: widen or "
+                                 "remove it, or coarsen max_area",
+                                 std::to_string(added)));
+            }
         }
 
         if (cdt.number_of_vertices() > std::numeric_limits<std::uint32_t>::max()) {

@@ -1,0 +1,28 @@
+// What the fuzz targets do with a geometry they built: mesh it with a small budget, solve the
+// warping problem and read stresses, as a user's analysis would. Every step must end in a
+// result or an error; the targets only care that none crashes, hangs or reads out of bounds.
+#pragma once
+
+#include <array>
+
+#include "tavrix/geometry.hpp"
+#include "tavrix/section.hpp"
+
+namespace tavrix::fuzz {
+
+inline void mesh_and_solve(const Geometry& geometry) {
+    const double area = geometry.net_area();
+    section::Section section{geometry, std::nullopt};
+    // About 64 elements over the area, and never more than 256 added vertices.
+    const MeshOptions options{area / 64.0, 30.0, 256};
+    auto solved = section::Section::analyze(section, options);
+    if (!solved) return;
+    const stress::LoadCase load{1.0, 2.0, 3.0, 4.0, 5.0, 0.0, 0.0, 6.0};
+    (void)section::SolvedSection::stress(*solved, load);
+    const Bounds box = geometry.bounds();
+    const std::array<Point, 3> points{Point{solved->moments.cx, solved->moments.cy},
+                                      Point{box.xmin, box.ymin}, Point{box.xmax, box.ymax}};
+    (void)section::SolvedSection::stress_at(*solved, load, points);
+}
+
+}  // namespace tavrix::fuzz
