@@ -312,15 +312,32 @@ TEST(MeshGenerate, UnreachableAreaLimitsAreRefusedUpFront) {
                  "max_area=0 is not a positive area; ask for a largest element area above 0");
     expect_error(mesh_polygons(square, options(-2.5)), ErrorKind::MeshNotConverged,
                  "max_area=-2.5 is not a positive area; ask for a largest element area above 0");
-    // Budgets of 4e12 and (saturated) 2^64 - 1 added vertices: no machine holds that mesh.
-    const std::string limit = std::to_string(mesh::max_vertex_budget());
-    expect_error(mesh_polygons(square, options(1e-12)), ErrorKind::MeshNotConverged,
-                 "max_area=0.000000000001 allows up to 4000000000000 added vertices, more than memory can hold (" +
-                     limit + "); coarsen max_area");
-    expect_error(mesh_polygons(square, options(1e-300)), ErrorKind::MeshNotConverged,
-                 "max_area=" + std::string("0.") + std::string(299, '0') +
-                     "1 allows up to 18446744073709551615 added vertices, more than memory can hold (" + limit +
-                     "); coarsen max_area");
+    // Budgets of 4e12 and (saturated) 2^64 - 1 added vertices: no machine holds that analysis.
+    // The memory this process can use changes from call to call, so only the rest is fixed.
+    auto expect_refused = [&](double max_area, const std::string& head) {
+        auto r = mesh_polygons(square, options(max_area));
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().kind, ErrorKind::MeshNotConverged);
+        EXPECT_TRUE(r.error().detail.starts_with(head)) << r.error().detail;
+        EXPECT_TRUE(r.error().detail.ends_with(" MB this process can use; coarsen max_area")) << r.error().detail;
+    };
+    expect_refused(1e-12, "max_area=0.000000000001 allows up to 4000000000000 added vertices; meshing and solving "
+                          "them needs about ");
+    expect_refused(1e-300, "max_area=" + std::string("0.") + std::string(299, '0') +
+                               "1 allows up to 18446744073709551615 added vertices; meshing and solving them needs");
+}
+
+TEST(MeshGenerate, AnalysisMemoryIsEstimatedFromTheBudget) {
+    // At least the bytes of the triangulation alone (about 200 per vertex), more than linear.
+    EXPECT_GT(mesh::analysis_bytes(1000000), 200u * 1000000);
+    EXPECT_GT(mesh::analysis_bytes(4000000), 4 * mesh::analysis_bytes(1000000) - 4 * (64u << 20));
+    EXPECT_EQ(mesh::analysis_bytes(std::numeric_limits<std::uint64_t>::max()), std::numeric_limits<std::uint64_t>::max());
+    // What fits is accepted; what the process's memory cannot hold is refused with both numbers.
+    EXPECT_TRUE(mesh::check_budget_memory(1000, "max_area=1").has_value());
+    auto refused = mesh::check_budget_memory(std::uint64_t{1} << 40, "max_area=1");
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_NE(refused.error().detail.find("more than the "), std::string::npos);
+    EXPECT_GT(mesh::available_bytes(), 0u);
 }
 
 TEST(MeshGenerate, ExhaustedBudgetReportsTheBudgetUsed) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "tavrix/error.hpp"
@@ -101,7 +102,19 @@ double radius_edge_ratio_for_angle(double min_angle_deg);
 // unsigned 64-bit integer, a NaN giving 0 and values of 2^64 or more giving 2^64 − 1.
 std::uint64_t vertex_budget(std::uint64_t vertex_cap, double x);
 
-// The largest budget of added vertices whose mesh this machine's memory can hold.
-std::uint64_t max_vertex_budget();
+// Bytes one analysis (triangulation, six-node mesh, stiffness matrix and its factor, results)
+// may need at its peak when meshing may add up to `added_vertices`; measured on this engine
+// and rounded up, growing slightly faster than linearly as the factor fills in.
+std::uint64_t analysis_bytes(std::uint64_t added_vertices);
+
+// Bytes this process can still allocate: the least of the memory the system has available,
+// what the process's own address-space and data limits leave, and its control group's limit.
+std::uint64_t available_bytes();
+
+// Refuses, before any work, a budget whose analysis cannot fit in memory (or whose vertices a
+// mesh cannot number). `what` names the request, for instance "max_area=0.001"; the detail
+// reads "{what} allows up to {} added vertices; meshing and solving them needs about {} MB,
+// more than the {} MB this process can use; coarsen max_area".
+Result<void> check_budget_memory(std::uint64_t budget, const std::string& what);
 
 }  // namespace tavrix::mesh
