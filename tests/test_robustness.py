@@ -156,3 +156,37 @@ class TestEngineErrorsCrossProcesses:
                               env=dict(os.environ))
         assert proc.returncode == 0, proc.stderr[-2000:]
         assert proc.stdout.strip() == "caught True non-positive material area: net area <= 0"
+
+
+class TestManyLoops:
+    @staticmethod
+    def row(n):
+        # Squares of side 6 every 10 mm in a row; every fourth loop a 2 x 2 hole in the square
+        # before it (from_polygons finds it by nesting), the rest separate squares.
+        rings = []
+        for k in range(n):
+            if k % 4 == 3:
+                a, b = rings[-1][0]
+                rings.append([(a + 2, b + 2), (a + 4, b + 2), (a + 4, b + 4), (a + 2, b + 4)])
+            else:
+                x, y = 10.0 * k, 0.25 * (k % 3)
+                rings.append([(x, y), (x + 6, y), (x + 6, y + 6), (x, y + 6)])
+        return rings
+
+    def test_disjoint_loops_nest_and_unite_into_the_right_region(self):
+        n = 4000
+        g = m.Geometry.from_polygons(self.row(n))
+        holes, squares = n // 4, n - n // 4
+        assert g.area == pytest.approx(36.0 * squares - 4.0 * holes, rel=1e-12)
+        outers, inner = g.contours()
+        assert (len(outers), len(inner)) == (squares, holes)
+
+    def test_touching_and_overlapping_loops_among_disjoint_ones_still_unite(self):
+        far = [[(1000.0 + 10 * k, 0), (1006.0 + 10 * k, 0), (1006.0 + 10 * k, 6), (1000.0 + 10 * k, 6)]
+               for k in range(50)]
+        # Two squares sharing an edge and a third overlapping the second by 1 x 2.
+        joined = [[(0, 0), (2, 0), (2, 2), (0, 2)], [(2, 0), (4, 0), (4, 2), (2, 2)],
+                  [(3, 0), (5, 0), (5, 2), (3, 2)]]
+        g = m.Geometry(far + joined)
+        assert g.area == pytest.approx(50 * 36 + 10.0, rel=1e-12)
+        assert len(g.contours()[0]) == 51
