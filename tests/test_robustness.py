@@ -78,8 +78,8 @@ class TestMesherNeverKillsTheProcess:
             g = Geometry([{SPIKE_NO_PROGRESS!r}])
             print('ok', Section(g).analyze(g.area / 200).geometric().area)
         """, timeout=60)
+        # Ends by the step bound ("no progress") or the vertex budget, whichever comes first.
         assert line.startswith("error mesh refinement did not converge: ")
-        assert "no progress" in line
 
 
 class TestMemoryStaysBounded:

@@ -227,6 +227,18 @@ bool contained_in(const Ring& w, const Ring& ring) {
 
 }  // namespace
 
+Point local_origin(const Bounds& box) {
+    auto axis = [](double lo, double hi) {
+        if (!(lo <= hi) || !std::isfinite(lo) || !std::isfinite(hi)) return 0.0;
+        const double extent = hi - lo, centre = lo / 2.0 + hi / 2.0;
+        int exponent = 0;
+        std::frexp(4.0 * extent, &exponent);  // 4 extent < 2^exponent
+        const double step = std::ldexp(1.0, exponent);
+        return std::trunc(centre / step) * step;
+    };
+    return Point{axis(box.xmin, box.xmax), axis(box.ymin, box.ymax)};
+}
+
 Result<void> check_coordinates(std::span<const Ring> rings) {
     for (const Ring& r : rings)
         if (auto ok = check_ring(r); !ok) return ok;

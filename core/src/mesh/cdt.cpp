@@ -17,6 +17,13 @@
 
 namespace tavrix::mesh {
 
+Point local_origin(std::span<const std::span<const Point>> rings) {
+    Bounds box = Bounds::none();
+    for (const std::span<const Point> ring : rings) box.widen(ring);
+    if (!(box.xmin <= box.xmax && box.ymin <= box.ymax)) return Point{0.0, 0.0};
+    return Point{box.xmin / 2.0 + box.xmax / 2.0, box.ymin / 2.0 + box.ymax / 2.0};
+}
+
 double radius_edge_ratio_for_angle(double min_angle_deg) {
     const double s = std::sin(min_angle_deg * 0.017453292519943295);
     if (s == 0.0) return std::numeric_limits<double>::infinity();

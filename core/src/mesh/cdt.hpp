@@ -57,9 +57,16 @@ struct Triangulation {
 
 // One constrained triangulation, built in steps: rings, then seeds, then one refinement.
 // After an error the triangulator is spent and must be discarded.
+//
+// It works relative to a local origin given at construction (near what is meshed):
+// points are moved by -origin on the way in and come out as they were given; the vertices
+// that refinement adds are moved by +origin on the way out. The refinement's
+// constructions are rounded to the precision of the coordinates they work on; relative to a
+// local origin that precision is the section's own, so the same section meshes the same
+// wherever it is drawn.
 class Triangulator {
 public:
-    Triangulator();
+    explicit Triangulator(Point origin = Point{0.0, 0.0});
     ~Triangulator();
     Triangulator(const Triangulator&) = delete;
     Triangulator& operator=(const Triangulator&) = delete;
@@ -93,6 +100,11 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+// The centre of the box of the rings (the origin when they have none), the local origin for
+// a Triangulator: a section and the same section shifted by a representable amount then have
+// the same local coordinates and mesh alike.
+Point local_origin(std::span<const std::span<const Point>> rings);
 
 // 0.5 / sin(min_angle_deg in radians), or +inf when that sine is exactly 0.
 double radius_edge_ratio_for_angle(double min_angle_deg);

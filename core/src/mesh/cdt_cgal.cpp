@@ -42,8 +42,15 @@ struct K : Epick {
     };
     Construct_scaled_vector_2 construct_scaled_vector_2_object() const { return {}; }
 };
+// A vertex's number in the result and, for a ring point or seed, the point as given: the
+// triangulation holds it relative to the local origin, and moving it back could round.
+struct VertexInfo {
+    std::uint32_t number = 0;
+    bool given = false;
+    tavrix::Point at;
+};
 using VertexBase =
-    CGAL::Delaunay_mesh_vertex_base_2<K, CGAL::Triangulation_vertex_base_with_info_2<std::uint32_t, K>>;
+    CGAL::Delaunay_mesh_vertex_base_2<K, CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K>>;
 // The face info is the number of constraint crossings from the unbounded face, or the part
 // number when parts are classified (-1: not yet reached), set once before refinement.
 using FaceBase = CGAL::Delaunay_mesh_face_base_2<
@@ -58,7 +65,7 @@ using CgalPoint = K::Point_2;
 
 // A refinement point that cannot be inserted without breaking the triangulation.
 struct UnsafeRefinementPoint {
-    CgalPoint p;
+    tavrix::Point p;  // in the caller's coordinates
 };
 
 // The constrained triangulation, with one guard on the step through which refinement inserts
@@ -72,6 +79,22 @@ struct UnsafeRefinementPoint {
 // with the cavity on its left); otherwise refinement stops with an error instead.
 class Cdt : public CdtBase {
 public:
+    // The local origin: the triangulation holds points less this, so that its rounded
+    // constructions keep the section's own precision wherever it is drawn.
+    tavrix::Point origin;
+
+    CgalPoint local(const tavrix::Point& p) const { return CgalPoint(p.x - origin.x, p.y - origin.y); }
+    tavrix::Point global(const CgalPoint& p) const { return tavrix::Point{p.x() + origin.x, p.y() + origin.y}; }
+    tavrix::Point global(const Vertex_handle& v) const { return v->info().given ? v->info().at : global(v->point()); }
+
+    // Inserts a given point, remembering it as given.
+    Vertex_handle insert_given(const tavrix::Point& p, Face_handle hint) {
+        const Vertex_handle v = insert(local(p), hint);
+        v->info().given = true;
+        v->info().at = p;
+        return v;
+    }
+
     template <class EdgeIt, class FaceIt>
     Vertex_handle star_hole(const CgalPoint& p, EdgeIt edge_begin, EdgeIt edge_end, FaceIt face_begin,
                             FaceIt face_end) {
@@ -82,9 +105,9 @@ public:
             const Vertex_handle a = outside->vertex(cw(e->second));
             const Vertex_handle b = outside->vertex(ccw(e->second));
             if (is_infinite(a) || is_infinite(b)) continue;
-            if (orientation(a->point(), b->point(), p) != CGAL::LEFT_TURN) throw UnsafeRefinementPoint{p};
+            if (orientation(a->point(), b->point(), p) != CGAL::LEFT_TURN) throw UnsafeRefinementPoint{global(p)};
         }
-        if (edges < 3 || face_begin == face_end) throw UnsafeRefinementPoint{p};
+        if (edges < 3 || face_begin == face_end) throw UnsafeRefinementPoint{global(p)};
         return CdtBase::star_hole(p, edge_begin, edge_end, face_begin, face_end);
     }
 };
@@ -249,7 +272,7 @@ void mark_parts(Cdt& cdt, const std::function<bool(Point)>& refine_part) {
                 const double clearance = twice_area / (3.0 * longest);
                 if (clearance > best_clearance) {
                     best_clearance = clearance;
-                    best_centroid = Point{(a.x() + b.x() + c.x()) / 3.0, (a.y() + b.y() + c.y()) / 3.0};
+                    best_centroid = cdt.global(CgalPoint((a.x() + b.x() + c.x()) / 3.0, (a.y() + b.y() + c.y()) / 3.0));
                 }
             }
             for (int i = 0; i < 3; ++i) {
@@ -302,7 +325,7 @@ Result<T> guarded(bool refining, Step&& step) {
         return fail(ErrorKind::MeshNotConverged,
                     fill("no refinement point near ({}, {}) splits its cavity in floating point; the rings have a "
                          "slit, spike or sliver too thin to mesh there: widen or remove it",
-                         fmt_num(u.p.x()), fmt_num(u.p.y())));
+                         fmt_num(u.p.x), fmt_num(u.p.y)));
     } catch (const UnsplittableEdge&) {
         return fail(ErrorKind::MeshNotConverged,
                     "a ring edge at a sharp corner became too short to split in floating point; the rings have "
@@ -324,7 +347,11 @@ struct Triangulator::Impl {
     Cdt cdt;
 };
 
-Triangulator::Triangulator() : impl_(std::make_unique<Impl>()) {}
+Triangulator::Triangulator(Point origin) : impl_(std::make_unique<Impl>()) {
+    // A non-finite origin (from refused coordinates) would spoil every point: those are
+    // refused one by one on insertion instead.
+    if (std::isfinite(origin.x) && std::isfinite(origin.y)) impl_->cdt.origin = origin;
+}
 Triangulator::~Triangulator() = default;
 
 Result<void> Triangulator::insert_rings(std::span<const std::span<const Point>> rings) {
@@ -342,7 +369,7 @@ Result<void> Triangulator::insert_rings(std::span<const std::span<const Point>> 
                 if (const char* why = refusal(ring[i])) {
                     return fail(ErrorKind::DegeneratePolygon, fill("constraint ring: {}", quoted_word(why)));
                 }
-                const VertexHandle v = cdt.insert(CgalPoint(ring[i].x, ring[i].y), hint);
+                const VertexHandle v = cdt.insert_given(ring[i], hint);
                 hint = v->face();
                 loop.push_back(v);
             }
@@ -360,7 +387,7 @@ Result<void> Triangulator::insert_seeds(std::span<const Point> seeds) {
         FaceHandle hint;
         for (const Point& s : seeds) {
             if (refusal(s) != nullptr) continue;
-            hint = impl_->cdt.insert(CgalPoint(s.x, s.y), hint)->face();
+            hint = impl_->cdt.insert_given(s, hint)->face();
         }
         return {};
     });
@@ -368,15 +395,27 @@ Result<void> Triangulator::insert_seeds(std::span<const Point> seeds) {
 
 Result<void> Triangulator::insert_seed_cloud(std::span<const Point> seeds) {
     return guarded<void>(false, [&]() -> Result<void> {
-        std::vector<CgalPoint> points;
+        std::vector<Point> points;
         points.reserve(seeds.size());
         for (const Point& s : seeds) {
-            if (refusal(s) == nullptr) points.emplace_back(s.x, s.y);
+            if (refusal(s) == nullptr) points.push_back(s);
         }
-        // The median policy is deterministic (no random shuffle, no shared generator).
-        CGAL::hilbert_sort(points.begin(), points.end());
+        // The median policy is deterministic (no random shuffle, no shared generator); the
+        // order of the given points is the order of their local positions, the same order.
+        struct Traits {
+            using Point_2 = Point;
+            struct Less_x_2 {
+                bool operator()(const Point& a, const Point& b) const { return a.x < b.x; }
+            };
+            struct Less_y_2 {
+                bool operator()(const Point& a, const Point& b) const { return a.y < b.y; }
+            };
+            Less_x_2 less_x_2_object() const { return {}; }
+            Less_y_2 less_y_2_object() const { return {}; }
+        };
+        CGAL::hilbert_sort(points.begin(), points.end(), Traits{});
         FaceHandle hint;
-        for (const CgalPoint& p : points) hint = impl_->cdt.insert(p, hint)->face();
+        for (const Point& p : points) hint = impl_->cdt.insert_given(p, hint)->face();
         return {};
     });
 }
@@ -387,7 +426,7 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
         Triangulation out;
         if (cdt.dimension() < 2) {
             for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
-                out.vertices.push_back(Point{v->point().x(), v->point().y()});
+                out.vertices.push_back(cdt.global(v));
             }
             return out;
         }
@@ -431,13 +470,13 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
         out.vertices.reserve(cdt.number_of_vertices());
         std::uint32_t next = 0;
         for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
-            v->info() = next++;
-            out.vertices.push_back(Point{v->point().x(), v->point().y()});
+            v->info().number = next++;
+            out.vertices.push_back(cdt.global(v));
         }
         out.faces.reserve(cdt.number_of_faces());
         for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
             if ((refinement.exclude_outer || refinement.refine_part) && !f->is_in_domain()) continue;
-            out.faces.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
+            out.faces.push_back({f->vertex(0)->info().number, f->vertex(1)->info().number, f->vertex(2)->info().number});
         }
         return out;
     });

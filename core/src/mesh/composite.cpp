@@ -218,9 +218,10 @@ Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<con
 
     const RegionLocator locator(regions);
     const double radius_edge_ratio = radius_edge_ratio_for_angle(options.min_angle_deg);
+    const Point origin = local_origin(rings);
     std::vector<Point> seeds;
     for (int pass = 1;; ++pass) {
-        Triangulator triangulator;
+        Triangulator triangulator(origin);
         if (auto ok = triangulator.insert_rings(rings); !ok) return std::unexpected(std::move(ok.error()));
         if (auto ok = triangulator.insert_seed_cloud(seeds); !ok) return std::unexpected(std::move(ok.error()));
 

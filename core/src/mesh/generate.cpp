@@ -36,7 +36,7 @@ Result<Mesh> generate_from_polygons(std::span<const Polygon> polygons, const Mes
         rings.emplace_back(p.exterior);
         for (const Ring& h : p.holes) rings.emplace_back(h);
     }
-    Triangulator triangulator;
+    Triangulator triangulator(local_origin(rings));
     if (auto ok = triangulator.insert_rings(rings); !ok) return std::unexpected(std::move(ok.error()));
     if (auto ok = triangulator.insert_seeds(seeds); !ok) return std::unexpected(std::move(ok.error()));
 
