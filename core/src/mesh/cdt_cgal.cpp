@@ -28,6 +28,9 @@ using Epick = CGAL::Exact_predicates_inexact_constructions_kernel;
 // A constraint edge too short for its split point to differ from its ends in floating point.
 struct UnsplittableEdge {};
 
+// A face so flat that its circumcentre overflows: no refinement point exists for it.
+struct FlatFace {};
+
 // The kernel with one construction guarded. Splitting a constraint edge at a sharp corner
 // doubles a vector from the corner until it reaches the edge's midpoint; when the two ends of
 // the edge are adjacent floating-point numbers the midpoint rounds onto an end, the vector is
@@ -41,6 +44,19 @@ struct K : Epick {
         }
     };
     Construct_scaled_vector_2 construct_scaled_vector_2_object() const { return {}; }
+
+    // The circumcentre of a face whose corners are almost collinear is far away or not a
+    // number; the exact predicates cannot take a non-finite point (converting it to an exact
+    // number aborts), so such a refinement point is refused.
+    struct Construct_circumcenter_2 {
+        template <class... Points>
+        Epick::Point_2 operator()(const Points&... points) const {
+            const Epick::Point_2 c = Epick().construct_circumcenter_2_object()(points...);
+            if (!std::isfinite(c.x()) || !std::isfinite(c.y())) throw FlatFace{};
+            return c;
+        }
+    };
+    Construct_circumcenter_2 construct_circumcenter_2_object() const { return {}; }
 };
 // A vertex's number in the result and, for a ring point or seed, the point as given: the
 // triangulation holds it relative to the local origin, and moving it back could round.
@@ -326,6 +342,10 @@ Result<T> guarded(bool refining, Step&& step) {
                     fill("no refinement point near ({}, {}) splits its cavity in floating point; the rings have a "
                          "slit, spike or sliver too thin to mesh there: widen or remove it",
                          fmt_num(u.p.x), fmt_num(u.p.y)));
+    } catch (const FlatFace&) {
+        return fail(ErrorKind::MeshNotConverged,
+                    "a face became too flat for its circumcentre to be a finite point; the rings have nearly "
+                    "collinear vertices closer together than their coordinates resolve: merge or remove them");
     } catch (const UnsplittableEdge&) {
         return fail(ErrorKind::MeshNotConverged,
                     "a ring edge at a sharp corner became too short to split in floating point; the rings have "
