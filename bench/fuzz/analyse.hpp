@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <cstdio>
+#include <string>
 
 #include "tavrix/geometry.hpp"
 #include "tavrix/section.hpp"
@@ -16,6 +18,10 @@ inline void mesh_and_solve(const Geometry& geometry) {
     // About 64 elements over the area, and never more than 256 added vertices.
     const MeshOptions options{area / 64.0, 30.0, 256};
     auto solved = section::Section::analyze(section, options);
+#ifdef TAVRIX_FUZZ_PRINT  // replaying a finding: what the analysis answered
+    std::printf("%s\n", solved ? ("solved, " + std::to_string(solved->mesh.elements.size()) + " elements").c_str()
+                                : solved.error().message().c_str());
+#endif
     if (!solved) return;
     const stress::LoadCase load{1.0, 2.0, 3.0, 4.0, 5.0, 0.0, 0.0, 6.0};
     (void)section::SolvedSection::stress(*solved, load);

@@ -9,6 +9,7 @@
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <CGAL/hilbert_sort.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <exception>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "mesh/cdt.hpp"
 #include "tavrix/format.hpp"
@@ -114,18 +116,42 @@ public:
     template <class EdgeIt, class FaceIt>
     Vertex_handle star_hole(const CgalPoint& p, EdgeIt edge_begin, EdgeIt edge_end, FaceIt face_begin,
                             FaceIt face_end) {
+        // The boundary edges must also follow one another round the cavity counter-clockwise
+        // (each starts where the one before ends), which is how the fan links the new faces.
         std::size_t edges = 0;
+        Vertex_handle first, previous_end;
         for (EdgeIt e = edge_begin; e != edge_end; ++e, ++edges) {
             // A boundary edge is given from the face outside the cavity, which lies on its left.
             const Face_handle outside = e->first;
             const Vertex_handle a = outside->vertex(cw(e->second));
             const Vertex_handle b = outside->vertex(ccw(e->second));
+            if (edges == 0) first = a;
+            else if (a != previous_end) throw UnsafeRefinementPoint{global(p)};
+            previous_end = b;
             if (is_infinite(a) || is_infinite(b)) continue;
             if (orientation(a->point(), b->point(), p) != CGAL::LEFT_TURN) throw UnsafeRefinementPoint{global(p)};
         }
-        if (edges < 3 || face_begin == face_end) throw UnsafeRefinementPoint{global(p)};
+        if (edges > 0 && previous_end != first) throw UnsafeRefinementPoint{global(p)};
+        // The cavity must also be a disk with every vertex on its boundary: a triangulated disk
+        // of F faces and B boundary edges has (F - B + 2) / 2 inner vertices, which the fan would
+        // leave without a face. (A point beyond the true conflict zone can make such a cavity.)
+        // And its faces must be distinct, none of them outside an edge of its boundary: near a
+        // flat configuration the search for the cavity can come back to faces it has taken.
+        zone_.clear();
+        for (FaceIt f = face_begin; f != face_end; ++f) zone_.push_back(&**f);
+        const std::size_t faces = zone_.size();
+        std::sort(zone_.begin(), zone_.end());
+        if (edges < 3 || faces + 2 != edges || std::adjacent_find(zone_.begin(), zone_.end()) != zone_.end()) {
+            throw UnsafeRefinementPoint{global(p)};
+        }
+        for (EdgeIt e = edge_begin; e != edge_end; ++e) {
+            if (std::binary_search(zone_.begin(), zone_.end(), &*e->first)) throw UnsafeRefinementPoint{global(p)};
+        }
         return CdtBase::star_hole(p, edge_begin, edge_end, face_begin, face_end);
     }
+
+private:
+    std::vector<const void*> zone_;  // the cavity's faces, reused from insertion to insertion
 };
 
 using VertexHandle = Cdt::Vertex_handle;
@@ -423,7 +449,6 @@ Result<void> Triangulator::insert_seed_cloud(std::span<const Point> seeds) {
         // The median policy is deterministic (no random shuffle, no shared generator); the
         // order of the given points is the order of their local positions, the same order.
         struct Traits {
-            using Point_2 = Point;
             struct Less_x_2 {
                 bool operator()(const Point& a, const Point& b) const { return a.x < b.x; }
             };
@@ -460,10 +485,9 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
         // A step inserts at most one vertex, so the budget is never overrun. A step may also
         // insert nothing: it drops a queued element that is no longer bad, or its refinement
         // point rounds onto an existing vertex, and then the same element comes back for ever.
-        // Every queued element was pushed by an insertion or by the initial scan, a bounded
-        // number per vertex and face, so a run of steps without a new vertex longer than the
-        // queues can hold means refinement is stuck.
-        const std::uint64_t idle_limit = 64 * (static_cast<std::uint64_t>(cdt.number_of_faces()) + 1024);
+        // The queues hold at most a few entries per face and edge (pushed by the initial scan
+        // or by an insertion), so a run of steps without a new vertex longer than sixteen per
+        // face means refinement is stuck.
         std::uint64_t idle = 0;
         while (!mesher.is_refinement_done()) {
             if (out.added_vertices >= refinement.vertex_budget) {
@@ -475,7 +499,7 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
             if (added != out.added_vertices) {
                 out.added_vertices = added;
                 idle = 0;
-            } else if (++idle > idle_limit + 64 * added) {
+            } else if (++idle > 16 * static_cast<std::uint64_t>(cdt.number_of_faces()) + 1024) {
                 return fail(ErrorKind::MeshNotConverged,
                             fill("refinement made no progress after {} vertices were added (a refinement point falls "
                                  "on an existing vertex); the rings have a spike or sliver too thin to mesh: widen or "
