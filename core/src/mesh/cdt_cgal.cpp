@@ -387,6 +387,19 @@ Result<T> guarded(bool refining, Step&& step) {
     }
 }
 
+// The coordinate orders of given points, for sorting them along a space-filling curve.
+struct GivenPointOrder {
+    using Point_2 = Point;
+    struct Less_x_2 {
+        bool operator()(const Point& a, const Point& b) const { return a.x < b.x; }
+    };
+    struct Less_y_2 {
+        bool operator()(const Point& a, const Point& b) const { return a.y < b.y; }
+    };
+    Less_x_2 less_x_2_object() const { return {}; }
+    Less_y_2 less_y_2_object() const { return {}; }
+};
+
 }  // namespace
 
 struct Triangulator::Impl {
@@ -448,17 +461,7 @@ Result<void> Triangulator::insert_seed_cloud(std::span<const Point> seeds) {
         }
         // The median policy is deterministic (no random shuffle, no shared generator); the
         // order of the given points is the order of their local positions, the same order.
-        struct Traits {
-            struct Less_x_2 {
-                bool operator()(const Point& a, const Point& b) const { return a.x < b.x; }
-            };
-            struct Less_y_2 {
-                bool operator()(const Point& a, const Point& b) const { return a.y < b.y; }
-            };
-            Less_x_2 less_x_2_object() const { return {}; }
-            Less_y_2 less_y_2_object() const { return {}; }
-        };
-        CGAL::hilbert_sort(points.begin(), points.end(), Traits{});
+        CGAL::hilbert_sort(points.begin(), points.end(), GivenPointOrder{});
         FaceHandle hint;
         for (const Point& p : points) hint = impl_->cdt.insert_given(p, hint)->face();
         return {};
