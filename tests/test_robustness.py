@@ -18,7 +18,8 @@ SANITIZED = "asan" in os.environ.get("LD_PRELOAD", "")
 
 def run_child(code, memory_gb=4, timeout=120):
     """Runs `code` in a fresh interpreter under an address-space cap (none under a sanitizer,
-    whose shadow memory needs the whole space) and returns the completed process."""
+    whose shadow memory needs the whole space; there the time limit is ten times longer) and
+    returns the completed process."""
 
     def cap():
         if not SANITIZED:
@@ -29,7 +30,7 @@ def run_child(code, memory_gb=4, timeout=120):
         [sys.executable, "-P", "-c", textwrap.dedent(code)],
         capture_output=True,
         text=True,
-        timeout=timeout,
+        timeout=timeout * (10 if SANITIZED else 1),
         preexec_fn=cap,
         env=dict(os.environ),
     )
