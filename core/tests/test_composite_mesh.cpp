@@ -305,9 +305,14 @@ TEST(CompositeMesh, ErrorsNameTheirCause) {
                  "max_area=0 of region 0 is not a positive area; ask for a largest element area above 0");
     expect_error(mesh_regions(two, {5, -1.5}), ErrorKind::MeshNotConverged,
                  "max_area=-1.5 of region 1 is not a positive area; ask for a largest element area above 0");
-    expect_error(mesh_regions(two, {1e-12, 5}), ErrorKind::MeshNotConverged,
-                 "max_area=0.000000000001 of region 0 allows up to 400000000000000 added vertices, more than memory "
-                 "can hold (" + std::to_string(mesh::max_vertex_budget()) + "); coarsen max_area");
+    {
+        auto r = mesh_regions(two, {1e-12, 5});
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().kind, ErrorKind::MeshNotConverged);
+        EXPECT_TRUE(r.error().detail.starts_with("max_area=0.000000000001 of region 0 allows up to 400000000000000 "
+                                                 "added vertices; meshing and solving them needs about "))
+            << r.error().detail;
+    }
 
     // A film 5e-5 thick collapses under the tolerance of 1e-4: nothing to mesh.
     expect_error(mesh_regions({rect(0, 0, 1000, 5e-5)}, {1000}), ErrorKind::EmptyMesh,

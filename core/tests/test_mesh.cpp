@@ -312,15 +312,32 @@ TEST(MeshGenerate, UnreachableAreaLimitsAreRefusedUpFront) {
                  "max_area=0 is not a positive area; ask for a largest element area above 0");
     expect_error(mesh_polygons(square, options(-2.5)), ErrorKind::MeshNotConverged,
                  "max_area=-2.5 is not a positive area; ask for a largest element area above 0");
-    // Budgets of 4e12 and (saturated) 2^64 - 1 added vertices: no machine holds that mesh.
-    const std::string limit = std::to_string(mesh::max_vertex_budget());
-    expect_error(mesh_polygons(square, options(1e-12)), ErrorKind::MeshNotConverged,
-                 "max_area=0.000000000001 allows up to 4000000000000 added vertices, more than memory can hold (" +
-                     limit + "); coarsen max_area");
-    expect_error(mesh_polygons(square, options(1e-300)), ErrorKind::MeshNotConverged,
-                 "max_area=" + std::string("0.") + std::string(299, '0') +
-                     "1 allows up to 18446744073709551615 added vertices, more than memory can hold (" + limit +
-                     "); coarsen max_area");
+    // Budgets of 4e12 and (saturated) 2^64 - 1 added vertices: no machine holds that analysis.
+    // The memory this process can use changes from call to call, so only the rest is fixed.
+    auto expect_refused = [&](double max_area, const std::string& head) {
+        auto r = mesh_polygons(square, options(max_area));
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().kind, ErrorKind::MeshNotConverged);
+        EXPECT_TRUE(r.error().detail.starts_with(head)) << r.error().detail;
+        EXPECT_TRUE(r.error().detail.ends_with(" MB this process can use; coarsen max_area")) << r.error().detail;
+    };
+    expect_refused(1e-12, "max_area=0.000000000001 allows up to 4000000000000 added vertices; meshing and solving "
+                          "them needs about ");
+    expect_refused(1e-300, "max_area=" + std::string("0.") + std::string(299, '0') +
+                               "1 allows up to 18446744073709551615 added vertices; meshing and solving them needs");
+}
+
+TEST(MeshGenerate, AnalysisMemoryIsEstimatedFromTheBudget) {
+    // At least the bytes of the triangulation alone (about 200 per vertex), more than linear.
+    EXPECT_GT(mesh::analysis_bytes(1000000), 200u * 1000000);
+    EXPECT_GT(mesh::analysis_bytes(4000000), 4 * mesh::analysis_bytes(1000000) - 4 * (64u << 20));
+    EXPECT_EQ(mesh::analysis_bytes(std::numeric_limits<std::uint64_t>::max()), std::numeric_limits<std::uint64_t>::max());
+    // What fits is accepted; what the process's memory cannot hold is refused with both numbers.
+    EXPECT_TRUE(mesh::check_budget_memory(1000, "max_area=1").has_value());
+    auto refused = mesh::check_budget_memory(std::uint64_t{1} << 40, "max_area=1");
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_NE(refused.error().detail.find("more than the "), std::string::npos);
+    EXPECT_GT(mesh::available_bytes(), 0u);
 }
 
 TEST(MeshGenerate, ExhaustedBudgetReportsTheBudgetUsed) {
@@ -410,4 +427,21 @@ TEST(Triangulator, VertexBudgetSaturates) {
     EXPECT_EQ(mesh::vertex_budget(7, -5.0), 7u);
     EXPECT_EQ(mesh::vertex_budget(7, kInf), std::numeric_limits<std::uint64_t>::max());
     EXPECT_EQ(mesh::vertex_budget(7, 4.7e18), std::numeric_limits<std::uint64_t>::max());  // 1.88e19 >= 2^64
+}
+
+TEST(MeshGenerate, NearlyCollinearVerticesFarApartEndInAnErrorNotACorruptTriangulation) {
+    // Found by fuzzing: points strung along the diagonal out to 8.6e6 mm with others 1e-5 mm
+    // apart near the origin. A split point's cavity came back with faces twice and its edges
+    // out of order; filling it linked a face to itself and the split lost its edge's ends.
+    const std::vector<Ring> outers{{{-8588235.294127649, -8588235.294127649}, {-1.0008588235294118e-05, -1.0009453116655223e-05}, {-8.588245294117648, -8.588245294117648}, {-1.0017176470588235e-05, -1.001804135194934e-05}, {-8.577869159227895, -8.588245294117648}, {-1.0017176556470587e-05, -1.0018041437831693e-05}}};
+    const std::vector<Ring> holes{{{-85.71756550469216, -25.423066382085906}, {-85.71756540469217, -25.423066382085906}, {-85.71756550469216, -25.423066282085905}}, {{-0.000868840705882353, -0.0010100180413519493}, {-0.10001, -0.10001}, {-0.03890677271686885, -0.10001}, {-0.000868840705882353, -0.0010100180413519493}, {-0.10001, -0.10001}, {-0.03890677271686885, -0.10001}, {-1453.4218456603346, -608.9875738971542}, {-0.04076669489585717, -0.10607469825284199}}, {{-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-0.02085229800869765, -0.023916309605554287}, {-1.0000614655756467e-05, -1.0000614587624933e-05}, {-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-0.02085229800869765, -0.023916309605554287}, {-1.0000614655756467e-05, -1.0000614587624933e-05}, {-0.014544218356603345, -0.01376295643549248}, {-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-0.02085229800869765, -0.023916309605554287}, {-1.0000614655756467e-05, -1.0000614587624933e-05}, {-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-0.02085229800869765, -0.023916309605554287}, {-1.0000614655756467e-05, -1.0000614587624933e-05}, {-0.014544218356603345, -0.01376295643549248}, {-0.10001, -0.10001}, {-0.10001, -0.10001}}, {{-34.17564134203098, -25.52682773098344}, {-34.17464134203098, -25.52682773098344}, {-34.17564134203098, -25.52582773098344}}, {{-0.029485852597848475, -0.034942478828107124}, {-9.999999900000001e-06, -1e-05}, {-0.10001, -0.10001}, {-8588235.294127649, -8588235.294127649}, {-0.9928077416647593, -0.21716114061188682}, {-8588235.294127649, -8588235.294127649}, {-0.10001, -0.10001}, {-0.10001, -0.10001}, {-0.08020989318684672, -0.0997689074540322}, {-0.10001, -0.010164879072251467}, {-0.08020989318674672, -0.0997689074540322}}};
+    auto g = Geometry::from_contours(outers, holes);
+    ASSERT_TRUE(g.has_value()) << g.error().message();
+    const MeshOptions small{g->net_area() / 64.0, 30.0, 256};
+    auto mesh = Mesh::generate_with_seeds(*g, small, {});
+    if (mesh) {
+        EXPECT_GT(mesh->elements.size(), 0u);
+    } else {
+        EXPECT_EQ(mesh.error().kind, ErrorKind::MeshNotConverged) << mesh.error().message();
+    }
 }

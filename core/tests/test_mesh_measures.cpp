@@ -57,6 +57,23 @@ TEST(MeshMeasures, RectangleMomentsMatchClosedFormInEitherOrientation) {
     }
 }
 
+TEST(MeshMeasures, ARectangleFarFromTheOriginKeepsItsClosedFormMoments) {
+    // 100 x 50 drawn at site coordinates: the sums are taken near the mesh, so the centroidal
+    // moments keep the closed form b h³ / 12 instead of a parallel-axis cancellation of 1e18.
+    const double w = 100, h = 50;
+    for (const double d : {1e6, 1e7, 1e8}) {
+        Mesh mesh = rectangle_mesh(w, h, false);
+        for (Point& p : mesh.nodes) p = Point{p.x + d, p.y - d};
+        const AreaMoments m = Mesh::area_moments(mesh);
+        EXPECT_NEAR(m.area, w * h, 1e-12 * w * h) << d;
+        EXPECT_NEAR(m.cx, d + w / 2, 1e-15 * d) << d;
+        EXPECT_NEAR(m.cy, -d + h / 2, 1e-15 * d) << d;
+        EXPECT_NEAR(m.ixx_c, w * h * h * h / 12, 1e-12 * w * h * h * h / 12) << d;
+        EXPECT_NEAR(m.iyy_c, h * w * w * w / 12, 1e-12 * h * w * w * w / 12) << d;
+        EXPECT_NEAR(m.ixy_c, 0.0, 1e-12 * h * w * w * w / 12) << d;
+    }
+}
+
 TEST(MeshMeasures, ClockwiseElementsGiveTheSameGeometricProperties) {
     // A rotated parallelogram with a product moment, as two triangles in both orientations.
     const std::vector<Point> c{{0, 0}, {5, 1}, {7, 4}, {2, 3}};

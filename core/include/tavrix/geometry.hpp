@@ -71,6 +71,14 @@ struct Bounds {
     }
 };
 
+// The origin about which sums over a region in the box are taken, so that they keep the
+// region's own precision however far from the caller's origin it is drawn: a multiple of a
+// power of two 2^k of at least four times the box's extent, the centre rounded toward zero to
+// it. Every coordinate x in the box then moves exactly (x - origin is a double and adding the
+// origin back gives x), and a box near the caller's origin (within a few times its size) gets
+// the origin (0, 0) itself. An empty or non-finite box gets (0, 0).
+Point local_origin(const Bounds& box);
+
 // A plane affine map, 3 x 3 row-major with the rows (a, b, c), (d, e, f), (0, 0, 1):
 // (x, y) goes to (a x + b y + c, d x + e y + f). Only the first two rows are read.
 using Affine = std::array<double, 9>;

@@ -1,6 +1,10 @@
 #include "tavrix/geometry.hpp"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "tavrix/format.hpp"
 #include "tavrix/ops.hpp"
@@ -34,19 +38,80 @@ Result<void> check_ring(std::span<const Point> ring) {
     return {};
 }
 
-// The union of the even-odd regions of several rings. Union is associative, so uniting in
-// pairs, level by level, gives the region of uniting them one after another; the number of
-// operations is the same, but each vertex is read about log n times instead of once per
-// later ring, as a growing result would be.
-Result<std::vector<Polygon>> unite(std::span<const Ring* const> rings) {
-    std::vector<std::vector<Polygon>> parts;
-    parts.reserve(rings.size());
-    for (const Ring* ring : rings) {
-        const Polygon poly = closed_polygon(*ring);
-        auto region = ops::boolean({}, std::span<const Polygon>(&poly, 1), ops::BoolOp::Union);
-        if (!region) return region;
-        parts.push_back(std::move(*region));
+// Pairs of boxes that overlap (closed: touching counts), each pair once with the smaller index
+// first, found by a sweep along the axis in which the boxes spread most: sorted by their
+// start, each box is compared only with those whose extent along the axis it still meets. For
+// loops scattered over a drawing this is near-linear; a Boolean operation on everything at
+// once would cost the clipper a scan of all loops crossing each of its scan lines.
+std::vector<std::pair<std::size_t, std::size_t>> overlapping_boxes(std::span<const Bounds> boxes, double tol) {
+    const std::size_t n = boxes.size();
+    Bounds all = Bounds::none();
+    double size_x = 0.0, size_y = 0.0;
+    for (const Bounds& b : boxes) {
+        all.widen(std::array{Point{b.xmin, b.ymin}, Point{b.xmax, b.ymax}});
+        size_x += b.xmax - b.xmin;
+        size_y += b.ymax - b.ymin;
     }
+    // The axis along which the boxes cover the extent the fewest times.
+    const bool along_x = (all.xmax - all.xmin) * size_y >= (all.ymax - all.ymin) * size_x;
+    auto lo = [&](const Bounds& b) { return along_x ? b.xmin : b.ymin; };
+    auto hi = [&](const Bounds& b) { return along_x ? b.xmax : b.ymax; };
+    auto cross_overlap = [&](const Bounds& a, const Bounds& b) {
+        return along_x ? a.ymin <= b.ymax + tol && b.ymin <= a.ymax + tol : a.xmin <= b.xmax + tol && b.xmin <= a.xmax + tol;
+    };
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = i;
+    // NaN-free: coordinates were checked before any box was made.
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lo(boxes[a]) < lo(boxes[b]); });
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    std::vector<std::size_t> active;
+    for (const std::size_t i : order) {
+        const double start = lo(boxes[i]);
+        std::erase_if(active, [&](std::size_t j) { return hi(boxes[j]) + tol < start; });
+        for (const std::size_t j : active) {
+            if (cross_overlap(boxes[i], boxes[j])) pairs.emplace_back(std::min(i, j), std::max(i, j));
+        }
+        active.push_back(i);
+    }
+    return pairs;
+}
+
+// Groups of items joined by overlapping boxes, each group in item order, the groups in the
+// order of their first items.
+std::vector<std::vector<std::size_t>> overlap_groups(std::span<const Bounds> boxes) {
+    const std::size_t n = boxes.size();
+    std::vector<std::size_t> parent(n);
+    for (std::size_t i = 0; i < n; ++i) parent[i] = i;
+    auto root = [&](std::size_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    };
+    for (const auto& [a, b] : overlapping_boxes(boxes, 0.0)) {
+        const std::size_t ra = root(a), rb = root(b);
+        if (ra != rb) parent[std::max(ra, rb)] = std::min(ra, rb);
+    }
+    std::vector<std::vector<std::size_t>> groups;
+    std::vector<std::size_t> group_of(n, n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::size_t r = root(i);
+        if (group_of[r] == n) {
+            group_of[r] = groups.size();
+            groups.emplace_back();
+        }
+        groups[group_of[r]].push_back(i);
+    }
+    return groups;
+}
+
+Bounds box_of(const Polygon& p) {
+    Bounds b = Bounds::none();
+    b.widen(p.exterior);
+    return b;
+}
+
+// The union of regions in pairs, level by level: the same region as uniting them one after
+// another, but each vertex is read about log n times instead of once per later region.
+Result<std::vector<Polygon>> unite_tree(std::vector<std::vector<Polygon>> parts) {
     while (parts.size() > 1) {
         std::vector<std::vector<Polygon>> next;
         next.reserve((parts.size() + 1) / 2);
@@ -61,14 +126,70 @@ Result<std::vector<Polygon>> unite(std::span<const Ring* const> rings) {
     return parts.empty() ? std::vector<Polygon>{} : std::move(parts.front());
 }
 
+// The union of the even-odd regions of several rings. Each ring is first made a region of
+// its own; regions whose boxes overlap, directly or through others, are united together, and
+// the others are left as they are, since they cannot meet.
+Result<std::vector<Polygon>> unite(std::span<const Ring* const> rings) {
+    std::vector<std::vector<Polygon>> parts;
+    std::vector<Bounds> boxes;
+    parts.reserve(rings.size());
+    boxes.reserve(rings.size());
+    for (const Ring* ring : rings) {
+        const Polygon poly = closed_polygon(*ring);
+        auto region = ops::boolean({}, std::span<const Polygon>(&poly, 1), ops::BoolOp::Union);
+        if (!region) return region;
+        if (region->empty()) continue;
+        Bounds box = Bounds::none();
+        for (const Polygon& p : *region) box.widen(p.exterior);
+        parts.push_back(std::move(*region));
+        boxes.push_back(box);
+    }
+    std::vector<Polygon> out;
+    for (const std::vector<std::size_t>& group : overlap_groups(boxes)) {
+        std::vector<std::vector<Polygon>> members;
+        members.reserve(group.size());
+        for (const std::size_t i : group) members.push_back(std::move(parts[i]));
+        auto united = unite_tree(std::move(members));
+        if (!united) return united;
+        for (Polygon& p : *united) out.push_back(std::move(p));
+    }
+    return out;
+}
+
 // result = result OP (union of `rings`): the same region as applying OP ring by ring, since
-// subtracting rings one at a time subtracts their union.
+// subtracting rings one at a time subtracts their union. The operation runs only on groups of
+// polygons whose boxes overlap; elsewhere the answer is known without it (a polygon of the
+// result that meets no ring is kept by a union or a difference, a ring's polygon that meets
+// no polygon of the result is added by a union).
 Result<std::vector<Polygon>> combine(std::vector<Polygon> result, std::span<const Ring* const> rings,
                                      ops::BoolOp op) {
     if (rings.empty()) return result;
     auto combined = unite(rings);
     if (!combined) return combined;
-    return ops::boolean(result, *combined, op);
+    if (result.empty() && op == ops::BoolOp::Union) return combined;
+    const std::size_t n_result = result.size();
+    std::vector<Bounds> boxes;
+    boxes.reserve(n_result + combined->size());
+    for (const Polygon& p : result) boxes.push_back(box_of(p));
+    for (const Polygon& p : *combined) boxes.push_back(box_of(p));
+    std::vector<Polygon> out;
+    for (const std::vector<std::size_t>& group : overlap_groups(boxes)) {
+        std::vector<Polygon> subject, clip;
+        for (const std::size_t i : group) {
+            if (i < n_result) subject.push_back(std::move(result[i]));
+            else clip.push_back(std::move((*combined)[i - n_result]));
+        }
+        if (clip.empty() || (subject.empty() && op == ops::BoolOp::Union)) {
+            for (Polygon& p : subject) out.push_back(std::move(p));
+            for (Polygon& p : clip) out.push_back(std::move(p));
+            continue;
+        }
+        if (subject.empty()) continue;  // a difference from nothing
+        auto part = ops::boolean(subject, clip, op);
+        if (!part) return part;
+        for (Polygon& p : *part) out.push_back(std::move(p));
+    }
+    return out;
 }
 
 std::vector<const Ring*> pointers(std::span<const Ring> rings) {
@@ -105,6 +226,18 @@ bool contained_in(const Ring& w, const Ring& ring) {
 }
 
 }  // namespace
+
+Point local_origin(const Bounds& box) {
+    auto axis = [](double lo, double hi) {
+        if (!(lo <= hi) || !std::isfinite(lo) || !std::isfinite(hi)) return 0.0;
+        const double extent = hi - lo, centre = lo / 2.0 + hi / 2.0;
+        int exponent = 0;
+        std::frexp(4.0 * extent, &exponent);  // 4 extent < 2^exponent
+        const double step = std::ldexp(1.0, exponent);
+        return std::trunc(centre / step) * step;
+    };
+    return Point{axis(box.xmin, box.xmax), axis(box.ymin, box.ymax)};
+}
 
 Result<void> check_coordinates(std::span<const Ring> rings) {
     for (const Ring& r : rings)
@@ -192,13 +325,13 @@ Result<Geometry> Geometry::from_polygons(std::span<const Ring> contours) {
     std::vector<std::size_t> depth(n, 0);
     std::vector<Bounds> boxes(n, Bounds::none());
     for (std::size_t w = 0; w < n; ++w) boxes[w].widen(cleaned[w]);
-    std::size_t deepest = 0;
-    for (std::size_t w = 0; w < n; ++w) {
-        for (std::size_t i = 0; i < n; ++i) {
-            if (i != w && box_within(boxes[w], boxes[i]) && contained_in(cleaned[w], cleaned[i])) ++depth[w];
-        }
-        deepest = std::max(deepest, depth[w]);
+    // Only a ring whose box overlaps another's can lie inside it.
+    for (const auto& [a, b] : overlapping_boxes(boxes, kVertexTol)) {
+        if (box_within(boxes[a], boxes[b]) && contained_in(cleaned[a], cleaned[b])) ++depth[a];
+        if (box_within(boxes[b], boxes[a]) && contained_in(cleaned[b], cleaned[a])) ++depth[b];
     }
+    std::size_t deepest = 0;
+    for (std::size_t w = 0; w < n; ++w) deepest = std::max(deepest, depth[w]);
     std::vector<Polygon> result;
     for (std::size_t level = 0; level <= deepest; ++level) {
         std::vector<const Ring*> at_level;

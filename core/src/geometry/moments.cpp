@@ -11,7 +11,11 @@ namespace {
 // A clipped part of this area or less counts as empty.
 constexpr double kMinClippedArea = 1e-12;
 
+// Sums about a local origin (near the geometry, see local_origin): about the caller's origin, the
+// second moments would come from sums of order A d² less a parallel-axis term of the same
+// order, and a section drawn far away (d = 1e7 mm) would lose every digit to rounding.
 struct Sums {
+    Point origin;
     double a = 0.0, sx = 0.0, sy = 0.0, ixx0 = 0.0, iyy0 = 0.0, ixy0 = 0.0;
 
     void add_ring(const Ring& ring) {
@@ -19,8 +23,8 @@ struct Sums {
         const std::size_t n = pts.size();
         if (n < 3) return;
         for (std::size_t i = 0; i < n; ++i) {
-            const double x0 = pts[i].x, y0 = pts[i].y;
-            const double x1 = pts[(i + 1) % n].x, y1 = pts[(i + 1) % n].y;
+            const double x0 = pts[i].x - origin.x, y0 = pts[i].y - origin.y;
+            const double x1 = pts[(i + 1) % n].x - origin.x, y1 = pts[(i + 1) % n].y - origin.y;
             const double c = x0 * y1 - x1 * y0;
             a += c / 2.0;
             sx += (x0 + x1) * c / 6.0;
@@ -148,17 +152,20 @@ RegionPart region(std::span<const Polygon> polygons, const Bounds& b, double lin
 }  // namespace
 
 AreaMoments Geometry::area_moments() const {
+    const Bounds b = bounds();
     Sums s;
+    s.origin = local_origin(b);
     for (const Polygon& p : polygons_) {
         s.add_ring(p.exterior);
         for (const Ring& h : p.holes) s.add_ring(h);
     }
+    const double cx = s.sx / s.a, cy = s.sy / s.a;  // from the local origin
     AreaMoments m;
-    m.cx = s.sx / s.a;
-    m.cy = s.sy / s.a;
-    m.ixx_c = std::fabs(s.ixx0 - s.a * m.cy * m.cy);
-    m.iyy_c = std::fabs(s.iyy0 - s.a * m.cx * m.cx);
-    m.ixy_c = s.ixy0 - s.a * m.cx * m.cy;
+    m.cx = s.origin.x + cx;
+    m.cy = s.origin.y + cy;
+    m.ixx_c = std::fabs(s.ixx0 - s.a * cy * cy);
+    m.iyy_c = std::fabs(s.iyy0 - s.a * cx * cx);
+    m.ixy_c = s.ixy0 - s.a * cx * cy;
     m.area = std::fabs(s.a);
     return m;
 }

@@ -14,11 +14,14 @@ double signed_area(std::span<const Point> ring) {
     const auto pts = open_view(ring);
     const std::size_t n = pts.size();
     if (n < 3) return 0.0;
+    // About the first vertex: products of coordinates far from the origin would cancel to
+    // rounding noise. The edges from and to that vertex then contribute nothing.
+    const Point o = pts[0];
     double twice = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point& a = pts[i];
-        const Point& b = pts[(i + 1) % n];
-        twice += a.x * b.y - b.x * a.y;
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const double ax = pts[i].x - o.x, ay = pts[i].y - o.y;
+        const double bx = pts[i + 1].x - o.x, by = pts[i + 1].y - o.y;
+        twice += ax * by - bx * ay;
     }
     return twice / 2.0;
 }
@@ -28,13 +31,19 @@ Point first_moments(std::span<const Point> ring) {
     const std::size_t n = pts.size();
     Point s{0.0, 0.0};
     if (n < 3) return s;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point& a = pts[i];
-        const Point& b = pts[(i + 1) % n];
-        const double c = a.x * b.y - b.x * a.y;
-        s.x += (a.x + b.x) * c / 6.0;
-        s.y += (a.y + b.y) * c / 6.0;
+    // About the first vertex, then moved to the origin: S = S_o + A o.
+    const Point o = pts[0];
+    double twice = 0.0;
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+        const double ax = pts[i].x - o.x, ay = pts[i].y - o.y;
+        const double bx = pts[i + 1].x - o.x, by = pts[i + 1].y - o.y;
+        const double c = ax * by - bx * ay;
+        twice += c;
+        s.x += (ax + bx) * c / 6.0;
+        s.y += (ay + by) * c / 6.0;
     }
+    s.x += twice / 2.0 * o.x;
+    s.y += twice / 2.0 * o.y;
     return s;
 }
 

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "tavrix/error.hpp"
@@ -56,9 +57,16 @@ struct Triangulation {
 
 // One constrained triangulation, built in steps: rings, then seeds, then one refinement.
 // After an error the triangulator is spent and must be discarded.
+//
+// It works relative to a local origin given at construction (near what is meshed):
+// points are moved by -origin on the way in and come out as they were given; the vertices
+// that refinement adds are moved by +origin on the way out. The refinement's
+// constructions are rounded to the precision of the coordinates they work on; relative to a
+// local origin that precision is the section's own, so the same section meshes the same
+// wherever it is drawn.
 class Triangulator {
 public:
-    Triangulator();
+    explicit Triangulator(Point origin = Point{0.0, 0.0});
     ~Triangulator();
     Triangulator(const Triangulator&) = delete;
     Triangulator& operator=(const Triangulator&) = delete;
@@ -93,6 +101,11 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+// The centre of the box of the rings (the origin when they have none), the local origin for
+// a Triangulator: a section and the same section shifted by a representable amount then have
+// the same local coordinates and mesh alike.
+Point local_origin(std::span<const std::span<const Point>> rings);
+
 // 0.5 / sin(min_angle_deg in radians), or +inf when that sine is exactly 0.
 double radius_edge_ratio_for_angle(double min_angle_deg);
 
@@ -101,7 +114,19 @@ double radius_edge_ratio_for_angle(double min_angle_deg);
 // unsigned 64-bit integer, a NaN giving 0 and values of 2^64 or more giving 2^64 − 1.
 std::uint64_t vertex_budget(std::uint64_t vertex_cap, double x);
 
-// The largest budget of added vertices whose mesh this machine's memory can hold.
-std::uint64_t max_vertex_budget();
+// Bytes one analysis (triangulation, six-node mesh, stiffness matrix and its factor, results)
+// may need at its peak when meshing may add up to `added_vertices`; measured on this engine
+// and rounded up, growing slightly faster than linearly as the factor fills in.
+std::uint64_t analysis_bytes(std::uint64_t added_vertices);
+
+// Bytes this process can still allocate: the least of the memory the system has available,
+// what the process's own address-space and data limits leave, and its control group's limit.
+std::uint64_t available_bytes();
+
+// Refuses, before any work, a budget whose analysis cannot fit in memory (or whose vertices a
+// mesh cannot number). `what` names the request, for instance "max_area=0.001"; the detail
+// reads "{what} allows up to {} added vertices; meshing and solving them needs about {} MB,
+// more than the {} MB this process can use; coarsen max_area".
+Result<void> check_budget_memory(std::uint64_t budget, const std::string& what);
 
 }  // namespace tavrix::mesh

@@ -9,6 +9,7 @@
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <CGAL/hilbert_sort.h>
 
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <exception>
@@ -16,6 +17,7 @@
 #include <limits>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "mesh/cdt.hpp"
 #include "tavrix/format.hpp"
@@ -23,9 +25,50 @@
 namespace tavrix::mesh {
 namespace {
 
-using K = CGAL::Exact_predicates_inexact_constructions_kernel;
+using Epick = CGAL::Exact_predicates_inexact_constructions_kernel;
+
+// A constraint edge too short for its split point to differ from its ends in floating point.
+struct UnsplittableEdge {};
+
+// A face so flat that its circumcentre overflows: no refinement point exists for it.
+struct FlatFace {};
+
+// The kernel with one construction guarded. Splitting a constraint edge at a sharp corner
+// doubles a vector from the corner until it reaches the edge's midpoint; when the two ends of
+// the edge are adjacent floating-point numbers the midpoint rounds onto an end, the vector is
+// zero and the doubling would never end. Scaling to a zero or non-finite vector is refused.
+struct K : Epick {
+    struct Construct_scaled_vector_2 {
+        Epick::Vector_2 operator()(const Epick::Vector_2& v, const Epick::FT& s) const {
+            const double x = v.x() * s, y = v.y() * s;
+            if (!std::isfinite(x) || !std::isfinite(y) || (x == 0.0 && y == 0.0)) throw UnsplittableEdge{};
+            return Epick::Vector_2(x, y);
+        }
+    };
+    Construct_scaled_vector_2 construct_scaled_vector_2_object() const { return {}; }
+
+    // The circumcentre of a face whose corners are almost collinear is far away or not a
+    // number; the exact predicates cannot take a non-finite point (converting it to an exact
+    // number aborts), so such a refinement point is refused.
+    struct Construct_circumcenter_2 {
+        template <class... Points>
+        Epick::Point_2 operator()(const Points&... points) const {
+            const Epick::Point_2 c = Epick().construct_circumcenter_2_object()(points...);
+            if (!std::isfinite(c.x()) || !std::isfinite(c.y())) throw FlatFace{};
+            return c;
+        }
+    };
+    Construct_circumcenter_2 construct_circumcenter_2_object() const { return {}; }
+};
+// A vertex's number in the result and, for a ring point or seed, the point as given: the
+// triangulation holds it relative to the local origin, and moving it back could round.
+struct VertexInfo {
+    std::uint32_t number = 0;
+    bool given = false;
+    tavrix::Point at;
+};
 using VertexBase =
-    CGAL::Delaunay_mesh_vertex_base_2<K, CGAL::Triangulation_vertex_base_with_info_2<std::uint32_t, K>>;
+    CGAL::Delaunay_mesh_vertex_base_2<K, CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K>>;
 // The face info is the number of constraint crossings from the unbounded face, or the part
 // number when parts are classified (-1: not yet reached), set once before refinement.
 using FaceBase = CGAL::Delaunay_mesh_face_base_2<
@@ -34,8 +77,83 @@ using FaceBase = CGAL::Delaunay_mesh_face_base_2<
 using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 // A constraint crossing another one would need a constructed intersection point: CGAL
 // throws instead, and the crossing comes back as an error.
-using Cdt = CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::No_constraint_intersection_requiring_constructions_tag>;
+using CdtBase =
+    CGAL::Constrained_Delaunay_triangulation_2<K, Tds, CGAL::No_constraint_intersection_requiring_constructions_tag>;
 using CgalPoint = K::Point_2;
+
+// A refinement point that cannot be inserted without breaking the triangulation.
+struct UnsafeRefinementPoint {
+    tavrix::Point p;  // in the caller's coordinates
+};
+
+// The constrained triangulation, with one guard on the step through which refinement inserts
+// every vertex. The predicates are exact but the refinement points (circumcentres, splits of
+// constraint edges) are rounded constructions: near a slit or spike thinner than that
+// rounding, a point meant to split an edge or to fill a cavity can land on or beyond one of
+// the cavity's edges, even beyond a neighbouring constraint. Re-triangulating the cavity as a
+// fan from such a point makes flat or inverted faces and unlinks neighbours, and the next
+// walk through the triangulation follows a null face. So before the cavity is replaced, the
+// point must lie strictly inside it (exactly: strictly left of every boundary edge, walked
+// with the cavity on its left); otherwise refinement stops with an error instead.
+class Cdt : public CdtBase {
+public:
+    // The local origin: the triangulation holds points less this, so that its rounded
+    // constructions keep the section's own precision wherever it is drawn.
+    tavrix::Point origin;
+
+    CgalPoint local(const tavrix::Point& p) const { return CgalPoint(p.x - origin.x, p.y - origin.y); }
+    tavrix::Point global(const CgalPoint& p) const { return tavrix::Point{p.x() + origin.x, p.y() + origin.y}; }
+    tavrix::Point global(const Vertex_handle& v) const { return v->info().given ? v->info().at : global(v->point()); }
+
+    // Inserts a given point, remembering it as given.
+    Vertex_handle insert_given(const tavrix::Point& p, Face_handle hint) {
+        const Vertex_handle v = insert(local(p), hint);
+        v->info().given = true;
+        v->info().at = p;
+        return v;
+    }
+
+    template <class EdgeIt, class FaceIt>
+    Vertex_handle star_hole(const CgalPoint& p, EdgeIt edge_begin, EdgeIt edge_end, FaceIt face_begin,
+                            FaceIt face_end) {
+        // The boundary edges must also follow one another round the cavity counter-clockwise
+        // (each starts where the one before ends), which is how the fan links the new faces.
+        std::size_t edges = 0;
+        Vertex_handle first, previous_end;
+        for (EdgeIt e = edge_begin; e != edge_end; ++e, ++edges) {
+            // A boundary edge is given from the face outside the cavity, which lies on its left.
+            const Face_handle outside = e->first;
+            const Vertex_handle a = outside->vertex(cw(e->second));
+            const Vertex_handle b = outside->vertex(ccw(e->second));
+            if (edges == 0) first = a;
+            else if (a != previous_end) throw UnsafeRefinementPoint{global(p)};
+            previous_end = b;
+            if (is_infinite(a) || is_infinite(b)) continue;
+            if (orientation(a->point(), b->point(), p) != CGAL::LEFT_TURN) throw UnsafeRefinementPoint{global(p)};
+        }
+        if (edges > 0 && previous_end != first) throw UnsafeRefinementPoint{global(p)};
+        // The cavity must also be a disk with every vertex on its boundary: a triangulated disk
+        // of F faces and B boundary edges has (F - B + 2) / 2 inner vertices, which the fan would
+        // leave without a face. (A point beyond the true conflict zone can make such a cavity.)
+        // And its faces must be distinct, none of them outside an edge of its boundary: near a
+        // flat configuration the search for the cavity can come back to faces it has taken.
+        zone_.clear();
+        for (FaceIt f = face_begin; f != face_end; ++f) zone_.push_back(&**f);
+        const std::size_t faces = zone_.size();
+        std::sort(zone_.begin(), zone_.end());
+        if (edges < 3 || faces + 2 != edges || std::adjacent_find(zone_.begin(), zone_.end()) != zone_.end()) {
+            throw UnsafeRefinementPoint{global(p)};
+        }
+        for (EdgeIt e = edge_begin; e != edge_end; ++e) {
+            if (std::binary_search(zone_.begin(), zone_.end(), &*e->first)) throw UnsafeRefinementPoint{global(p)};
+        }
+        return CdtBase::star_hole(p, edge_begin, edge_end, face_begin, face_end);
+    }
+
+private:
+    std::vector<const void*> zone_;  // the cavity's faces, reused from insertion to insertion
+};
+
 using VertexHandle = Cdt::Vertex_handle;
 using FaceHandle = Cdt::Face_handle;
 
@@ -196,7 +314,7 @@ void mark_parts(Cdt& cdt, const std::function<bool(Point)>& refine_part) {
                 const double clearance = twice_area / (3.0 * longest);
                 if (clearance > best_clearance) {
                     best_clearance = clearance;
-                    best_centroid = Point{(a.x() + b.x() + c.x()) / 3.0, (a.y() + b.y() + c.y()) / 3.0};
+                    best_centroid = cdt.global(CgalPoint((a.x() + b.x() + c.x()) / 3.0, (a.y() + b.y() + c.y()) / 3.0));
                 }
             }
             for (int i = 0; i < 3; ++i) {
@@ -245,6 +363,19 @@ template <class T, class Step>
 Result<T> guarded(bool refining, Step&& step) {
     try {
         return step();
+    } catch (const UnsafeRefinementPoint& u) {
+        return fail(ErrorKind::MeshNotConverged,
+                    fill("no refinement point near ({}, {}) splits its cavity in floating point; the rings have a "
+                         "slit, spike or sliver too thin to mesh there: widen or remove it",
+                         fmt_num(u.p.x), fmt_num(u.p.y)));
+    } catch (const FlatFace&) {
+        return fail(ErrorKind::MeshNotConverged,
+                    "a face became too flat for its circumcentre to be a finite point; the rings have nearly "
+                    "collinear vertices closer together than their coordinates resolve: merge or remove them");
+    } catch (const UnsplittableEdge&) {
+        return fail(ErrorKind::MeshNotConverged,
+                    "a ring edge at a sharp corner became too short to split in floating point; the rings have "
+                    "vertices closer together than their coordinates resolve: merge or remove them");
     } catch (const Cdt::Intersection_of_constraints_exception&) {
         return fail(ErrorKind::DegeneratePolygon,
                     "constraint ring: an edge crosses another ring edge away from their vertices");
@@ -256,13 +387,30 @@ Result<T> guarded(bool refining, Step&& step) {
     }
 }
 
+// The coordinate orders of given points, for sorting them along a space-filling curve.
+struct GivenPointOrder {
+    using Point_2 = Point;
+    struct Less_x_2 {
+        bool operator()(const Point& a, const Point& b) const { return a.x < b.x; }
+    };
+    struct Less_y_2 {
+        bool operator()(const Point& a, const Point& b) const { return a.y < b.y; }
+    };
+    Less_x_2 less_x_2_object() const { return {}; }
+    Less_y_2 less_y_2_object() const { return {}; }
+};
+
 }  // namespace
 
 struct Triangulator::Impl {
     Cdt cdt;
 };
 
-Triangulator::Triangulator() : impl_(std::make_unique<Impl>()) {}
+Triangulator::Triangulator(Point origin) : impl_(std::make_unique<Impl>()) {
+    // A non-finite origin (from refused coordinates) would spoil every point: those are
+    // refused one by one on insertion instead.
+    if (std::isfinite(origin.x) && std::isfinite(origin.y)) impl_->cdt.origin = origin;
+}
 Triangulator::~Triangulator() = default;
 
 Result<void> Triangulator::insert_rings(std::span<const std::span<const Point>> rings) {
@@ -280,7 +428,7 @@ Result<void> Triangulator::insert_rings(std::span<const std::span<const Point>> 
                 if (const char* why = refusal(ring[i])) {
                     return fail(ErrorKind::DegeneratePolygon, fill("constraint ring: {}", quoted_word(why)));
                 }
-                const VertexHandle v = cdt.insert(CgalPoint(ring[i].x, ring[i].y), hint);
+                const VertexHandle v = cdt.insert_given(ring[i], hint);
                 hint = v->face();
                 loop.push_back(v);
             }
@@ -298,7 +446,7 @@ Result<void> Triangulator::insert_seeds(std::span<const Point> seeds) {
         FaceHandle hint;
         for (const Point& s : seeds) {
             if (refusal(s) != nullptr) continue;
-            hint = impl_->cdt.insert(CgalPoint(s.x, s.y), hint)->face();
+            hint = impl_->cdt.insert_given(s, hint)->face();
         }
         return {};
     });
@@ -306,15 +454,16 @@ Result<void> Triangulator::insert_seeds(std::span<const Point> seeds) {
 
 Result<void> Triangulator::insert_seed_cloud(std::span<const Point> seeds) {
     return guarded<void>(false, [&]() -> Result<void> {
-        std::vector<CgalPoint> points;
+        std::vector<Point> points;
         points.reserve(seeds.size());
         for (const Point& s : seeds) {
-            if (refusal(s) == nullptr) points.emplace_back(s.x, s.y);
+            if (refusal(s) == nullptr) points.push_back(s);
         }
-        // The median policy is deterministic (no random shuffle, no shared generator).
-        CGAL::hilbert_sort(points.begin(), points.end());
+        // The median policy is deterministic (no random shuffle, no shared generator); the
+        // order of the given points is the order of their local positions, the same order.
+        CGAL::hilbert_sort(points.begin(), points.end(), GivenPointOrder{});
         FaceHandle hint;
-        for (const CgalPoint& p : points) hint = impl_->cdt.insert(p, hint)->face();
+        for (const Point& p : points) hint = impl_->cdt.insert_given(p, hint)->face();
         return {};
     });
 }
@@ -325,7 +474,7 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
         Triangulation out;
         if (cdt.dimension() < 2) {
             for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
-                out.vertices.push_back(Point{v->point().x(), v->point().y()});
+                out.vertices.push_back(cdt.global(v));
             }
             return out;
         }
@@ -336,14 +485,30 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
         // unbounded face without crossing a constraint, which are outside already.
         mesher.init(true);
         const std::size_t start = cdt.number_of_vertices();
-        // One step inserts exactly one vertex, so the budget is never overrun.
+        // A step inserts at most one vertex, so the budget is never overrun. A step may also
+        // insert nothing: it drops a queued element that is no longer bad, or its refinement
+        // point rounds onto an existing vertex, and then the same element comes back for ever.
+        // The queues hold at most a few entries per face and edge (pushed by the initial scan
+        // or by an insertion), so a run of steps without a new vertex longer than sixteen per
+        // face means refinement is stuck.
+        std::uint64_t idle = 0;
         while (!mesher.is_refinement_done()) {
             if (out.added_vertices >= refinement.vertex_budget) {
                 out.completed = false;
                 break;
             }
             if (!mesher.step_by_step_refine_mesh()) break;
-            out.added_vertices = cdt.number_of_vertices() - start;
+            const std::uint64_t added = cdt.number_of_vertices() - start;
+            if (added != out.added_vertices) {
+                out.added_vertices = added;
+                idle = 0;
+            } else if (++idle > 16 * static_cast<std::uint64_t>(cdt.number_of_faces()) + 1024) {
+                return fail(ErrorKind::MeshNotConverged,
+                            fill("refinement made no progress after {} vertices were added (a refinement point falls "
+                                 "on an existing vertex); the rings have a spike or sliver too thin to mesh: widen or "
+                                 "remove it, or coarsen max_area",
+                                 std::to_string(added)));
+            }
         }
 
         if (cdt.number_of_vertices() > std::numeric_limits<std::uint32_t>::max()) {
@@ -352,13 +517,13 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
         out.vertices.reserve(cdt.number_of_vertices());
         std::uint32_t next = 0;
         for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
-            v->info() = next++;
-            out.vertices.push_back(Point{v->point().x(), v->point().y()});
+            v->info().number = next++;
+            out.vertices.push_back(cdt.global(v));
         }
         out.faces.reserve(cdt.number_of_faces());
         for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
             if ((refinement.exclude_outer || refinement.refine_part) && !f->is_in_domain()) continue;
-            out.faces.push_back({f->vertex(0)->info(), f->vertex(1)->info(), f->vertex(2)->info()});
+            out.faces.push_back({f->vertex(0)->info().number, f->vertex(1)->info().number, f->vertex(2)->info().number});
         }
         return out;
     });

@@ -152,7 +152,6 @@ Point centroid(const Point& a, const Point& b, const Point& c) {
 // end), a region asking for more vertices than memory can hold, and no positive largest area
 // at all (nothing bounds the refinement). NaN entries set no limit.
 Result<void> check_sizes(std::span<const Geometry> regions, std::span<const double> max_areas, double coarsest) {
-    const std::uint64_t limit = max_vertex_budget();
     for (std::size_t r = 0; r < regions.size(); ++r) {
         const double a = max_areas[r];
         if (std::isnan(a)) continue;
@@ -162,11 +161,9 @@ Result<void> check_sizes(std::span<const Geometry> regions, std::span<const doub
                              fmt_num(a), std::to_string(r)));
         }
         const std::uint64_t wanted = vertex_budget(0, polygons_area(regions[r].polygons()) / a);
-        if (wanted > limit) {
-            return fail(ErrorKind::MeshNotConverged,
-                        fill("max_area={} of region {} allows up to {} added vertices, more than memory can hold ({}); "
-                             "coarsen max_area",
-                             fmt_num(a), std::to_string(r), std::to_string(wanted), std::to_string(limit)));
+        if (auto ok = check_budget_memory(wanted, fill("max_area={} of region {}", fmt_num(a), std::to_string(r)));
+            !ok) {
+            return ok;
         }
     }
     if (!(coarsest > 0.0)) {
@@ -221,20 +218,17 @@ Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<con
 
     const RegionLocator locator(regions);
     const double radius_edge_ratio = radius_edge_ratio_for_angle(options.min_angle_deg);
-    const std::uint64_t budget_limit = max_vertex_budget();
+    const Point origin = local_origin(rings);
     std::vector<Point> seeds;
     for (int pass = 1;; ++pass) {
-        Triangulator triangulator;
+        Triangulator triangulator(origin);
         if (auto ok = triangulator.insert_rings(rings); !ok) return std::unexpected(std::move(ok.error()));
         if (auto ok = triangulator.insert_seed_cloud(seeds); !ok) return std::unexpected(std::move(ok.error()));
 
         const double work = static_cast<double>(seeds.size()) + std::fmax(total_area / coarsest, 0.0);
         const std::uint64_t budget = vertex_budget(options.vertex_cap, work);
-        if (budget > budget_limit) {
-            return fail(ErrorKind::MeshNotConverged,
-                        fill("composite mesh allows up to {} added vertices at coarsest max_area={}, more than "
-                             "memory can hold ({}); coarsen max_area",
-                             std::to_string(budget), fmt_num(coarsest), std::to_string(budget_limit)));
+        if (auto ok = check_budget_memory(budget, "composite mesh at coarsest max_area=" + fmt_num(coarsest)); !ok) {
+            return std::unexpected(std::move(ok.error()));
         }
 
         Refinement refinement;

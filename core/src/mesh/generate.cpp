@@ -36,19 +36,14 @@ Result<Mesh> generate_from_polygons(std::span<const Polygon> polygons, const Mes
         rings.emplace_back(p.exterior);
         for (const Ring& h : p.holes) rings.emplace_back(h);
     }
-    Triangulator triangulator;
+    Triangulator triangulator(local_origin(rings));
     if (auto ok = triangulator.insert_rings(rings); !ok) return std::unexpected(std::move(ok.error()));
     if (auto ok = triangulator.insert_seeds(seeds); !ok) return std::unexpected(std::move(ok.error()));
 
     const std::uint64_t budget = vertex_budget(options.vertex_cap, polygons_area(polygons) / options.max_area);
-    // A budget beyond what memory can hold would let refinement exhaust the machine instead
-    // of ending in an error.
-    const std::uint64_t budget_limit = max_vertex_budget();
-    if (budget > budget_limit) {
-        return fail(ErrorKind::MeshNotConverged,
-                    fill("max_area={} allows up to {} added vertices, more than memory can hold ({}); "
-                         "coarsen max_area",
-                         fmt_num(options.max_area), std::to_string(budget), std::to_string(budget_limit)));
+    // A budget whose analysis cannot fit would exhaust the machine instead of ending in an error.
+    if (auto ok = check_budget_memory(budget, "max_area=" + fmt_num(options.max_area)); !ok) {
+        return std::unexpected(std::move(ok.error()));
     }
 
     Refinement refinement;

@@ -8,9 +8,16 @@
 namespace tavrix {
 
 AreaMoments Mesh::area_moments(const Mesh& mesh) {
+    // Sums about a local origin near the nodes, so that a mesh far from the origin keeps its
+    // digits (about the origin the parallel-axis term would cancel them).
+    Bounds box = Bounds::none();
+    box.widen(mesh.nodes);
+    const Point o = local_origin(box);
     double a_sum = 0.0, sx = 0.0, sy = 0.0, ixx0 = 0.0, iyy0 = 0.0, ixy0 = 0.0;
     for (const Tri6& e : mesh.elements) {
-        const Point p[3] = {mesh.nodes[e.c0], mesh.nodes[e.c1], mesh.nodes[e.c2]};
+        const Point p[3] = {Point{mesh.nodes[e.c0].x - o.x, mesh.nodes[e.c0].y - o.y},
+                            Point{mesh.nodes[e.c1].x - o.x, mesh.nodes[e.c1].y - o.y},
+                            Point{mesh.nodes[e.c2].x - o.x, mesh.nodes[e.c2].y - o.y}};
         double c[3];
         for (int k = 0; k < 3; ++k) {
             const Point& i = p[k];
@@ -37,13 +44,14 @@ AreaMoments Mesh::area_moments(const Mesh& mesh) {
         iyy0 += s * syy;
         ixy0 += s * sxy;
     }
+    const double cx = sx / a_sum, cy = sy / a_sum;  // from the local origin
     AreaMoments m;
     m.area = std::fabs(a_sum);
-    m.cx = sx / a_sum;
-    m.cy = sy / a_sum;
-    m.ixx_c = std::fabs(ixx0 - a_sum * m.cy * m.cy);
-    m.iyy_c = std::fabs(iyy0 - a_sum * m.cx * m.cx);
-    m.ixy_c = ixy0 - m.cy * a_sum * m.cx;
+    m.cx = o.x + cx;
+    m.cy = o.y + cy;
+    m.ixx_c = std::fabs(ixx0 - a_sum * cy * cy);
+    m.iyy_c = std::fabs(iyy0 - a_sum * cx * cx);
+    m.ixy_c = ixy0 - cy * a_sum * cx;
     return m;
 }
 

@@ -8,6 +8,7 @@
 #include <exception>
 #include <new>
 
+#include "ops/overlaps.hpp"
 #include "tavrix/format.hpp"
 #include "tavrix/ops.hpp"
 #include "tavrix/planar.hpp"
@@ -117,6 +118,9 @@ Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span
         cl::Paths subject_paths, clip_paths;
         add_paths(subject_paths, subject, grid);
         add_paths(clip_paths, clip, grid);
+        // Each operand's even-odd region stays as it is; only edges that overlap go.
+        cancel_overlapping_edges(subject_paths);
+        cancel_overlapping_edges(clip_paths);
         cl::Clipper clipper;
         // Clipper drops degenerate rings (fewer than three distinct, non-collinear points);
         // with nothing left its Execute reports failure, but the honest result is empty.

@@ -1,6 +1,7 @@
 #include "binding/errors.hpp"
 
 #include <atomic>
+#include <new>
 
 namespace tavrix::py {
 namespace {
@@ -124,6 +125,12 @@ void set_from_current_exception() noexcept {
     } catch (const PythonErrorSet&) {
         if (!PyErr_Occurred())
             PyErr_SetString(runtime_failure_type(), "binding raised without a Python exception");
+    } catch (const std::bad_alloc&) {
+        // Running out of memory is a property of the request (too fine a mesh, too many
+        // points), not a fault of the library: the caller gets the engine's error.
+        PyObject* type = tavrix_error_type();
+        PyErr_SetString(type ? type : runtime_failure_type(),
+                        "out of memory: this call needs more memory than the process can get");
     } catch (const std::exception& e) {
         PyErr_SetString(runtime_failure_type(), e.what());
     } catch (...) {

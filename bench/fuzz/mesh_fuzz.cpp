@@ -1,0 +1,121 @@
+// Fuzz target of geometry construction, meshing and analysis: the bytes describe rings drawn
+// the way careless or hostile drawings are (slivers, spikes, slits, near-touching edges, tiny
+// islands far from the rest, coordinates from 1e-6 to 1e10 mm), which are built into a
+// Geometry, meshed with a small budget and solved. Nothing may crash, hang or read out of
+// bounds; every refusal is an ordinary error result.
+#include <cmath>
+#include <cstdio>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "analyse.hpp"
+#include "tavrix/geometry.hpp"
+
+namespace {
+
+using tavrix::Point;
+using tavrix::Ring;
+
+class Bytes {
+public:
+    Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    bool empty() const { return pos_ >= size_; }
+    std::uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
+    // A value in [-1, 1] from two bytes.
+    double unit() {
+        const unsigned hi = byte(), lo = byte();
+        return static_cast<double>((hi << 8) | lo) / 32767.5 - 1.0;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t pos_ = 0;
+};
+
+// 10^k for k in [lo, hi], chosen by one byte.
+double decade(Bytes& in, int lo, int hi) { return std::pow(10.0, lo + in.byte() % (hi - lo + 1)); }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size > 4096) return 0;
+    Bytes in(data, size);
+    // The drawing's size (1e-6 ... 1e6 mm) and where it sits (0 ... 1e10 mm from the origin).
+    const double scale = decade(in, -6, 6);
+    const double offset = (in.byte() % 2 ? 1.0 : -1.0) * (in.byte() % 4 == 0 ? 0.0 : decade(in, -6, 10));
+    auto at = [&](double u, double v) { return Point{offset + scale * u, offset + scale * v}; };
+
+    std::vector<Ring> rings(1);
+    while (!in.empty() && rings.size() <= 64) {
+        Ring& ring = rings.back();
+        const Point last = ring.empty() ? at(0.0, 0.0) : ring.back();
+        switch (in.byte() % 8) {
+            case 0:
+            case 1:  // an ordinary vertex
+                ring.push_back(at(in.unit(), in.unit()));
+                break;
+            case 2: {  // a spike: out far, back next to where it started
+                const double reach = decade(in, 0, 9);
+                ring.push_back(at(in.unit() * reach, in.unit() * reach));
+                const double gap = scale * decade(in, -12, 0);
+                ring.push_back(Point{last.x + gap * in.unit(), last.y + gap * in.unit()});
+                break;
+            }
+            case 3: {  // a slit: in to a point and out again a hair's breadth beside the way in
+                const Point tip = at(in.unit(), in.unit());
+                const double gap = scale * decade(in, -12, -3);
+                ring.push_back(tip);
+                ring.push_back(Point{last.x + gap, last.y});
+                break;
+            }
+            case 4:  // a vertex next to an earlier one, of any ring (near-touching edges)
+                if (!rings.front().empty()) {
+                    const Ring& other = rings[in.byte() % rings.size()];
+                    if (!other.empty()) {
+                        const Point p = other[in.byte() % other.size()];
+                        const double gap = scale * decade(in, -15, -1);
+                        ring.push_back(Point{p.x + gap * in.unit(), p.y + gap * in.unit()});
+                    }
+                }
+                break;
+            case 5: {  // a tiny island, possibly far from the rest
+                const double far = decade(in, 0, 10);
+                const Point c = at(in.unit() * far, in.unit() * far);
+                const double r = scale * decade(in, -9, 0);
+                rings.push_back(Ring{c, Point{c.x + r, c.y}, Point{c.x, c.y + r}});
+                rings.emplace_back();
+                break;
+            }
+            case 6:  // the ring traced again (self-overlap)
+                if (!ring.empty() && ring.size() < 256) {
+                    const std::size_t n = ring.size();
+                    for (std::size_t i = 0; i < n; ++i) ring.push_back(ring[i]);
+                }
+                break;
+            default:  // close the ring and start another
+                rings.emplace_back();
+                break;
+        }
+    }
+    std::erase_if(rings, [](const Ring& r) { return r.empty(); });
+    if (rings.empty()) return 0;
+#ifdef TAVRIX_FUZZ_PRINT  // replaying a finding: the rings as a Python literal
+    std::printf("%s [", size % 2 == 0 ? "from_polygons" : "from_contours");
+    for (const Ring& r : rings) {
+        std::printf("[");
+        for (const Point& p : r) std::printf("(%.17g, %.17g), ", p.x, p.y);
+        std::printf("], ");
+    }
+    std::printf("]\n");
+    std::fflush(stdout);
+#endif
+
+    auto geometry = (size % 2 == 0) ? tavrix::Geometry::from_polygons(rings)
+                                    : tavrix::Geometry::from_contours(std::span<const Ring>(rings).first(1),
+                                                                      std::span<const Ring>(rings).subspan(1));
+    if (!geometry) return 0;
+    tavrix::fuzz::mesh_and_solve(*geometry);
+    return 0;
+}
