@@ -1,6 +1,8 @@
 // Cost of one warping analysis of a rolled I-section (i_section(300, 150, 10.7, 7.1, 15, 8)),
 // stage by stage, at about 1e5 and 1.65e6 nodes: meshing, assembly, symbolic analysis,
-// numeric factorisation, solve and recovery; the meshing rate in elements per second; and the
+// numeric factorisation, solve and recovery (the assembly runs the elimination order and the
+// symbolic analysis beside the element integration, so its column holds them and the analysis
+// column only what is left of the stage, nothing once the assembly has succeeded); the meshing rate in elements per second; and the
 // whole analysis against a plain sparse solve of the same matrix: CHOLMOD as a hand-written
 // solver script would call it (approximate minimum degree, the system's BLAS on one thread,
 // factorisation and one solve for the three right-hand sides) with the nodes in random order.

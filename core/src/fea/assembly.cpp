@@ -1,6 +1,7 @@
 // Assembly of the warping system and its one factorisation for three right-hand sides.
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_invoke.h>
 
 #include <algorithm>
 #include <climits>
@@ -9,6 +10,7 @@
 #include <numeric>
 
 #include "fea/cholesky.hpp"
+#include "fea/ordering.hpp"
 #include "fea/system.hpp"
 #include "tavrix/fea.hpp"
 #include "tavrix/format.hpp"
@@ -104,20 +106,35 @@ void remove_resultant(std::vector<double>& f, const std::vector<double>& weight)
     for (std::size_t i = 0; i < f.size(); ++i) f[i] -= ratio * weight[i];
 }
 
-// The pinned lower triangle assembled straight into compressed columns. Column k holds the
-// rows r >= k of the nodes that share an element with node k; each entry sums its element
-// contributions in element order (the order a list of (row, column, value) entries in element
-// order would sum them in), so the matrix is the same on any number of threads. Node 0 is
-// pinned: its column and row are dropped and its diagonal is 1.
-LowerMatrix lower_triangle_of(std::span<const Tri6> elements, std::size_t n,
-                              std::span<const std::array<double, 21>> stiffness) {
-    // The elements at each node, in element order, with the node's place in the element.
-    std::vector<std::uint64_t> first(n + 1, 0);
+std::unexpected<TavrixError> factorisation_failure(const std::string& why) {
+    return fail(ErrorKind::SingularWarpingSystem,
+                "reduced warping system is not positive-definite (degenerate element or numerically singular): " +
+                    quoted_word(why));
+}
+
+
+// The pinned lower triangle assembled straight into compressed columns, in two steps: the
+// pattern, which the mesh alone fixes (so the symbolic analysis can start on it), then the
+// values. Column k holds the rows r >= k of the nodes that share an element with node k; each
+// entry sums its element contributions in element order (the order a list of (row, column,
+// value) entries in element order would sum them in), so the matrix is the same on any number
+// of threads. Node 0 is pinned: its column and row are dropped and its diagonal is 1.
+struct LowerAssembly {
+    // The elements at each node, in element order, as element * 6 + the node's place in it:
+    // those of node k are at_node[first[k]] ... at_node[first[k + 1] - 1].
+    std::vector<std::uint64_t> first;
+    std::vector<std::uint64_t> at_node;
+};
+
+LowerMatrix lower_pattern(std::span<const Tri6> elements, std::size_t n, LowerAssembly& at) {
+    std::vector<std::uint64_t>& first = at.first;
+    first.assign(n + 1, 0);
     for (const Tri6& el : elements) {
         for (const std::uint64_t g : element_indices(el)) ++first[g + 1];
     }
     std::partial_sum(first.begin(), first.end(), first.begin());
-    std::vector<std::uint64_t> at_node(first[n]);
+    std::vector<std::uint64_t>& at_node = at.at_node;
+    at_node.resize(first[n]);
     {
         std::vector<std::uint64_t> next(first.begin(), first.end() - 1);
         for (std::size_t e = 0; e < elements.size(); ++e) {
@@ -150,20 +167,34 @@ LowerMatrix lower_triangle_of(std::span<const Tri6> elements, std::size_t n,
     lower.resizeNonZeros(count[n]);
     std::copy(count.begin(), count.end(), lower.outerIndexPtr());
     int* const inner = lower.innerIndexPtr();
-    double* const value = lower.valuePtr();
     inner[0] = 0;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(1, std::max<std::size_t>(n, 1)),
+                      [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t k = r.begin(); k != r.end(); ++k) {
+            std::copy_n(scratch.data() + first[k] * 6, count[k + 1] - count[k], inner + count[k]);
+        }
+    });
+    return lower;
+}
+
+// Writes the values of `lower`, whose pattern `lower_pattern` made; touches no index array.
+void lower_values(std::span<const Tri6> elements, std::span<const std::array<double, 21>> stiffness,
+                  const LowerAssembly& at, LowerMatrix& lower) {
+    const std::size_t n = static_cast<std::size_t>(lower.outerSize());
+    const int* const start = lower.outerIndexPtr();
+    const int* const inner = lower.innerIndexPtr();
+    double* const value = lower.valuePtr();
     value[0] = 1.0;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(1, std::max<std::size_t>(n, 1)),
                       [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t k = r.begin(); k != r.end(); ++k) {
-            const std::size_t size = static_cast<std::size_t>(count[k + 1] - count[k]);
-            int* const col_rows = inner + count[k];
-            double* const col_values = value + count[k];
-            std::copy_n(scratch.data() + first[k] * 6, size, col_rows);
+            const std::size_t size = static_cast<std::size_t>(start[k + 1] - start[k]);
+            const int* const col_rows = inner + start[k];
+            double* const col_values = value + start[k];
             std::fill_n(col_values, size, 0.0);
-            for (std::uint64_t i = first[k]; i < first[k + 1]; ++i) {
-                const std::uint64_t e = at_node[i] / 6;
-                const int a = static_cast<int>(at_node[i] % 6);
+            for (std::uint64_t i = at.first[k]; i < at.first[k + 1]; ++i) {
+                const std::uint64_t e = at.at_node[i] / 6;
+                const int a = static_cast<int>(at.at_node[i] % 6);
                 const auto g = element_indices(elements[e]);
                 const auto& ke = stiffness[e];
                 for (int b = 0; b < 6; ++b) {
@@ -174,7 +205,6 @@ LowerMatrix lower_triangle_of(std::span<const Tri6> elements, std::size_t n,
             }
         }
     });
-    return lower;
 }
 
 }  // namespace
@@ -218,65 +248,83 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
         return fail(ErrorKind::SingularWarpingSystem, assembly_failure("index overflow"));
     }
 
+    State& st = *state_;
+    st.analysed = false;
+    // Three pieces of work that need the mesh alone run side by side: the elimination order,
+    // the matrix's pattern and the element integration; then the symbolic analysis, which
+    // needs the order and the pattern, beside the writing of the values. No piece depends on
+    // another's timing, so the result is the same as in sequence.
     const bool balanced = shear_loads == ShearLoads::Balanced;
+    std::vector<double> f_torsion(n, 0.0), f_psi(n, 0.0), f_phi(n, 0.0);
     std::vector<std::array<double, 21>> stiffness(ne);
-    std::vector<std::array<double, 24>> loads(ne);
-    const IntegrationRule rule = integration_rule();
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, ne), [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t e = r.begin(); e != r.end(); ++e) {
-            const Tri6& el = mesh.elements[e];
-            ElementResult res;
-            integrate(element_nodes(el, local), moduli[e], poisson[e], moments, rule, res);
-            stiffness[e] = res.k;
-            auto& l = loads[e];
+    auto integrate_all = [&] {
+        std::vector<std::array<double, 24>> loads(ne);
+        const IntegrationRule rule = integration_rule();
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, ne), [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t e = r.begin(); e != r.end(); ++e) {
+                const Tri6& el = mesh.elements[e];
+                ElementResult res;
+                integrate(element_nodes(el, local), moduli[e], poisson[e], moments, rule, res);
+                stiffness[e] = res.k;
+                auto& l = loads[e];
+                for (int i = 0; i < 6; ++i) {
+                    l[i] = res.torsion[i];
+                    l[6 + i] = res.psi[i];
+                    l[12 + i] = res.phi[i];
+                    l[18 + i] = res.weight[i];
+                }
+            }
+        });
+
+        // Loads gathered sequentially in element order: the sums are the same on any thread count.
+        std::vector<double> weight(balanced ? n : 0, 0.0);
+        for (std::size_t e = 0; e < ne; ++e) {
+            const auto g = element_indices(mesh.elements[e]);
+            const auto& l = loads[e];
             for (int i = 0; i < 6; ++i) {
-                l[i] = res.torsion[i];
-                l[6 + i] = res.psi[i];
-                l[12 + i] = res.phi[i];
-                l[18 + i] = res.weight[i];
+                f_torsion[g[i]] += l[i];
+                f_psi[g[i]] += l[6 + i];
+                f_phi[g[i]] += l[12 + i];
+                if (balanced) weight[g[i]] += l[18 + i];
             }
         }
-    });
-
-    // Loads gathered sequentially in element order: the sums are the same on any thread count.
-    std::vector<double> f_torsion(n, 0.0), f_psi(n, 0.0), f_phi(n, 0.0), weight(balanced ? n : 0, 0.0);
-    for (std::size_t e = 0; e < ne; ++e) {
-        const auto g = element_indices(mesh.elements[e]);
-        const auto& l = loads[e];
-        for (int i = 0; i < 6; ++i) {
-            f_torsion[g[i]] += l[i];
-            f_psi[g[i]] += l[6 + i];
-            f_phi[g[i]] += l[12 + i];
-            if (balanced) weight[g[i]] += l[18 + i];
+        loads = {};
+        // The torsion load sums to zero by itself (the shape derivatives of an element sum to 0).
+        if (balanced) {
+            remove_resultant(f_psi, weight);
+            remove_resultant(f_phi, weight);
         }
-    }
-    loads = {};
-    // The torsion load sums to zero by itself (the shape derivatives of an element sum to 0).
-    if (balanced) {
-        remove_resultant(f_psi, weight);
-        remove_resultant(f_phi, weight);
-    }
+    };
+    std::expected<std::vector<int>, std::string> order;
+    LowerAssembly at;
+    tbb::parallel_invoke([&] { order = corner_graph_order(mesh.elements, n); },
+                         [&] { st.lower = lower_pattern(mesh.elements, n, at); }, integrate_all);
 
-    State& st = *state_;
-    st.lower = lower_triangle_of(mesh.elements, n, stiffness);
+    std::expected<void, std::string> analysis;
+    tbb::parallel_invoke(
+        [&] {
+            analysis = order ? st.cholesky.analyse_pattern(st.lower, std::move(*order))
+                             : std::unexpected(std::move(order.error()));
+        },
+        [&] { lower_values(mesh.elements, stiffness, at, st.lower); });
+    stiffness = {};
+
     st.f_torsion = std::move(f_torsion);
     st.f_psi = std::move(f_psi);
     st.f_phi = std::move(f_phi);
+    // A non-finite entry is named before any failure of the analysis, as the analysis alone did.
+    if (auto ok = finite_entries(st.lower); !ok) analysis = std::unexpected(ok.error());
+    if (!analysis) {
+        st.lower = LowerMatrix();
+        return factorisation_failure(analysis.error());
+    }
+    st.analysed = true;
     return {};
 }
 
-namespace {
-
-std::unexpected<TavrixError> factorisation_failure(const std::string& why) {
-    return fail(ErrorKind::SingularWarpingSystem,
-                "reduced warping system is not positive-definite (degenerate element or numerically singular): " +
-                    quoted_word(why));
-}
-
-}  // namespace
-
 Result<void> StagedSolve::analyse() {
     State& st = *state_;
+    if (st.analysed) return {};
     auto ok = st.cholesky.analyse(st.lower);
     if (!ok) {
         st.lower = LowerMatrix();

@@ -96,16 +96,7 @@ std::expected<void, std::string> Cholesky::factor(const LowerMatrix& lower) {
     return numeric(lower);
 }
 
-std::expected<void, std::string> Cholesky::analyse(const LowerMatrix& lower) {
-    cholmod_common& c = m_cholmod;
-    if (m_cholmodFactor) {
-        cholmod_free_factor(&m_cholmodFactor, &c);
-        m_cholmodFactor = nullptr;
-    }
-    m_analysisIsOk = false;
-    m_factorizationIsOk = false;
-    // A degenerate element leaves infinite or NaN entries. Optimised LAPACK kernels test a
-    // pivot with "<= 0", which a NaN passes, so they are caught here instead.
+std::expected<void, std::string> finite_entries(const LowerMatrix& lower) {
     for (int col = 0; col < lower.outerSize(); ++col) {
         for (LowerMatrix::InnerIterator it(lower, col); it; ++it) {
             if (!std::isfinite(it.value())) {
@@ -114,8 +105,46 @@ std::expected<void, std::string> Cholesky::analyse(const LowerMatrix& lower) {
             }
         }
     }
+    return {};
+}
+
+std::expected<void, std::string> Cholesky::analyse(const LowerMatrix& lower) {
+    if (auto ok = finite_entries(lower); !ok) {
+        // A failed analysis leaves no factor behind, as before the check.
+        if (m_cholmodFactor) cholmod_free_factor(&m_cholmodFactor, &m_cholmod);
+        m_cholmodFactor = nullptr;
+        m_analysisIsOk = false;
+        m_factorizationIsOk = false;
+        return ok;
+    }
+    return analyse_pattern(lower);
+}
+
+std::expected<void, std::string> Cholesky::analyse_pattern(const LowerMatrix& lower, std::vector<int> order) {
+    cholmod_common& c = m_cholmod;
+    if (m_cholmodFactor) {
+        cholmod_free_factor(&m_cholmodFactor, &c);
+        m_cholmodFactor = nullptr;
+    }
+    m_analysisIsOk = false;
+    m_factorizationIsOk = false;
+    // The pattern alone: CHOLMOD's ordering and symbolic factorisation never need the values,
+    // and handing it none guarantees it reads none.
     cholmod_sparse a = Eigen::viewAsCholmod(lower.selfadjointView<Eigen::Lower>());
-    m_cholmodFactor = cholmod_analyze(&a, &c);
+    a.xtype = CHOLMOD_PATTERN;
+    a.x = nullptr;
+    if (order.empty()) {
+        m_cholmodFactor = cholmod_analyze(&a, &c);
+    } else {
+        // A given order is taken as it stands, not postordered again: the order from the
+        // mesh follows minimum degree's own (postordered) elimination tree, and postordering
+        // it once more made the analysis, the factorisation and the solve slightly slower.
+        c.method[0].ordering = CHOLMOD_GIVEN;
+        c.postorder = 0;
+        m_cholmodFactor = cholmod_analyze_p(&a, order.data(), nullptr, 0, &c);
+        c.method[0].ordering = CHOLMOD_AMD;
+        c.postorder = 1;
+    }
     if (!m_cholmodFactor || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
     m_isInitialized = true;
     m_analysisIsOk = true;

@@ -31,11 +31,23 @@ public:
     // elimination order, exhausted memory, an index overflow).
     std::expected<void, std::string> factor(const LowerMatrix& lower);
     // The two steps of `factor` on their own: `numeric` after `analyse` of the same matrix.
+    // `analyse` first refuses a matrix with a non-finite entry (see `finite_entries`).
     std::expected<void, std::string> analyse(const LowerMatrix& lower);
+    // The symbolic analysis alone: it reads the matrix's pattern (column starts and rows) and
+    // never its values, so the values may be written meanwhile by another thread. `numeric`
+    // must then be given the matrix only after `finite_entries` has passed it. With an
+    // elimination order (order[k] the column eliminated k-th, each once), that order is used
+    // in place of minimum degree on the matrix.
+    std::expected<void, std::string> analyse_pattern(const LowerMatrix& lower, std::vector<int> order = {});
     std::expected<void, std::string> numeric(const LowerMatrix& lower);
 
     std::size_t size() const;
 };
+
+// Refuses a matrix with an infinite or NaN entry (a degenerate element leaves them), naming the
+// first one. Optimised LAPACK kernels test a pivot with "<= 0", which a NaN passes, so such a
+// matrix must never reach the factorisation.
+std::expected<void, std::string> finite_entries(const LowerMatrix& lower);
 
 // One solve for three right-hand sides, given as the columns of one n x 3 matrix; returns
 // the three solutions in the same order.

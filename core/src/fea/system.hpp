@@ -19,11 +19,12 @@ public:
     StagedSolve(StagedSolve&&) noexcept;
     StagedSolve& operator=(StagedSolve&&) noexcept;
 
-    // The pinned lower-triangular system and the three global load vectors.
+    // The pinned lower-triangular system and the three global load vectors; the symbolic
+    // analysis runs meanwhile, on the matrix's pattern.
     Result<void> assemble(const Mesh& mesh, const AreaMoments& moments, std::span<const double> moduli,
                           std::span<const double> poisson, ShearLoads shear_loads = ShearLoads::AsAssembled);
-    // Symbolic analysis (fill-reducing ordering and the supernodes); optional, factorise()
-    // runs it when it has not run.
+    // Symbolic analysis (fill-reducing ordering and the supernodes); `assemble` has run it
+    // already, so this does nothing after a successful assembly.
     Result<void> analyse();
     // Numeric factorisation; the assembled matrix is released afterwards.
     Result<void> factorise();

@@ -2,6 +2,9 @@
 
 #include "mesh/curve_order.hpp"
 
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -33,9 +36,17 @@ std::uint64_t mix(std::uint64_t key) {
 }  // namespace
 
 double Quality::add(const Point& p0, const Point& p1, const Point& p2) {
+    add_angles(p0, p1, p2);
+    return add_area(p0, p1, p2);
+}
+
+void Quality::add_angles(const Point& p0, const Point& p1, const Point& p2) {
     for (const double angle : {corner_angle(p0, p1, p2), corner_angle(p1, p2, p0), corner_angle(p2, p0, p1)}) {
         min_angle_deg = std::fmin(min_angle_deg, angle);  // a NaN angle leaves it unchanged
     }
+}
+
+double Quality::add_area(const Point& p0, const Point& p1, const Point& p2) {
     const double area = std::fabs((p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x)) * 0.5;
     max_area = std::fmax(max_area, area);
     return area;
@@ -93,6 +104,20 @@ std::uint64_t ElementBuilder::midside(std::uint32_t a, std::uint32_t b) {
     return node;
 }
 
+void ElementBuilder::prefetch(const std::array<std::uint32_t, 3>& face) const {
+    const std::size_t mask = edge_keys_.size() - 1;
+    for (int i = 0; i < 3; ++i) {
+        const std::uint32_t a = face[i], b = face[(i + 1) % 3];
+        if (a >= vertices_.size() || b >= vertices_.size()) return;  // never an address past the tables
+        __builtin_prefetch(&node_of_vertex_[a]);
+        __builtin_prefetch(&vertices_[a]);
+        const std::uint64_t key = a < b ? (std::uint64_t{a} << 32 | b) : (std::uint64_t{b} << 32 | a);
+        const std::size_t slot = mix(key) & mask;
+        __builtin_prefetch(&edge_keys_[slot]);
+        __builtin_prefetch(&edge_nodes_[slot]);
+    }
+}
+
 double ElementBuilder::add(const std::array<std::uint32_t, 3>& face) {
     const auto [q0, q1, q2] = face;
     Tri6 e;
@@ -104,7 +129,8 @@ double ElementBuilder::add(const std::array<std::uint32_t, 3>& face) {
     e.m20 = midside(q2, q0);
     elements_.push_back(e);
 
-    return quality_.add(vertices_[q0], vertices_[q1], vertices_[q2]);
+    // The angles wait for `finish`, which measures them over all elements at once.
+    return quality_.add_area(vertices_[q0], vertices_[q1], vertices_[q2]);
 }
 
 Mesh ElementBuilder::finish(std::vector<std::uint64_t> regions) && {
@@ -112,7 +138,18 @@ Mesh ElementBuilder::finish(std::vector<std::uint64_t> regions) && {
     mesh.nodes = std::move(nodes_);
     mesh.elements = std::move(elements_);
     mesh.regions = std::move(regions);
-    mesh.min_angle_deg = quality_.min_angle_deg;
+    // The smallest angle on the pool: a minimum is the same in any order of its terms.
+    mesh.min_angle_deg = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, mesh.elements.size()), quality_.min_angle_deg,
+        [&](const tbb::blocked_range<std::size_t>& r, double smallest) {
+            Quality q{smallest};
+            for (std::size_t e = r.begin(); e != r.end(); ++e) {
+                const Tri6& t = mesh.elements[e];
+                q.add_angles(mesh.nodes[t.c0], mesh.nodes[t.c1], mesh.nodes[t.c2]);
+            }
+            return q.min_angle_deg;
+        },
+        [](double a, double b) { return std::fmin(a, b); });
     mesh.max_area = quality_.max_area;
     mesh.n_corner = n_corner_;
     order_along_curve(mesh);

@@ -34,6 +34,9 @@ struct Quality {
 
     // Takes in the corner triangle p0 p1 p2 (either orientation) and returns its area.
     double add(const Point& p0, const Point& p1, const Point& p2);
+    // The two halves of `add`: the triangle's angles alone, and its area alone (returned).
+    void add_angles(const Point& p0, const Point& p1, const Point& p2);
+    double add_area(const Point& p0, const Point& p1, const Point& p2);
 };
 
 class ElementBuilder {
@@ -44,6 +47,12 @@ public:
 
     // Appends the element of one counter-clockwise face and returns its corner-triangle area.
     double add(const std::array<std::uint32_t, 3>& face);
+
+    // Asks the processor to fetch what `add(face)` will read: the lookups are scattered over
+    // tables of millions of entries, so a face given `kPrefetchAhead` faces ahead of its `add`
+    // is read from cache instead of waiting on memory. It changes nothing else.
+    static constexpr std::size_t kPrefetchAhead = 16;
+    void prefetch(const std::array<std::uint32_t, 3>& face) const;
 
     std::size_t element_count() const noexcept { return elements_.size(); }
 

@@ -253,7 +253,11 @@ Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<con
         std::vector<std::uint64_t> element_regions;
         element_regions.reserve(tri->faces.size());
         std::vector<Point> new_seeds;
-        for (const auto& face : tri->faces) {
+        const auto& faces = tri->faces;
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            constexpr std::size_t ahead = ElementBuilder::kPrefetchAhead;
+            if (i + ahead < faces.size()) builder.prefetch(faces[i + ahead]);
+            const auto& face = faces[i];
             const Point c = centroid(tri->vertices[face[0]], tri->vertices[face[1]], tri->vertices[face[2]]);
             const std::size_t region = locator.region_of(c);
             if (region == kNoRegion) continue;

@@ -61,7 +61,12 @@ Result<Mesh> generate_from_polygons(std::span<const Polygon> polygons, const Mes
     }
 
     ElementBuilder builder(tri->vertices, tri->faces.size());
-    for (const auto& face : tri->faces) builder.add(face);
+    const auto& faces = tri->faces;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        constexpr std::size_t ahead = ElementBuilder::kPrefetchAhead;
+        if (i + ahead < faces.size()) builder.prefetch(faces[i + ahead]);
+        builder.add(faces[i]);
+    }
     if (builder.element_count() == 0) {
         return fail(ErrorKind::EmptyMesh, "no interior triangles after refinement");
     }
