@@ -96,6 +96,16 @@ class TestMemoryStaysBounded:
             assert line.startswith("ok")
             assert float(line.split()[1]) == pytest.approx(area, rel=1e-12)
 
+    def test_many_nested_loops_are_united_in_little_memory(self):
+        # 20000 concentric squares: every pair of boxes overlaps, and a list of those pairs once
+        # took gigabytes. Each ring is its own region, so the union is the largest square.
+        line = outcome("""
+            rings = [[(-k, -k), (k, -k), (k, k), (-k, k)] for k in range(1, 20001)]
+            print('ok', Geometry(rings).area)
+        """, memory_gb=2, timeout=60)
+        assert line.startswith("ok")
+        assert float(line.split()[1]) == pytest.approx(40000.0**2, rel=1e-12)
+
     def test_overlapping_traces_of_different_lengths_keep_the_odd_cover(self):
         # The square 0..2 traced once and its left half 0..1 traced twice over the shared
         # edges: the even-odd region is the square, area 4 (the half's double cover cancels).
