@@ -3,12 +3,14 @@ result or a TavrixError. The cases that once killed, hung or exhausted the proce
 child process with a memory cap and a time limit, so a relapse fails one test instead of the
 whole run."""
 
+import math
 import os
 import resource
 import subprocess
 import sys
 import textwrap
 
+import numpy as np
 import pytest
 
 import tavrix._tavrix as m
@@ -93,6 +95,16 @@ class TestMemoryStaysBounded:
         else:
             assert line.startswith("ok")
             assert float(line.split()[1]) == pytest.approx(area, rel=1e-12)
+
+    def test_many_nested_loops_are_united_in_little_memory(self):
+        # 20000 concentric squares: every pair of boxes overlaps, and a list of those pairs once
+        # took gigabytes. Each ring is its own region, so the union is the largest square.
+        line = outcome("""
+            rings = [[(-k, -k), (k, -k), (k, k), (-k, k)] for k in range(1, 20001)]
+            print('ok', Geometry(rings).area)
+        """, memory_gb=2, timeout=60)
+        assert line.startswith("ok")
+        assert float(line.split()[1]) == pytest.approx(40000.0**2, rel=1e-12)
 
     def test_overlapping_traces_of_different_lengths_keep_the_odd_cover(self):
         # The square 0..2 traced once and its left half 0..1 traced twice over the shared
@@ -192,3 +204,25 @@ class TestManyLoops:
         g = m.Geometry(far + joined)
         assert g.area == pytest.approx(50 * 36 + 10.0, rel=1e-12)
         assert len(g.contours()[0]) == 51
+
+
+class TestSmallSectionsAreNotDegenerate:
+    @staticmethod
+    def rectangle_torsion(b, t, terms=50):
+        # Saint-Venant series for a b x t rectangle (b >= t).
+        tail = sum(math.tanh(n * math.pi * b / (2 * t)) / n**5 for n in range(1, 2 * terms, 2))
+        return b * t**3 / 3 * (1 - 192 * t / (math.pi**5 * b) * tail)
+
+    @pytest.mark.parametrize("k", [0, 5, 10, 14])
+    def test_a_rectangle_drawn_smaller_keeps_its_torsion_shear_and_stress(self, k):
+        # Scaled by 2^-k every coordinate is exact, so the mesh is the same mesh scaled: J goes as
+        # s^4, shear areas as s^2, the torsion stress of mzz = T s^3 stays. 2^-10 is a 20 x 10 mm
+        # rectangle drawn in about metres; it was refused as "degenerate" by absolute floors.
+        s = 2.0**-k
+        section = m.Section(m.Geometry([[(0, 0), (20 * s, 0), (20 * s, 10 * s), (0, 10 * s)]])).analyze(4.0 * s * s)
+        w = section.warping()
+        assert w.j / s**4 == pytest.approx(self.rectangle_torsion(20.0, 10.0), rel=2e-3)
+        assert w.a_sx / s**2 == pytest.approx(5.0 / 6.0 * 200.0, rel=2e-2)  # near the beam-theory 5/6 A
+        tau = np.abs(section.stress(mzz=1e3 * s**3).get("sig_zxy_mzz")).max()
+        # Largest torsion stress of a 2:1 rectangle: T / (0.246 b t^2) with b = 20, t = 10.
+        assert tau == pytest.approx(1e3 / (0.246 * 20.0 * 10.0**2), rel=3e-2)

@@ -139,7 +139,12 @@ Result<WarpingResults> recover_warping_weighted(const Solve& solve, std::span<co
     const double ixx = moments.ixx_c, iyy = moments.iyy_c, ixy = moments.ixy_c;
     const double d = ixx * iyy - ixy * ixy;
     const double ds = 2.0 * (1.0 + nu) * d;
-    if (1e-12 * std::fmax(std::fabs(d), 1.0) > std::fabs(ds)) {
+    // Relative to the section's own size: d scales as a length to the eighth power, so an
+    // absolute floor refused every section smaller than about 0.05 mm across (or one drawn in
+    // metres). d is never negative; it vanishes against ixx * iyy only for a line of material.
+    // A NaN moment does not trip the gate.
+    const double floor = 1e-12 * std::fabs(ixx) * std::fabs(iyy);
+    if (floor > std::fabs(ds) || ds == 0.0) {
         return fail(ErrorKind::SingularWarpingSystem, "degenerate section: shear denominator ~ 0");
     }
     const PrincipalAxes axes = principal_axes(ixx, iyy, ixy);

@@ -38,12 +38,15 @@ Result<void> check_ring(std::span<const Point> ring) {
     return {};
 }
 
-// Pairs of boxes that overlap (closed: touching counts), each pair once with the smaller index
-// first, found by a sweep along the axis in which the boxes spread most: sorted by their
-// start, each box is compared only with those whose extent along the axis it still meets. For
-// loops scattered over a drawing this is near-linear; a Boolean operation on everything at
-// once would cost the clipper a scan of all loops crossing each of its scan lines.
-std::vector<std::pair<std::size_t, std::size_t>> overlapping_boxes(std::span<const Bounds> boxes, double tol) {
+// Calls visit(a, b) for every pair of boxes that overlap (closed: touching counts), each pair
+// once with the smaller index first, found by a sweep along the axis in which the boxes spread
+// most: sorted by their start, each box is compared only with those whose extent along the axis
+// it still meets. For loops scattered over a drawing this is near-linear; a Boolean operation on
+// everything at once would cost the clipper a scan of all loops crossing each of its scan lines.
+// The pairs are handed over, not kept: nested loops make every pair overlap, and a list of them
+// grew with the square of the loops (gigabytes for some ten thousand nested squares).
+template <class Visit>
+void for_each_overlapping_box(std::span<const Bounds> boxes, double tol, Visit&& visit) {
     const std::size_t n = boxes.size();
     Bounds all = Bounds::none();
     double size_x = 0.0, size_y = 0.0;
@@ -63,17 +66,15 @@ std::vector<std::pair<std::size_t, std::size_t>> overlapping_boxes(std::span<con
     for (std::size_t i = 0; i < n; ++i) order[i] = i;
     // NaN-free: coordinates were checked before any box was made.
     std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return lo(boxes[a]) < lo(boxes[b]); });
-    std::vector<std::pair<std::size_t, std::size_t>> pairs;
     std::vector<std::size_t> active;
     for (const std::size_t i : order) {
         const double start = lo(boxes[i]);
         std::erase_if(active, [&](std::size_t j) { return hi(boxes[j]) + tol < start; });
         for (const std::size_t j : active) {
-            if (cross_overlap(boxes[i], boxes[j])) pairs.emplace_back(std::min(i, j), std::max(i, j));
+            if (cross_overlap(boxes[i], boxes[j])) visit(std::min(i, j), std::max(i, j));
         }
         active.push_back(i);
     }
-    return pairs;
 }
 
 // Groups of items joined by overlapping boxes, each group in item order, the groups in the
@@ -86,10 +87,10 @@ std::vector<std::vector<std::size_t>> overlap_groups(std::span<const Bounds> box
         while (parent[i] != i) i = parent[i] = parent[parent[i]];
         return i;
     };
-    for (const auto& [a, b] : overlapping_boxes(boxes, 0.0)) {
+    for_each_overlapping_box(boxes, 0.0, [&](std::size_t a, std::size_t b) {
         const std::size_t ra = root(a), rb = root(b);
         if (ra != rb) parent[std::max(ra, rb)] = std::min(ra, rb);
-    }
+    });
     std::vector<std::vector<std::size_t>> groups;
     std::vector<std::size_t> group_of(n, n);
     for (std::size_t i = 0; i < n; ++i) {
@@ -326,10 +327,10 @@ Result<Geometry> Geometry::from_polygons(std::span<const Ring> contours) {
     std::vector<Bounds> boxes(n, Bounds::none());
     for (std::size_t w = 0; w < n; ++w) boxes[w].widen(cleaned[w]);
     // Only a ring whose box overlaps another's can lie inside it.
-    for (const auto& [a, b] : overlapping_boxes(boxes, kVertexTol)) {
+    for_each_overlapping_box(boxes, kVertexTol, [&](std::size_t a, std::size_t b) {
         if (box_within(boxes[a], boxes[b]) && contained_in(cleaned[a], cleaned[b])) ++depth[a];
         if (box_within(boxes[b], boxes[a]) && contained_in(cleaned[b], cleaned[a])) ++depth[b];
-    }
+    });
     std::size_t deepest = 0;
     for (std::size_t w = 0; w < n; ++w) deepest = std::max(deepest, depth[w]);
     std::vector<Polygon> result;

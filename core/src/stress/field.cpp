@@ -81,8 +81,10 @@ StressContext make_context(const AreaMoments& moments, double j, double nu) {
 
 Result<void> check_load(const StressContext& c, const LoadCase& load, std::string_view torsion_detail) {
     if (load.mzz != 0.0) {  // NaN included
-        const double floor = 1e-12 * std::fmax(std::fabs(c.ixx + c.iyy), 1.0);
-        if (!std::isfinite(c.j) || !(std::fabs(c.j) >= floor)) {
+        // J is at most the polar moment ixx + iyy: the floor is relative to it, so that small
+        // sections (or sections drawn in metres) keep their torsion.
+        const double floor = 1e-12 * std::fabs(c.ixx + c.iyy);
+        if (!std::isfinite(c.j) || c.j == 0.0 || !(std::fabs(c.j) >= floor)) {
             return fail(ErrorKind::SingularWarpingSystem, std::string(torsion_detail));
         }
     }
