@@ -1,6 +1,6 @@
 // Docstrings of the placement classes (rules, catalogues, layer budget, member kinds, the
-// enumerations, the zone specification and the results) and of the ConcreteSection placement
-// methods, verbatim. The first line of each callable's docstring is its signature.
+// enumerations, the zone's placement settings and the results) and of the ConcreteSection
+// placement methods, verbatim. The first line of each callable's docstring is its signature.
 #pragma once
 
 namespace tavrix::py::doc {

@@ -31,8 +31,8 @@ enum class Governing : std::uint8_t {
     Corners = 5,
 };
 
-// A zone's full placement specification. `bundle` is the number of bars per bundle n_b; 0 is
-// taken as 1.
+// Everything that decides how one zone's bars are placed. `bundle` is the number of bars per
+// bundle n_b; 0 is taken as 1.
 struct ZoneSpec {
     Disposition disposition = Disposition::Top;
     std::vector<double> catalogue;
