@@ -10,7 +10,9 @@
 #include <CGAL/hilbert_sort.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
@@ -19,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "mesh/bad_face_queue.hpp"
 #include "mesh/cdt.hpp"
 #include "tavrix/format.hpp"
 
@@ -69,11 +72,31 @@ struct VertexInfo {
 };
 using VertexBase =
     CGAL::Delaunay_mesh_vertex_base_2<K, CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K>>;
+// A face with its number in the queue of bad faces (kNotQueued: not queued), so that the queue
+// takes it out without searching for it.
+constexpr std::uint32_t kNotQueued = UINT32_MAX;
+template <class Fb>
+class QueuedFaceBase : public Fb {
+public:
+    using Fb::Fb;
+    QueuedFaceBase() = default;
+    // A copy is another face, not queued.
+    QueuedFaceBase(const QueuedFaceBase& other) : Fb(other) {}
+    QueuedFaceBase& operator=(const QueuedFaceBase& other) {
+        Fb::operator=(other);
+        return *this;
+    }
+    template <class Tds2>
+    struct Rebind_TDS {
+        using Other = QueuedFaceBase<typename Fb::template Rebind_TDS<Tds2>::Other>;
+    };
+    std::uint32_t queue_number = kNotQueued;
+};
 // The face info is the number of constraint crossings from the unbounded face, or the part
 // number when parts are classified (-1: not yet reached), set once before refinement.
-using FaceBase = CGAL::Delaunay_mesh_face_base_2<
+using FaceBase = QueuedFaceBase<CGAL::Delaunay_mesh_face_base_2<
     K, CGAL::Constrained_Delaunay_triangulation_face_base_2<
-           K, CGAL::Constrained_triangulation_face_base_2<K, CGAL::Triangulation_face_base_with_info_2<int, K>>>>;
+           K, CGAL::Constrained_triangulation_face_base_2<K, CGAL::Triangulation_face_base_with_info_2<int, K>>>>>;
 using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 // A constraint crossing another one would need a constructed intersection point: CGAL
 // throws instead, and the crossing comes back as an error.
@@ -157,21 +180,84 @@ private:
 using VertexHandle = Cdt::Vertex_handle;
 using FaceHandle = Cdt::Face_handle;
 
+}  // namespace
+}  // namespace tavrix::mesh
+
+namespace CGAL {
+
+// The mesher's queue of bad faces, for this file's faces and qualities: the same faces in the
+// same order as the general map, each face holding its number in the queue.
+template <class DirectCompare, class ReverseCompare>
+class Double_map<tavrix::mesh::FaceHandle, tavrix::mesh::FaceQuality, DirectCompare, ReverseCompare> {
+    using Face = tavrix::mesh::FaceHandle;
+    using Quality = tavrix::mesh::FaceQuality;
+    using Corners = tavrix::mesh::Corners;
+    using Queue = tavrix::mesh::BadFaceQueue<Corners, tavrix::mesh::CornerLess, Face, Quality,
+                                             tavrix::mesh::QualityClass>;
+
+    static Corners corners(const Face& f) {
+        Corners out;
+        for (int i = 0; i < 3; ++i) {
+            out.c[2 * i] = f->vertex(i)->point().x();
+            out.c[2 * i + 1] = f->vertex(i)->point().y();
+        }
+        return out;
+    }
+
+public:
+    // Declared for the mesher's debugging iterators, which are never used.
+    using Direct_entry = std::pair<Face, Quality>;
+    using const_iterator = const Direct_entry*;
+    using size_type = std::size_t;
+
+    bool empty() const { return queue_.empty(); }
+    size_type size() const { return queue_.size(); }
+
+    void clear() {
+        queue_.for_each([](const Face& f) { f->queue_number = tavrix::mesh::kNotQueued; });
+        queue_.clear();
+    }
+
+    // False when the face is queued already.
+    bool insert(const Face& face, const Quality& quality) {
+        if (face->queue_number != tavrix::mesh::kNotQueued) return false;
+        const std::uint32_t number = queue_.insert(corners(face), face, quality);
+        // Another face with the same corners is queued: that cannot happen in a triangulation,
+        // and the general map leaves it queued alone too.
+        if (number == Queue::kNone) return true;
+        face->queue_number = number;
+        return true;
+    }
+
+    bool erase(const Face& face) {
+        if (face->queue_number == tavrix::mesh::kNotQueued) return false;
+        queue_.erase(face->queue_number);
+        face->queue_number = tavrix::mesh::kNotQueued;
+        return true;
+    }
+
+    const typename Queue::Entry* front() { return &queue_.entry(queue_.front()); }
+
+    void pop_front() {
+        const std::uint32_t number = queue_.front();
+        queue_.entry(number).second->queue_number = tavrix::mesh::kNotQueued;
+        queue_.erase(number);
+    }
+
+private:
+    Queue queue_;
+};
+
+}  // namespace CGAL
+
+namespace tavrix::mesh {
+namespace {
+
 // Largest area and radius-edge ratio. A face too large is refined whatever the cost (it
 // may split protected small-angle clusters); a face too sharp only when that is safe.
 class Criteria {
 public:
-    // Faces are refined largest (relative to the area limit) first, then sharpest first.
-    struct Quality {
-        double size = 0.0;   // area / largest area; above 1 means too large
-        double sine2 = 1.0;  // squared sine of the smallest angle
-
-        bool operator<(const Quality& q) const {
-            if (size > 1.0) return q.size > 1.0 ? size > q.size : true;
-            if (q.size > 1.0) return false;
-            return sine2 < q.sine2;
-        }
-    };
+    using Quality = FaceQuality;
 
     class Is_bad {
     public:
