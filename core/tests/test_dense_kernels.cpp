@@ -2,6 +2,10 @@
 // process loaded first), which is what lets concurrent factorisations run without taking turns.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
 #include "fea/dense_kernels.hpp"
 #include "tavrix/fea.hpp"
 #include "tavrix/mesh.hpp"
@@ -18,3 +22,154 @@ TEST(DenseKernels, TheFactorisationOfAMeshReachesTheEngineKernels) {
     ASSERT_TRUE(solve.has_value());
     EXPECT_TRUE(fea::dense_kernels_reached());
 }
+
+// The level-3 routines CHOLMOD calls, as the engine defines them, against plain sums written
+// out here. Sizes run across the point where blocks are split in halves, with leading
+// dimensions larger than the blocks.
+extern "C" {
+void dsyrk_(const char*, const char*, const int*, const int*, const double*, const double*, const int*, const double*,
+            double*, const int*);
+void dtrsm_(const char*, const char*, const char*, const char*, const int*, const int*, const double*, const double*,
+            const int*, double*, const int*);
+void dpotrf_(const char*, const int*, double*, const int*, int*);
+}
+
+namespace {
+
+struct Matrix {
+    int rows, cols, ld;
+    std::vector<double> v;
+    Matrix(int r, int c, int pad = 3) : rows(r), cols(c), ld(r + pad), v(static_cast<std::size_t>(ld) * c + 1) {}
+    double& operator()(int i, int j) { return v[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * ld]; }
+    double operator()(int i, int j) const { return v[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * ld]; }
+};
+
+Matrix random_matrix(int r, int c, unsigned seed) {
+    Matrix m(r, c);
+    std::uint64_t s = seed * 2654435761u + 1;
+    for (double& x : m.v) {
+        s = s * 6364136223846793005ull + 1442695040888963407ull;
+        x = static_cast<double>(s >> 11) / 9007199254740992.0 - 0.5;
+    }
+    return m;
+}
+
+// A well-conditioned lower triangular factor: a unit-weighted diagonal above the row sums.
+Matrix lower_factor(int n, unsigned seed) {
+    Matrix l = random_matrix(n, n, seed);
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < j; ++i) l(i, j) = 0.0;
+        l(j, j) = 2.0 + 0.01 * j;
+    }
+    return l;
+}
+
+class DenseKernelSizes : public ::testing::TestWithParam<int> {};
+
+TEST_P(DenseKernelSizes, SyrkFillsTheLowerTriangleOnly) {
+    const int n = GetParam(), k = 7;
+    const Matrix a = random_matrix(n, k, 1);
+    Matrix c = random_matrix(n, n, 2);
+    const Matrix before = c;
+    const double alpha = -1.5, beta = 0.5;
+    dsyrk_("L", "N", &n, &k, &alpha, a.v.data(), &a.ld, &beta, c.v.data(), &c.ld);
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < n; ++i) {
+            if (i < j) {
+                EXPECT_EQ(c(i, j), before(i, j)) << "upper entry " << i << ", " << j;
+                continue;
+            }
+            double sum = 0.0;
+            for (int l = 0; l < k; ++l) sum += a(i, l) * a(j, l);
+            EXPECT_NEAR(c(i, j), alpha * sum + beta * before(i, j), 1e-13) << i << ", " << j;
+        }
+    }
+}
+
+TEST_P(DenseKernelSizes, SyrkWithBetaZeroIgnoresWhatCHeld) {
+    const int n = GetParam(), k = 5;
+    const Matrix a = random_matrix(n, k, 3);
+    Matrix c(n, n);
+    for (double& x : c.v) x = std::nan("");
+    const double alpha = 1.0, beta = 0.0;
+    dsyrk_("L", "N", &n, &k, &alpha, a.v.data(), &a.ld, &beta, c.v.data(), &c.ld);
+    for (int j = 0; j < n; ++j) {
+        for (int i = j; i < n; ++i) {
+            double sum = 0.0;
+            for (int l = 0; l < k; ++l) sum += a(i, l) * a(j, l);
+            EXPECT_NEAR(c(i, j), sum, 1e-13);
+        }
+    }
+}
+
+TEST_P(DenseKernelSizes, TriangularSolvesUndoTheirProducts) {
+    const int n = GetParam(), m = 9;
+    const Matrix l = lower_factor(n, 4);
+    const double alpha = 2.0;
+    {
+        // Right side, transposed: X Lᵀ = alpha B for X known, B = X Lᵀ / alpha.
+        const Matrix x = random_matrix(m, n, 5);
+        Matrix b(m, n);
+        for (int i = 0; i < m; ++i) {
+            for (int j = 0; j < n; ++j) {
+                double sum = 0.0;
+                for (int p = 0; p <= j; ++p) sum += x(i, p) * l(j, p);
+                b(i, j) = sum / alpha;
+            }
+        }
+        dtrsm_("R", "L", "T", "N", &m, &n, &alpha, l.v.data(), &l.ld, b.v.data(), &b.ld);
+        for (int i = 0; i < m; ++i) {
+            for (int j = 0; j < n; ++j) EXPECT_NEAR(b(i, j), x(i, j), 1e-12) << i << ", " << j;
+        }
+    }
+    for (const char* t : {"N", "T"}) {
+        // Left side: op(L) X = alpha B.
+        const int r = 3;
+        const Matrix x = random_matrix(n, r, 6);
+        Matrix b(n, r);
+        for (int j = 0; j < r; ++j) {
+            for (int i = 0; i < n; ++i) {
+                double sum = 0.0;
+                for (int p = 0; p < n; ++p) sum += (*t == 'N' ? l(i, p) : l(p, i)) * x(p, j);
+                b(i, j) = sum / alpha;
+            }
+        }
+        dtrsm_("L", "L", t, "N", &n, &r, &alpha, l.v.data(), &l.ld, b.v.data(), &b.ld);
+        for (int j = 0; j < r; ++j) {
+            for (int i = 0; i < n; ++i) EXPECT_NEAR(b(i, j), x(i, j), 1e-12) << t << " " << i << ", " << j;
+        }
+    }
+}
+
+TEST_P(DenseKernelSizes, CholeskyRecoversTheFactorAndReportsTheFirstBadMinor) {
+    const int n = GetParam();
+    const Matrix l = lower_factor(n, 7);
+    Matrix a(n, n);
+    for (int j = 0; j < n; ++j) {
+        for (int i = j; i < n; ++i) {
+            double sum = 0.0;
+            for (int p = 0; p <= j; ++p) sum += l(i, p) * l(j, p);
+            a(i, j) = sum;
+        }
+    }
+    Matrix f = a;
+    int info = -1;
+    dpotrf_("L", &n, f.v.data(), &f.ld, &info);
+    EXPECT_EQ(info, 0);
+    for (int j = 0; j < n; ++j) {
+        for (int i = j; i < n; ++i) EXPECT_NEAR(f(i, j), l(i, j), 1e-11) << i << ", " << j;
+    }
+    // Spoil the pivot of column q: the leading minor of order q + 1 is the first one that is not
+    // positive definite (the diagonal entry made less than the squared norm of the row of L).
+    const int q = n / 2;
+    Matrix g = a;
+    double row = 0.0;
+    for (int p = 0; p < q; ++p) row += l(q, p) * l(q, p);
+    g(q, q) = row - 1.0;
+    dpotrf_("L", &n, g.v.data(), &g.ld, &info);
+    EXPECT_EQ(info, q + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(AcrossTheSplit, DenseKernelSizes, ::testing::Values(1, 2, 15, 16, 17, 33, 40, 70));
+
+}  // namespace

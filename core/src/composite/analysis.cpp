@@ -6,6 +6,7 @@
 #include <new>
 #include <utility>
 
+#include "parallel/pool_share.hpp"
 #include "tavrix/composite_section.hpp"
 #include "tavrix/properties.hpp"
 
@@ -229,7 +230,7 @@ Result<CompositeSolvedSection> CompositeSection::analyze(const CompositeSection&
                                                          std::span<const double> region_mesh_sizes,
                                                          const MeshOptions& options) {
     try {
-        return composite::analyze_impl(section, region_mesh_sizes, options);
+        return parallel::share_pool([&] { return composite::analyze_impl(section, region_mesh_sizes, options); });
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, composite::kOutOfMemory);
     }

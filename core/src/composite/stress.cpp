@@ -2,6 +2,7 @@
 // with the material that holds the point.
 #include <new>
 
+#include "parallel/pool_share.hpp"
 #include "tavrix/composite_section.hpp"
 
 namespace tavrix {
@@ -38,7 +39,8 @@ Result<std::vector<composite::RegionStress>> CompositeSolvedSection::stress(cons
     if (auto ok = composite::gate_composite_load(solved.constants, load); !ok) return std::unexpected(ok.error());
     try {
         const Evaluation ev = evaluation_of(solved);
-        const stress::ElementStresses stresses = stress::element_stresses(ev.field, ev.context, load, ev.weights);
+        const stress::ElementStresses stresses =
+            parallel::share_pool([&] { return stress::element_stresses(ev.field, ev.context, load, ev.weights); });
         const std::size_t n_nodes = solved.centroidal_nodes.size();
         std::vector<composite::RegionStress> out;
         out.reserve(solved.material_names.size());

@@ -6,9 +6,10 @@
 // before the libraries CHOLMOD itself depends on) and forward them to the OpenBLAS of the
 // scipy-openblas32 package, whose symbols carry a "scipy_" prefix: it picks its kernels by the
 // processor's features when it loads (a generic kernel on a processor it does not know, never
-// one whose instructions the processor lacks), and it allocates its work buffers without the
-// global lock of the system's older OpenBLAS, on which concurrent factorisations took turns
-// at every supernode.
+// one whose instructions the processor lacks). Its products of small blocks run without a work
+// buffer; its other level-3 routines and Cholesky take a buffer under a process-wide lock, so
+// those (the rank-k update, the triangular solves and the factorisation of a diagonal block)
+// are the engine's own, on the products and on kernels of its own for the smallest blocks.
 //
 // CHOLMOD wraps a few loops of each supernode in OpenMP parallel regions. The engine keeps
 // every CHOLMOD call on the calling thread (its parallelism is one analysis per thread, and
@@ -17,11 +18,18 @@
 #include "fea/dense_kernels.hpp"
 
 #include <atomic>
+#include <cstddef>
 #include <mutex>
+
+#include "fea/small_dense.hpp"
 
 namespace {
 // Set by the first call that reaches the forwarders below.
 std::atomic<bool> g_reached{false};
+
+bool is(const char* flag, char c) { return (*flag | 0x20) == (c | 0x20); }
+bool transposed(const char* flag) { return is(flag, 'T') || is(flag, 'C'); }
+
 }  // namespace
 
 extern "C" {
@@ -51,6 +59,61 @@ void scipy_ztrsv_(const char*, const char*, const char*, const int*, const void*
 void scipy_zpotrf_(const char*, const int*, void*, const int*, int*);
 void scipy_openblas_set_num_threads(int);
 
+}  // extern "C"
+
+// The level-3 routines CHOLMOD calls on each supernode, other than the product: OpenBLAS takes a
+// process-wide lock for the work buffer of each of them, on which analyses running side by side
+// queued at every supernode. These split their blocks in halves down to blocks of kBase columns,
+// done by the engine's own kernels, and do the rest with products, which OpenBLAS computes
+// without a buffer at these sizes.
+namespace {
+
+constexpr int kBase = 16;
+const double kMinusOne = -1.0;
+
+// C := alpha A Aᵀ + beta C on the lower triangle of the n × n matrix C; A is n × k.
+void syrk_lower(int n, int k, double alpha, const double* a, int lda, double beta, double* c, int ldc) {
+    if (n <= kBase) {
+        tavrix::fea::small::syrk_lower(n, k, alpha, a, lda, beta, c, ldc);
+        return;
+    }
+    const int n1 = n / 2, n2 = n - n1;
+    syrk_lower(n1, k, alpha, a, lda, beta, c, ldc);
+    scipy_dgemm_("N", "T", &n2, &n1, &k, &alpha, a + n1, &lda, a, &lda, &beta, c + n1, &ldc);
+    syrk_lower(n2, k, alpha, a + n1, lda, beta, c + n1 + std::size_t(n1) * ldc, ldc);
+}
+
+// B := alpha B L⁻ᵀ; B is m × n, L is n × n lower triangular.
+void trsm_right_lower_transposed(int m, int n, double alpha, const double* l, int ldl, double* b, int ldb) {
+    if (n <= kBase) {
+        tavrix::fea::small::trsm_right_lower_transposed(m, n, alpha, l, ldl, b, ldb);
+        return;
+    }
+    const int n1 = n / 2, n2 = n - n1;
+    double* b2 = b + std::size_t(n1) * ldb;
+    trsm_right_lower_transposed(m, n1, alpha, l, ldl, b, ldb);
+    // X2 L22ᵀ = alpha B2 - X1 L21ᵀ
+    scipy_dgemm_("N", "T", &m, &n2, &n1, &kMinusOne, b, &ldb, l + n1, &ldl, &alpha, b2, &ldb);
+    trsm_right_lower_transposed(m, n2, 1.0, l + n1 + std::size_t(n1) * ldl, ldl, b2, ldb);
+}
+
+// The Cholesky factor of the lower triangle of A, in place; LAPACK's info.
+int potrf_lower(int n, double* a, int lda) {
+    if (n <= 2 * kBase) return tavrix::fea::small::potrf_lower(n, a, lda);
+    const int n1 = n / 2, n2 = n - n1;
+    if (const int info = potrf_lower(n1, a, lda); info != 0) return info;
+    double* a21 = a + n1;
+    double* a22 = a + n1 + std::size_t(n1) * lda;
+    trsm_right_lower_transposed(n2, n1, 1.0, a, lda, a21, lda);
+    syrk_lower(n2, n1, -1.0, a21, lda, 1.0, a22, lda);
+    const int info = potrf_lower(n2, a22, lda);
+    return info == 0 ? 0 : n1 + info;
+}
+
+}  // namespace
+
+extern "C" {
+
 void dgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k,
                           const double* alpha, const double* a, const int* lda, const double* b, const int* ldb,
                           const double* beta, double* c, const int* ldc) {
@@ -63,11 +126,25 @@ void dgemv_(const char* t, const int* m, const int* n, const double* alpha, cons
 }
 void dsyrk_(const char* uplo, const char* t, const int* n, const int* k, const double* alpha,
                           const double* a, const int* lda, const double* beta, double* c, const int* ldc) {
+    if (is(uplo, 'L') && is(t, 'N')) {
+        syrk_lower(*n, *k, *alpha, a, *lda, *beta, c, *ldc);
+        return;
+    }
     scipy_dsyrk_(uplo, t, n, k, alpha, a, lda, beta, c, ldc);
 }
 void dtrsm_(const char* side, const char* uplo, const char* t, const char* diag, const int* m,
                           const int* n, const double* alpha, const double* a, const int* lda, double* b,
                           const int* ldb) {
+    if (is(uplo, 'L') && is(diag, 'N')) {
+        if (is(side, 'R') && transposed(t)) {
+            trsm_right_lower_transposed(*m, *n, *alpha, a, *lda, b, *ldb);
+            return;
+        }
+        if (is(side, 'L') && (transposed(t) || is(t, 'N'))) {
+            tavrix::fea::small::trsm_left_lower(transposed(t), *m, *n, *alpha, a, *lda, b, *ldb);
+            return;
+        }
+    }
     scipy_dtrsm_(side, uplo, t, diag, m, n, alpha, a, lda, b, ldb);
 }
 void dtrsv_(const char* uplo, const char* t, const char* diag, const int* n, const double* a,
@@ -76,6 +153,10 @@ void dtrsv_(const char* uplo, const char* t, const char* diag, const int* n, con
 }
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info) {
     if (!g_reached.load(std::memory_order_relaxed)) g_reached.store(true, std::memory_order_relaxed);
+    if (is(uplo, 'L')) {
+        *info = potrf_lower(*n, a, *lda);
+        return;
+    }
     scipy_dpotrf_(uplo, n, a, lda, info);
 }
 void zgemm_(const char* ta, const char* tb, const int* m, const int* n, const int* k,

@@ -3,6 +3,7 @@
 #include <limits>
 #include <new>
 
+#include "parallel/pool_share.hpp"
 #include "tavrix/section.hpp"
 
 namespace tavrix::section {
@@ -81,7 +82,7 @@ MeshOptions mesh_options(double mesh_size) { return MeshOptions{mesh_size, 30.0,
 
 Result<SolvedSection> Section::analyze(const Section& section, const MeshOptions& options) {
     try {
-        return analyze_impl(section, options);
+        return parallel::share_pool([&] { return analyze_impl(section, options); });
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
     }
@@ -90,7 +91,7 @@ Result<SolvedSection> Section::analyze(const Section& section, const MeshOptions
 Result<SolvedSection> Section::analyze_adaptive(const Section& section, double initial_mesh_size,
                                                 double target_rel, std::uint64_t max_iters) {
     try {
-        return adaptive_impl(section, initial_mesh_size, target_rel, max_iters);
+        return parallel::share_pool([&] { return adaptive_impl(section, initial_mesh_size, target_rel, max_iters); });
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
     }
@@ -99,7 +100,7 @@ Result<SolvedSection> Section::analyze_adaptive(const Section& section, double i
 Result<std::vector<fea::WarpingResults>> Section::warping_per_region(const Section& section,
                                                                       const MeshOptions& options) {
     try {
-        return per_region_impl(section, options);
+        return parallel::share_pool([&] { return per_region_impl(section, options); });
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
     }

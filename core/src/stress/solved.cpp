@@ -1,6 +1,7 @@
 // Stress fields and point stresses of a single-material solved section.
 #include <new>
 
+#include "parallel/pool_share.hpp"
 #include "tavrix/section.hpp"
 
 namespace tavrix::section {
@@ -22,7 +23,8 @@ Result<stress::StressResult> SolvedSection::stress(const SolvedSection& solved, 
     const stress::StressContext context = context_of(solved);
     if (auto ok = stress::check_load(context, load, stress::kTorsionGate); !ok) return std::unexpected(ok.error());
     try {
-        return stress::nodal_field(field_of(solved), context, load, stress::ElementWeights{1.0, solved.nu});
+        return parallel::share_pool(
+            [&] { return stress::nodal_field(field_of(solved), context, load, stress::ElementWeights{1.0, solved.nu}); });
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
     }

@@ -1,0 +1,129 @@
+#include "fea/small_dense.hpp"
+
+#include <cmath>
+#include <cstddef>
+
+namespace tavrix::fea::small {
+namespace {
+
+std::size_t at(int i, int j, int ld) { return static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * ld; }
+
+// Column c (rows from `from`) times beta; zero when beta is zero, whatever it held.
+inline void scale_column(double* c, int from, int to, double beta) {
+    if (beta == 0.0) {
+        for (int i = from; i < to; ++i) c[i] = 0.0;
+    } else if (beta != 1.0) {
+        for (int i = from; i < to; ++i) c[i] *= beta;
+    }
+}
+
+// y[from, to) -= sum over q < count of t[q] x_q[from, to), four columns at a time: the target
+// column is read and written once per four.
+inline void subtract_columns(double* y, int from, int to, const double* t, const double* const* x, int count) {
+    int q = 0;
+    for (; q + 4 <= count; q += 4) {
+        const double t0 = t[q], t1 = t[q + 1], t2 = t[q + 2], t3 = t[q + 3];
+        const double *x0 = x[q], *x1 = x[q + 1], *x2 = x[q + 2], *x3 = x[q + 3];
+        for (int i = from; i < to; ++i) y[i] -= t0 * x0[i] + t1 * x1[i] + t2 * x2[i] + t3 * x3[i];
+    }
+    for (; q < count; ++q) {
+        const double tq = t[q];
+        const double* xq = x[q];
+        for (int i = from; i < to; ++i) y[i] -= tq * xq[i];
+    }
+}
+
+// The columns and weights of one update, gathered in chunks so that no call needs the heap.
+constexpr int kChunk = 64;
+
+}  // namespace
+
+void syrk_lower(int n, int k, double alpha, const double* a, int lda, double beta, double* c, int ldc) {
+    double t[kChunk];
+    const double* x[kChunk];
+    for (int j = 0; j < n; ++j) {
+        double* cj = c + at(0, j, ldc);
+        scale_column(cj, j, n, beta);
+        if (alpha == 0.0) continue;
+        for (int l0 = 0; l0 < k; l0 += kChunk) {
+            const int count = k - l0 < kChunk ? k - l0 : kChunk;
+            for (int q = 0; q < count; ++q) {
+                x[q] = a + at(0, l0 + q, lda);
+                t[q] = -alpha * x[q][j];
+            }
+            subtract_columns(cj, j, n, t, x, count);
+        }
+    }
+}
+
+void trsm_right_lower_transposed(int m, int n, double alpha, const double* l, int ldl, double* b, int ldb) {
+    // X Lᵀ = alpha B column by column: X_j = (alpha B_j - sum over p < j of L_jp X_p) / L_jj.
+    double t[kChunk];
+    const double* x[kChunk];
+    for (int j = 0; j < n; ++j) {
+        double* bj = b + at(0, j, ldb);
+        if (alpha != 1.0) {
+            for (int i = 0; i < m; ++i) bj[i] *= alpha;
+        }
+        for (int p0 = 0; p0 < j; p0 += kChunk) {
+            const int count = j - p0 < kChunk ? j - p0 : kChunk;
+            for (int q = 0; q < count; ++q) {
+                x[q] = b + at(0, p0 + q, ldb);
+                t[q] = l[at(j, p0 + q, ldl)];
+            }
+            subtract_columns(bj, 0, m, t, x, count);
+        }
+        const double d = l[at(j, j, ldl)];
+        for (int i = 0; i < m; ++i) bj[i] /= d;
+    }
+}
+
+void trsm_left_lower(bool transposed, int m, int n, double alpha, const double* l, int ldl, double* b, int ldb) {
+    for (int j = 0; j < n; ++j) {
+        double* bj = b + at(0, j, ldb);
+        if (alpha != 1.0) {
+            for (int i = 0; i < m; ++i) bj[i] *= alpha;
+        }
+        if (!transposed) {
+            // L x = b forwards: x_p, then its share taken from the rows below.
+            for (int p = 0; p < m; ++p) {
+                const double* lp = l + at(0, p, ldl);
+                const double x = bj[p] / lp[p];
+                bj[p] = x;
+                for (int i = p + 1; i < m; ++i) bj[i] -= x * lp[i];
+            }
+        } else {
+            // Lᵀ x = b backwards: x_p from column p of L below the diagonal.
+            for (int p = m - 1; p >= 0; --p) {
+                const double* lp = l + at(0, p, ldl);
+                double sum = bj[p];
+                for (int i = p + 1; i < m; ++i) sum -= lp[i] * bj[i];
+                bj[p] = sum / lp[p];
+            }
+        }
+    }
+}
+
+int potrf_lower(int n, double* a, int lda) {
+    double t[kChunk];
+    const double* x[kChunk];
+    for (int j = 0; j < n; ++j) {
+        double* aj = a + at(0, j, lda);
+        for (int p0 = 0; p0 < j; p0 += kChunk) {
+            const int count = j - p0 < kChunk ? j - p0 : kChunk;
+            for (int q = 0; q < count; ++q) {
+                x[q] = a + at(0, p0 + q, lda);
+                t[q] = x[q][j];
+            }
+            subtract_columns(aj, j, n, t, x, count);
+        }
+        const double d = aj[j];
+        if (!(d > 0.0)) return j + 1;
+        const double r = std::sqrt(d);
+        aj[j] = r;
+        for (int i = j + 1; i < n; ++i) aj[i] /= r;
+    }
+    return 0;
+}
+
+}  // namespace tavrix::fea::small
