@@ -79,26 +79,35 @@ void trsm_right_lower_transposed(int m, int n, double alpha, const double* l, in
 }
 
 void trsm_left_lower(bool transposed, int m, int n, double alpha, const double* l, int ldl, double* b, int ldb) {
-    for (int j = 0; j < n; ++j) {
-        double* bj = b + at(0, j, ldb);
-        if (alpha != 1.0) {
-            for (int i = 0; i < m; ++i) bj[i] *= alpha;
+    // The right-hand sides are taken together, so that each column of L is read once for all.
+    for (int j0 = 0; j0 < n; j0 += 4) {
+        const int r = n - j0 < 4 ? n - j0 : 4;
+        double* x[4];
+        for (int q = 0; q < r; ++q) {
+            x[q] = b + at(0, j0 + q, ldb);
+            if (alpha != 1.0) {
+                for (int i = 0; i < m; ++i) x[q][i] *= alpha;
+            }
         }
         if (!transposed) {
-            // L x = b forwards: x_p, then its share taken from the rows below.
+            // L X = B forwards: row p of X, then its share taken from the rows below.
             for (int p = 0; p < m; ++p) {
                 const double* lp = l + at(0, p, ldl);
-                const double x = bj[p] / lp[p];
-                bj[p] = x;
-                for (int i = p + 1; i < m; ++i) bj[i] -= x * lp[i];
+                for (int q = 0; q < r; ++q) {
+                    const double xp = x[q][p] / lp[p];
+                    x[q][p] = xp;
+                    for (int i = p + 1; i < m; ++i) x[q][i] -= xp * lp[i];
+                }
             }
         } else {
-            // Lᵀ x = b backwards: x_p from column p of L below the diagonal.
+            // Lᵀ X = B backwards: row p of X from column p of L below the diagonal.
             for (int p = m - 1; p >= 0; --p) {
                 const double* lp = l + at(0, p, ldl);
-                double sum = bj[p];
-                for (int i = p + 1; i < m; ++i) sum -= lp[i] * bj[i];
-                bj[p] = sum / lp[p];
+                for (int q = 0; q < r; ++q) {
+                    double sum = x[q][p];
+                    for (int i = p + 1; i < m; ++i) sum -= lp[i] * x[q][i];
+                    x[q][p] = sum / lp[p];
+                }
             }
         }
     }
