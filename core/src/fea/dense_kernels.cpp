@@ -6,10 +6,12 @@
 // before the libraries CHOLMOD itself depends on) and forward them to the OpenBLAS of the
 // scipy-openblas32 package, whose symbols carry a "scipy_" prefix: it picks its kernels by the
 // processor's features when it loads (a generic kernel on a processor it does not know, never
-// one whose instructions the processor lacks). Its products of small blocks run without a work
-// buffer; its other level-3 routines and Cholesky take a buffer under a process-wide lock, so
-// those (the rank-k update, the triangular solves and the factorisation of a diagonal block)
-// are the engine's own, on the products and on kernels of its own for the smallest blocks.
+// one whose instructions the processor lacks). Its other level-3 routines and Cholesky take a
+// work buffer under a process-wide lock at every call, so those (the rank-k update, the
+// triangular solves and the factorisation of a diagonal block) are the engine's own, on its
+// products and on kernels of the engine for the smallest blocks. The products of small blocks
+// take no buffer where OpenBLAS has small-matrix kernels for the processor (it has for the
+// build machine's).
 //
 // CHOLMOD wraps a few loops of each supernode in OpenMP parallel regions. The engine keeps
 // every CHOLMOD call on the calling thread (its parallelism is one analysis per thread, and
@@ -64,8 +66,7 @@ void scipy_openblas_set_num_threads(int);
 // The level-3 routines CHOLMOD calls on each supernode, other than the product: OpenBLAS takes a
 // process-wide lock for the work buffer of each of them, on which analyses running side by side
 // queued at every supernode. These split their blocks in halves down to blocks of kBase columns,
-// done by the engine's own kernels, and do the rest with products, which OpenBLAS computes
-// without a buffer at these sizes.
+// done by the engine's own kernels, and do the rest with products.
 namespace {
 
 constexpr int kBase = 16;
