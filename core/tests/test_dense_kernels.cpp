@@ -173,3 +173,19 @@ TEST_P(DenseKernelSizes, CholeskyRecoversTheFactorAndReportsTheFirstBadMinor) {
 INSTANTIATE_TEST_SUITE_P(AcrossTheSplit, DenseKernelSizes, ::testing::Values(1, 2, 15, 16, 17, 33, 40, 70));
 
 }  // namespace
+
+TEST(DenseKernels, ASolveWithAlphaZeroGivesZeros) {
+    // The BLAS reads neither the factor nor B when alpha is 0: B becomes 0, whatever it held.
+    for (const int n : {5, 40}) {
+        const Matrix l = lower_factor(n, 8);
+        const double alpha = 0.0;
+        for (const char* side : {"R", "L"}) {
+            Matrix b(n, n);
+            for (double& x : b.v) x = std::nan("");
+            dtrsm_(side, "L", *side == 'R' ? "T" : "N", "N", &n, &n, &alpha, l.v.data(), &l.ld, b.v.data(), &b.ld);
+            for (int j = 0; j < n; ++j) {
+                for (int i = 0; i < n; ++i) EXPECT_EQ(b(i, j), 0.0) << side << " " << n << ": " << i << ", " << j;
+            }
+        }
+    }
+}

@@ -36,6 +36,13 @@ inline void subtract_columns(double* y, int from, int to, const double* t, const
 // The columns and weights of one update, gathered in chunks so that no call needs the heap.
 constexpr int kChunk = 64;
 
+// B := 0: a solve with alpha zero, whatever B held (the BLAS then reads neither L nor B).
+void zero(int m, int n, double* b, int ldb) {
+    for (int j = 0; j < n; ++j) {
+        for (int i = 0; i < m; ++i) b[at(i, j, ldb)] = 0.0;
+    }
+}
+
 }  // namespace
 
 void syrk_lower(int n, int k, double alpha, const double* a, int lda, double beta, double* c, int ldc) {
@@ -57,6 +64,7 @@ void syrk_lower(int n, int k, double alpha, const double* a, int lda, double bet
 }
 
 void trsm_right_lower_transposed(int m, int n, double alpha, const double* l, int ldl, double* b, int ldb) {
+    if (alpha == 0.0) return zero(m, n, b, ldb);
     // X Lᵀ = alpha B column by column: X_j = (alpha B_j - sum over p < j of L_jp X_p) / L_jj.
     double t[kChunk];
     const double* x[kChunk];
@@ -79,6 +87,7 @@ void trsm_right_lower_transposed(int m, int n, double alpha, const double* l, in
 }
 
 void trsm_left_lower(bool transposed, int m, int n, double alpha, const double* l, int ldl, double* b, int ldb) {
+    if (alpha == 0.0) return zero(m, n, b, ldb);
     // The right-hand sides are taken together, so that each column of L is read once for all.
     for (int j0 = 0; j0 < n; j0 += 4) {
         const int r = n - j0 < 4 ? n - j0 : 4;
