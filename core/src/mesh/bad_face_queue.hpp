@@ -431,7 +431,6 @@ public:
             // A removed item's key again: its slot takes the new number.
             keys_.set_number(same, node);
             nodes_[node].leaf = same.leaf;
-            --dead_;
         } else {
             nodes_[node].leaf =
                 keys_.insert_at(place, key, node, [&](std::uint32_t n, std::uint32_t leaf) { nodes_[n].leaf = leaf; });
@@ -468,11 +467,10 @@ public:
         unlink(node);
         dead_nodes_.push_back(node);
         --live_;
-        ++dead_;
-        // The tree is rebuilt from its live keys once the dead ones outnumber them.
-        if (dead_ > live_ + 1024) {
+        // Once the items taken out outnumber the live ones, the tree is rebuilt from its live keys
+        // and their numbers are freed.
+        if (dead_nodes_.size() > live_ + 1024) {
             keys_.rebuild(keys_.live(), [&](std::uint32_t n, std::uint32_t leaf) { nodes_[n].leaf = leaf; });
-            dead_ = 0;
             free_nodes_.insert(free_nodes_.end(), dead_nodes_.begin(), dead_nodes_.end());
             dead_nodes_.clear();
         }
@@ -586,7 +584,7 @@ private:
     std::vector<std::uint32_t> free_groups_;
     ClassIndex<decltype(Class{}(Quality{})), typename Class::Hash> group_of_;
     std::vector<HeapEntry> heap_;
-    std::size_t live_ = 0, dead_ = 0;
+    std::size_t live_ = 0;
 };
 
 // The mesher's measure of how bad a face is. Faces are refined largest (relative to the area
