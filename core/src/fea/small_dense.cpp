@@ -33,8 +33,22 @@ inline void subtract_columns(double* y, int from, int to, const double* t, const
     }
 }
 
-// The columns and weights of one update, gathered in chunks so that no call needs the heap.
-constexpr int kChunk = 64;
+// y[from, to) -= sum over q < count of weight(q) column(q)[from, to): the columns and weights
+// gathered in chunks so that no call needs the heap.
+template <class Column, class Weight>
+void subtract_sum(double* y, int from, int to, int count, Column column, Weight weight) {
+    constexpr int kChunk = 64;
+    double t[kChunk];
+    const double* x[kChunk];
+    for (int q0 = 0; q0 < count; q0 += kChunk) {
+        const int size = count - q0 < kChunk ? count - q0 : kChunk;
+        for (int q = 0; q < size; ++q) {
+            x[q] = column(q0 + q);
+            t[q] = weight(q0 + q);
+        }
+        subtract_columns(y, from, to, t, x, size);
+    }
+}
 
 // B := 0: a solve with alpha zero, whatever B held (the BLAS then reads neither L nor B).
 void zero(int m, int n, double* b, int ldb) {
@@ -46,41 +60,25 @@ void zero(int m, int n, double* b, int ldb) {
 }  // namespace
 
 void syrk_lower(int n, int k, double alpha, const double* a, int lda, double beta, double* c, int ldc) {
-    double t[kChunk];
-    const double* x[kChunk];
     for (int j = 0; j < n; ++j) {
         double* cj = c + at(0, j, ldc);
         scale_column(cj, j, n, beta);
         if (alpha == 0.0) continue;
-        for (int l0 = 0; l0 < k; l0 += kChunk) {
-            const int count = k - l0 < kChunk ? k - l0 : kChunk;
-            for (int q = 0; q < count; ++q) {
-                x[q] = a + at(0, l0 + q, lda);
-                t[q] = -alpha * x[q][j];
-            }
-            subtract_columns(cj, j, n, t, x, count);
-        }
+        subtract_sum(
+            cj, j, n, k, [&](int l) { return a + at(0, l, lda); }, [&](int l) { return -alpha * a[at(j, l, lda)]; });
     }
 }
 
 void trsm_right_lower_transposed(int m, int n, double alpha, const double* l, int ldl, double* b, int ldb) {
     if (alpha == 0.0) return zero(m, n, b, ldb);
     // X Lᵀ = alpha B column by column: X_j = (alpha B_j - sum over p < j of L_jp X_p) / L_jj.
-    double t[kChunk];
-    const double* x[kChunk];
     for (int j = 0; j < n; ++j) {
         double* bj = b + at(0, j, ldb);
         if (alpha != 1.0) {
             for (int i = 0; i < m; ++i) bj[i] *= alpha;
         }
-        for (int p0 = 0; p0 < j; p0 += kChunk) {
-            const int count = j - p0 < kChunk ? j - p0 : kChunk;
-            for (int q = 0; q < count; ++q) {
-                x[q] = b + at(0, p0 + q, ldb);
-                t[q] = l[at(j, p0 + q, ldl)];
-            }
-            subtract_columns(bj, 0, m, t, x, count);
-        }
+        subtract_sum(
+            bj, 0, m, j, [&](int p) { return b + at(0, p, ldb); }, [&](int p) { return l[at(j, p, ldl)]; });
         const double d = l[at(j, j, ldl)];
         for (int i = 0; i < m; ++i) bj[i] /= d;
     }
@@ -123,18 +121,10 @@ void trsm_left_lower(bool transposed, int m, int n, double alpha, const double* 
 }
 
 int potrf_lower(int n, double* a, int lda) {
-    double t[kChunk];
-    const double* x[kChunk];
     for (int j = 0; j < n; ++j) {
         double* aj = a + at(0, j, lda);
-        for (int p0 = 0; p0 < j; p0 += kChunk) {
-            const int count = j - p0 < kChunk ? j - p0 : kChunk;
-            for (int q = 0; q < count; ++q) {
-                x[q] = a + at(0, p0 + q, lda);
-                t[q] = x[q][j];
-            }
-            subtract_columns(aj, j, n, t, x, count);
-        }
+        subtract_sum(
+            aj, j, n, j, [&](int p) { return a + at(0, p, lda); }, [&](int p) { return a[at(j, p, lda)]; });
         const double d = aj[j];
         if (!(d > 0.0)) return j + 1;
         const double r = std::sqrt(d);

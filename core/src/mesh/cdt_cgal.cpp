@@ -10,7 +10,6 @@
 #include <CGAL/hilbert_sort.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <deque>
