@@ -16,11 +16,11 @@ namespace {
 using tavrix::mesh::BadFaceQueue;
 
 using tavrix::mesh::CornerLess;
-using tavrix::mesh::QualityClass;
+using tavrix::mesh::QualityRank;
 using Key = tavrix::mesh::Corners;
 using Quality = tavrix::mesh::FaceQuality;
 
-using Queue = BadFaceQueue<Key, CornerLess, int, Quality, QualityClass>;
+using Queue = BadFaceQueue<Key, CornerLess, int, Quality, QualityRank>;
 
 // The queue with each item's number kept as the mesher keeps it in the face, with the general
 // map's interface.

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -305,10 +306,9 @@ private:
     int height_ = 0;
 };
 
-// Group numbers by quality class: open addressing with linear probing, deletion by shifting
-// back the entries after it.
-template <class Value, class Hash>
-class ClassIndex {
+// Group numbers by rank: open addressing with linear probing, deletion by shifting back the
+// entries after it.
+class RankIndex {
 public:
     static constexpr std::uint32_t kNone = UINT32_MAX;
 
@@ -318,36 +318,41 @@ public:
     }
     std::size_t size() const { return used_; }
 
-    std::uint32_t find(const Value& v) const {
+    // Asks the processor for the slot where `find(rank)` starts, ahead of the call.
+    void prefetch(std::uint64_t rank) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[home(rank)]);
+    }
+
+    std::uint32_t find(std::uint64_t rank) const {
         if (slots_.empty()) return kNone;
-        for (std::size_t i = home(v);; i = (i + 1) & mask()) {
+        for (std::size_t i = home(rank);; i = (i + 1) & mask()) {
             const Slot& s = slots_[i];
             if (s.group == kNone) return kNone;
-            if (s.value == v) return s.group;
+            if (s.rank == rank) return s.group;
         }
     }
 
-    // Adds a class that is not present.
-    void add(const Value& v, std::uint32_t group) {
+    // Adds a rank that is not present.
+    void add(std::uint64_t rank, std::uint32_t group) {
         if (2 * (used_ + 1) > slots_.size()) rehash(std::max<std::size_t>(64, 2 * slots_.size()));
-        std::size_t i = home(v);
+        std::size_t i = home(rank);
         while (slots_[i].group != kNone) i = (i + 1) & mask();
-        slots_[i] = Slot{v, group};
+        slots_[i] = Slot{rank, group};
         ++used_;
     }
 
-    void remove(const Value& v) {
+    void remove(std::uint64_t rank) {
         if (slots_.empty()) return;
-        std::size_t i = home(v);
+        std::size_t i = home(rank);
         while (true) {
             if (slots_[i].group == kNone) return;
-            if (slots_[i].value == v) break;
+            if (slots_[i].rank == rank) break;
             i = (i + 1) & mask();
         }
         // Entries after the hole that may not stay beyond it move into it.
         std::size_t hole = i;
         for (std::size_t j = (i + 1) & mask(); slots_[j].group != kNone; j = (j + 1) & mask()) {
-            const std::size_t h = home(slots_[j].value);
+            const std::size_t h = home(slots_[j].rank);
             const bool stays = hole <= j ? (hole < h && h <= j) : (hole < h || h <= j);
             if (stays) continue;
             slots_[hole] = slots_[j];
@@ -359,19 +364,24 @@ public:
 
 private:
     struct Slot {
-        Value value{};
+        std::uint64_t rank = 0;
         std::uint32_t group = kNone;
     };
 
     std::size_t mask() const { return slots_.size() - 1; }
-    std::size_t home(const Value& v) const { return (Hash{}(v) * 0x9E3779B97F4A7C15ull >> 7) & mask(); }
+    std::size_t home(std::uint64_t rank) const {
+        rank ^= rank >> 33;
+        rank *= 0xff51afd7ed558ccdULL;
+        rank ^= rank >> 33;
+        return rank & mask();
+    }
 
     void rehash(std::size_t n) {
         std::vector<Slot> old(n);
         old.swap(slots_);
         used_ = 0;
         for (const Slot& s : old) {
-            if (s.group != kNone) add(s.value, s.group);
+            if (s.group != kNone) add(s.rank, s.group);
         }
     }
 
@@ -380,9 +390,9 @@ private:
 };
 
 // The queue. Each queued item has a number, which its owner keeps to take it out again.
-// `Quality` is ordered worst first by its `operator<`; `Class` maps a quality to a hashable
-// value equal for exactly the qualities that are equal in that order.
-template <class Key, class KeyLess, class Item, class Quality, class Class>
+// `Rank` maps a quality to its place in the order, worst first: an unsigned 64-bit number,
+// smaller for a worse quality, equal for qualities equal in that order.
+template <class Key, class KeyLess, class Item, class Quality, class Rank>
 class BadFaceQueue {
 public:
     static constexpr std::uint32_t kNone = UINT32_MAX;
@@ -419,6 +429,8 @@ public:
     // Queues `item` under `key` and returns its number, or kNone when an item is queued under
     // that key already.
     std::uint32_t insert(const Key& key, const Item& item, const Quality& quality) {
+        const std::uint64_t rank = Rank{}(quality);
+        group_of_.prefetch(rank);  // fetched while the tree is searched
         const auto place = keys_.locate(key);
         const auto same = keys_.at_or_after(place);
         const bool taken = same.leaf != Keys::kNone && !KeyLess{}(key, keys_.key(same));
@@ -426,7 +438,7 @@ public:
         // The live item that follows in key order, read before the insertion moves it.
         const auto next = keys_.live_at_or_after(taken ? typename Keys::Place{same.leaf, same.slot + 1} : place);
         const std::uint32_t p = next.leaf != Keys::kNone ? keys_.number(next) : kNone;
-        const std::uint32_t node = new_node(Node{Entry{quality, item}, key, 0, kNone, kNone, 0});
+        const std::uint32_t node = new_node(Node{Entry{quality, item}, 0, kNone, kNone, 0});
         if (taken) {
             // A removed item's key again: its slot takes the new number.
             keys_.set_number(same, node);
@@ -436,15 +448,14 @@ public:
                 keys_.insert_at(place, key, node, [&](std::uint32_t n, std::uint32_t leaf) { nodes_[n].leaf = leaf; });
         }
         ++live_;
-        const auto cls = Class{}(quality);
-        const std::uint32_t found = group_of_.find(cls);
+        const std::uint32_t found = group_of_.find(rank);
         if (found == kNone) {
             const std::uint32_t g = new_group();
             groups_[g].head = groups_[g].tail = node;
             groups_[g].count = 1;
             nodes_[node].group = g;
-            group_of_.add(cls, g);
-            heap_.push_back(HeapEntry{quality, g, groups_[g].generation});
+            group_of_.add(rank, g);
+            heap_.push_back(HeapEntry{rank, g, groups_[g].generation});
             std::push_heap(heap_.begin(), heap_.end(), later);
             return node;
         }
@@ -453,7 +464,7 @@ public:
         ++groups_[g].count;
         if (p != kNone && nodes_[p].group == g) {
             link_before(node, p);
-        } else if (p != kNone && nodes_[p].entry.first < quality) {
+        } else if (p != kNone && Rank{}(nodes_[p].entry.first) < rank) {
             link_before(node, groups_[g].head);
         } else {
             link_after(node, groups_[g].tail);
@@ -492,23 +503,22 @@ private:
 
     struct Node {
         Entry entry;
-        Key key;
         std::uint32_t group;       // kNone once taken out
         std::uint32_t prev, next;  // within the group
         std::uint32_t leaf;        // the tree's leaf that holds the key
     };
     struct Group {
         std::uint32_t head = kNone, tail = kNone, count = 0;
-        std::uint64_t generation = 0;
+        std::uint32_t generation = 0;  // counts the group's ends; its heap entries carry it
     };
     struct HeapEntry {
-        Quality quality;
+        std::uint64_t rank;
         std::uint32_t group;
-        std::uint64_t generation;
+        std::uint32_t generation;
     };
 
-    // The heap's order: `a` comes out after `b` (groups have distinct qualities).
-    static bool later(const HeapEntry& a, const HeapEntry& b) { return b.quality < a.quality; }
+    // The heap's order: `a` comes out after `b` (groups have distinct ranks).
+    static bool later(const HeapEntry& a, const HeapEntry& b) { return b.rank < a.rank; }
 
     bool live(const HeapEntry& e) const { return groups_[e.group].generation == e.generation; }
 
@@ -566,7 +576,7 @@ private:
         if (n.next != kNone) nodes_[n.next].prev = n.prev;
         else g.tail = n.prev;
         if (--g.count > 0) return;
-        group_of_.remove(Class{}(n.entry.first));
+        group_of_.remove(Rank{}(n.entry.first));
         ++g.generation;
         g.head = g.tail = kNone;
         free_groups_.push_back(gi);
@@ -582,7 +592,7 @@ private:
     std::vector<std::uint32_t> free_nodes_, dead_nodes_;
     std::vector<Group> groups_;
     std::vector<std::uint32_t> free_groups_;
-    ClassIndex<decltype(Class{}(Quality{})), typename Class::Hash> group_of_;
+    RankIndex group_of_;
     std::vector<HeapEntry> heap_;
     std::size_t live_ = 0;
 };
@@ -623,18 +633,16 @@ struct CornerLess {
     }
 };
 
-// Qualities equal in their order have the same class: the size when it is above 1, the sine
-// otherwise.
-struct QualityClass {
-    struct Value {
-        bool too_large;
-        double measure;
-        bool operator==(const Value&) const = default;
-    };
-    struct Hash {
-        std::size_t operator()(const Value& v) const { return std::hash<double>{}(v.measure) ^ v.too_large; }
-    };
-    Value operator()(const FaceQuality& q) const { return q.size > 1.0 ? Value{true, q.size} : Value{false, q.sine2}; }
+// A quality's rank: too large faces first, the largest first, then the others by the sine of
+// their smallest angle, the sharpest first; equal exactly for the qualities equal in that order
+// (sizes above 1 compared, else sines). Both measures are never negative, and the bits of a
+// non-negative double grow with its value.
+struct QualityRank {
+    std::uint64_t operator()(const FaceQuality& q) const {
+        constexpr std::uint64_t kTop = std::uint64_t{1} << 63;
+        if (q.size > 1.0) return kTop - 1 - std::bit_cast<std::uint64_t>(q.size);
+        return kTop | std::bit_cast<std::uint64_t>(q.sine2);
+    }
 };
 
 }  // namespace tavrix::mesh

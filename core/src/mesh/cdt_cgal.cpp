@@ -1,11 +1,8 @@
 // The triangulator of cdt.hpp on CGAL's constrained Delaunay triangulation and Delaunay
 // mesher. This is the only file that includes CGAL.
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
-#include <CGAL/Delaunay_mesh_face_base_2.h>
-#include <CGAL/Delaunay_mesh_vertex_base_2.h>
 #include <CGAL/Delaunay_mesher_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Triangulation_face_base_with_info_2.h>
 #include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <CGAL/hilbert_sort.h>
 
@@ -35,6 +32,9 @@ struct UnsplittableEdge {};
 // A face so flat that its circumcentre overflows: no refinement point exists for it.
 struct FlatFace {};
 
+// More faces created than their 32-bit creation stamps can order.
+struct TooManyFaces {};
+
 // The kernel with one construction guarded. Splitting a constraint edge at a sharp corner
 // doubles a vector from the corner until it reaches the edge's midpoint; when the two ends of
 // the edge are adjacent floating-point numbers the midpoint rounds onto an end, the vector is
@@ -62,40 +62,78 @@ struct K : Epick {
     };
     Construct_circumcenter_2 construct_circumcenter_2_object() const { return {}; }
 };
-// A vertex's number in the result and, for a ring point or seed, the point as given: the
-// triangulation holds it relative to the local origin, and moving it back could round.
+// A vertex's number in the result and, for a ring point or seed, where the point as given is
+// kept (the triangulation holds it relative to the local origin, and moving it back could
+// round).
+constexpr std::uint32_t kNotGiven = UINT32_MAX;
 struct VertexInfo {
     std::uint32_t number = 0;
-    bool given = false;
-    tavrix::Point at;
+    std::uint32_t given = kNotGiven;  // index into the given points
 };
-using VertexBase =
-    CGAL::Delaunay_mesh_vertex_base_2<K, CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K>>;
-// A face with its number in the queue of bad faces (kNotQueued: not queued), so that the queue
-// takes it out without searching for it.
+// Vertices are kept to 32 bytes and aligned to them, two to a cache line, for the same reason
+// as faces (below) are kept to one.
+template <class Vb>
+class alignas(32) MeshVertexBase : public Vb {
+public:
+    using Vb::Vb;
+    template <class Tds2>
+    struct Rebind_TDS {
+        using Other = MeshVertexBase<typename Vb::template Rebind_TDS<Tds2>::Other>;
+    };
+};
+using VertexBase = MeshVertexBase<CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K>>;
+// A face of the mesher: whether it lies in the domain being meshed, and one number of our own
+// that serves two stages in turn: while the domain is marked, the face's count of constraint
+// crossings from the unbounded face or its part number (-1: not yet reached); during
+// refinement, its number in the queue of bad faces (kNotQueued: not queued), so that the queue
+// takes it out without searching for it. Refinement visits faces in no local order and waits
+// on memory for most of them, so a face is kept within one cache line: 64 bytes, aligned to
+// them. (The library's own mesh face bases take 128: a 64-bit time stamp, and a face and flag
+// that only its Voronoi diagrams use.)
 constexpr std::uint32_t kNotQueued = UINT32_MAX;
 template <class Fb>
-class QueuedFaceBase : public Fb {
+class alignas(64) MeshFaceBase : public Fb {
 public:
     using Fb::Fb;
-    QueuedFaceBase() = default;
-    // A copy is another face, not queued.
-    QueuedFaceBase(const QueuedFaceBase& other) : Fb(other) {}
-    QueuedFaceBase& operator=(const QueuedFaceBase& other) {
+    MeshFaceBase() = default;
+    // A copy is another face: not marked, not queued.
+    MeshFaceBase(const MeshFaceBase& other) : Fb(other), in_domain_(other.in_domain_) {}
+    MeshFaceBase& operator=(const MeshFaceBase& other) {
         Fb::operator=(other);
+        in_domain_ = other.in_domain_;
         return *this;
     }
     template <class Tds2>
     struct Rebind_TDS {
-        using Other = QueuedFaceBase<typename Fb::template Rebind_TDS<Tds2>::Other>;
+        using Other = MeshFaceBase<typename Fb::template Rebind_TDS<Tds2>::Other>;
     };
-    std::uint32_t queue_number = kNotQueued;
+
+    bool is_in_domain() const { return in_domain_; }
+    void set_in_domain(bool b) { in_domain_ = b; }
+
+    int& info() { return mark_; }
+    int info() const { return mark_; }
+    std::uint32_t queue_number() const { return static_cast<std::uint32_t>(mark_); }
+    void set_queue_number(std::uint32_t n) { mark_ = static_cast<int>(n); }
+
+    // The order of creation, which orders face handles: the triangulation's edge iterator
+    // visits each edge from the earlier of its two faces, so meshes must not depend on where
+    // faces happen to lie in memory. Kept in 32 bits; a stamp beyond them ends refinement.
+    using Has_timestamp = CGAL::Tag_true;
+    std::size_t time_stamp() const { return stamp_ == kNoStamp ? std::size_t(-1) : stamp_; }
+    void set_time_stamp(const std::size_t& ts) {
+        if (ts != std::size_t(-1) && ts >= kNoStamp) throw TooManyFaces{};
+        stamp_ = ts == std::size_t(-1) ? kNoStamp : static_cast<std::uint32_t>(ts);
+    }
+
+private:
+    static constexpr std::uint32_t kNoStamp = UINT32_MAX;
+    std::uint32_t stamp_ = kNoStamp;
+    int mark_ = -1;  // -1 is also kNotQueued
+    bool in_domain_ = false;
 };
-// The face info is the number of constraint crossings from the unbounded face, or the part
-// number when parts are classified (-1: not yet reached), set once before refinement.
-using FaceBase = QueuedFaceBase<CGAL::Delaunay_mesh_face_base_2<
-    K, CGAL::Constrained_Delaunay_triangulation_face_base_2<
-           K, CGAL::Constrained_triangulation_face_base_2<K, CGAL::Triangulation_face_base_with_info_2<int, K>>>>>;
+using FaceBase =
+    MeshFaceBase<CGAL::Constrained_triangulation_face_base_2<K, CGAL::Triangulation_face_base_2<K>>>;
 using Tds = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
 // A constraint crossing another one would need a constructed intersection point: CGAL
 // throws instead, and the crossing comes back as an error.
@@ -125,13 +163,20 @@ public:
 
     CgalPoint local(const tavrix::Point& p) const { return CgalPoint(p.x - origin.x, p.y - origin.y); }
     tavrix::Point global(const CgalPoint& p) const { return tavrix::Point{p.x() + origin.x, p.y() + origin.y}; }
-    tavrix::Point global(const Vertex_handle& v) const { return v->info().given ? v->info().at : global(v->point()); }
+    tavrix::Point global(const Vertex_handle& v) const {
+        return v->info().given != kNotGiven ? given_[v->info().given] : global(v->point());
+    }
 
-    // Inserts a given point, remembering it as given.
+    // Inserts a given point, remembering it as given (a point equal to a vertex given before
+    // replaces it, as the last word).
     Vertex_handle insert_given(const tavrix::Point& p, Face_handle hint) {
         const Vertex_handle v = insert(local(p), hint);
-        v->info().given = true;
-        v->info().at = p;
+        if (v->info().given == kNotGiven) {
+            v->info().given = static_cast<std::uint32_t>(given_.size());
+            given_.push_back(p);
+        } else {
+            given_[v->info().given] = p;
+        }
         return v;
     }
 
@@ -173,8 +218,13 @@ public:
     }
 
 private:
-    std::vector<const void*> zone_;  // the cavity's faces, reused from insertion to insertion
+    std::vector<tavrix::Point> given_;  // the given points, as given
+    std::vector<const void*> zone_;     // the cavity's faces, reused from insertion to insertion
 };
+
+static_assert(sizeof(Cdt::Face) == 64);
+template <std::size_t N> struct ShowSize; 
+
 
 using VertexHandle = Cdt::Vertex_handle;
 using FaceHandle = Cdt::Face_handle;
@@ -192,7 +242,7 @@ class Double_map<tavrix::mesh::FaceHandle, tavrix::mesh::FaceQuality, DirectComp
     using Quality = tavrix::mesh::FaceQuality;
     using Corners = tavrix::mesh::Corners;
     using Queue = tavrix::mesh::BadFaceQueue<Corners, tavrix::mesh::CornerLess, Face, Quality,
-                                             tavrix::mesh::QualityClass>;
+                                             tavrix::mesh::QualityRank>;
 
     static Corners corners(const Face& f) {
         Corners out;
@@ -213,25 +263,25 @@ public:
     size_type size() const { return queue_.size(); }
 
     void clear() {
-        queue_.for_each([](const Face& f) { f->queue_number = tavrix::mesh::kNotQueued; });
+        queue_.for_each([](const Face& f) { f->set_queue_number(tavrix::mesh::kNotQueued); });
         queue_.clear();
     }
 
     // False when the face is queued already.
     bool insert(const Face& face, const Quality& quality) {
-        if (face->queue_number != tavrix::mesh::kNotQueued) return false;
+        if (face->queue_number() != tavrix::mesh::kNotQueued) return false;
         const std::uint32_t number = queue_.insert(corners(face), face, quality);
         // Another face with the same corners is queued: that cannot happen in a triangulation,
         // and the general map leaves it queued alone too.
         if (number == Queue::kNone) return true;
-        face->queue_number = number;
+        face->set_queue_number(number);
         return true;
     }
 
     bool erase(const Face& face) {
-        if (face->queue_number == tavrix::mesh::kNotQueued) return false;
-        queue_.erase(face->queue_number);
-        face->queue_number = tavrix::mesh::kNotQueued;
+        if (face->queue_number() == tavrix::mesh::kNotQueued) return false;
+        queue_.erase(face->queue_number());
+        face->set_queue_number(tavrix::mesh::kNotQueued);
         return true;
     }
 
@@ -239,7 +289,7 @@ public:
 
     void pop_front() {
         const std::uint32_t number = queue_.front();
-        queue_.entry(number).second->queue_number = tavrix::mesh::kNotQueued;
+        queue_.entry(number).second->set_queue_number(tavrix::mesh::kNotQueued);
         queue_.erase(number);
     }
 
@@ -461,6 +511,9 @@ Result<T> guarded(bool refining, Step&& step) {
         return fail(ErrorKind::MeshNotConverged,
                     "a ring edge at a sharp corner became too short to split in floating point; the rings have "
                     "vertices closer together than their coordinates resolve: merge or remove them");
+    } catch (const TooManyFaces&) {
+        return fail(ErrorKind::MeshNotConverged,
+                    "the triangulation created more faces than it can order; coarsen max_area");
     } catch (const Cdt::Intersection_of_constraints_exception&) {
         return fail(ErrorKind::DegeneratePolygon,
                     "constraint ring: an edge crosses another ring edge away from their vertices");
@@ -565,6 +618,8 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
         }
 
         mark_domain(cdt, refinement);
+        // The marks are spent: the same field now holds the faces' numbers in the queue.
+        for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) f->set_queue_number(kNotQueued);
         Mesher mesher(cdt, Criteria(refinement.max_area, refinement.max_radius_edge_ratio));
         // Our marks stand: with a specified domain, init only re-marks the faces joined to the
         // unbounded face without crossing a constraint, which are outside already.
