@@ -5,6 +5,7 @@
 #include <CGAL/Double_map.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -89,6 +90,24 @@ TEST(BadFaceQueue, WorstQualityFirst) {
         queue.pop_front();
     }
     EXPECT_FALSE(queue.erase(1));
+}
+
+TEST(BadFaceQueue, RankOrdersAsTheQualities) {
+    // Sizes on both sides of 1 (exactly 1 is not too large), sines from 0 up, repeated values.
+    const std::vector<double> sizes = {0.0, 0.3, 1.0, std::nextafter(1.0, 2.0), 1.5, 1.5, 7.0, 1e300};
+    const std::vector<double> sines = {0.0, 1e-300, 0.01, 0.25, 0.25, std::nextafter(0.25, 1.0), 1.0};
+    std::vector<Quality> qualities;
+    for (double size : sizes) {
+        for (double sine : sines) qualities.push_back(Quality{size, sine});
+    }
+    for (const Quality& a : qualities) {
+        for (const Quality& b : qualities) {
+            const bool worse = a < b, better = b < a;
+            EXPECT_EQ(QualityRank{}(a) < QualityRank{}(b), worse) << a.size << " " << a.sine2 << " / " << b.size << " " << b.sine2;
+            EXPECT_EQ(QualityRank{}(a) == QualityRank{}(b), !worse && !better)
+                << a.size << " " << a.sine2 << " / " << b.size << " " << b.sine2;
+        }
+    }
 }
 
 struct Mix {
