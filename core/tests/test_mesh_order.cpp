@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <numeric>
 #include <random>
 #include <vector>
@@ -101,6 +102,48 @@ TEST(MeshOrder, RenumberingKeepsNodeZeroAndEveryElementOnItsPointsWithItsRegion)
         const auto p = fea::element_indices(ordered.elements[e - 1]), q = fea::element_indices(ordered.elements[e]);
         EXPECT_LE(*std::min_element(p.begin(), p.end()), *std::min_element(q.begin(), q.end()));
     }
+}
+
+TEST(MeshOrder, SortsAreStableOnLargeMeshes) {
+    // Enough nodes and elements for the sorts to work in many chunks and buckets. Elements that
+    // share their lowest node keep their old order; and a mesh already in curve order stays as
+    // it is, node for node and element for element (nodes have distinct curve cells, and an
+    // element's place follows from its lowest node and its place before).
+    const Mesh original = shuffled_strip(300, 64, 3000.0, 640.0);
+    ASSERT_GT(original.nodes.size(), std::size_t{1} << 16);
+    ASSERT_GT(original.elements.size(), std::size_t{1} << 15);
+    Mesh once = original;
+    mesh::order_along_curve(once);
+    EXPECT_EQ(physical(once), physical(original));
+
+    std::map<Points6, std::size_t, bool (*)(const Points6&, const Points6&)> index_of(
+        [](const Points6& a, const Points6& b) {
+            return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), before);
+        });
+    for (std::size_t e = 0; e < original.elements.size(); ++e) index_of[points_of(original, original.elements[e])] = e;
+    auto lowest = [](const Tri6& t) {
+        const auto i = fea::element_indices(t);
+        return *std::min_element(i.begin(), i.end());
+    };
+    std::size_t ties = 0;
+    for (std::size_t e = 1; e < once.elements.size(); ++e) {
+        const std::uint64_t a = lowest(once.elements[e - 1]), b = lowest(once.elements[e]);
+        ASSERT_LE(a, b) << "element " << e;
+        if (a != b) continue;
+        ++ties;
+        EXPECT_LT(index_of.at(points_of(once, once.elements[e - 1])), index_of.at(points_of(once, once.elements[e])))
+            << "element " << e;
+    }
+    EXPECT_GT(ties, once.elements.size() / 4);
+
+    Mesh twice = once;
+    mesh::order_along_curve(twice);
+    EXPECT_EQ(twice.nodes, once.nodes);
+    ASSERT_EQ(twice.elements.size(), once.elements.size());
+    for (std::size_t e = 0; e < once.elements.size(); ++e) {
+        ASSERT_EQ(fea::element_indices(twice.elements[e]), fea::element_indices(once.elements[e])) << "element " << e;
+    }
+    EXPECT_EQ(twice.regions, once.regions);
 }
 
 TEST(MeshOrder, NeighboursGetNearNumbers) {

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
+#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -51,6 +53,55 @@ std::uint32_t cell(double v, double lo, double scale) {
     return t >= kCells - 1 ? kCells - 1 : static_cast<std::uint32_t>(t);
 }
 
+struct Keyed {
+    std::uint64_t key, item;
+};
+
+// Sorts `items` (keys below 2^bits) into `out` by key, equal keys in their given order. One
+// pass spreads the items into buckets by their top digit, chunk by chunk on the pool (each chunk
+// writes after the chunks before it in every bucket, so the spread keeps the given order);
+// then the buckets are sorted stably, side by side. Two passes over the items where a radix
+// sort of the whole key would take four, and all on the pool.
+void stable_sort_by_key(std::span<const Keyed> items, std::span<Keyed> out, int bits) {
+    constexpr int kDigit = 10;
+    constexpr std::size_t kBuckets = std::size_t{1} << kDigit;
+    constexpr std::size_t kChunk = std::size_t{1} << 15;
+    const int shift = std::max(0, bits - kDigit);
+    const std::size_t n = items.size();
+    const std::size_t chunks = (n + kChunk - 1) / kChunk;
+    auto bucket = [&](const Keyed& k) { return static_cast<std::size_t>(k.key >> shift) & (kBuckets - 1); };
+
+    // Per chunk and bucket: the count, then where the chunk's first item of the bucket goes.
+    std::vector<std::size_t> place(chunks * kBuckets, 0);
+    parallel_for(0, chunks, [&](std::size_t c) {
+        std::size_t* counts = &place[c * kBuckets];
+        for (std::size_t i = c * kChunk, end = std::min(n, i + kChunk); i < end; ++i) ++counts[bucket(items[i])];
+    });
+    std::vector<std::size_t> start(kBuckets + 1);
+    std::size_t total = 0;
+    for (std::size_t b = 0; b < kBuckets; ++b) {
+        start[b] = total;
+        for (std::size_t c = 0; c < chunks; ++c) {
+            const std::size_t count = place[c * kBuckets + b];
+            place[c * kBuckets + b] = total;
+            total += count;
+        }
+    }
+    start[kBuckets] = total;
+    parallel_for(0, chunks, [&](std::size_t c) {
+        std::size_t* next = &place[c * kBuckets];
+        for (std::size_t i = c * kChunk, end = std::min(n, i + kChunk); i < end; ++i) out[next[bucket(items[i])]++] = items[i];
+    });
+    parallel_for(0, kBuckets, [&](std::size_t b) {
+        std::stable_sort(out.begin() + start[b], out.begin() + start[b + 1],
+                         [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
+    });
+}
+
+// An array of `n` items left uninitialised: every item is written before it is read, on the
+// pool, so the pages are first touched there rather than zeroed on one thread.
+std::unique_ptr<Keyed[]> keyed_array(std::size_t n) { return std::unique_ptr<Keyed[]>(new Keyed[n]); }
+
 }  // namespace
 
 void order_along_curve(Mesh& mesh) {
@@ -67,57 +118,42 @@ void order_along_curve(Mesh& mesh) {
     const double span = std::fmax(xmax - xmin, ymax - ymin);
     const double scale = span > 0.0 && std::isfinite(span) ? (kCells - 1) / span : 0.0;
 
-    // Every node but node 0 in curve order, ties in the old order: a stable radix sort on the
-    // 2·kBits-bit curve index, kDigit bits a pass.
-    struct Keyed {
-        std::uint64_t key, node;
-    };
-    std::vector<Keyed> order(n - 1), swap(n - 1);
+    // Every node but node 0 in curve order, ties in the old order.
+    auto keyed = keyed_array(n - 1), order = keyed_array(n - 1);
     parallel_for(1, n, [&](std::size_t i) {
         const Point& p = mesh.nodes[i];
-        order[i - 1] = {hilbert_index(cell(p.x, xmin, scale), cell(p.y, ymin, scale)), i};
+        keyed[i - 1] = {hilbert_index(cell(p.x, xmin, scale), cell(p.y, ymin, scale)), i};
     });
-    constexpr int kDigit = 10;
-    constexpr std::uint64_t kMask = (std::uint64_t{1} << kDigit) - 1;
-    std::vector<std::size_t> start(kMask + 2);
-    for (int shift = 0; shift < 2 * kBits; shift += kDigit) {
-        std::fill(start.begin(), start.end(), 0);
-        for (const Keyed& k : order) ++start[((k.key >> shift) & kMask) + 1];
-        std::partial_sum(start.begin(), start.end(), start.begin());
-        for (const Keyed& k : order) swap[start[(k.key >> shift) & kMask]++] = k;
-        order.swap(swap);
-    }
-    swap = {};
+    stable_sort_by_key({keyed.get(), n - 1}, {order.get(), n - 1}, 2 * kBits);
+    keyed.reset();
 
     std::vector<std::uint64_t> new_of_old(n);
     std::vector<Point> nodes(n);
     new_of_old[0] = 0;
     nodes[0] = mesh.nodes[0];
     parallel_for(0, n - 1, [&](std::size_t k) {
-        new_of_old[order[k].node] = k + 1;
-        nodes[k + 1] = mesh.nodes[order[k].node];
+        new_of_old[order[k].item] = k + 1;
+        nodes[k + 1] = mesh.nodes[order[k].item];
     });
-    order = {};
+    order.reset();
     mesh.nodes = std::move(nodes);
 
-    // Elements by their lowest new node number, ties in the old order (a counting sort).
+    // Elements by their lowest new node number, ties in the old order.
     const std::size_t ne = mesh.elements.size();
-    std::vector<std::uint64_t> lowest(ne), first(n + 1, 0);
+    auto lowest = keyed_array(ne), by_lowest = keyed_array(ne);
     parallel_for(0, ne, [&](std::size_t e) {
         Tri6& t = mesh.elements[e];
         for (std::uint64_t* i : {&t.c0, &t.c1, &t.c2, &t.m01, &t.m12, &t.m20}) *i = new_of_old[*i];
-        lowest[e] = std::min({t.c0, t.c1, t.c2, t.m01, t.m12, t.m20});
+        lowest[e] = {std::min({t.c0, t.c1, t.c2, t.m01, t.m12, t.m20}), e};
     });
-    for (std::size_t e = 0; e < ne; ++e) ++first[lowest[e] + 1];
-    std::partial_sum(first.begin(), first.end(), first.begin());
-    std::vector<std::uint64_t> old_of_new(ne);
-    for (std::size_t e = 0; e < ne; ++e) old_of_new[first[lowest[e]]++] = e;
+    stable_sort_by_key({lowest.get(), ne}, {by_lowest.get(), ne}, std::bit_width(n));
+    lowest.reset();
     std::vector<Tri6> elements(ne);
-    parallel_for(0, ne, [&](std::size_t k) { elements[k] = mesh.elements[old_of_new[k]]; });
+    parallel_for(0, ne, [&](std::size_t k) { elements[k] = mesh.elements[by_lowest[k].item]; });
     mesh.elements = std::move(elements);
     if (mesh.regions.size() == ne) {
         std::vector<std::uint64_t> regions(ne);
-        for (std::size_t k = 0; k < ne; ++k) regions[k] = mesh.regions[old_of_new[k]];
+        parallel_for(0, ne, [&](std::size_t k) { regions[k] = mesh.regions[by_lowest[k].item]; });
         mesh.regions = std::move(regions);
     }
 }
