@@ -2,11 +2,15 @@
 
 import importlib
 import inspect
+import os
+import subprocess
 import sys
 import types
+from pathlib import Path
 
 import pytest
 
+import tavrix
 import tavrix._tavrix as m
 
 CLASS_ORDER = """Material Geometry Section SolvedSection GeometricResults PlasticResults WarpingResults
@@ -121,3 +125,39 @@ def test_classes_without_constructor_refuse_instantiation():
             continue
         with pytest.raises(TypeError):
             cls()
+
+
+ALLOCATOR_PROBE = """
+import ctypes, sys
+import tavrix._tavrix
+
+class Info(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_size_t) for name in
+                "arena ordblks smblks hblks hblkhd usmblks fsmblks uordblks fordblks keepcost".split()]
+
+libc = ctypes.CDLL(None)
+libc.mallinfo2.restype = Info
+libc.malloc.restype = ctypes.c_void_p
+libc.malloc.argtypes = [ctypes.c_size_t]
+libc.free.argtypes = [ctypes.c_void_p]
+before = libc.mallinfo2().hblks
+block = libc.malloc(4 << 20)
+print(libc.mallinfo2().hblks - before)
+libc.free(block)
+"""
+
+
+@pytest.mark.skipif(not sys.platform.startswith("linux"), reason="glibc's allocator")
+@pytest.mark.parametrize("environment, own_pages", [({}, 0), ({"MALLOC_MMAP_THRESHOLD_": "131072"}, 1)])
+def test_allocator_thresholds_unless_the_environment_sets_them(environment, own_pages):
+    # A fresh glibc process gives a 4 MiB block pages of its own (its threshold starts at 128 KiB);
+    # once the module is imported such a block comes from the heap, where the next analysis can
+    # use it again. A process that sets the allocator itself keeps its own threshold.
+    env = {key: value for key, value in os.environ.items() if not key.startswith("MALLOC_")}
+    env.pop("GLIBC_TUNABLES", None)
+    env["PYTHONPATH"] = str(Path(tavrix.__file__).resolve().parents[1])
+    env.update(environment)
+    done = subprocess.run([sys.executable, "-P", "-c", ALLOCATOR_PROBE], capture_output=True, text=True, env=env,
+                          timeout=60)
+    assert done.returncode == 0, done.stderr
+    assert int(done.stdout) == own_pages

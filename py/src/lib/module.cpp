@@ -1,5 +1,6 @@
-// Start-up of the extension module: version, exception type, classes, functions and the
-// `library` submodule, in this order.
+// Start-up of the extension module: the allocator's thresholds, version, exception type,
+// classes, functions and the `library` submodule, in this order.
+#include "allocator.hpp"
 #include "registry.hpp"
 
 namespace tavrix::py {
@@ -113,6 +114,7 @@ Ref make_library(PyObject* parent) {
 int exec_module(PyObject* module) {
     PyObject* ok = boundary([&]() -> PyObject* {
         if (!PyModule_Check(module)) raise_cannot_convert(module, "PyModule");
+        settle_allocator();
         check_status(PyModule_AddStringConstant(module, "__version__", "0.1.1"));
         PyObject* error_type = tavrix_error_type();
         if (!error_type) throw PythonErrorSet{};
