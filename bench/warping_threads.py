@@ -4,7 +4,10 @@ Analyses an I-section of about 34 000 nodes (i_section(300, 150, 10.7, 7.1, 15, 
 analyze(0.5)) on 1 and on 8 threads and prints the throughput speed-up of 8 threads over 1,
 next to the speed-up a pure compute loop gets on the same machine in the same run (S_hw(8):
 SHA-256 of an in-cache buffer, which releases the interpreter lock), and the CPU time per
-analysis, user and system, alone and with 8 threads. Best of N rounds for each figure.
+analysis, user and system, alone and with 8 threads. Best of N rounds for each figure. Also the
+ceiling of the speed-up: one analysis alone spreads its parallel stages over the pool and keeps
+more than one core busy, so 8 threads can at most fill 8 cores with work that one thread already
+did faster than one core would.
 
     python3 bench/warping_threads.py [rounds]
 """
@@ -73,6 +76,11 @@ def main():
     print(f"analyses: 1 thread {one[0]:.2f}/s, {THREADS} threads {many[0]:.2f}/s, speed-up {s:.2f} "
           f"= {s / s_hw:.2f} x S_hw (target >= 0.80)")
     cpu1, cpu8 = one[1] + one[2], many[1] + many[2]
+    # One analysis alone runs its parallel stages on the whole pool, so one thread already
+    # keeps more than one core busy; 8 threads cannot do more than fill the 8 cores.
+    ceiling = THREADS / cpu8 / one[0]
+    print(f"ceiling of that speed-up: {THREADS} cores / (CPU per analysis with {THREADS} threads x 1-thread rate) = "
+          f"{ceiling:.2f} = {ceiling / s_hw:.2f} x S_hw (one analysis alone keeps {cpu1 * one[0]:.2f} cores busy)")
     print(f"CPU per analysis: alone {cpu1 * 1e3:.0f} ms (sys {one[2] * 1e3:.0f}), {THREADS} threads "
           f"{cpu8 * 1e3:.0f} ms (sys {many[2] * 1e3:.0f}), ratio {cpu8 / cpu1:.2f} (target <= 1.30)")
     print(f"load average after: {os.getloadavg()[0]:.1f}")
