@@ -3,7 +3,6 @@
 #include <CGAL/Constrained_Delaunay_triangulation_2.h>
 #include <CGAL/Delaunay_mesher_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
-#include <CGAL/Triangulation_vertex_base_with_info_2.h>
 #include <CGAL/hilbert_sort.h>
 
 #include <algorithm>
@@ -32,7 +31,7 @@ struct UnsplittableEdge {};
 // A face so flat that its circumcentre overflows: no refinement point exists for it.
 struct FlatFace {};
 
-// More faces created than their 32-bit creation stamps can order.
+// More places for faces than their 32-bit stamps can order.
 struct TooManyFaces {};
 
 // The kernel with one construction guarded. Splitting a constraint edge at a sharp corner
@@ -62,16 +61,13 @@ struct K : Epick {
     };
     Construct_circumcenter_2 construct_circumcenter_2_object() const { return {}; }
 };
-// A vertex's number in the result and, for a ring point or seed, where the point as given is
-// kept (the triangulation holds it relative to the local origin, and moving it back could
-// round).
+// A vertex of the mesher: its point and one number of our own, which holds, until the result
+// is read out, the index of the point as given for a ring point or seed (kNotGiven for a vertex
+// that refinement added: the triangulation holds points relative to the local origin, and
+// moving a given one back could round), then its number in the result. Refinement visits
+// vertices in no local order, so a vertex is kept to 32 bytes, aligned to them, two to a cache
+// line.
 constexpr std::uint32_t kNotGiven = UINT32_MAX;
-struct VertexInfo {
-    std::uint32_t number = 0;
-    std::uint32_t given = kNotGiven;  // index into the given points
-};
-// Vertices are kept to 32 bytes and aligned to them, two to a cache line, for the same reason
-// as faces (below) are kept to one.
 template <class Vb>
 class alignas(32) MeshVertexBase : public Vb {
 public:
@@ -80,13 +76,21 @@ public:
     struct Rebind_TDS {
         using Other = MeshVertexBase<typename Vb::template Rebind_TDS<Tds2>::Other>;
     };
+
+    std::uint32_t given() const { return slot_; }
+    void set_given(std::uint32_t index) { slot_ = index; }
+    std::uint32_t number() const { return slot_; }
+    void set_number(std::uint32_t n) { slot_ = n; }
+
+private:
+    std::uint32_t slot_ = kNotGiven;
 };
-using VertexBase = MeshVertexBase<CGAL::Triangulation_vertex_base_with_info_2<VertexInfo, K>>;
-// A face of the mesher: whether it lies in the domain being meshed, and one number of our own
-// that serves two stages in turn: while the domain is marked, the face's count of constraint
-// crossings from the unbounded face or its part number (-1: not yet reached); during
-// refinement, its number in the queue of bad faces (kNotQueued: not queued), so that the queue
-// takes it out without searching for it. Refinement visits faces in no local order and waits
+using VertexBase = MeshVertexBase<CGAL::Triangulation_vertex_base_2<K>>;
+// A face of the mesher: whether it lies in the domain being meshed, its stamp (below), and one
+// number of our own that serves two stages in turn: while the domain is marked, the face's
+// count of constraint crossings from the unbounded face or its part number (-1: not yet
+// reached); during refinement, its number in the queue of bad faces (kNotQueued: not queued),
+// so that the queue takes it out without searching for it. Refinement visits faces in no local order and waits
 // on memory for most of them, so a face is kept within one cache line: 64 bytes, aligned to
 // them. (The library's own mesh face bases take 128: a 64-bit time stamp, and a face and flag
 // that only its Voronoi diagrams use.)
@@ -96,10 +100,12 @@ class alignas(64) MeshFaceBase : public Fb {
 public:
     using Fb::Fb;
     MeshFaceBase() = default;
-    // A copy is another face: not marked, not queued.
-    MeshFaceBase(const MeshFaceBase& other) : Fb(other), in_domain_(other.in_domain_) {}
+    // A copy is another face, not marked and not queued, with the same stamp, as the library's
+    // own faces are copied (the triangulation copies faces as its dimension grows).
+    MeshFaceBase(const MeshFaceBase& other) : Fb(other), stamp_(other.stamp_), in_domain_(other.in_domain_) {}
     MeshFaceBase& operator=(const MeshFaceBase& other) {
         Fb::operator=(other);
+        stamp_ = other.stamp_;
         in_domain_ = other.in_domain_;
         return *this;
     }
@@ -116,19 +122,22 @@ public:
     std::uint32_t queue_number() const { return static_cast<std::uint32_t>(mark_); }
     void set_queue_number(std::uint32_t n) { mark_ = static_cast<int>(n); }
 
-    // The order of creation, which orders face handles: the triangulation's edge iterator
-    // visits each edge from the earlier of its two faces, so meshes must not depend on where
-    // faces happen to lie in memory. Kept in 32 bits; a stamp beyond them ends refinement.
+    // The stamp orders face handles: the triangulation's edge iterator visits each edge from
+    // the earlier of its two faces, so meshes must not depend on where faces lie in memory. The
+    // library's containers stamp a place in a block when it is first used and leave the stamp
+    // there when its face is erased; the face built there next keeps it, as the library's own
+    // mesh faces do (their constructors leave the stamp alone too). Kept in 32 bits: a stamp
+    // beyond them ends refinement.
     using Has_timestamp = CGAL::Tag_true;
     std::size_t time_stamp() const { return stamp_ == kNoStamp ? std::size_t(-1) : stamp_; }
-    void set_time_stamp(const std::size_t& ts) {
-        if (ts != std::size_t(-1) && ts >= kNoStamp) throw TooManyFaces{};
-        stamp_ = ts == std::size_t(-1) ? kNoStamp : static_cast<std::uint32_t>(ts);
+    void set_time_stamp(const std::size_t& stamp) {
+        if (stamp != std::size_t(-1) && stamp >= kNoStamp) throw TooManyFaces{};
+        stamp_ = stamp == std::size_t(-1) ? kNoStamp : static_cast<std::uint32_t>(stamp);
     }
 
 private:
     static constexpr std::uint32_t kNoStamp = UINT32_MAX;
-    std::uint32_t stamp_ = kNoStamp;
+    std::uint32_t stamp_;  // not set by the constructors: see above
     int mark_ = -1;  // -1 is also kNotQueued
     bool in_domain_ = false;
 };
@@ -164,18 +173,18 @@ public:
     CgalPoint local(const tavrix::Point& p) const { return CgalPoint(p.x - origin.x, p.y - origin.y); }
     tavrix::Point global(const CgalPoint& p) const { return tavrix::Point{p.x() + origin.x, p.y() + origin.y}; }
     tavrix::Point global(const Vertex_handle& v) const {
-        return v->info().given != kNotGiven ? given_[v->info().given] : global(v->point());
+        return v->given() != kNotGiven ? given_[v->given()] : global(v->point());
     }
 
     // Inserts a given point, remembering it as given (a point equal to a vertex given before
     // replaces it, as the last word).
     Vertex_handle insert_given(const tavrix::Point& p, Face_handle hint) {
         const Vertex_handle v = insert(local(p), hint);
-        if (v->info().given == kNotGiven) {
-            v->info().given = static_cast<std::uint32_t>(given_.size());
+        if (v->given() == kNotGiven) {
+            v->set_given(static_cast<std::uint32_t>(given_.size()));
             given_.push_back(p);
         } else {
-            given_[v->info().given] = p;
+            given_[v->given()] = p;
         }
         return v;
     }
@@ -217,13 +226,61 @@ public:
         return CdtBase::star_hole(p, edge_begin, edge_end, face_begin, face_end);
     }
 
+    // The cavity of a refinement point: the faces whose circumcircle holds it, found depth
+    // first from the face that contains it, and the edges around them. The same search, in the
+    // same order, as the library's (so the same cavity, listed alike), with one difference:
+    // on entering a face it asks the processor for the two faces it will test next, so that the
+    // second arrives while the first one's branch is searched. Refinement jumps across the mesh
+    // from one bad face to the next, and these faces are rarely in cache.
+    template <class OutputItFaces, class OutputItBoundaryEdges>
+    std::pair<OutputItFaces, OutputItBoundaryEdges> get_conflicts_and_boundary(const CgalPoint& p,
+                                                                               OutputItFaces fit,
+                                                                               OutputItBoundaryEdges eit,
+                                                                               Face_handle start = Face_handle()) const {
+        int li;
+        Locate_type lt;
+        const Face_handle fh = locate(p, lt, li, start);
+        if (lt != FACE && lt != EDGE && lt != OUTSIDE_CONVEX_HULL) return {fit, eit};
+        *fit++ = fh;
+        for (int i = 0; i < 3; ++i) __builtin_prefetch(&*fh->neighbor(i));
+        std::pair<OutputItFaces, OutputItBoundaryEdges> pit{fit, eit};
+        for (int i = 0; i < 3; ++i) pit = propagate_conflicts(p, fh, i, pit);
+        return pit;
+    }
+
+    // Tests the face across edge i of `fh` and, while faces conflict, their other two sides.
+    template <class OutputItFaces, class OutputItBoundaryEdges>
+    std::pair<OutputItFaces, OutputItBoundaryEdges> propagate_conflicts(
+        const CgalPoint& p, Face_handle fh, int i, std::pair<OutputItFaces, OutputItBoundaryEdges> pit) const {
+        std::vector<std::pair<Face_handle, int>>& stack = conflict_stack_;
+        const std::size_t bottom = stack.size();
+        stack.emplace_back(fh, i);
+        while (stack.size() > bottom) {
+            const auto [f, k] = stack.back();
+            stack.pop_back();
+            const Face_handle fn = f->neighbor(k);
+            if (f->is_constrained(k) || !test_conflict(p, fn)) {
+                *(pit.second)++ = Edge(fn, fn->index(f));
+                continue;
+            }
+            *(pit.first)++ = fn;
+            const int j = fn->index(f);
+            __builtin_prefetch(&*fn->neighbor(ccw(j)));
+            __builtin_prefetch(&*fn->neighbor(cw(j)));
+            stack.emplace_back(fn, cw(j));
+            stack.emplace_back(fn, ccw(j));
+        }
+        return pit;
+    }
+
 private:
+    mutable std::vector<std::pair<Face_handle, int>> conflict_stack_;  // reused from search to search
     std::vector<tavrix::Point> given_;  // the given points, as given
     std::vector<const void*> zone_;     // the cavity's faces, reused from insertion to insertion
 };
 
 static_assert(sizeof(Cdt::Face) == 64);
-template <std::size_t N> struct ShowSize; 
+static_assert(sizeof(Cdt::Vertex) == 32);
 
 
 using VertexHandle = Cdt::Vertex_handle;
@@ -513,7 +570,7 @@ Result<T> guarded(bool refining, Step&& step) {
                     "vertices closer together than their coordinates resolve: merge or remove them");
     } catch (const TooManyFaces&) {
         return fail(ErrorKind::MeshNotConverged,
-                    "the triangulation created more faces than it can order; coarsen max_area");
+                    "the triangulation holds more faces than it can order; coarsen max_area");
     } catch (const Cdt::Intersection_of_constraints_exception&) {
         return fail(ErrorKind::DegeneratePolygon,
                     "constraint ring: an edge crosses another ring edge away from their vertices");
@@ -657,13 +714,13 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
         out.vertices.reserve(cdt.number_of_vertices());
         std::uint32_t next = 0;
         for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
-            v->info().number = next++;
-            out.vertices.push_back(cdt.global(v));
+            out.vertices.push_back(cdt.global(v));  // reads the given point before its number replaces it
+            v->set_number(next++);
         }
         out.faces.reserve(cdt.number_of_faces());
         for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
             if ((refinement.exclude_outer || refinement.refine_part) && !f->is_in_domain()) continue;
-            out.faces.push_back({f->vertex(0)->info().number, f->vertex(1)->info().number, f->vertex(2)->info().number});
+            out.faces.push_back({f->vertex(0)->number(), f->vertex(1)->number(), f->vertex(2)->number()});
         }
         return out;
     });
