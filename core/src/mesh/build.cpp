@@ -56,8 +56,7 @@ ElementBuilder::ElementBuilder(std::span<const Point> vertices, std::size_t face
     : vertices_(vertices), node_of_vertex_(vertices.size(), kNone) {
     // A triangulation has about 1.5 edges per face; the table is kept at most half full.
     const std::size_t slots = std::bit_ceil(std::max<std::size_t>(16, face_hint * 3 + 8));
-    edge_keys_.assign(slots, kNone);
-    edge_nodes_.resize(slots);
+    edges_.assign(slots, EdgeSlot{kNone, 0});
     nodes_.reserve(vertices.size() + face_hint * 3 / 2 + 8);
     elements_.reserve(face_hint);
 }
@@ -74,47 +73,42 @@ std::uint64_t ElementBuilder::corner(std::uint32_t vertex) {
 
 std::uint64_t ElementBuilder::midside(std::uint32_t a, std::uint32_t b) {
     const std::uint64_t key = a < b ? (std::uint64_t{a} << 32 | b) : (std::uint64_t{b} << 32 | a);
-    if (2 * (edge_count_ + 1) > edge_keys_.size()) {
+    if (2 * (edge_count_ + 1) > edges_.size()) {
         // More edges than the hint foresaw: double the table and re-insert.
-        std::vector<std::uint64_t> keys(edge_keys_.size() * 2, kNone), values(edge_keys_.size() * 2);
-        const std::size_t mask = keys.size() - 1;
-        for (std::size_t i = 0; i < edge_keys_.size(); ++i) {
-            if (edge_keys_[i] == kNone) continue;
-            std::size_t slot = mix(edge_keys_[i]) & mask;
-            while (keys[slot] != kNone) slot = (slot + 1) & mask;
-            keys[slot] = edge_keys_[i];
-            values[slot] = edge_nodes_[i];
+        std::vector<EdgeSlot> bigger(edges_.size() * 2, EdgeSlot{kNone, 0});
+        const std::size_t mask = bigger.size() - 1;
+        for (const EdgeSlot& e : edges_) {
+            if (e.key == kNone) continue;
+            std::size_t slot = mix(e.key) & mask;
+            while (bigger[slot].key != kNone) slot = (slot + 1) & mask;
+            bigger[slot] = e;
         }
-        edge_keys_ = std::move(keys);
-        edge_nodes_ = std::move(values);
+        edges_ = std::move(bigger);
     }
-    const std::size_t mask = edge_keys_.size() - 1;
+    const std::size_t mask = edges_.size() - 1;
     std::size_t slot = mix(key) & mask;
-    while (edge_keys_[slot] != kNone) {
-        if (edge_keys_[slot] == key) return edge_nodes_[slot];
+    while (edges_[slot].key != kNone) {
+        if (edges_[slot].key == key) return edges_[slot].node;
         slot = (slot + 1) & mask;
     }
-    edge_keys_[slot] = key;
     const Point& pa = vertices_[a];
     const Point& pb = vertices_[b];
     const std::uint64_t node = nodes_.size();
     nodes_.push_back(Point{(pa.x + pb.x) * 0.5, (pa.y + pb.y) * 0.5});
-    edge_nodes_[slot] = node;
+    edges_[slot] = EdgeSlot{key, node};
     ++edge_count_;
     return node;
 }
 
 void ElementBuilder::prefetch(const std::array<std::uint32_t, 3>& face) const {
-    const std::size_t mask = edge_keys_.size() - 1;
+    const std::size_t mask = edges_.size() - 1;
     for (int i = 0; i < 3; ++i) {
         const std::uint32_t a = face[i], b = face[(i + 1) % 3];
         if (a >= vertices_.size() || b >= vertices_.size()) return;  // never an address past the tables
         __builtin_prefetch(&node_of_vertex_[a]);
         __builtin_prefetch(&vertices_[a]);
         const std::uint64_t key = a < b ? (std::uint64_t{a} << 32 | b) : (std::uint64_t{b} << 32 | a);
-        const std::size_t slot = mix(key) & mask;
-        __builtin_prefetch(&edge_keys_[slot]);
-        __builtin_prefetch(&edge_nodes_[slot]);
+        __builtin_prefetch(&edges_[mix(key) & mask]);
     }
 }
 

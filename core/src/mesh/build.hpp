@@ -65,9 +65,13 @@ private:
 
     std::span<const Point> vertices_;
     std::vector<std::uint64_t> node_of_vertex_;  // kNone until the vertex is met
-    // Open addressing on the unordered vertex pair; the table is kept at most half full.
-    std::vector<std::uint64_t> edge_keys_;
-    std::vector<std::uint64_t> edge_nodes_;
+    // Open addressing on the unordered vertex pair; the table is kept at most half full. Key
+    // and node side by side: one cache line per probe.
+    struct EdgeSlot {
+        std::uint64_t key;
+        std::uint64_t node;
+    };
+    std::vector<EdgeSlot> edges_;
     std::size_t edge_count_ = 0;
     std::vector<Point> nodes_;
     std::vector<Tri6> elements_;
