@@ -1,16 +1,19 @@
 // Fuzz target of geometry construction, meshing and analysis: the bytes describe rings drawn
 // the way careless or hostile drawings are (slivers, spikes, slits, near-touching edges, tiny
 // islands far from the rest, coordinates from 1e-6 to 1e10 mm), which are built into a
-// Geometry, meshed with a small budget and solved. Nothing may crash, hang or read out of
-// bounds; every refusal is an ordinary error result.
+// Geometry, meshed with a small budget and solved, and meshed again as two regions of a
+// composite section. Nothing may crash, hang or read out of bounds; every refusal is an
+// ordinary error result.
 #include <cmath>
 #include <cstdio>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "analyse.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/mesh.hpp"
 
 namespace {
 
@@ -115,7 +118,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto geometry = (size % 2 == 0) ? tavrix::Geometry::from_polygons(rings)
                                     : tavrix::Geometry::from_contours(std::span<const Ring>(rings).first(1),
                                                                       std::span<const Ring>(rings).subspan(1));
-    if (!geometry) return 0;
-    tavrix::fuzz::mesh_and_solve(*geometry);
+    if (geometry) tavrix::fuzz::mesh_and_solve(*geometry);
+
+    // The same rings as two regions of a composite mesh, the first ring and the others, each
+    // with its own element size: the composite mesher classifies its parts by region and
+    // re-seeds elements too large for theirs.
+    const std::span<const Ring> all(rings);
+    if (all.size() >= 2) {
+        auto first = tavrix::Geometry::from_polygons(all.first(1));
+        auto others = tavrix::Geometry::from_polygons(all.subspan(1));
+        if (first && others) {
+            const std::vector<tavrix::Geometry> regions{*first, *others};
+            const double area = first->net_area() + others->net_area();
+            const std::vector<double> sizes{area / 64.0, area / 16.0};
+            (void)tavrix::Mesh::generate_composite(regions, sizes, tavrix::MeshOptions{area / 64.0, 30.0, 256});
+        }
+    }
     return 0;
 }
