@@ -128,8 +128,7 @@ def test_classes_without_constructor_refuse_instantiation():
 
 
 ALLOCATOR_PROBE = """
-import ctypes, sys
-import tavrix._tavrix
+import ctypes
 
 class Info(ctypes.Structure):
     _fields_ = [(name, ctypes.c_size_t) for name in
@@ -140,19 +139,28 @@ libc.mallinfo2.restype = Info
 libc.malloc.restype = ctypes.c_void_p
 libc.malloc.argtypes = [ctypes.c_size_t]
 libc.free.argtypes = [ctypes.c_void_p]
-before = libc.mallinfo2().hblks
-block = libc.malloc(4 << 20)
-print(libc.mallinfo2().hblks - before)
-libc.free(block)
+
+def own_pages(size):
+    before = libc.mallinfo2().hblks
+    block = libc.malloc(size)
+    pages = libc.mallinfo2().hblks - before
+    libc.free(block)
+    return pages
+
+first = own_pages(4 << 20)
+import tavrix._tavrix
+print(first, own_pages(8 << 20))
 """
 
 
 @pytest.mark.skipif(not sys.platform.startswith("linux"), reason="glibc's allocator")
 @pytest.mark.parametrize("environment, own_pages", [({}, 0), ({"MALLOC_MMAP_THRESHOLD_": "131072"}, 1)])
 def test_allocator_thresholds_unless_the_environment_sets_them(environment, own_pages):
-    # A fresh glibc process gives a 4 MiB block pages of its own (its threshold starts at 128 KiB);
-    # once the module is imported such a block comes from the heap, where the next analysis can
-    # use it again. A process that sets the allocator itself keeps its own threshold.
+    # In a fresh glibc process a 4 MiB block gets pages of its own (the threshold starts at
+    # 128 KiB), and freeing it lifts the threshold to 4 MiB; once the module is imported an
+    # 8 MiB block comes from the heap, where the next analysis can use it again. A process that
+    # sets the allocator itself keeps its own threshold. (Under another allocator, such as a
+    # sanitizer's, the first block has no pages of its own and there is nothing to check.)
     env = {key: value for key, value in os.environ.items() if not key.startswith("MALLOC_")}
     env.pop("GLIBC_TUNABLES", None)
     env["PYTHONPATH"] = str(Path(tavrix.__file__).resolve().parents[1])
@@ -160,4 +168,7 @@ def test_allocator_thresholds_unless_the_environment_sets_them(environment, own_
     done = subprocess.run([sys.executable, "-P", "-c", ALLOCATOR_PROBE], capture_output=True, text=True, env=env,
                           timeout=60)
     assert done.returncode == 0, done.stderr
-    assert int(done.stdout) == own_pages
+    first, after_import = map(int, done.stdout.split())
+    if first != 1:
+        pytest.skip("the process does not allocate with glibc's malloc")
+    assert after_import == own_pages
