@@ -90,10 +90,10 @@ using VertexBase = MeshVertexBase<CGAL::Triangulation_vertex_base_2<K>>;
 // number of our own that serves two stages in turn: while the domain is marked, the face's
 // count of constraint crossings from the unbounded face or its part number (-1: not yet
 // reached); during refinement, its number in the queue of bad faces (kNotQueued: not queued),
-// so that the queue takes it out without searching for it. Refinement visits faces in no local order and waits
-// on memory for most of them, so a face is kept within one cache line: 64 bytes, aligned to
-// them. (The library's own mesh face bases take 128: a 64-bit time stamp, and a face and flag
-// that only its Voronoi diagrams use.)
+// so that the queue takes it out without searching for it. Refinement visits faces in no local
+// order and waits on memory for most of them, so a face is kept within one cache line: 64
+// bytes, aligned to them. (The library's own mesh face bases take 96 bytes: a 64-bit time
+// stamp, and a face and flag that only its Voronoi diagrams use.)
 constexpr std::uint32_t kNotQueued = UINT32_MAX;
 template <class Fb>
 class alignas(64) MeshFaceBase : public Fb {
@@ -233,10 +233,8 @@ public:
     // second arrives while the first one's branch is searched. Refinement jumps across the mesh
     // from one bad face to the next, and these faces are rarely in cache.
     template <class OutputItFaces, class OutputItBoundaryEdges>
-    std::pair<OutputItFaces, OutputItBoundaryEdges> get_conflicts_and_boundary(const CgalPoint& p,
-                                                                               OutputItFaces fit,
-                                                                               OutputItBoundaryEdges eit,
-                                                                               Face_handle start = Face_handle()) const {
+    std::pair<OutputItFaces, OutputItBoundaryEdges> get_conflicts_and_boundary(
+        const CgalPoint& p, OutputItFaces fit, OutputItBoundaryEdges eit, Face_handle start = Face_handle()) const {
         int li;
         Locate_type lt;
         const Face_handle fh = locate(p, lt, li, start);
@@ -281,7 +279,6 @@ private:
 
 static_assert(sizeof(Cdt::Face) == 64);
 static_assert(sizeof(Cdt::Vertex) == 32);
-
 
 using VertexHandle = Cdt::Vertex_handle;
 using FaceHandle = Cdt::Face_handle;

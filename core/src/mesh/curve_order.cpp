@@ -90,7 +90,9 @@ void stable_sort_by_key(std::span<const Keyed> items, std::span<Keyed> out, int 
     start[kBuckets] = total;
     parallel_for(0, chunks, [&](std::size_t c) {
         std::size_t* next = &place[c * kBuckets];
-        for (std::size_t i = c * kChunk, end = std::min(n, i + kChunk); i < end; ++i) out[next[bucket(items[i])]++] = items[i];
+        for (std::size_t i = c * kChunk, end = std::min(n, i + kChunk); i < end; ++i) {
+            out[next[bucket(items[i])]++] = items[i];
+        }
     });
     parallel_for(0, kBuckets, [&](std::size_t b) {
         std::stable_sort(out.begin() + start[b], out.begin() + start[b + 1],
