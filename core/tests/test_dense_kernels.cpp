@@ -64,6 +64,26 @@ Matrix lower_factor(int n, unsigned seed) {
     return l;
 }
 
+// op(a) op(b), summed plainly (op: transposed when the flag says so).
+Matrix product(const Matrix& a, bool ta, const Matrix& b, bool tb) {
+    const int rows = ta ? a.cols : a.rows, inner = ta ? a.rows : a.cols, cols = tb ? b.rows : b.cols;
+    Matrix c(rows, cols);
+    for (int i = 0; i < rows; ++i) {
+        for (int j = 0; j < cols; ++j) {
+            double sum = 0.0;
+            for (int p = 0; p < inner; ++p) sum += (ta ? a(p, i) : a(i, p)) * (tb ? b(j, p) : b(p, j));
+            c(i, j) = sum;
+        }
+    }
+    return c;
+}
+
+// `m` with every entry divided by `d`.
+Matrix divided(Matrix m, double d) {
+    for (double& x : m.v) x /= d;
+    return m;
+}
+
 class DenseKernelSizes : public ::testing::TestWithParam<int> {};
 
 TEST_P(DenseKernelSizes, SyrkFillsTheLowerTriangleOnly) {
@@ -73,15 +93,14 @@ TEST_P(DenseKernelSizes, SyrkFillsTheLowerTriangleOnly) {
     const Matrix before = c;
     const double alpha = -1.5, beta = 0.5;
     dsyrk_("L", "N", &n, &k, &alpha, a.v.data(), &a.ld, &beta, c.v.data(), &c.ld);
+    const Matrix aat = product(a, false, a, true);
     for (int j = 0; j < n; ++j) {
         for (int i = 0; i < n; ++i) {
             if (i < j) {
                 EXPECT_EQ(c(i, j), before(i, j)) << "upper entry " << i << ", " << j;
                 continue;
             }
-            double sum = 0.0;
-            for (int l = 0; l < k; ++l) sum += a(i, l) * a(j, l);
-            EXPECT_NEAR(c(i, j), alpha * sum + beta * before(i, j), 1e-13) << i << ", " << j;
+            EXPECT_NEAR(c(i, j), alpha * aat(i, j) + beta * before(i, j), 1e-13) << i << ", " << j;
         }
     }
 }
@@ -93,12 +112,9 @@ TEST_P(DenseKernelSizes, SyrkWithBetaZeroIgnoresWhatCHeld) {
     for (double& x : c.v) x = std::nan("");
     const double alpha = 1.0, beta = 0.0;
     dsyrk_("L", "N", &n, &k, &alpha, a.v.data(), &a.ld, &beta, c.v.data(), &c.ld);
+    const Matrix aat = product(a, false, a, true);
     for (int j = 0; j < n; ++j) {
-        for (int i = j; i < n; ++i) {
-            double sum = 0.0;
-            for (int l = 0; l < k; ++l) sum += a(i, l) * a(j, l);
-            EXPECT_NEAR(c(i, j), sum, 1e-13);
-        }
+        for (int i = j; i < n; ++i) EXPECT_NEAR(c(i, j), aat(i, j), 1e-13);
     }
 }
 
@@ -109,14 +125,7 @@ TEST_P(DenseKernelSizes, TriangularSolvesUndoTheirProducts) {
     {
         // Right side, transposed: X Lᵀ = alpha B for X known, B = X Lᵀ / alpha.
         const Matrix x = random_matrix(m, n, 5);
-        Matrix b(m, n);
-        for (int i = 0; i < m; ++i) {
-            for (int j = 0; j < n; ++j) {
-                double sum = 0.0;
-                for (int p = 0; p <= j; ++p) sum += x(i, p) * l(j, p);
-                b(i, j) = sum / alpha;
-            }
-        }
+        Matrix b = divided(product(x, false, l, true), alpha);
         dtrsm_("R", "L", "T", "N", &m, &n, &alpha, l.v.data(), &l.ld, b.v.data(), &b.ld);
         for (int i = 0; i < m; ++i) {
             for (int j = 0; j < n; ++j) EXPECT_NEAR(b(i, j), x(i, j), 1e-12) << i << ", " << j;
@@ -126,14 +135,7 @@ TEST_P(DenseKernelSizes, TriangularSolvesUndoTheirProducts) {
         // Left side: op(L) X = alpha B.
         const int r = 3;
         const Matrix x = random_matrix(n, r, 6);
-        Matrix b(n, r);
-        for (int j = 0; j < r; ++j) {
-            for (int i = 0; i < n; ++i) {
-                double sum = 0.0;
-                for (int p = 0; p < n; ++p) sum += (*t == 'N' ? l(i, p) : l(p, i)) * x(p, j);
-                b(i, j) = sum / alpha;
-            }
-        }
+        Matrix b = divided(product(l, *t == 'T', x, false), alpha);
         dtrsm_("L", "L", t, "N", &n, &r, &alpha, l.v.data(), &l.ld, b.v.data(), &b.ld);
         for (int j = 0; j < r; ++j) {
             for (int i = 0; i < n; ++i) EXPECT_NEAR(b(i, j), x(i, j), 1e-12) << t << " " << i << ", " << j;
@@ -144,14 +146,7 @@ TEST_P(DenseKernelSizes, TriangularSolvesUndoTheirProducts) {
 TEST_P(DenseKernelSizes, CholeskyRecoversTheFactorAndReportsTheFirstBadMinor) {
     const int n = GetParam();
     const Matrix l = lower_factor(n, 7);
-    Matrix a(n, n);
-    for (int j = 0; j < n; ++j) {
-        for (int i = j; i < n; ++i) {
-            double sum = 0.0;
-            for (int p = 0; p <= j; ++p) sum += l(i, p) * l(j, p);
-            a(i, j) = sum;
-        }
-    }
+    const Matrix a = product(l, false, l, true);
     Matrix f = a;
     int info = -1;
     dpotrf_("L", &n, f.v.data(), &f.ld, &info);

@@ -544,24 +544,19 @@ private:
         return static_cast<std::uint32_t>(groups_.size() - 1);
     }
 
-    void link_before(std::uint32_t node, std::uint32_t at) {
-        Node& n = nodes_[node];
-        Group& g = groups_[n.group];
-        n.next = at;
-        n.prev = nodes_[at].prev;
-        if (n.prev != kNone) nodes_[n.prev].next = node;
-        else g.head = node;
-        nodes_[at].prev = node;
-    }
+    void link_before(std::uint32_t node, std::uint32_t at) { link_between(node, nodes_[at].prev, at); }
+    void link_after(std::uint32_t node, std::uint32_t at) { link_between(node, at, nodes_[at].next); }
 
-    void link_after(std::uint32_t node, std::uint32_t at) {
+    // Puts a node of its group between `prev` and `next` (kNone: the group's end).
+    void link_between(std::uint32_t node, std::uint32_t prev, std::uint32_t next) {
         Node& n = nodes_[node];
         Group& g = groups_[n.group];
-        n.prev = at;
-        n.next = nodes_[at].next;
-        if (n.next != kNone) nodes_[n.next].prev = node;
+        n.prev = prev;
+        n.next = next;
+        if (prev != kNone) nodes_[prev].next = node;
+        else g.head = node;
+        if (next != kNone) nodes_[next].prev = node;
         else g.tail = node;
-        nodes_[at].next = node;
     }
 
     // Takes a node out of its group; an emptied group is dropped, its heap entry left to expire.
