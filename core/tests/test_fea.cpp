@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdio>
+#include <set>
+#include <utility>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
 
+#include "fea/system.hpp"
 #include "tavrix/fea.hpp"
 #include "tavrix/warping.hpp"
 #include "test_fea_meshes.hpp"
@@ -246,6 +250,91 @@ TEST(Solve, ElementsSharingOnlyACornerAreOneComponent) {
                                               {Corner{0, 1, 2}, Corner{1, 3, 4}});
     auto t = fea::assemble_and_solve(touching, Mesh::area_moments(touching), 0.0);
     EXPECT_TRUE(t) << t.error().message();
+}
+
+TEST(Solve, TheAssembledSystemInMeshNumbersIsSolvedByTheFields) {
+    // The system as the benchmark reads it back (lower triangle in the mesh's numbering) against
+    // the fields the solve returns, also in the mesh's numbering: A x = b, row for row. Node 0
+    // is pinned: its column is its diagonal 1 alone and its loads are 0. Every entry couples two
+    // nodes of one element.
+    const Mesh mesh = fea_test::ellipse(7.0, 4.0, 12);
+    const AreaMoments m = ellipse_moments(7.0, 4.0);
+    const std::vector<double> moduli(mesh.elements.size(), 1.0), nu(mesh.elements.size(), 0.3);
+    fea::StagedSolve staged;
+    ASSERT_TRUE(staged.assemble(mesh, m, moduli, nu));
+    const fea::StagedSolve::LowerTriangle a = staged.lower_triangle();
+    const auto b = staged.right_hand_sides();
+    ASSERT_TRUE(staged.factorise());
+    auto s = staged.solve();
+    ASSERT_TRUE(s) << s.error().message();
+
+    const std::size_t n = mesh.nodes.size();
+    ASSERT_EQ(a.column_start.size(), n + 1);
+    ASSERT_EQ(a.column_start[1] - a.column_start[0], 1);
+    EXPECT_EQ(a.row[0], 0);
+    EXPECT_EQ(a.value[0], 1.0);
+    std::set<std::pair<int, int>> coupled;
+    for (const Tri6& e : mesh.elements) {
+        for (const std::uint64_t i : fea::element_indices(e)) {
+            for (const std::uint64_t j : fea::element_indices(e)) {
+                if (i >= j && j != 0) coupled.insert({static_cast<int>(i), static_cast<int>(j)});
+            }
+        }
+    }
+    coupled.insert({0, 0});
+    std::size_t entries = 0;
+    for (std::size_t c = 0; c < n; ++c) {
+        for (int k = a.column_start[c]; k < a.column_start[c + 1]; ++k) {
+            EXPECT_TRUE(coupled.contains({a.row[k], static_cast<int>(c)})) << a.row[k] << ", " << c;
+            if (k > a.column_start[c]) {
+                EXPECT_LT(a.row[k - 1], a.row[k]);
+            }
+            ++entries;
+        }
+    }
+    EXPECT_EQ(entries, coupled.size());
+
+    const std::array<const std::vector<double>*, 3> x{&s->omega, &s->psi, &s->phi};
+    for (int field = 0; field < 3; ++field) {
+        std::vector<double> ax(n, 0.0);
+        double scale = 0.0;
+        for (std::size_t c = 0; c < n; ++c) {
+            for (int k = a.column_start[c]; k < a.column_start[c + 1]; ++k) {
+                const std::size_t r = a.row[k];
+                ax[r] += a.value[k] * (*x[field])[c];
+                if (r != c) ax[c] += a.value[k] * (*x[field])[r];
+                scale = std::max(scale, std::fabs(a.value[k] * (*x[field])[c]));
+            }
+        }
+        EXPECT_EQ(b[field][0], 0.0);
+        for (std::size_t i = 0; i < n; ++i) EXPECT_NEAR(ax[i], b[field][i], 1e-10 * scale) << field << ", " << i;
+    }
+}
+
+TEST(Solve, ANonFiniteEntryIsNamedByTheNodesOfItsRowAndColumn) {
+    Mesh mesh = fea_test::rectangle(4.0, 2.0, 4, 2);
+    const std::uint64_t bad = mesh.elements[3].m12;
+    mesh.nodes[bad].x = std::numeric_limits<double>::quiet_NaN();
+    auto s = fea::assemble_and_solve(mesh, rectangle_moments(4.0, 2.0), 0.3);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.error().kind, ErrorKind::SingularWarpingSystem);
+    const std::string& detail = s.error().detail;
+    const std::string lead =
+        "reduced warping system is not positive-definite (degenerate element or numerically singular): "
+        "\"non-finite entry in row ";
+    ASSERT_TRUE(detail.starts_with(lead)) << detail;
+    std::uint64_t row = 0, column = 0;
+    ASSERT_EQ(std::sscanf(detail.c_str() + lead.size(), "%lu, column %lu", &row, &column), 2) << detail;
+    EXPECT_GE(row, column);
+    // Only the elements on the bad node have non-finite entries.
+    bool found = false;
+    for (const Tri6& e : mesh.elements) {
+        const auto g = fea::element_indices(e);
+        const bool on_bad = std::find(g.begin(), g.end(), bad) != g.end();
+        const bool has_both = std::find(g.begin(), g.end(), row) != g.end() && std::find(g.begin(), g.end(), column) != g.end();
+        found = found || (on_bad && has_both);
+    }
+    EXPECT_TRUE(found) << detail;
 }
 
 // ---------------------------------------------------------------- recovery

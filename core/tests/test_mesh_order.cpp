@@ -10,6 +10,7 @@
 #include <map>
 #include <numeric>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "mesh/curve_order.hpp"
@@ -144,6 +145,56 @@ TEST(MeshOrder, SortsAreStableOnLargeMeshes) {
         ASSERT_EQ(fea::element_indices(twice.elements[e]), fea::element_indices(once.elements[e])) << "element " << e;
     }
     EXPECT_EQ(twice.regions, once.regions);
+}
+
+TEST(MeshOrder, HilbertIndexIsTheCurve) {
+    // The textbook definition, one level at a time: the quadrant's digit, then the remaining
+    // coordinates turned into the quadrant's frame.
+    auto by_levels = [](std::uint32_t x, std::uint32_t y) {
+        constexpr std::uint32_t side = std::uint32_t{1} << 20;
+        std::uint64_t d = 0;
+        for (std::uint32_t s = side / 2; s > 0; s /= 2) {
+            const std::uint32_t rx = (x & s) ? 1 : 0, ry = (y & s) ? 1 : 0;
+            d += std::uint64_t{s} * s * ((3 * rx) ^ ry);
+            if (ry == 0) {
+                if (rx == 1) {
+                    x = side - 1 - x;
+                    y = side - 1 - y;
+                }
+                std::swap(x, y);
+            }
+        }
+        return d;
+    };
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<std::uint32_t> coordinate(0, (std::uint32_t{1} << 20) - 1);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint32_t x = coordinate(random), y = coordinate(random);
+        ASSERT_EQ(mesh::hilbert_index(x, y), by_levels(x, y)) << x << ", " << y;
+    }
+    for (const std::uint32_t x : {0u, 1u, 15u, 16u, (1u << 20) - 1}) {
+        for (const std::uint32_t y : {0u, 1u, 15u, 16u, (1u << 20) - 1}) {
+            EXPECT_EQ(mesh::hilbert_index(x, y), by_levels(x, y)) << x << ", " << y;
+        }
+    }
+
+    // The curve fills the corner block of 64 x 64 cells first, every cell once, each step to a
+    // cell beside the last.
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> along(64 * 64, {UINT32_MAX, UINT32_MAX});
+    for (std::uint32_t x = 0; x < 64; ++x) {
+        for (std::uint32_t y = 0; y < 64; ++y) {
+            const std::uint64_t d = mesh::hilbert_index(x, y);
+            ASSERT_LT(d, along.size());
+            ASSERT_EQ(along[d].first, UINT32_MAX) << "cell index " << d << " taken twice";
+            along[d] = {x, y};
+        }
+    }
+    EXPECT_EQ(along[0], std::make_pair(0u, 0u));
+    for (std::size_t d = 1; d < along.size(); ++d) {
+        const int dx = static_cast<int>(along[d].first) - static_cast<int>(along[d - 1].first);
+        const int dy = static_cast<int>(along[d].second) - static_cast<int>(along[d - 1].second);
+        EXPECT_EQ(std::abs(dx) + std::abs(dy), 1) << "step " << d;
+    }
 }
 
 TEST(MeshOrder, NeighboursGetNearNumbers) {

@@ -1,10 +1,12 @@
 // Assembly of the warping system and its one factorisation for three right-hand sides.
 #include <tbb/blocked_range.h>
+#include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 #include <tbb/parallel_invoke.h>
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <cstdint>
 #include <new>
 #include <numeric>
@@ -25,24 +27,26 @@ constexpr const char* kDisjoint =
 // Position of local entry (j, k), j >= k, in the packed lower triangle of a 6 x 6 matrix.
 constexpr int packed(int j, int k) { return j * (j + 1) / 2 + k; }
 
-struct ElementResult {
-    std::array<double, 21> k{};  // packed lower triangle of the element stiffness
-    std::array<double, 6> torsion{};
-    std::array<double, 6> psi{};
-    std::array<double, 6> phi{};
-    std::array<double, 6> weight{};  // ∫ E N_i dA, for the balance of the shear loads
+// The four loads of one element at each of its nodes: the torsion load, the two shear loads and
+// the weight that balances them (∫ E N_i dA).
+struct ElementLoads {
+    std::array<double, 6> torsion;
+    std::array<double, 6> psi;
+    std::array<double, 6> phi;
+    std::array<double, 6> weight;
 };
 
-// Stiffness and the three loads of one element in one pass over the four points.
+// Stiffness (the packed lower triangle) and the loads of one element in one pass over the four
+// points, added to `k` and `out`.
 void integrate(const ElementNodes& p, double modulus, double nu, const AreaMoments& m,
-               const IntegrationRule& rule, ElementResult& out) {
+               const IntegrationRule& rule, std::array<double, 21>& k, ElementLoads& out) {
     for (int q = 0; q < 4; ++q) {
         const ShapePoint& s = rule.points[q];
         const MappedPoint mp = map_point(p, s);
         const double c = rule.weights[q] * mp.det_j / 2.0 * modulus;
         for (int j = 0; j < 6; ++j) {
-            for (int k = 0; k <= j; ++k) {
-                out.k[packed(j, k)] += c * (mp.dndx[j] * mp.dndx[k] + mp.dndy[j] * mp.dndy[k]);
+            for (int i = 0; i <= j; ++i) {
+                k[packed(j, i)] += c * (mp.dndx[j] * mp.dndx[i] + mp.dndy[j] * mp.dndy[i]);
             }
         }
         const ShearTerms t = shear_terms(mp.x, mp.y, m);
@@ -57,10 +61,6 @@ void integrate(const ElementNodes& p, double modulus, double nu, const AreaMomen
         }
     }
 }
-
-// Entries (j, k) an element emits: the global lower triangle, without row and column 0
-// (node 0 is pinned by dropping its entries).
-bool emitted(std::uint64_t gj, std::uint64_t gk) { return gj >= gk && gk != 0; }
 
 std::uint64_t find_root(std::vector<std::uint64_t>& parent, std::uint64_t i) {
     while (parent[i] != i) {
@@ -113,96 +113,178 @@ std::unexpected<TavrixError> factorisation_failure(const std::string& why) {
 }
 
 
-// The pinned lower triangle assembled straight into compressed columns, in two steps: the
-// pattern, which the mesh alone fixes (so the symbolic analysis can start on it), then the
-// values. Column k holds the rows r >= k of the nodes that share an element with node k; each
-// entry sums its element contributions in element order (the order a list of (row, column,
-// value) entries in element order would sum them in), so the matrix is the same on any number
-// of threads. Node 0 is pinned: its column and row are dropped and its diagonal is 1.
-struct LowerAssembly {
-    // The elements at each node, in element order, as element * 6 + the node's place in it:
-    // those of node k are at_node[first[k]] ... at_node[first[k + 1] - 1].
+// The elements at each node, in element order, as element * 6 + the node's place in it: those
+// of node k are at_node[first[k]] ... at_node[first[k + 1] - 1].
+struct Incidence {
     std::vector<std::uint64_t> first;
     std::vector<std::uint64_t> at_node;
 };
 
-LowerMatrix lower_pattern(std::span<const Tri6> elements, std::size_t n, LowerAssembly& at) {
-    std::vector<std::uint64_t>& first = at.first;
-    first.assign(n + 1, 0);
+Incidence incidence(std::span<const Tri6> elements, std::size_t n) {
+    Incidence at;
+    at.first.assign(n + 1, 0);
     for (const Tri6& el : elements) {
-        for (const std::uint64_t g : element_indices(el)) ++first[g + 1];
+        for (const std::uint64_t g : element_indices(el)) ++at.first[g + 1];
     }
-    std::partial_sum(first.begin(), first.end(), first.begin());
-    std::vector<std::uint64_t>& at_node = at.at_node;
-    at_node.resize(first[n]);
-    {
-        std::vector<std::uint64_t> next(first.begin(), first.end() - 1);
-        for (std::size_t e = 0; e < elements.size(); ++e) {
-            const auto g = element_indices(elements[e]);
-            for (std::uint64_t a = 0; a < 6; ++a) at_node[next[g[a]]++] = e * 6 + a;
-        }
+    std::partial_sum(at.first.begin(), at.first.end(), at.first.begin());
+    at.at_node.resize(at.first[n]);
+    std::vector<std::uint64_t> next(at.first.begin(), at.first.end() - 1);
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+        const auto g = element_indices(elements[e]);
+        for (std::uint64_t a = 0; a < 6; ++a) at.at_node[next[g[a]]++] = e * 6 + a;
     }
-    // The sorted distinct rows of each column, found once into room for six rows per element
-    // at the node (node 0's column is the pinned diagonal alone).
-    std::vector<int> scratch(first[n] * 6);
-    std::vector<int> count(n + 1, 0);
-    count[1] = 1;
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(1, std::max<std::size_t>(n, 1)),
+    return at;
+}
+
+// The elimination order both ways: node[j] is the node eliminated j-th, position[node[j]] = j.
+struct Elimination {
+    std::vector<int> node;
+    std::vector<int> position;
+};
+
+// The six nodes of an element by place in the elimination order: local[t] is the local node
+// eliminated t-th of the six, rank[a] the place of local node a in that list. An element's
+// entries in the column of its local node a are then those of local[0] ... local[rank[a]].
+struct ElementRanks {
+    std::array<std::uint8_t, 6> local;
+    std::array<std::uint8_t, 6> rank;
+};
+
+std::vector<ElementRanks> element_ranks(std::span<const Tri6> elements, const Elimination& order) {
+    std::vector<ElementRanks> out(elements.size());
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, elements.size()),
                       [&](const tbb::blocked_range<std::size_t>& r) {
-        for (std::size_t k = r.begin(); k != r.end(); ++k) {
-            int* const begin = scratch.data() + first[k] * 6;
-            int* end = begin;
-            for (std::uint64_t i = first[k]; i < first[k + 1]; ++i) {
-                for (const std::uint64_t row : element_indices(elements[at_node[i] / 6])) {
-                    if (row >= k) *end++ = static_cast<int>(row);
-                }
+        for (std::size_t e = r.begin(); e != r.end(); ++e) {
+            const auto g = element_indices(elements[e]);
+            std::array<int, 6> p;
+            for (int a = 0; a < 6; ++a) p[a] = order.position[g[a]];
+            ElementRanks& er = out[e];
+            for (int a = 0; a < 6; ++a) {
+                int rank = 0;
+                for (int b = 0; b < 6; ++b) rank += p[b] < p[a] ? 1 : 0;
+                er.rank[a] = static_cast<std::uint8_t>(rank);
+                er.local[rank] = static_cast<std::uint8_t>(a);
             }
-            std::sort(begin, end);
-            count[k + 1] = static_cast<int>(std::unique(begin, end) - begin);
+        }
+    });
+    return out;
+}
+
+// The place of `row` among the sorted rows of a column that holds it, without a branch on the
+// comparisons (their outcome is as good as random).
+int slot_of(const int* rows, int size, int row) {
+    const int* base = rows;
+    while (size > 1) {
+        const int half = size / 2;
+        base += base[half] <= row ? half : 0;
+        size -= half;
+    }
+    return static_cast<int>(base - rows);
+}
+
+// The pinned system assembled straight into compressed columns of its upper triangle, its
+// unknowns numbered in elimination order, so that the factorisation takes the columns as they
+// stand and no copy of the matrix is ever transposed or permuted. Two steps: the pattern, which
+// the mesh and the order alone fix (so the symbolic analysis can start on it), then the values.
+// Column position[k] holds the rows of the nodes that share an element with node k and are
+// eliminated no later; each entry sums its element contributions in element order (the order a
+// list of (row, column, value) entries in element order would sum them in), so the matrix is the
+// same on any number of threads. The pinned node 0 keeps its diagonal alone, set to 1, and no
+// other entry of its row or column. Both steps run over the nodes in mesh order, which keeps the
+// elements they read close together.
+SystemMatrix upper_pattern(std::span<const Tri6> elements, std::span<const ElementRanks> ranks,
+                           const Incidence& at, const Elimination& order) {
+    const std::size_t n = order.node.size();
+    // The sorted distinct rows of each column, found once into room for six rows per element
+    // at the node. A node already taken into the column is known by its mark, the column's
+    // node: a node shared by two of the node's elements is taken once, without a search.
+    const std::unique_ptr<int[]> scratch(new int[at.first[n] * 6]);
+    std::vector<int> count(n + 1, 0);
+    tbb::enumerable_thread_specific<std::vector<std::uint32_t>> marks;
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
+        std::vector<std::uint32_t>& mark = marks.local();
+        if (mark.empty()) mark.assign(n, UINT32_MAX);
+        for (std::size_t k = r.begin(); k != r.end(); ++k) {
+            int* const begin = scratch.get() + at.first[k] * 6;
+            int* end = begin;
+            if (k == 0) {
+                *end++ = order.position[0];
+            } else {
+                for (std::uint64_t i = at.first[k]; i < at.first[k + 1]; ++i) {
+                    const std::uint64_t e = at.at_node[i] / 6;
+                    const ElementRanks& er = ranks[e];
+                    const auto g = element_indices(elements[e]);
+                    for (int t = 0; t <= er.rank[at.at_node[i] % 6]; ++t) {
+                        const std::uint64_t row = g[er.local[t]];
+                        *end = order.position[row];
+                        end += row != 0 && mark[row] != k ? 1 : 0;
+                        mark[row] = static_cast<std::uint32_t>(k);
+                    }
+                }
+                std::sort(begin, end);
+            }
+            count[order.position[k] + 1] = static_cast<int>(end - begin);
         }
     });
     std::partial_sum(count.begin(), count.end(), count.begin());
 
-    LowerMatrix lower(static_cast<int>(n), static_cast<int>(n));
-    lower.resizeNonZeros(count[n]);
-    std::copy(count.begin(), count.end(), lower.outerIndexPtr());
-    int* const inner = lower.innerIndexPtr();
-    inner[0] = 0;
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(1, std::max<std::size_t>(n, 1)),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
+    SystemMatrix upper(static_cast<int>(n), static_cast<int>(n));
+    upper.resizeNonZeros(count[n]);
+    std::copy(count.begin(), count.end(), upper.outerIndexPtr());
+    int* const inner = upper.innerIndexPtr();
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t k = r.begin(); k != r.end(); ++k) {
-            std::copy_n(scratch.data() + first[k] * 6, count[k + 1] - count[k], inner + count[k]);
+            const int j = order.position[k];
+            std::copy_n(scratch.get() + at.first[k] * 6, count[j + 1] - count[j], inner + count[j]);
         }
     });
-    return lower;
+    return upper;
 }
 
-// Writes the values of `lower`, whose pattern `lower_pattern` made; touches no index array.
-void lower_values(std::span<const Tri6> elements, std::span<const std::array<double, 21>> stiffness,
-                  const LowerAssembly& at, LowerMatrix& lower) {
-    const std::size_t n = static_cast<std::size_t>(lower.outerSize());
-    const int* const start = lower.outerIndexPtr();
-    const int* const inner = lower.innerIndexPtr();
-    double* const value = lower.valuePtr();
-    value[0] = 1.0;
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(1, std::max<std::size_t>(n, 1)),
-                      [&](const tbb::blocked_range<std::size_t>& r) {
+// Writes the values of `upper`, whose pattern `upper_pattern` made (and touches no index
+// array), and sums the loads at each node in element order, as one pass over the elements
+// would. `weight` may be empty.
+void upper_values(std::span<const Tri6> elements, std::span<const ElementRanks> ranks,
+                  std::span<const std::array<double, 21>> stiffness, std::span<const ElementLoads> loads,
+                  const Incidence& at, const Elimination& order, SystemMatrix& upper,
+                  std::array<std::span<double>, 4> f) {
+    const std::size_t n = order.node.size();
+    const int* const start = upper.outerIndexPtr();
+    const int* const inner = upper.innerIndexPtr();
+    double* const value = upper.valuePtr();
+    const bool weighted = !f[3].empty();
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
         for (std::size_t k = r.begin(); k != r.end(); ++k) {
-            const std::size_t size = static_cast<std::size_t>(start[k + 1] - start[k]);
-            const int* const col_rows = inner + start[k];
-            double* const col_values = value + start[k];
+            const int j = order.position[k];
+            const int size = start[j + 1] - start[j];
+            const int* const col_rows = inner + start[j];
+            double* const col_values = value + start[j];
             std::fill_n(col_values, size, 0.0);
+            double torsion = 0.0, psi = 0.0, phi = 0.0, weight = 0.0;
             for (std::uint64_t i = at.first[k]; i < at.first[k + 1]; ++i) {
                 const std::uint64_t e = at.at_node[i] / 6;
                 const int a = static_cast<int>(at.at_node[i] % 6);
+                const ElementLoads& l = loads[e];
+                torsion += l.torsion[a];
+                psi += l.psi[a];
+                phi += l.phi[a];
+                weight += l.weight[a];
+                if (k == 0) continue;
+                const ElementRanks& er = ranks[e];
                 const auto g = element_indices(elements[e]);
                 const auto& ke = stiffness[e];
-                for (int b = 0; b < 6; ++b) {
-                    if (g[b] < k) continue;
-                    const auto row = std::lower_bound(col_rows, col_rows + size, static_cast<int>(g[b]));
-                    col_values[row - col_rows] += b >= a ? ke[packed(b, a)] : ke[packed(a, b)];
+                for (int t = 0; t <= er.rank[a]; ++t) {
+                    const int b = er.local[t];
+                    if (g[b] == 0) continue;
+                    const int row = order.position[g[b]];
+                    col_values[slot_of(col_rows, size, row)] += b >= a ? ke[packed(b, a)] : ke[packed(a, b)];
                 }
             }
+            if (k == 0) col_values[0] = 1.0;
+            f[0][k] = torsion;
+            f[1][k] = psi;
+            f[2][k] = phi;
+            if (weighted) f[3][k] = weight;
         }
     });
 }
@@ -210,7 +292,8 @@ void lower_values(std::span<const Tri6> elements, std::span<const std::array<dou
 }  // namespace
 
 struct StagedSolve::State {
-    LowerMatrix lower;
+    SystemMatrix upper;
+    Elimination order;
     std::vector<double> f_torsion;
     std::vector<double> f_psi;
     std::vector<double> f_phi;
@@ -228,94 +311,75 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
     const std::size_t n = mesh.nodes.size();
     if (n == 0) return fail(ErrorKind::EmptyMesh, "warping solve on a mesh with no nodes");
     if (count_components(mesh) > 1) return fail(ErrorKind::SingularWarpingSystem, kDisjoint);
-    if (n > static_cast<std::size_t>(INT_MAX)) {
+    const std::size_t ne = mesh.elements.size();
+    // An element adds at most 21 entries to the upper triangle: a bound on the matrix's
+    // non-zeros, checked against the index type before anything is allocated.
+    if (n > static_cast<std::size_t>(INT_MAX) || ne > (static_cast<std::size_t>(INT_MAX) - 1) / 21) {
         return fail(ErrorKind::SingularWarpingSystem, assembly_failure("index overflow"));
     }
 
     const std::vector<Point> local = centroidal_nodes(mesh, moments);
-    const std::size_t ne = mesh.elements.size();
-
-    // The number of entries the elements contribute, duplicates counted: a bound on the
-    // matrix's non-zeros, checked against the index type before anything is allocated.
-    std::size_t entries = 1;
-    for (const Tri6& el : mesh.elements) {
-        const auto g = element_indices(el);
-        for (int j = 0; j < 6; ++j) {
-            for (int k = 0; k < 6; ++k) entries += emitted(g[j], g[k]) ? 1 : 0;
-        }
-    }
-    if (entries > static_cast<std::size_t>(INT_MAX)) {
-        return fail(ErrorKind::SingularWarpingSystem, assembly_failure("index overflow"));
-    }
-
     State& st = *state_;
     st.analysed = false;
     // Three pieces of work that need the mesh alone run side by side: the elimination order,
-    // the matrix's pattern and the element integration; then the symbolic analysis, which
-    // needs the order and the pattern, beside the writing of the values. No piece depends on
-    // another's timing, so the result is the same as in sequence.
-    const bool balanced = shear_loads == ShearLoads::Balanced;
-    std::vector<double> f_torsion(n, 0.0), f_psi(n, 0.0), f_phi(n, 0.0);
-    std::vector<std::array<double, 21>> stiffness(ne);
+    // the elements at each node and the element integration; then the matrix's pattern, which
+    // needs the order; then the symbolic analysis of the pattern beside the writing of the
+    // values. No piece depends on another's timing, so the result is the same as in sequence.
+    // Every element's entries are written before they are read: no need to clear them first.
+    std::unique_ptr<std::array<double, 21>[]> stiffness(new std::array<double, 21>[ne]);
+    std::unique_ptr<ElementLoads[]> loads(new ElementLoads[ne]);
     auto integrate_all = [&] {
-        std::vector<std::array<double, 24>> loads(ne);
         const IntegrationRule rule = integration_rule();
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, ne), [&](const tbb::blocked_range<std::size_t>& r) {
             for (std::size_t e = r.begin(); e != r.end(); ++e) {
-                const Tri6& el = mesh.elements[e];
-                ElementResult res;
-                integrate(element_nodes(el, local), moduli[e], poisson[e], moments, rule, res);
-                stiffness[e] = res.k;
-                auto& l = loads[e];
-                for (int i = 0; i < 6; ++i) {
-                    l[i] = res.torsion[i];
-                    l[6 + i] = res.psi[i];
-                    l[12 + i] = res.phi[i];
-                    l[18 + i] = res.weight[i];
-                }
+                std::array<double, 21> k{};
+                ElementLoads l{};
+                integrate(element_nodes(mesh.elements[e], local), moduli[e], poisson[e], moments, rule, k, l);
+                stiffness[e] = k;
+                loads[e] = l;
             }
         });
-
-        // Loads gathered sequentially in element order: the sums are the same on any thread count.
-        std::vector<double> weight(balanced ? n : 0, 0.0);
-        for (std::size_t e = 0; e < ne; ++e) {
-            const auto g = element_indices(mesh.elements[e]);
-            const auto& l = loads[e];
-            for (int i = 0; i < 6; ++i) {
-                f_torsion[g[i]] += l[i];
-                f_psi[g[i]] += l[6 + i];
-                f_phi[g[i]] += l[12 + i];
-                if (balanced) weight[g[i]] += l[18 + i];
-            }
-        }
-        loads = {};
-        // The torsion load sums to zero by itself (the shape derivatives of an element sum to 0).
-        if (balanced) {
-            remove_resultant(f_psi, weight);
-            remove_resultant(f_phi, weight);
-        }
     };
     std::expected<std::vector<int>, std::string> order;
-    LowerAssembly at;
+    Incidence at;
     tbb::parallel_invoke([&] { order = corner_graph_order(mesh.elements, n); },
-                         [&] { st.lower = lower_pattern(mesh.elements, n, at); }, integrate_all);
+                         [&] { at = incidence(mesh.elements, n); }, integrate_all);
+    if (!order) return factorisation_failure(order.error());
+    st.order.node = std::move(*order);
+    st.order.position.resize(n);
+    for (std::size_t j = 0; j < n; ++j) st.order.position[st.order.node[j]] = static_cast<int>(j);
 
+    const std::vector<ElementRanks> ranks = element_ranks(mesh.elements, st.order);
+    // Eigen's sparse matrices have no move assignment: a swap hands the pattern over uncopied.
+    SystemMatrix pattern = upper_pattern(mesh.elements, ranks, at, st.order);
+    st.upper.swap(pattern);
+    const bool balanced = shear_loads == ShearLoads::Balanced;
+    std::vector<double> f_torsion(n), f_psi(n), f_phi(n), weight(balanced ? n : 0);
     std::expected<void, std::string> analysis;
-    tbb::parallel_invoke(
-        [&] {
-            analysis = order ? st.cholesky.analyse_pattern(st.lower, std::move(*order))
-                             : std::unexpected(std::move(order.error()));
-        },
-        [&] { lower_values(mesh.elements, stiffness, at, st.lower); });
-    stiffness = {};
-
+    tbb::parallel_invoke([&] { analysis = st.cholesky.analyse(st.upper); },
+                         [&] {
+                             upper_values(mesh.elements, ranks, {stiffness.get(), ne}, {loads.get(), ne}, at, st.order, st.upper,
+                                          {f_torsion, f_psi, f_phi, weight});
+                         });
+    stiffness.reset();
+    loads.reset();
+    // The torsion load sums to zero by itself (the shape derivatives of an element sum to 0).
+    if (balanced) {
+        remove_resultant(f_psi, weight);
+        remove_resultant(f_phi, weight);
+    }
     st.f_torsion = std::move(f_torsion);
     st.f_psi = std::move(f_psi);
     st.f_phi = std::move(f_phi);
-    // A non-finite entry is named before any failure of the analysis, as the analysis alone did.
-    if (auto ok = finite_entries(st.lower); !ok) analysis = std::unexpected(ok.error());
+    // A non-finite entry is named before any failure of the analysis, by the nodes of its row
+    // and column in the mesh.
+    if (const auto bad = first_non_finite(st.upper)) {
+        const int a = st.order.node[bad->first], b = st.order.node[bad->second];
+        analysis = std::unexpected("non-finite entry in row " + std::to_string(std::max(a, b)) + ", column " +
+                                   std::to_string(std::min(a, b)));
+    }
     if (!analysis) {
-        st.lower = LowerMatrix();
+        SystemMatrix().swap(st.upper);
         return factorisation_failure(analysis.error());
     }
     st.analysed = true;
@@ -325,9 +389,10 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
 Result<void> StagedSolve::analyse() {
     State& st = *state_;
     if (st.analysed) return {};
-    auto ok = st.cholesky.analyse(st.lower);
+    if (st.order.node.empty()) return factorisation_failure("nothing assembled");
+    auto ok = st.cholesky.analyse(st.upper);
     if (!ok) {
-        st.lower = LowerMatrix();
+        SystemMatrix().swap(st.upper);
         return factorisation_failure(ok.error());
     }
     st.analysed = true;
@@ -339,18 +404,41 @@ Result<void> StagedSolve::factorise() {
     if (!st.analysed) {
         if (auto ok = analyse(); !ok) return ok;
     }
-    auto ok = st.cholesky.numeric(st.lower);
-    st.lower = LowerMatrix();  // the factor holds all the solve needs
+    auto ok = st.cholesky.numeric(st.upper);
+    SystemMatrix().swap(st.upper);  // the factor holds all the solve needs
     if (!ok) return factorisation_failure(ok.error());
     return {};
 }
 
 StagedSolve::LowerTriangle StagedSolve::lower_triangle() const {
-    const LowerMatrix& a = state_->lower;
+    // The assembled upper triangle in elimination order, turned back into the lower triangle in
+    // the mesh's numbering.
+    const SystemMatrix& a = state_->upper;
+    const std::vector<int>& node = state_->order.node;
+    const std::size_t n = node.size();
     LowerTriangle out;
-    out.column_start.assign(a.outerIndexPtr(), a.outerIndexPtr() + a.outerSize() + 1);
-    out.row.assign(a.innerIndexPtr(), a.innerIndexPtr() + a.nonZeros());
-    out.value.assign(a.valuePtr(), a.valuePtr() + a.nonZeros());
+    out.column_start.assign(n + 1, 0);
+    for (std::size_t j = 0; j < n; ++j) {
+        for (SystemMatrix::InnerIterator it(a, static_cast<Eigen::Index>(j)); it; ++it) {
+            ++out.column_start[std::min(node[it.row()], node[j]) + 1];
+        }
+    }
+    std::partial_sum(out.column_start.begin(), out.column_start.end(), out.column_start.begin());
+    std::vector<int> next(out.column_start.begin(), out.column_start.end() - 1);
+    std::vector<std::pair<int, double>> entries(a.nonZeros());
+    for (std::size_t j = 0; j < n; ++j) {
+        for (SystemMatrix::InnerIterator it(a, static_cast<Eigen::Index>(j)); it; ++it) {
+            const int r = node[it.row()], c = node[j];
+            entries[next[std::min(r, c)]++] = {std::max(r, c), it.value()};
+        }
+    }
+    for (std::size_t c = 0; c < n; ++c) {
+        std::sort(entries.begin() + out.column_start[c], entries.begin() + out.column_start[c + 1]);
+    }
+    for (const auto& [row, value] : entries) {
+        out.row.push_back(row);
+        out.value.push_back(value);
+    }
     return out;
 }
 
@@ -363,11 +451,12 @@ std::array<std::vector<double>, 3> StagedSolve::right_hand_sides() const {
 Result<Solve> StagedSolve::solve() {
     State& st = *state_;
     // Node 0 is pinned: its right-hand sides are 0; the torsion load itself is kept whole.
-    std::vector<double> rhs_torsion = st.f_torsion;
-    rhs_torsion[0] = 0.0;
+    const double torsion_at_pin = st.f_torsion[0];
+    st.f_torsion[0] = 0.0;
     st.f_psi[0] = 0.0;
     st.f_phi[0] = 0.0;
-    auto solved = solve_three(st.cholesky, rhs_torsion, st.f_psi, st.f_phi);
+    auto solved = solve_three(st.cholesky, st.order.node, {st.f_torsion, st.f_psi, st.f_phi});
+    st.f_torsion[0] = torsion_at_pin;
     if (!solved) return std::unexpected(solved.error());
     auto& [omega, psi, phi] = *solved;
     return Solve{std::move(omega), std::move(psi), std::move(phi), std::move(st.f_torsion)};

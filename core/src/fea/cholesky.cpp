@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <new>
 #include <string>
@@ -69,13 +70,12 @@ Cholesky::Cholesky() {
     cholmod_common& c = m_cholmod;
     // The engine writes nothing to the terminal: CHOLMOD reports through its status only.
     c.print = 0;
-    // One ordering, approximate minimum degree, rows denser than 10 sqrt(n) set aside,
-    // aggressive absorption on.
+    // The natural order, not postordered: the assembly has numbered the unknowns in the order
+    // of elimination already (a postordered minimum degree order of the mesh), and postordering
+    // it once more made the analysis, the factorisation and the solve slightly slower.
     c.nmethods = 1;
-    c.method[0].ordering = CHOLMOD_AMD;
-    c.method[0].prune_dense = 10.0;
-    c.method[0].aggressive = 1;
-    c.postorder = 1;
+    c.method[0].ordering = CHOLMOD_NATURAL;
+    c.postorder = 0;
     // Always supernodal L·Lᵀ: a simplicial L·D·Lᵀ would pass an indefinite system whose
     // pivots are merely non-zero, and the supernodal kernel is the fast one on these meshes.
     c.supernodal = CHOLMOD_SUPERNODAL;
@@ -91,36 +91,23 @@ Cholesky::Cholesky() {
 
 std::size_t Cholesky::size() const { return m_cholmodFactor ? m_cholmodFactor->n : 0; }
 
-std::expected<void, std::string> Cholesky::factor(const LowerMatrix& lower) {
-    if (auto ok = analyse(lower); !ok) return ok;
-    return numeric(lower);
-}
-
-std::expected<void, std::string> finite_entries(const LowerMatrix& lower) {
-    for (int col = 0; col < lower.outerSize(); ++col) {
-        for (LowerMatrix::InnerIterator it(lower, col); it; ++it) {
-            if (!std::isfinite(it.value())) {
-                return std::unexpected("non-finite entry in row " + std::to_string(it.row()) + ", column " +
-                                       std::to_string(col));
-            }
+std::optional<std::pair<int, int>> first_non_finite(const SystemMatrix& matrix) {
+    const double* const value = matrix.valuePtr();
+    const auto nnz = static_cast<std::size_t>(matrix.nonZeros());
+    // One pass without a branch per entry finds whether there is one at all; the place is
+    // looked for only then.
+    bool all_finite = true;
+    for (std::size_t i = 0; i < nnz; ++i) all_finite &= std::abs(value[i]) <= std::numeric_limits<double>::max();
+    if (all_finite) return std::nullopt;
+    for (int col = 0; col < matrix.outerSize(); ++col) {
+        for (SystemMatrix::InnerIterator it(matrix, col); it; ++it) {
+            if (!std::isfinite(it.value())) return std::pair{static_cast<int>(it.row()), col};
         }
     }
-    return {};
+    return std::nullopt;
 }
 
-std::expected<void, std::string> Cholesky::analyse(const LowerMatrix& lower) {
-    if (auto ok = finite_entries(lower); !ok) {
-        // A failed analysis leaves no factor behind, as before the check.
-        if (m_cholmodFactor) cholmod_free_factor(&m_cholmodFactor, &m_cholmod);
-        m_cholmodFactor = nullptr;
-        m_analysisIsOk = false;
-        m_factorizationIsOk = false;
-        return ok;
-    }
-    return analyse_pattern(lower);
-}
-
-std::expected<void, std::string> Cholesky::analyse_pattern(const LowerMatrix& lower, std::vector<int> order) {
+std::expected<void, std::string> Cholesky::analyse(const SystemMatrix& upper) {
     cholmod_common& c = m_cholmod;
     if (m_cholmodFactor) {
         cholmod_free_factor(&m_cholmodFactor, &c);
@@ -128,32 +115,21 @@ std::expected<void, std::string> Cholesky::analyse_pattern(const LowerMatrix& lo
     }
     m_analysisIsOk = false;
     m_factorizationIsOk = false;
-    // The pattern alone: CHOLMOD's ordering and symbolic factorisation never need the values,
-    // and handing it none guarantees it reads none.
-    cholmod_sparse a = Eigen::viewAsCholmod(lower.selfadjointView<Eigen::Lower>());
+    // The pattern alone: CHOLMOD's symbolic factorisation never needs the values, and handing
+    // it none guarantees it reads none.
+    cholmod_sparse a = Eigen::viewAsCholmod(upper.selfadjointView<Eigen::Upper>());
     a.xtype = CHOLMOD_PATTERN;
     a.x = nullptr;
-    if (order.empty()) {
-        m_cholmodFactor = cholmod_analyze(&a, &c);
-    } else {
-        // A given order is taken as it stands, not postordered again: the order from the
-        // mesh follows minimum degree's own (postordered) elimination tree, and postordering
-        // it once more made the analysis, the factorisation and the solve slightly slower.
-        c.method[0].ordering = CHOLMOD_GIVEN;
-        c.postorder = 0;
-        m_cholmodFactor = cholmod_analyze_p(&a, order.data(), nullptr, 0, &c);
-        c.method[0].ordering = CHOLMOD_AMD;
-        c.postorder = 1;
-    }
+    m_cholmodFactor = cholmod_analyze(&a, &c);
     if (!m_cholmodFactor || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
     m_isInitialized = true;
     m_analysisIsOk = true;
     return {};
 }
 
-std::expected<void, std::string> Cholesky::numeric(const LowerMatrix& lower) {
+std::expected<void, std::string> Cholesky::numeric(const SystemMatrix& upper) {
     cholmod_common& c = m_cholmod;
-    cholmod_sparse a = Eigen::viewAsCholmod(lower.selfadjointView<Eigen::Lower>());
+    cholmod_sparse a = Eigen::viewAsCholmod(upper.selfadjointView<Eigen::Upper>());
     const auto turn = foreign_blas_turn();
     const int ok = cholmod_factorize_p(&a, m_shiftOffset, nullptr, 0, m_cholmodFactor, &c);
     if (!ok || c.status < CHOLMOD_OK) return std::unexpected(describe_status(c.status));
@@ -166,24 +142,25 @@ std::expected<void, std::string> Cholesky::numeric(const LowerMatrix& lower) {
     return {};
 }
 
-Result<std::array<std::vector<double>, 3>> solve_three(const Cholesky& factor,
-                                                       const std::vector<double>& b0,
-                                                       const std::vector<double>& b1,
-                                                       const std::vector<double>& b2) {
-    const auto n = static_cast<Eigen::Index>(b0.size());
+Result<std::array<std::vector<double>, 3>> solve_three(const Cholesky& factor, std::span<const int> node,
+                                                       std::array<std::span<const double>, 3> rhs) {
+    const auto n = static_cast<Eigen::Index>(node.size());
     try {
-        Eigen::Matrix<double, Eigen::Dynamic, 3> rhs(n, 3);
-        rhs.col(0) = Eigen::Map<const Eigen::VectorXd>(b0.data(), n);
-        rhs.col(1) = Eigen::Map<const Eigen::VectorXd>(b1.data(), n);
-        rhs.col(2) = Eigen::Map<const Eigen::VectorXd>(b2.data(), n);
+        Eigen::Matrix<double, Eigen::Dynamic, 3> b(n, 3);
+        for (Eigen::Index j = 0; j < n; ++j) {
+            for (int c = 0; c < 3; ++c) b(j, c) = rhs[c][node[j]];
+        }
         const auto turn = foreign_blas_turn();
-        const Eigen::Matrix<double, Eigen::Dynamic, 3> x = factor.solve(rhs);
+        const Eigen::Matrix<double, Eigen::Dynamic, 3> x = factor.solve(b);
         if (factor.info() != Eigen::Success) {
             return fail(ErrorKind::SingularWarpingSystem,
                         "warping solve failed: " + quoted_word("out of memory"));
         }
         std::array<std::vector<double>, 3> out;
-        for (int j = 0; j < 3; ++j) out[j].assign(x.col(j).data(), x.col(j).data() + n);
+        for (auto& o : out) o.resize(node.size());
+        for (Eigen::Index j = 0; j < n; ++j) {
+            for (int c = 0; c < 3; ++c) out[c][node[j]] = x(j, c);
+        }
         return out;
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, "warping solve failed: " + quoted_word("out of memory"));

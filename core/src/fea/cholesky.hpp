@@ -5,6 +5,9 @@
 #include <Eigen/CholmodSupport>
 #include <Eigen/SparseCore>
 #include <array>
+#include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "fea/dense_kernels.hpp"
@@ -12,48 +15,46 @@
 
 namespace tavrix::fea {
 
-// Compressed-column matrix holding the lower triangle of the symmetric system.
-using LowerMatrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
+// Compressed-column matrix holding the upper triangle of the symmetric system, its rows and
+// columns already in elimination order.
+using SystemMatrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
 
-// Supernodal L·Lᵀ of a symmetric positive-definite matrix given by its lower triangle, with
-// an approximate-minimum-degree ordering. Eigen's own wrapper would dereference a failed
-// symbolic analysis; this one checks every CHOLMOD step and names the failure.
-class Cholesky : public Eigen::CholmodBase<LowerMatrix, Eigen::Lower, Cholesky> {
-    using Base = Eigen::CholmodBase<LowerMatrix, Eigen::Lower, Cholesky>;
+// Supernodal L·Lᵀ of a symmetric positive-definite matrix given by its upper triangle, in the
+// order it is given: the assembly numbers the unknowns in a fill-reducing order, so CHOLMOD
+// neither orders nor permutes, and its factorisation reads the columns of the upper triangle as
+// they stand. Eigen's own wrapper would dereference a failed symbolic analysis; this one checks
+// every CHOLMOD step and names the failure.
+class Cholesky : public Eigen::CholmodBase<SystemMatrix, Eigen::Upper, Cholesky> {
+    using Base = Eigen::CholmodBase<SystemMatrix, Eigen::Upper, Cholesky>;
 
 public:
     Cholesky();
     Cholesky(const Cholesky&) = delete;
     Cholesky& operator=(const Cholesky&) = delete;
 
-    // Symbolic analysis then numeric factorisation. On failure, the solver's own
-    // description of what went wrong (a non-positive pivot and its place in the
-    // elimination order, exhausted memory, an index overflow).
-    std::expected<void, std::string> factor(const LowerMatrix& lower);
-    // The two steps of `factor` on their own: `numeric` after `analyse` of the same matrix.
-    // `analyse` first refuses a matrix with a non-finite entry (see `finite_entries`).
-    std::expected<void, std::string> analyse(const LowerMatrix& lower);
-    // The symbolic analysis alone: it reads the matrix's pattern (column starts and rows) and
-    // never its values, so the values may be written meanwhile by another thread. `numeric`
-    // must then be given the matrix only after `finite_entries` has passed it. With an
-    // elimination order (order[k] the column eliminated k-th, each once), that order is used
-    // in place of minimum degree on the matrix.
-    std::expected<void, std::string> analyse_pattern(const LowerMatrix& lower, std::vector<int> order = {});
-    std::expected<void, std::string> numeric(const LowerMatrix& lower);
+    // The symbolic analysis (elimination tree, supernodes). It reads the matrix's pattern
+    // (column starts and rows) and never its values, so the values may be written meanwhile by
+    // another thread. `numeric` must then be given the matrix only after its entries have been
+    // checked finite (see `first_non_finite`). On failure, the solver's own description
+    // (exhausted memory, an index overflow).
+    std::expected<void, std::string> analyse(const SystemMatrix& upper);
+    // The numeric factorisation after `analyse` of the same pattern. On failure, the solver's
+    // description of what went wrong (a non-positive pivot and its place in the elimination
+    // order, exhausted memory).
+    std::expected<void, std::string> numeric(const SystemMatrix& upper);
 
     std::size_t size() const;
 };
 
-// Refuses a matrix with an infinite or NaN entry (a degenerate element leaves them), naming the
-// first one. Optimised LAPACK kernels test a pivot with "<= 0", which a NaN passes, so such a
-// matrix must never reach the factorisation.
-std::expected<void, std::string> finite_entries(const LowerMatrix& lower);
+// The first entry, by columns, that is infinite or NaN, as (row, column); none if all are
+// finite. A degenerate element leaves such entries, and optimised LAPACK kernels test a pivot
+// with "<= 0", which a NaN passes, so such a matrix must never reach the factorisation.
+std::optional<std::pair<int, int>> first_non_finite(const SystemMatrix& matrix);
 
-// One solve for three right-hand sides, given as the columns of one n x 3 matrix; returns
-// the three solutions in the same order.
-Result<std::array<std::vector<double>, 3>> solve_three(const Cholesky& factor,
-                                                       const std::vector<double>& b0,
-                                                       const std::vector<double>& b1,
-                                                       const std::vector<double>& b2);
+// One solve for three right-hand sides given in another numbering of the unknowns than the
+// factor's: unknown j of the factor is entry node[j] of each right-hand side and of each solution.
+// Returns the three solutions in the same order.
+Result<std::array<std::vector<double>, 3>> solve_three(const Cholesky& factor, std::span<const int> node,
+                                                       std::array<std::span<const double>, 3> rhs);
 
 }  // namespace tavrix::fea

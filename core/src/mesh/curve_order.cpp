@@ -19,23 +19,39 @@ namespace {
 constexpr int kBits = 20;  // grid of 2^20 cells along each side of the bounding box
 constexpr std::uint32_t kCells = std::uint32_t{1} << kBits;
 
-// Distance along the Hilbert curve of cell (x, y) of the 2^kBits grid. Without branches: the
-// quadrant bits follow no pattern a branch predictor could learn.
-std::uint64_t hilbert_index(std::uint32_t x, std::uint32_t y) {
-    std::uint64_t d = 0;
-    for (int bit = kBits - 1; bit >= 0; --bit) {
-        const std::uint32_t rx = (x >> bit) & 1, ry = (y >> bit) & 1;
-        d += (std::uint64_t{1} << (2 * bit)) * ((3 * rx) ^ ry);
-        // In the lower quadrants the curve is turned: reflected when rx = 1, then transposed.
-        const std::uint32_t reflect = (0u - (rx & (ry ^ 1))) & (kCells - 1);
-        x ^= reflect;
-        y ^= reflect;
-        const std::uint32_t transpose = (x ^ y) & (0u - (ry ^ 1));
-        x ^= transpose;
-        y ^= transpose;
+// The curve read four levels at a time. At each level the remaining quadrants are turned by one
+// of four transforms of the cell's coordinates (transposed or not, reflected or not: bit 0 and bit
+// 1 of the state); one entry maps a state and four bits of x and of y to the four digits of the
+// index they give and the state after them.
+struct HilbertStep {
+    std::uint8_t digits;
+    std::uint8_t state;
+};
+
+constexpr std::array<HilbertStep, 1024> hilbert_steps() {
+    std::array<HilbertStep, 1024> table{};
+    for (int first = 0; first < 4; ++first) {
+        for (int xs = 0; xs < 16; ++xs) {
+            for (int ys = 0; ys < 16; ++ys) {
+                int state = first, digits = 0;
+                for (int level = 3; level >= 0; --level) {
+                    const int transposed = state & 1, reflected = state >> 1;
+                    int rx = ((xs >> level) & 1) ^ reflected, ry = ((ys >> level) & 1) ^ reflected;
+                    if (transposed) std::swap(rx, ry);
+                    digits = 4 * digits + ((3 * rx) ^ ry);
+                    // In the lower quadrants the curve is turned: reflected when rx = 1, then
+                    // transposed.
+                    state = (transposed ^ (ry ^ 1)) | ((reflected ^ (rx & (ry ^ 1))) << 1);
+                }
+                table[(first << 8) | (xs << 4) | ys] = {static_cast<std::uint8_t>(digits),
+                                                        static_cast<std::uint8_t>(state)};
+            }
+        }
     }
-    return d;
+    return table;
 }
+
+constexpr std::array<HilbertStep, 1024> kHilbertSteps = hilbert_steps();
 
 // body(i) for i in [begin, end) on the engine's pool (each i written by one call only).
 template <class Body>
@@ -105,6 +121,17 @@ void stable_sort_by_key(std::span<const Keyed> items, std::span<Keyed> out, int 
 std::unique_ptr<Keyed[]> keyed_array(std::size_t n) { return std::unique_ptr<Keyed[]>(new Keyed[n]); }
 
 }  // namespace
+
+std::uint64_t hilbert_index(std::uint32_t x, std::uint32_t y) {
+    std::uint64_t d = 0;
+    unsigned state = 0;
+    for (int shift = kBits - 4; shift >= 0; shift -= 4) {
+        const HilbertStep step = kHilbertSteps[(state << 8) | (((x >> shift) & 15u) << 4) | ((y >> shift) & 15u)];
+        d = (d << 8) | step.digits;
+        state = step.state;
+    }
+    return d;
+}
 
 void order_along_curve(Mesh& mesh) {
     const std::size_t n = mesh.nodes.size();
