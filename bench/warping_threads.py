@@ -52,24 +52,24 @@ def round_of(task, threads, per_thread):
     return n / wall, (after.ru_utime - before.ru_utime) / n, (after.ru_stime - before.ru_stime) / n
 
 
-def best(task, threads, per_thread, rounds):
-    return max((round_of(task, threads, per_thread) for _ in range(rounds)), key=lambda r: r[0])
-
-
 def main():
     rounds = int(sys.argv[1]) if len(sys.argv) > 1 else 3
     analysis()  # warm-up: pools, libraries, first-touch of the allocator
     nodes = len(SECTION.analyze(MESH_SIZE).mesh_nodes())
     print(f"{nodes} nodes per analysis, {os.cpu_count()} cores, load average {os.getloadavg()[0]:.1f}, "
           f"best of {rounds}")
-    # The machine's speed-up is measured before and after the analyses, and the better kept:
-    # on a shared machine it moves with the load.
-    hw1 = best(compute, 1, 8, rounds)
-    hw8 = best(compute, THREADS, 8, rounds)
-    one = best(analysis, 1, 8, rounds)
-    many = best(analysis, THREADS, 4, rounds)
-    hw1 = max(hw1, best(compute, 1, 8, rounds), key=lambda r: r[0])
-    hw8 = max(hw8, best(compute, THREADS, 8, rounds), key=lambda r: r[0])
+    # The rounds of the compute loop and of the analyses alternate, so that both figures of a
+    # speed-up see the same state of a shared machine; each keeps its best round. A round gives
+    # every thread 8 tasks, so that the threads' uneven finish weighs little.
+    def best_of(kept, new):
+        return new if kept is None or new[0] > kept[0] else kept
+
+    hw1 = hw8 = one = many = None
+    for _ in range(rounds):
+        hw1 = best_of(hw1, round_of(compute, 1, 8))
+        one = best_of(one, round_of(analysis, 1, 8))
+        hw8 = best_of(hw8, round_of(compute, THREADS, 8))
+        many = best_of(many, round_of(analysis, THREADS, 8))
     s_hw = hw8[0] / hw1[0]
     s = many[0] / one[0]
     print(f"S_hw({THREADS}) = {s_hw:.2f} (compute loop)")

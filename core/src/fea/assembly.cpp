@@ -27,6 +27,15 @@ constexpr const char* kDisjoint =
 // Position of local entry (j, k), j >= k, in the packed lower triangle of a 6 x 6 matrix.
 constexpr int packed(int j, int k) { return j * (j + 1) / 2 + k; }
 
+// The same for any (j, k): the place of (max, min).
+constexpr std::array<std::array<int, 6>, 6> kPacked = [] {
+    std::array<std::array<int, 6>, 6> t{};
+    for (int j = 0; j < 6; ++j) {
+        for (int k = 0; k < 6; ++k) t[j][k] = j >= k ? packed(j, k) : packed(k, j);
+    }
+    return t;
+}();
+
 // The four loads of one element at each of its nodes: the torsion load, the two shear loads and
 // the weight that balances them (∫ E N_i dA).
 struct ElementLoads {
@@ -170,18 +179,6 @@ std::vector<ElementRanks> element_ranks(std::span<const Tri6> elements, const El
     return out;
 }
 
-// The place of `row` among the sorted rows of a column that holds it, without a branch on the
-// comparisons (their outcome is as good as random).
-int slot_of(const int* rows, int size, int row) {
-    const int* base = rows;
-    while (size > 1) {
-        const int half = size / 2;
-        base += base[half] <= row ? half : 0;
-        size -= half;
-    }
-    return static_cast<int>(base - rows);
-}
-
 // The pinned system assembled straight into compressed columns of its upper triangle, its
 // unknowns numbered in elimination order, so that the factorisation takes the columns as they
 // stand and no copy of the matrix is ever transposed or permuted. Two steps: the pattern, which
@@ -253,13 +250,22 @@ void upper_values(std::span<const Tri6> elements, std::span<const ElementRanks> 
     const int* const inner = upper.innerIndexPtr();
     double* const value = upper.valuePtr();
     const bool weighted = !f[3].empty();
+    // Per thread, the place in the column being written of each node in it, by node: set from the
+    // column's rows before its entries are added, so never read unset.
+    tbb::enumerable_thread_specific<std::unique_ptr<int[]>> places;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
+        std::unique_ptr<int[]>& place_of = places.local();
+        if (!place_of) place_of.reset(new int[n]);
+        int* const place = place_of.get();
         for (std::size_t k = r.begin(); k != r.end(); ++k) {
             const int j = order.position[k];
             const int size = start[j + 1] - start[j];
             const int* const col_rows = inner + start[j];
             double* const col_values = value + start[j];
-            std::fill_n(col_values, size, 0.0);
+            for (int i = 0; i < size; ++i) {
+                place[order.node[col_rows[i]]] = i;
+                col_values[i] = 0.0;
+            }
             double torsion = 0.0, psi = 0.0, phi = 0.0, weight = 0.0;
             for (std::uint64_t i = at.first[k]; i < at.first[k + 1]; ++i) {
                 const std::uint64_t e = at.at_node[i] / 6;
@@ -276,8 +282,7 @@ void upper_values(std::span<const Tri6> elements, std::span<const ElementRanks> 
                 for (int t = 0; t <= er.rank[a]; ++t) {
                     const int b = er.local[t];
                     if (g[b] == 0) continue;
-                    const int row = order.position[g[b]];
-                    col_values[slot_of(col_rows, size, row)] += b >= a ? ke[packed(b, a)] : ke[packed(a, b)];
+                    col_values[place[g[b]]] += ke[kPacked[a][b]];
                 }
             }
             if (k == 0) col_values[0] = 1.0;

@@ -15,15 +15,29 @@ namespace {
 constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
 constexpr double kDegreesPerRadian = 57.29577951308232;
 
-// Angle at `at` between the edges to `a` and `b`, degrees (the cosine clamped to [-1, 1]). A
-// NaN cosine (a NaN coordinate of an imported mesh, or a zero-length edge) stays NaN, so
-// that it cannot pass for a zero angle.
-double corner_angle(const Point& at, const Point& a, const Point& b) {
+// Cosine of the angle at `at` between the edges to `a` and `b`, clamped to [-1, 1]. A NaN
+// cosine (a NaN coordinate of an imported mesh, or a zero-length edge) stays NaN, so that it
+// cannot pass for a zero angle.
+double corner_cosine(const Point& at, const Point& a, const Point& b) {
     const double ux = a.x - at.x, uy = a.y - at.y;
     const double vx = b.x - at.x, vy = b.y - at.y;
     const double cosine = (ux * vx + uy * vy) / (std::sqrt(ux * ux + uy * uy) * std::sqrt(vx * vx + vy * vy));
     if (std::isnan(cosine)) return cosine;
-    return std::acos(std::fmax(-1.0, std::fmin(1.0, cosine))) * kDegreesPerRadian;
+    return std::fmax(-1.0, std::fmin(1.0, cosine));
+}
+
+// The largest cosine of a triangle's corners (its smallest angle), NaN ones left out; -2 when
+// all three are NaN.
+double largest_cosine(const Point& p0, const Point& p1, const Point& p2) {
+    return std::fmax(-2.0, std::fmax(corner_cosine(p0, p1, p2),
+                                     std::fmax(corner_cosine(p1, p2, p0), corner_cosine(p2, p0, p1))));
+}
+
+// The angle of the largest cosine in degrees; infinite for the -2 of no angle at all. The arc
+// cosine falls as the cosine grows: the smallest angle is that of the largest cosine, and one
+// arc cosine for all the corners gives it.
+double smallest_angle(double largest) {
+    return largest < -1.0 ? INFINITY : std::acos(largest) * kDegreesPerRadian;
 }
 
 std::uint64_t mix(std::uint64_t key) {
@@ -41,9 +55,7 @@ double Quality::add(const Point& p0, const Point& p1, const Point& p2) {
 }
 
 void Quality::add_angles(const Point& p0, const Point& p1, const Point& p2) {
-    for (const double angle : {corner_angle(p0, p1, p2), corner_angle(p1, p2, p0), corner_angle(p2, p0, p1)}) {
-        min_angle_deg = std::fmin(min_angle_deg, angle);  // a NaN angle leaves it unchanged
-    }
+    min_angle_deg = std::fmin(min_angle_deg, smallest_angle(largest_cosine(p0, p1, p2)));
 }
 
 double Quality::add_area(const Point& p0, const Point& p1, const Point& p2) {
@@ -133,17 +145,17 @@ Mesh ElementBuilder::finish(std::vector<std::uint64_t> regions) && {
     mesh.elements = std::move(elements_);
     mesh.regions = std::move(regions);
     // The smallest angle on the pool: a minimum is the same in any order of its terms.
-    mesh.min_angle_deg = tbb::parallel_reduce(
-        tbb::blocked_range<std::size_t>(0, mesh.elements.size()), quality_.min_angle_deg,
-        [&](const tbb::blocked_range<std::size_t>& r, double smallest) {
-            Quality q{smallest};
+    const double largest = tbb::parallel_reduce(
+        tbb::blocked_range<std::size_t>(0, mesh.elements.size()), -2.0,
+        [&](const tbb::blocked_range<std::size_t>& r, double largest) {
             for (std::size_t e = r.begin(); e != r.end(); ++e) {
                 const Tri6& t = mesh.elements[e];
-                q.add_angles(mesh.nodes[t.c0], mesh.nodes[t.c1], mesh.nodes[t.c2]);
+                largest = std::fmax(largest, largest_cosine(mesh.nodes[t.c0], mesh.nodes[t.c1], mesh.nodes[t.c2]));
             }
-            return q.min_angle_deg;
+            return largest;
         },
-        [](double a, double b) { return std::fmin(a, b); });
+        [](double a, double b) { return std::fmax(a, b); });
+    mesh.min_angle_deg = std::fmin(quality_.min_angle_deg, smallest_angle(largest));
     mesh.max_area = quality_.max_area;
     mesh.n_corner = n_corner_;
     order_along_curve(mesh);

@@ -111,8 +111,19 @@ void stable_sort_by_key(std::span<const Keyed> items, std::span<Keyed> out, int 
         }
     });
     parallel_for(0, kBuckets, [&](std::size_t b) {
-        std::stable_sort(out.begin() + start[b], out.begin() + start[b + 1],
-                         [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
+        const auto first = out.begin() + start[b], last = out.begin() + start[b + 1];
+        if (last - first > 48) {
+            std::stable_sort(first, last, [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
+            return;
+        }
+        // A bucket of a few dozen items is sorted in place: std::stable_sort would allocate a
+        // buffer for each.
+        for (auto i = first; i != last; ++i) {
+            const Keyed item = *i;
+            auto j = i;
+            for (; j != first && item.key < (j - 1)->key; --j) *j = *(j - 1);
+            *j = item;
+        }
     });
 }
 
