@@ -72,3 +72,14 @@ TEST(EliminationOrder, NodesInNoElementComeLastInTheirOwnOrder) {
     ASSERT_TRUE(none.has_value());
     EXPECT_EQ(*none, (std::vector<int>{0, 1, 2}));
 }
+
+TEST(EliminationOrder, AnElementNamingACornerTwiceIsOrdered) {
+    // Imported meshes may name one corner twice in an element (here corner 0, beside a good
+    // element on the edge 0-1); and an element may be all one corner.
+    const std::vector<Tri6> elements = {{0, 0, 1, 2, 3, 3}, {0, 1, 4, 5, 6, 7}, {8, 8, 8, 9, 9, 9}};
+    auto order = fea::corner_graph_order(elements, 10);
+    ASSERT_TRUE(order.has_value()) << order.error();
+    ASSERT_EQ(order->size(), 10u);
+    const std::vector<int> position = positions(*order, 10);
+    EXPECT_EQ(std::count(position.begin(), position.end(), -1), 0);
+}

@@ -311,6 +311,71 @@ TEST(Solve, TheAssembledSystemInMeshNumbersIsSolvedByTheFields) {
     }
 }
 
+// The assembled system as a dense symmetric matrix, and its loads, in the mesh's numbering.
+struct DenseSystem {
+    std::vector<std::vector<double>> k;
+    std::array<std::vector<double>, 3> f;
+};
+
+DenseSystem dense_system(const Mesh& mesh, const AreaMoments& m) {
+    const std::vector<double> moduli(mesh.elements.size(), 1.0), nu(mesh.elements.size(), 0.3);
+    fea::StagedSolve staged;
+    EXPECT_TRUE(staged.assemble(mesh, m, moduli, nu));
+    const fea::StagedSolve::LowerTriangle a = staged.lower_triangle();
+    const std::size_t n = mesh.nodes.size();
+    DenseSystem out{std::vector<std::vector<double>>(n, std::vector<double>(n, 0.0)), staged.right_hand_sides()};
+    for (std::size_t c = 0; c + 1 < a.column_start.size(); ++c) {
+        for (int i = a.column_start[c]; i < a.column_start[c + 1]; ++i) {
+            out.k[a.row[i]][c] = a.value[i];
+            out.k[c][a.row[i]] = a.value[i];
+        }
+    }
+    return out;
+}
+
+TEST(Solve, ANodeTwiceInOneElementAddsUpAsTwoNodesJoined) {
+    // An imported element may name one node in two places. Its system is that of the same mesh
+    // with a node of its own in the second place, at the same point, whose row and column are
+    // then added into those of the first.
+    const Mesh base = fea_test::rectangle(4.0, 2.0, 4, 2);
+    const AreaMoments m = rectangle_moments(4.0, 2.0);
+    const std::size_t e = 5;
+    Mesh twice = base;
+    twice.elements[e].m12 = base.elements[e].m01;
+    Mesh apart = base;
+    apart.nodes.push_back(base.nodes[base.elements[e].m01]);
+    apart.elements[e].m12 = apart.nodes.size() - 1;
+    // The element's old m12 stays in the neighbouring element; the mesh stays connected.
+    const std::size_t joined = base.elements[e].m01, extra = apart.nodes.size() - 1;
+    ASSERT_NE(joined, 0u);
+
+    const DenseSystem t = dense_system(twice, m), s = dense_system(apart, m);
+    const std::size_t n = twice.nodes.size();
+    std::vector<std::vector<double>> merged(n, std::vector<double>(n, 0.0));
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) merged[i][j] = s.k[i][j];
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i == joined) continue;
+        merged[joined][i] += s.k[extra][i];
+        merged[i][joined] += s.k[i][extra];
+    }
+    merged[joined][joined] += 2.0 * s.k[joined][extra] + s.k[extra][extra];
+    double scale = 0.0;
+    for (const auto& row : merged) {
+        for (const double v : row) scale = std::max(scale, std::fabs(v));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t j = 0; j < n; ++j) EXPECT_NEAR(t.k[i][j], merged[i][j], 1e-12 * scale) << i << ", " << j;
+    }
+    for (int field = 0; field < 3; ++field) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const double expected = s.f[field][i] + (i == joined ? s.f[field][extra] : 0.0);
+            EXPECT_NEAR(t.f[field][i], expected, 1e-12 * (1.0 + std::fabs(expected))) << field << ", " << i;
+        }
+    }
+}
+
 TEST(Solve, ANonFiniteEntryIsNamedByTheNodesOfItsRowAndColumn) {
     Mesh mesh = fea_test::rectangle(4.0, 2.0, 4, 2);
     const std::uint64_t bad = mesh.elements[3].m12;

@@ -152,11 +152,14 @@ struct Elimination {
 };
 
 // The six nodes of an element by place in the elimination order: local[t] is the local node
-// eliminated t-th of the six, rank[a] the place of local node a in that list. An element's
-// entries in the column of its local node a are then those of local[0] ... local[rank[a]].
+// eliminated t-th of the six (nodes given twice in the element, which an imported mesh may
+// have, by local number), last[a] the place in that list of the last local node eliminated no
+// later than local node a. An element's entries in the column of its local node a are then
+// those of local[0] ... local[last[a]]: those eliminated before it and the node itself, under
+// each of its local numbers.
 struct ElementRanks {
     std::array<std::uint8_t, 6> local;
-    std::array<std::uint8_t, 6> rank;
+    std::array<std::uint8_t, 6> last;
 };
 
 std::vector<ElementRanks> element_ranks(std::span<const Tri6> elements, const Elimination& order) {
@@ -169,10 +172,13 @@ std::vector<ElementRanks> element_ranks(std::span<const Tri6> elements, const El
             for (int a = 0; a < 6; ++a) p[a] = order.position[g[a]];
             ElementRanks& er = out[e];
             for (int a = 0; a < 6; ++a) {
-                int rank = 0;
-                for (int b = 0; b < 6; ++b) rank += p[b] < p[a] ? 1 : 0;
-                er.rank[a] = static_cast<std::uint8_t>(rank);
+                int rank = 0, last = -1;
+                for (int b = 0; b < 6; ++b) {
+                    rank += p[b] < p[a] || (p[b] == p[a] && b < a) ? 1 : 0;
+                    last += p[b] <= p[a] ? 1 : 0;
+                }
                 er.local[rank] = static_cast<std::uint8_t>(a);
+                er.last[a] = static_cast<std::uint8_t>(last);
             }
         }
     });
@@ -211,7 +217,7 @@ SystemMatrix upper_pattern(std::span<const Tri6> elements, std::span<const Eleme
                     const std::uint64_t e = at.at_node[i] / 6;
                     const ElementRanks& er = ranks[e];
                     const auto g = element_indices(elements[e]);
-                    for (int t = 0; t <= er.rank[at.at_node[i] % 6]; ++t) {
+                    for (int t = 0; t <= er.last[at.at_node[i] % 6]; ++t) {
                         const std::uint64_t row = g[er.local[t]];
                         *end = order.position[row];
                         end += row != 0 && mark[row] != k ? 1 : 0;
@@ -279,7 +285,7 @@ void upper_values(std::span<const Tri6> elements, std::span<const ElementRanks> 
                 const ElementRanks& er = ranks[e];
                 const auto g = element_indices(elements[e]);
                 const auto& ke = stiffness[e];
-                for (int t = 0; t <= er.rank[a]; ++t) {
+                for (int t = 0; t <= er.last[a]; ++t) {
                     const int b = er.local[t];
                     if (g[b] == 0) continue;
                     col_values[place[g[b]]] += ke[kPacked[a][b]];

@@ -35,15 +35,20 @@ std::expected<std::vector<int>, std::string> corner_graph_order(std::span<const 
         }
     }
 
-    // AMD on the corner graph, given by its lower triangle (an edge shared by two elements
-    // appears twice: AMD takes duplicates).
+    // AMD on the corner graph, given by its lower triangle, each edge once: CHOLMOD's minimum
+    // degree can return a broken order when an entry is given twice (seen on a graph of two
+    // corners), and an edge shared by two elements would be. An element that names one corner
+    // twice, which an imported mesh may, has an edge from that corner to itself: it joins nothing
+    // and is left out.
     std::vector<int> rank(corners);
     if (corners > 0) {
         Workspace w;
         std::vector<int> start(corners + 1, 0);
         for (const Tri6& el : elements) {
             const std::array<int, 3> q{corner[el.c0], corner[el.c1], corner[el.c2]};
-            for (int i = 0; i < 3; ++i) ++start[std::min(q[i], q[(i + 1) % 3]) + 1];
+            for (int i = 0; i < 3; ++i) {
+                if (q[i] != q[(i + 1) % 3]) ++start[std::min(q[i], q[(i + 1) % 3]) + 1];
+            }
         }
         std::partial_sum(start.begin(), start.end(), start.begin());
         cholmod_sparse* graph = cholmod_allocate_sparse(corners, corners, start[corners], 0, 1, -1,
@@ -55,9 +60,22 @@ std::expected<std::vector<int>, std::string> corner_graph_order(std::span<const 
             const std::array<int, 3> q{corner[el.c0], corner[el.c1], corner[el.c2]};
             for (int i = 0; i < 3; ++i) {
                 const int a = q[i], b = q[(i + 1) % 3];
-                row[start[std::min(a, b)]++] = std::max(a, b);
+                if (a != b) row[start[std::min(a, b)]++] = std::max(a, b);
             }
         }
+        // Each column's rows sorted and taken once, moved up in place.
+        int* const col_start = static_cast<int*>(graph->p);
+        int kept = 0;
+        for (int j = 0; j < corners; ++j) {
+            int* const first = row + col_start[j];
+            int* const end = row + start[j];
+            std::sort(first, end);
+            int* const last = std::unique(first, end);
+            col_start[j] = kept;
+            kept = static_cast<int>(std::copy(first, last, row + kept) - row);
+        }
+        col_start[corners] = kept;
+        graph->sorted = 1;
         std::vector<int> order(corners);
         const int ok = cholmod_amd(graph, nullptr, 0, order.data(), &w.c);
         cholmod_free_sparse(&graph, &w.c);
