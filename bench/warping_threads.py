@@ -23,6 +23,7 @@ import tavrix._tavrix as m
 from tavrix._tavrix import library
 
 THREADS = 8
+TASKS = 16  # per thread and round: the threads' uneven finish then weighs little
 SECTION = m.Section(library.i_section(300.0, 150.0, 10.7, 7.1, 15.0, 8))
 MESH_SIZE = 0.5
 BUFFER = os.urandom(1 << 18)
@@ -59,17 +60,16 @@ def main():
     print(f"{nodes} nodes per analysis, {os.cpu_count()} cores, load average {os.getloadavg()[0]:.1f}, "
           f"best of {rounds}")
     # The rounds of the compute loop and of the analyses alternate, so that both figures of a
-    # speed-up see the same state of a shared machine; each keeps its best round. A round gives
-    # every thread 8 tasks, so that the threads' uneven finish weighs little.
+    # speed-up see the same state of a shared machine; each keeps its best round.
     def best_of(kept, new):
         return new if kept is None or new[0] > kept[0] else kept
 
     hw1 = hw8 = one = many = None
     for _ in range(rounds):
-        hw1 = best_of(hw1, round_of(compute, 1, 8))
-        one = best_of(one, round_of(analysis, 1, 8))
-        hw8 = best_of(hw8, round_of(compute, THREADS, 8))
-        many = best_of(many, round_of(analysis, THREADS, 8))
+        hw1 = best_of(hw1, round_of(compute, 1, TASKS))
+        one = best_of(one, round_of(analysis, 1, TASKS))
+        hw8 = best_of(hw8, round_of(compute, THREADS, TASKS))
+        many = best_of(many, round_of(analysis, THREADS, TASKS))
     s_hw = hw8[0] / hw1[0]
     s = many[0] / one[0]
     print(f"S_hw({THREADS}) = {s_hw:.2f} (compute loop)")

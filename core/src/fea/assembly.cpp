@@ -153,14 +153,19 @@ struct Elimination {
 
 // The six nodes of an element by place in the elimination order: local[t] is the local node
 // eliminated t-th of the six (nodes given twice in the element, which an imported mesh may
-// have, by local number), last[a] the place in that list of the last local node eliminated no
-// later than local node a. An element's entries in the column of its local node a are then
-// those of local[0] ... local[last[a]]: those eliminated before it and the node itself, under
-// each of its local numbers.
-struct ElementRanks {
+// have, by local number), node[t] and position[t] its node and that node's place in the
+// elimination order, last[a] the place in that list of the last local node eliminated no later
+// than local node a. An element's entries in the column of its local node a are then those of
+// the nodes 0 ... last[a] of the list: those eliminated before it and the node itself, under each
+// of its local numbers. One cache line holds it all, so the assembly reads one line per element
+// at a node.
+struct alignas(64) ElementRanks {
+    std::array<std::uint32_t, 6> node;
+    std::array<int, 6> position;
     std::array<std::uint8_t, 6> local;
     std::array<std::uint8_t, 6> last;
 };
+static_assert(sizeof(ElementRanks) == 64);
 
 std::vector<ElementRanks> element_ranks(std::span<const Tri6> elements, const Elimination& order) {
     std::vector<ElementRanks> out(elements.size());
@@ -177,6 +182,8 @@ std::vector<ElementRanks> element_ranks(std::span<const Tri6> elements, const El
                     rank += p[b] < p[a] || (p[b] == p[a] && b < a) ? 1 : 0;
                     last += p[b] <= p[a] ? 1 : 0;
                 }
+                er.node[rank] = static_cast<std::uint32_t>(g[a]);
+                er.position[rank] = p[a];
                 er.local[rank] = static_cast<std::uint8_t>(a);
                 er.last[a] = static_cast<std::uint8_t>(last);
             }
@@ -195,8 +202,7 @@ std::vector<ElementRanks> element_ranks(std::span<const Tri6> elements, const El
 // same on any number of threads. The pinned node 0 keeps its diagonal alone, set to 1, and no
 // other entry of its row or column. Both steps run over the nodes in mesh order, which keeps the
 // elements they read close together.
-SystemMatrix upper_pattern(std::span<const Tri6> elements, std::span<const ElementRanks> ranks,
-                           const Incidence& at, const Elimination& order) {
+SystemMatrix upper_pattern(std::span<const ElementRanks> ranks, const Incidence& at, const Elimination& order) {
     const std::size_t n = order.node.size();
     // The sorted distinct rows of each column, found once into room for six rows per element
     // at the node. A node already taken into the column is known by its mark, the column's
@@ -214,12 +220,10 @@ SystemMatrix upper_pattern(std::span<const Tri6> elements, std::span<const Eleme
                 *end++ = order.position[0];
             } else {
                 for (std::uint64_t i = at.first[k]; i < at.first[k + 1]; ++i) {
-                    const std::uint64_t e = at.at_node[i] / 6;
-                    const ElementRanks& er = ranks[e];
-                    const auto g = element_indices(elements[e]);
+                    const ElementRanks& er = ranks[at.at_node[i] / 6];
                     for (int t = 0; t <= er.last[at.at_node[i] % 6]; ++t) {
-                        const std::uint64_t row = g[er.local[t]];
-                        *end = order.position[row];
+                        const std::uint32_t row = er.node[t];
+                        *end = er.position[t];
                         end += row != 0 && mark[row] != k ? 1 : 0;
                         mark[row] = static_cast<std::uint32_t>(k);
                     }
@@ -247,8 +251,7 @@ SystemMatrix upper_pattern(std::span<const Tri6> elements, std::span<const Eleme
 // Writes the values of `upper`, whose pattern `upper_pattern` made (and touches no index
 // array), and sums the loads at each node in element order, as one pass over the elements
 // would. `weight` may be empty.
-void upper_values(std::span<const Tri6> elements, std::span<const ElementRanks> ranks,
-                  std::span<const std::array<double, 21>> stiffness, std::span<const ElementLoads> loads,
+void upper_values(std::span<const ElementRanks> ranks, std::span<const std::array<double, 21>> stiffness, std::span<const ElementLoads> loads,
                   const Incidence& at, const Elimination& order, SystemMatrix& upper,
                   std::array<std::span<double>, 4> f) {
     const std::size_t n = order.node.size();
@@ -283,12 +286,10 @@ void upper_values(std::span<const Tri6> elements, std::span<const ElementRanks> 
                 weight += l.weight[a];
                 if (k == 0) continue;
                 const ElementRanks& er = ranks[e];
-                const auto g = element_indices(elements[e]);
                 const auto& ke = stiffness[e];
                 for (int t = 0; t <= er.last[a]; ++t) {
-                    const int b = er.local[t];
-                    if (g[b] == 0) continue;
-                    col_values[place[g[b]]] += ke[kPacked[a][b]];
+                    if (er.node[t] == 0) continue;
+                    col_values[place[er.node[t]]] += ke[kPacked[a][er.local[t]]];
                 }
             }
             if (k == 0) col_values[0] = 1.0;
@@ -362,14 +363,14 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
 
     const std::vector<ElementRanks> ranks = element_ranks(mesh.elements, st.order);
     // Eigen's sparse matrices have no move assignment: a swap hands the pattern over uncopied.
-    SystemMatrix pattern = upper_pattern(mesh.elements, ranks, at, st.order);
+    SystemMatrix pattern = upper_pattern(ranks, at, st.order);
     st.upper.swap(pattern);
     const bool balanced = shear_loads == ShearLoads::Balanced;
     std::vector<double> f_torsion(n), f_psi(n), f_phi(n), weight(balanced ? n : 0);
     std::expected<void, std::string> analysis;
     tbb::parallel_invoke([&] { analysis = st.cholesky.analyse(st.upper); },
                          [&] {
-                             upper_values(mesh.elements, ranks, {stiffness.get(), ne}, {loads.get(), ne}, at, st.order, st.upper,
+                             upper_values(ranks, {stiffness.get(), ne}, {loads.get(), ne}, at, st.order, st.upper,
                                           {f_torsion, f_psi, f_phi, weight});
                          });
     stiffness.reset();
