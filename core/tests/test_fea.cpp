@@ -396,7 +396,8 @@ TEST(Solve, ANonFiniteEntryIsNamedByTheNodesOfItsRowAndColumn) {
     for (const Tri6& e : mesh.elements) {
         const auto g = fea::element_indices(e);
         const bool on_bad = std::find(g.begin(), g.end(), bad) != g.end();
-        const bool has_both = std::find(g.begin(), g.end(), row) != g.end() && std::find(g.begin(), g.end(), column) != g.end();
+        const bool has_both =
+            std::find(g.begin(), g.end(), row) != g.end() && std::find(g.begin(), g.end(), column) != g.end();
         found = found || (on_bad && has_both);
     }
     EXPECT_TRUE(found) << detail;

@@ -249,10 +249,10 @@ SystemMatrix upper_pattern(std::span<const ElementRanks> ranks, const Incidence&
 }
 
 // Writes the values of `upper`, whose pattern `upper_pattern` made (and touches no index
-// array), and sums the loads at each node in element order, as one pass over the elements
-// would. `weight` may be empty.
-void upper_values(std::span<const ElementRanks> ranks, std::span<const std::array<double, 21>> stiffness, std::span<const ElementLoads> loads,
-                  const Incidence& at, const Elimination& order, SystemMatrix& upper,
+// array), and sums the loads at each node into `f` (torsion, the two shear loads, and the weight
+// unless its span is empty) in element order, as one pass over the elements would.
+void upper_values(std::span<const ElementRanks> ranks, std::span<const std::array<double, 21>> stiffness,
+                  std::span<const ElementLoads> loads, const Incidence& at, const Elimination& order, SystemMatrix& upper,
                   std::array<std::span<double>, 4> f) {
     const std::size_t n = order.node.size();
     const int* const start = upper.outerIndexPtr();

@@ -19,11 +19,11 @@ public:
     StagedSolve(StagedSolve&&) noexcept;
     StagedSolve& operator=(StagedSolve&&) noexcept;
 
-    // The pinned lower-triangular system and the three global load vectors; the symbolic
-    // analysis runs meanwhile, on the matrix's pattern.
+    // The pinned system (its upper triangle, numbered in elimination order) and the three global
+    // load vectors; the symbolic analysis runs meanwhile, on the matrix's pattern.
     Result<void> assemble(const Mesh& mesh, const AreaMoments& moments, std::span<const double> moduli,
                           std::span<const double> poisson, ShearLoads shear_loads = ShearLoads::AsAssembled);
-    // Symbolic analysis (fill-reducing ordering and the supernodes); `assemble` has run it
+    // Symbolic analysis (elimination tree and the supernodes); `assemble` has run it
     // already, so this does nothing after a successful assembly.
     Result<void> analyse();
     // Numeric factorisation; the assembled matrix is released afterwards.
@@ -31,8 +31,9 @@ public:
     // One solve for the three right-hand sides; hands over the load vectors.
     Result<Solve> solve();
 
-    // A copy of the assembled lower triangle, compressed by columns, and of the three loads as
-    // the solve takes them (for the benchmark's reference solve of the same system).
+    // A copy of the assembled system as its lower triangle in the mesh's node numbering,
+    // compressed by columns, and of the three loads as the solve takes them (for the
+    // benchmark's reference solve of the same system).
     struct LowerTriangle {
         std::vector<int> column_start;
         std::vector<int> row;
