@@ -79,6 +79,20 @@ class TestWarping:
         with pytest.raises(m.TavrixError, match="^singular warping system: reduced warping system is not positive"):
             clockwise.warping()
 
+    @pytest.mark.parametrize(
+        "nodes, triangles",
+        [
+            # A lone triangle naming a corner twice: two corners and two midside nodes.
+            ([(0.0, 0.0), (1.0, 0.0)], [(0, 0, 1)]),
+            # The same beside good triangles.
+            (SQUARES, TRIANGLES + [(4, 4, 5)]),
+        ],
+    )
+    def test_a_triangle_naming_a_corner_twice_is_refused(self, mesh_of, nodes, triangles):
+        # Its corners are on one line: the element has no area, and its entries are not finite.
+        with pytest.raises(m.TavrixError, match='^singular warping system: .*"non-finite entry in row'):
+            mesh_of(nodes, triangles).warping()
+
     def test_argument(self, mesh_of):
         mesh = mesh_of(SQUARES, TRIANGLES)
         with pytest.raises(TypeError) as info:
