@@ -147,6 +147,29 @@ TEST(MeshOrder, SortsAreStableOnLargeMeshes) {
     EXPECT_EQ(twice.regions, once.regions);
 }
 
+TEST(MeshOrder, NodesInOneCellKeepTheirOrderInACrowd) {
+    // 300 extra nodes within one cell of the curve's grid (a crowd such as a cluster of fine
+    // elements makes), numbered in the order of x: they must come out in that order, together,
+    // whether the sort meets them in a small bucket or a large one.
+    Mesh mesh = shuffled_strip(60, 8, 600.0, 40.0);
+    const std::size_t before = mesh.nodes.size();
+    for (int i = 0; i < 300; ++i) mesh.nodes.push_back({301.5 + 1e-7 * i, 21.5});
+    mesh::order_along_curve(mesh);
+    std::vector<double> crowd;
+    std::size_t first = mesh.nodes.size(), last = 0;
+    for (std::size_t k = 0; k < mesh.nodes.size(); ++k) {
+        if (mesh.nodes[k].y == 21.5 && mesh.nodes[k].x >= 301.5 && mesh.nodes[k].x < 301.5001) {
+            crowd.push_back(mesh.nodes[k].x);
+            first = std::min(first, k);
+            last = std::max(last, k);
+        }
+    }
+    ASSERT_EQ(crowd.size(), 300u);
+    EXPECT_EQ(last - first, 299u);
+    EXPECT_TRUE(std::is_sorted(crowd.begin(), crowd.end()));
+    EXPECT_EQ(mesh.nodes.size(), before + 300);
+}
+
 TEST(MeshOrder, HilbertIndexIsTheCurve) {
     // The textbook definition, one level at a time: the quadrant's digit, then the remaining
     // coordinates turned into the quadrant's frame.

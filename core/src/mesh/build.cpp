@@ -23,14 +23,18 @@ double corner_cosine(const Point& at, const Point& a, const Point& b) {
     const double vx = b.x - at.x, vy = b.y - at.y;
     const double cosine = (ux * vx + uy * vy) / (std::sqrt(ux * ux + uy * uy) * std::sqrt(vx * vx + vy * vy));
     if (std::isnan(cosine)) return cosine;
-    return std::fmax(-1.0, std::fmin(1.0, cosine));
+    return cosine < -1.0 ? -1.0 : cosine > 1.0 ? 1.0 : cosine;
 }
+
+// The larger of `best` and `value`, a NaN value leaving `best`: std::fmax, which is a call into
+// the maths library on every processor this builds for.
+double larger(double best, double value) { return value > best ? value : best; }
 
 // The largest cosine of a triangle's corners (its smallest angle), NaN ones left out; -2 when
 // all three are NaN.
 double largest_cosine(const Point& p0, const Point& p1, const Point& p2) {
-    return std::fmax(-2.0, std::fmax(corner_cosine(p0, p1, p2),
-                                     std::fmax(corner_cosine(p1, p2, p0), corner_cosine(p2, p0, p1))));
+    const double first = larger(-2.0, corner_cosine(p0, p1, p2));
+    return larger(larger(first, corner_cosine(p1, p2, p0)), corner_cosine(p2, p0, p1));
 }
 
 // The angle of the largest cosine in degrees; infinite for the -2 of no angle at all. The arc
@@ -60,7 +64,7 @@ void Quality::add_angles(const Point& p0, const Point& p1, const Point& p2) {
 
 double Quality::add_area(const Point& p0, const Point& p1, const Point& p2) {
     const double area = std::fabs((p1.x - p0.x) * (p2.y - p0.y) - (p1.y - p0.y) * (p2.x - p0.x)) * 0.5;
-    max_area = std::fmax(max_area, area);
+    max_area = larger(max_area, area);
     return area;
 }
 
@@ -150,11 +154,11 @@ Mesh ElementBuilder::finish(std::vector<std::uint64_t> regions) && {
         [&](const tbb::blocked_range<std::size_t>& r, double largest) {
             for (std::size_t e = r.begin(); e != r.end(); ++e) {
                 const Tri6& t = mesh.elements[e];
-                largest = std::fmax(largest, largest_cosine(mesh.nodes[t.c0], mesh.nodes[t.c1], mesh.nodes[t.c2]));
+                largest = larger(largest, largest_cosine(mesh.nodes[t.c0], mesh.nodes[t.c1], mesh.nodes[t.c2]));
             }
             return largest;
         },
-        [](double a, double b) { return std::fmax(a, b); });
+        [](double a, double b) { return larger(a, b); });
     mesh.min_angle_deg = std::fmin(quality_.min_angle_deg, smallest_angle(largest));
     mesh.max_area = quality_.max_area;
     mesh.n_corner = n_corner_;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <span>
 #include <utility>
 #include <vector>
@@ -73,6 +74,18 @@ struct Keyed {
     std::uint64_t key, item;
 };
 
+// Sorts [first, last) by key in place, equal keys in their given order: quick for the few dozen
+// items of a bucket, nearly sorted or not.
+template <class It>
+void insertion_sort(It first, It last) {
+    for (auto i = first; i != last; ++i) {
+        const Keyed item = *i;
+        auto j = i;
+        for (; j != first && item.key < (j - 1)->key; --j) *j = *(j - 1);
+        *j = item;
+    }
+}
+
 // Sorts `items` (keys below 2^bits) into `out` by key, equal keys in their given order. One
 // pass spreads the items into buckets by their top digit, chunk by chunk on the pool (each chunk
 // writes after the chunks before it in every bucket, so the spread keeps the given order);
@@ -110,20 +123,28 @@ void stable_sort_by_key(std::span<const Keyed> items, std::span<Keyed> out, int 
             out[next[bucket(items[i])]++] = items[i];
         }
     });
+    // Each bucket stably: a few dozen items by insertion in place; more are spread by one more
+    // digit first (a thin section's nodes crowd into few buckets of the top digit), and a crowd
+    // left in one sub-bucket (a cluster of fine elements) goes to a merge sort.
+    constexpr int kSubDigit = 8;
+    constexpr std::size_t kSubBuckets = std::size_t{1} << kSubDigit;
+    const int sub_shift = std::max(0, shift - kSubDigit);
+    auto sort_run = [](std::span<Keyed>::iterator first, std::span<Keyed>::iterator last) {
+        if (last - first <= 64) return insertion_sort(first, last);
+        std::stable_sort(first, last, [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
+    };
     parallel_for(0, kBuckets, [&](std::size_t b) {
         const auto first = out.begin() + start[b], last = out.begin() + start[b + 1];
-        if (last - first > 48) {
-            std::stable_sort(first, last, [](const Keyed& x, const Keyed& y) { return x.key < y.key; });
-            return;
-        }
-        // A bucket of a few dozen items is sorted in place: std::stable_sort would allocate a
-        // buffer for each.
-        for (auto i = first; i != last; ++i) {
-            const Keyed item = *i;
-            auto j = i;
-            for (; j != first && item.key < (j - 1)->key; --j) *j = *(j - 1);
-            *j = item;
-        }
+        if (last - first <= 64 || shift == 0) return sort_run(first, last);
+        auto sub = [&](const Keyed& k) { return static_cast<std::size_t>(k.key >> sub_shift) & (kSubBuckets - 1); };
+        std::array<std::size_t, kSubBuckets + 1> at{};
+        for (auto i = first; i != last; ++i) ++at[sub(*i) + 1];
+        std::partial_sum(at.begin(), at.end(), at.begin());
+        const std::vector<Keyed> spread(first, last);
+        std::array<std::size_t, kSubBuckets> next;
+        std::copy(at.begin(), at.end() - 1, next.begin());
+        for (const Keyed& k : spread) first[next[sub(k)]++] = k;
+        for (std::size_t s = 0; s < kSubBuckets; ++s) sort_run(first + at[s], first + at[s + 1]);
     });
 }
 
@@ -149,10 +170,12 @@ void order_along_curve(Mesh& mesh) {
     if (n < 3) return;
     double xmin = INFINITY, xmax = -INFINITY, ymin = INFINITY, ymax = -INFINITY;
     for (const Point& p : mesh.nodes) {
-        xmin = std::fmin(xmin, p.x);
-        xmax = std::fmax(xmax, p.x);
-        ymin = std::fmin(ymin, p.y);
-        ymax = std::fmax(ymax, p.y);
+        // A NaN coordinate leaves the box as it was (as std::fmin and std::fmax would, without
+        // their library calls).
+        xmin = p.x < xmin ? p.x : xmin;
+        xmax = p.x > xmax ? p.x : xmax;
+        ymin = p.y < ymin ? p.y : ymin;
+        ymax = p.y > ymax ? p.y : ymax;
     }
     // One scale for both axes keeps the curve's cells square.
     const double span = std::fmax(xmax - xmin, ymax - ymin);
