@@ -376,6 +376,26 @@ TEST(Solve, ANodeTwiceInOneElementAddsUpAsTwoNodesJoined) {
     }
 }
 
+TEST(Solve, StagesAfterAFailedAssemblyRefuse) {
+    // A staged solve whose assembly failed (or never ran) refuses the later stages instead of
+    // working on what is left.
+    Mesh mesh = fea_test::rectangle(4.0, 2.0, 4, 2);
+    mesh.nodes[mesh.elements[1].m01].y = std::numeric_limits<double>::infinity();
+    const std::vector<double> moduli(mesh.elements.size(), 1.0), nu(mesh.elements.size(), 0.3);
+    fea::StagedSolve failed;
+    ASSERT_FALSE(failed.assemble(mesh, rectangle_moments(4.0, 2.0), moduli, nu));
+    fea::StagedSolve never;
+    for (fea::StagedSolve* staged : {&failed, &never}) {
+        auto analysed = staged->analyse();
+        ASSERT_FALSE(analysed);
+        EXPECT_EQ(analysed.error().detail, "matrix assembly failed: \"nothing assembled\"");
+        EXPECT_FALSE(staged->factorise());
+        auto solved = staged->solve();
+        ASSERT_FALSE(solved);
+        EXPECT_EQ(solved.error().detail, "warping solve failed: \"nothing factorised\"");
+    }
+}
+
 TEST(Solve, ANonFiniteEntryIsNamedByTheNodesOfItsRowAndColumn) {
     Mesh mesh = fea_test::rectangle(4.0, 2.0, 4, 2);
     const std::uint64_t bad = mesh.elements[3].m12;

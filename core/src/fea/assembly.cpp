@@ -252,8 +252,8 @@ SystemMatrix upper_pattern(std::span<const ElementRanks> ranks, const Incidence&
 // array), and sums the loads at each node into `f` (torsion, the two shear loads, and the weight
 // unless its span is empty) in element order, as one pass over the elements would.
 void upper_values(std::span<const ElementRanks> ranks, std::span<const std::array<double, 21>> stiffness,
-                  std::span<const ElementLoads> loads, const Incidence& at, const Elimination& order, SystemMatrix& upper,
-                  std::array<std::span<double>, 4> f) {
+                  std::span<const ElementLoads> loads, const Incidence& at, const Elimination& order,
+                  SystemMatrix& upper, std::array<std::span<double>, 4> f) {
     const std::size_t n = order.node.size();
     const int* const start = upper.outerIndexPtr();
     const int* const inner = upper.innerIndexPtr();
@@ -311,6 +311,7 @@ struct StagedSolve::State {
     std::vector<double> f_phi;
     Cholesky cholesky;
     bool analysed = false;
+    bool factorised = false;
 };
 
 StagedSolve::StagedSolve() : state_(std::make_unique<State>()) {}
@@ -332,7 +333,9 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
 
     const std::vector<Point> local = centroidal_nodes(mesh, moments);
     State& st = *state_;
-    st.analysed = false;
+    // A failed assembly leaves no order and no matrix behind: the later stages then refuse.
+    st.analysed = st.factorised = false;
+    st.order = Elimination();
     // Three pieces of work that need the mesh alone run side by side: the elimination order,
     // the elements at each node and the element integration; then the matrix's pattern, which
     // needs the order; then the symbolic analysis of the pattern beside the writing of the
@@ -392,6 +395,7 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
     }
     if (!analysis) {
         SystemMatrix().swap(st.upper);
+        st.order = Elimination();
         return factorisation_failure(analysis.error());
     }
     st.analysed = true;
@@ -401,7 +405,7 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
 Result<void> StagedSolve::analyse() {
     State& st = *state_;
     if (st.analysed) return {};
-    if (st.order.node.empty()) return factorisation_failure("nothing assembled");
+    if (st.order.node.empty()) return fail(ErrorKind::SingularWarpingSystem, assembly_failure("nothing assembled"));
     auto ok = st.cholesky.analyse(st.upper);
     if (!ok) {
         SystemMatrix().swap(st.upper);
@@ -419,6 +423,7 @@ Result<void> StagedSolve::factorise() {
     auto ok = st.cholesky.numeric(st.upper);
     SystemMatrix().swap(st.upper);  // the factor holds all the solve needs
     if (!ok) return factorisation_failure(ok.error());
+    st.factorised = true;
     return {};
 }
 
@@ -462,6 +467,9 @@ std::array<std::vector<double>, 3> StagedSolve::right_hand_sides() const {
 
 Result<Solve> StagedSolve::solve() {
     State& st = *state_;
+    if (!st.factorised) {
+        return fail(ErrorKind::SingularWarpingSystem, "warping solve failed: " + quoted_word("nothing factorised"));
+    }
     // Node 0 is pinned: its right-hand sides are 0; the torsion load itself is kept whole.
     const double torsion_at_pin = st.f_torsion[0];
     st.f_torsion[0] = 0.0;
