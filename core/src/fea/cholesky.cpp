@@ -89,8 +89,6 @@ Cholesky::Cholesky() {
     c.final_asis = 1;
 }
 
-std::size_t Cholesky::size() const { return m_cholmodFactor ? m_cholmodFactor->n : 0; }
-
 std::optional<std::pair<int, int>> first_non_finite(const SystemMatrix& matrix) {
     const double* const value = matrix.valuePtr();
     const auto nnz = static_cast<std::size_t>(matrix.nonZeros());

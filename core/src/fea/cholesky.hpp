@@ -42,8 +42,6 @@ public:
     // description of what went wrong (a non-positive pivot and its place in the elimination
     // order, exhausted memory).
     std::expected<void, std::string> numeric(const SystemMatrix& upper);
-
-    std::size_t size() const;
 };
 
 // The first entry, by columns, that is infinite or NaN, as (row, column); none if all are

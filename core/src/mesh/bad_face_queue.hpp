@@ -22,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "mesh/mix_bits.hpp"
+
 namespace tavrix::mesh {
 
 // Keys in order, each with a number, for the first live key after a given one: a B+ tree with
@@ -368,12 +370,7 @@ private:
     };
 
     std::size_t mask() const { return slots_.size() - 1; }
-    std::size_t home(std::uint64_t rank) const {
-        rank ^= rank >> 33;
-        rank *= 0xff51afd7ed558ccdULL;
-        rank ^= rank >> 33;
-        return rank & mask();
-    }
+    std::size_t home(std::uint64_t rank) const { return mix_bits(rank) & mask(); }
 
     void rehash(std::size_t n) {
         std::vector<Slot> old(n);

@@ -1,6 +1,7 @@
 #include "mesh/build.hpp"
 
 #include "mesh/curve_order.hpp"
+#include "mesh/mix_bits.hpp"
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_reduce.h>
@@ -42,13 +43,6 @@ double largest_cosine(const Point& p0, const Point& p1, const Point& p2) {
 // arc cosine for all the corners gives it.
 double smallest_angle(double largest) {
     return largest < -1.0 ? INFINITY : std::acos(largest) * kDegreesPerRadian;
-}
-
-std::uint64_t mix(std::uint64_t key) {
-    key ^= key >> 33;
-    key *= 0xff51afd7ed558ccdULL;
-    key ^= key >> 33;
-    return key;
 }
 
 }  // namespace
@@ -95,14 +89,14 @@ std::uint64_t ElementBuilder::midside(std::uint32_t a, std::uint32_t b) {
         const std::size_t mask = bigger.size() - 1;
         for (const EdgeSlot& e : edges_) {
             if (e.key == kNone) continue;
-            std::size_t slot = mix(e.key) & mask;
+            std::size_t slot = mix_bits(e.key) & mask;
             while (bigger[slot].key != kNone) slot = (slot + 1) & mask;
             bigger[slot] = e;
         }
         edges_ = std::move(bigger);
     }
     const std::size_t mask = edges_.size() - 1;
-    std::size_t slot = mix(key) & mask;
+    std::size_t slot = mix_bits(key) & mask;
     while (edges_[slot].key != kNone) {
         if (edges_[slot].key == key) return edges_[slot].node;
         slot = (slot + 1) & mask;
@@ -124,7 +118,7 @@ void ElementBuilder::prefetch(const std::array<std::uint32_t, 3>& face) const {
         __builtin_prefetch(&node_of_vertex_[a]);
         __builtin_prefetch(&vertices_[a]);
         const std::uint64_t key = a < b ? (std::uint64_t{a} << 32 | b) : (std::uint64_t{b} << 32 | a);
-        __builtin_prefetch(&edges_[mix(key) & mask]);
+        __builtin_prefetch(&edges_[mix_bits(key) & mask]);
     }
 }
 

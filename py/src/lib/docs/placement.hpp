@@ -56,7 +56,7 @@ inline constexpr const char* governing = "What limited a placement (the referenc
 
 inline constexpr const char* zone_spec =
     "ZoneSpec(disposition, catalogue, material, member, mode=None, rules=None, lits=None, bundle=1)\n--\n\n"
-    "A zone's full placement specification (the reference engine `OPTIONS_FERRAILLAGE_AUTOMATIQUE`).";
+    "A zone's full set of placement options (the reference engine `OPTIONS_FERRAILLAGE_AUTOMATIQUE`).";
 
 inline constexpr const char* bar_layout = "One emitted layer of bars (the reference engine `LIT`).";
 
