@@ -130,6 +130,83 @@ TEST(Shear, PoissonRatioMakesRectangleShearAreaSmaller) {
     expect_rel(w3.j, w0.j, 1e-12);
 }
 
+// ---------------------------------------------------------------- straight and curved elements
+
+TEST(ElementMap, StraightSidedMeansEveryMidsideNodeOnItsMidpointToRounding) {
+    const fea::ElementNodes straight{Point{0.0, 0.0}, Point{3.0, 0.5}, Point{1.0, 2.0},
+                                     Point{1.5, 0.25}, Point{2.0, 1.25}, Point{0.5, 1.0}};
+    EXPECT_TRUE(fea::straight_sided(straight));
+    // A midside node one unit in the last place away is still on its midpoint.
+    fea::ElementNodes ulp = straight;
+    ulp[4].x = std::nextafter(ulp[4].x, 3.0);
+    EXPECT_TRUE(fea::straight_sided(ulp));
+    // Off by a billionth of the side, or off the side entirely: curved.
+    for (int m = 3; m < 6; ++m) {
+        fea::ElementNodes bent = straight;
+        bent[m].y += 1e-9;
+        EXPECT_FALSE(fea::straight_sided(bent)) << m;
+    }
+    fea::ElementNodes nan = straight;
+    nan[5].x = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_FALSE(fea::straight_sided(nan));
+    // The affine map of a straight element is the isoparametric map at any point.
+    const fea::InverseMap a = fea::affine_map(straight);
+    for (const fea::ShapePoint& sp : fea::integration_rule().points) {
+        const fea::InverseMap g = fea::inverse_map(straight, sp);
+        EXPECT_NEAR(g.det_j, a.det_j, 1e-14 * std::fabs(a.det_j));
+        for (auto [u, v] : {std::pair{g.xi_x, a.xi_x}, {g.eta_x, a.eta_x}, {g.xi_y, a.xi_y}, {g.eta_y, a.eta_y}}) {
+            EXPECT_NEAR(u, v, 1e-14);
+        }
+    }
+}
+
+TEST(ElementMap, StraightSidedElementsIntegrateAsTheGeneralMapDoes) {
+    // A skewed quadrilateral cut into straight triangles (no symmetry, so both shear centre
+    // coordinates and the product moment are live), solved twice: as built, where every element
+    // is straight-sided, and with every midside node slid along its side by 1e-9 of the side,
+    // which leaves the sides straight but makes the map non-affine, so every element takes the
+    // general isoparametric path. The two differ by O(1e-9) in exact arithmetic.
+    Mesh mesh = fea_test::rectangle(1.0, 1.0, 12, 9);
+    const auto skew = [](Point p) {
+        return Point{10.0 * p.x + 3.0 * p.y + 2.0 * p.x * p.y, 1.0 * p.x + 7.0 * p.y - 1.5 * p.x * p.y};
+    };
+    for (std::uint64_t i = 0; i < mesh.n_corner; ++i) mesh.nodes[i] = skew(mesh.nodes[i]);
+    const auto mid = [](Point a, Point b) { return Point{(a.x + b.x) * 0.5, (a.y + b.y) * 0.5}; };
+    for (const Tri6& e : mesh.elements) {
+        mesh.nodes[e.m01] = mid(mesh.nodes[e.c0], mesh.nodes[e.c1]);
+        mesh.nodes[e.m12] = mid(mesh.nodes[e.c1], mesh.nodes[e.c2]);
+        mesh.nodes[e.m20] = mid(mesh.nodes[e.c2], mesh.nodes[e.c0]);
+    }
+    Mesh slid = mesh;
+    for (const Tri6& e : slid.elements) {
+        for (auto [a, b, m] : {std::array{e.c0, e.c1, e.m01}, {e.c1, e.c2, e.m12}, {e.c2, e.c0, e.m20}}) {
+            const Point pa = mesh.nodes[a], pb = mesh.nodes[b];
+            slid.nodes[m] = {mesh.nodes[m].x + 1e-9 * (pb.x - pa.x), mesh.nodes[m].y + 1e-9 * (pb.y - pa.y)};
+        }
+    }
+    const AreaMoments m = Mesh::area_moments(mesh);
+    ASSERT_NE(m.ixy_c, 0.0);
+    const auto local = fea::centroidal_nodes(mesh, m);
+    const auto local_slid = fea::centroidal_nodes(slid, m);
+    for (const Tri6& e : mesh.elements) {
+        ASSERT_TRUE(fea::straight_sided(fea::element_nodes(e, local), {m.cx, m.cy}));
+        ASSERT_FALSE(fea::straight_sided(fea::element_nodes(e, local_slid), {m.cx, m.cy}));
+    }
+    const auto a = solve_ok(mesh, m, 0.3), b = solve_ok(slid, m, 0.3);
+    const double size = std::sqrt(m.area);
+    expect_rel(a.j, b.j, 1e-7);
+    expect_rel(a.cw, b.cw, 1e-7);
+    expect_rel(a.a_sx, b.a_sx, 1e-7);
+    expect_rel(a.a_sy, b.a_sy, 1e-7);
+    expect_rel(a.a_sxy, b.a_sxy, 1e-7);
+    EXPECT_NEAR(a.x_se, b.x_se, 1e-7 * size);
+    EXPECT_NEAR(a.y_se, b.y_se, 1e-7 * size);
+    EXPECT_NEAR(a.beta_x_plus, b.beta_x_plus, 1e-7 * size);
+    EXPECT_NEAR(a.beta_y_plus, b.beta_y_plus, 1e-7 * size);
+    // Not a trivial section: the shear centre sits away from the centroid.
+    EXPECT_GT(std::hypot(a.x_se, a.y_se), 1e-3 * size);
+}
+
 // ---------------------------------------------------------------- solve records and errors
 
 TEST(Solve, PinsNodeZeroAndKeepsTheAssembledTorsionLoad) {

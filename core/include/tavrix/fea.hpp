@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -92,6 +93,65 @@ inline MappedPoint map_point(const ElementNodes& p, const ShapePoint& s) {
         m.dndy[i] = (x_xi * s.deta[i] - x_eta * s.dxi[i]) / m.det_j;
     }
     return m;
+}
+
+// The map of one element at one point by its Jacobian determinant and its inverse: the Cartesian
+// shape derivatives are dN/dx = xi_x dN/dxi + eta_x dN/deta and dN/dy = xi_y dN/dxi + eta_y dN/deta,
+// so a sum over the nodes can be taken in natural derivatives and made Cartesian once.
+struct InverseMap {
+    double det_j = 0.0;
+    double xi_x = 0.0;
+    double eta_x = 0.0;
+    double xi_y = 0.0;
+    double eta_y = 0.0;
+};
+
+inline InverseMap inverse_of(double x_xi, double y_xi, double x_eta, double y_eta) {
+    const double det = x_xi * y_eta - y_xi * x_eta;
+    return {det, y_eta / det, -y_xi / det, -x_eta / det, x_xi / det};
+}
+
+// The map at one point of any element.
+inline InverseMap inverse_map(const ElementNodes& p, const ShapePoint& s) {
+    double x_xi = 0.0, y_xi = 0.0, x_eta = 0.0, y_eta = 0.0;
+    for (int i = 0; i < 6; ++i) {
+        x_xi += s.dxi[i] * p[i].x;
+        y_xi += s.dxi[i] * p[i].y;
+        x_eta += s.deta[i] * p[i].x;
+        y_eta += s.deta[i] * p[i].y;
+    }
+    return inverse_of(x_xi, y_xi, x_eta, y_eta);
+}
+
+// Whether every midside node lies on the midpoint of its side to within the rounding of the
+// coordinates, as the mesher places them: the map is then affine and its Jacobian, taken from the
+// corners, the same at every point. The difference from the exact map of such an element is of the
+// order of that rounding. Coordinates measured from a shifted `origin` (the centroid) carry the
+// rounding of the coordinates before the shift as well, which the tolerance takes in.
+inline bool straight_sided(const ElementNodes& p, Point origin = {}) {
+    constexpr double kUlps = 4.0 * 2.220446049250313e-16;
+    const auto near = [](double a, double b, double m, double o) {
+        return std::fabs(m - 0.5 * (a + b)) <= kUlps * (std::fabs(a) + std::fabs(b) + std::fabs(o));
+    };
+    const auto on_midpoint = [&](const Point& a, const Point& b, const Point& m) {
+        return near(a.x, b.x, m.x, origin.x) && near(a.y, b.y, m.y, origin.y);
+    };
+    return on_midpoint(p[0], p[1], p[3]) && on_midpoint(p[1], p[2], p[4]) && on_midpoint(p[2], p[0], p[5]);
+}
+
+// The map of a straight-sided element, the same at every point (L1 = xi weighs c0, L2 = eta c1).
+inline InverseMap affine_map(const ElementNodes& p) {
+    return inverse_of(p[0].x - p[2].x, p[0].y - p[2].y, p[1].x - p[2].x, p[1].y - p[2].y);
+}
+
+// The point of the element at one point of the rule.
+inline Point mapped_point(const ElementNodes& p, const ShapePoint& s) {
+    Point out;
+    for (int i = 0; i < 6; ++i) {
+        out.x += s.n[i] * p[i].x;
+        out.y += s.n[i] * p[i].y;
+    }
+    return out;
 }
 
 // The shear terms of a point (x, y) about the centroid: r = x² - y², q = 2xy,

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <memory>
 #include <cstdint>
 #include <new>
@@ -45,27 +46,88 @@ struct ElementLoads {
     std::array<double, 6> weight;
 };
 
-// Stiffness (the packed lower triangle) and the loads of one element in one pass over the four
-// points, added to `k` and `out`.
-void integrate(const ElementNodes& p, double modulus, double nu, const AreaMoments& m,
-               const IntegrationRule& rule, std::array<double, 21>& k, ElementLoads& out) {
+// The stiffness of a straight-sided element in natural derivatives: with the Jacobian the same at
+// every point, ∫ ∇N_i·∇N_j dA = det J / 6 (g_xx XX_ij + g_xe XE_ij + g_ee EE_ij), where g holds
+// the products of the inverse Jacobian's columns and XX, XE, EE three times the rule's weighted
+// sums of dN/dxi dN/dxi, dN/dxi dN/deta + dN/deta dN/dxi and dN/deta dN/deta. Those sums are
+// averages of products of linear functions over the triangle, so whole numbers of thirds: kept
+// as whole numbers, the tables are exact and their rows sum to exactly zero. Rounded thirds
+// would leave the same small row sum in every element, and the warping function, pinned at one
+// node, carries a large constant that multiplies such a sum over the whole mesh: the torsion
+// constant moved by 1e-10 to 1e-9 of itself on thin-walled sections.
+struct NaturalStiffness {
+    std::array<double, 21> xx{};
+    std::array<double, 21> xe{};
+    std::array<double, 21> ee{};
+};
+
+NaturalStiffness natural_stiffness(const IntegrationRule& rule) {
+    NaturalStiffness out;
     for (int q = 0; q < 4; ++q) {
         const ShapePoint& s = rule.points[q];
-        const MappedPoint mp = map_point(p, s);
-        const double c = rule.weights[q] * mp.det_j / 2.0 * modulus;
+        const double w = rule.weights[q];
         for (int j = 0; j < 6; ++j) {
             for (int i = 0; i <= j; ++i) {
-                k[packed(j, i)] += c * (mp.dndx[j] * mp.dndx[i] + mp.dndy[j] * mp.dndy[i]);
+                out.xx[packed(j, i)] += w * s.dxi[j] * s.dxi[i];
+                out.xe[packed(j, i)] += w * (s.dxi[j] * s.deta[i] + s.deta[j] * s.dxi[i]);
+                out.ee[packed(j, i)] += w * s.deta[j] * s.deta[i];
             }
         }
-        const ShearTerms t = shear_terms(mp.x, mp.y, m);
-        const double half_nu = nu / 2.0, two_one_nu = 2.0 * (1.0 + nu);
-        const double bend_x = m.ixx_c * mp.x - m.ixy_c * mp.y;
-        const double bend_y = m.iyy_c * mp.y - m.ixy_c * mp.x;
+    }
+    for (auto* table : {&out.xx, &out.xe, &out.ee}) {
+        for (double& v : *table) v = std::nearbyint(3.0 * v);
+    }
+    return out;
+}
+
+// Stiffness (the packed lower triangle) and the loads of one element, written to `k` and `out`.
+// The loads are sums over the points of natural derivatives times per-point factors, so the
+// inverse Jacobian enters once per point, not once per node.
+void integrate(const ElementNodes& p, double modulus, double nu, const AreaMoments& m,
+               const IntegrationRule& rule, const NaturalStiffness& natural, std::array<double, 21>& k,
+               ElementLoads& out) {
+    const bool straight = straight_sided(p, {m.cx, m.cy});
+    InverseMap g{};
+    if (straight) {
+        g = affine_map(p);
+        const double s = g.det_j / 6.0 * modulus;  // the weights sum to 1; the tables hold thirds
+        const double xx = s * (g.xi_x * g.xi_x + g.xi_y * g.xi_y);
+        const double xe = s * (g.xi_x * g.eta_x + g.xi_y * g.eta_y);
+        const double ee = s * (g.eta_x * g.eta_x + g.eta_y * g.eta_y);
+        for (int t = 0; t < 21; ++t) k[t] = xx * natural.xx[t] + xe * natural.xe[t] + ee * natural.ee[t];
+    } else {
+        k.fill(0.0);
+    }
+    out = ElementLoads{};
+    const double half_nu = nu / 2.0, two_one_nu = 2.0 * (1.0 + nu);
+    for (int q = 0; q < 4; ++q) {
+        const ShapePoint& s = rule.points[q];
+        if (!straight) g = inverse_map(p, s);
+        const double c = rule.weights[q] * g.det_j / 2.0 * modulus;
+        if (!straight) {
+            std::array<double, 6> dndx, dndy;
+            for (int i = 0; i < 6; ++i) {
+                dndx[i] = g.xi_x * s.dxi[i] + g.eta_x * s.deta[i];
+                dndy[i] = g.xi_y * s.dxi[i] + g.eta_y * s.deta[i];
+            }
+            for (int j = 0; j < 6; ++j) {
+                for (int i = 0; i <= j; ++i) k[packed(j, i)] += c * (dndx[j] * dndx[i] + dndy[j] * dndy[i]);
+            }
+        }
+        const Point at = mapped_point(p, s);
+        const double x = at.x, y = at.y;
+        const ShearTerms t = shear_terms(x, y, m);
+        // Each load is dN/dxi times its first factor, dN/deta times its second, N times its third.
+        const double torsion_xi = c * (g.xi_x * y - g.xi_y * x), torsion_eta = c * (g.eta_x * y - g.eta_y * x);
+        const double ch = c * half_nu;
+        const double psi_xi = ch * (g.xi_x * t.d1 + g.xi_y * t.d2), psi_eta = ch * (g.eta_x * t.d1 + g.eta_y * t.d2);
+        const double phi_xi = ch * (g.xi_x * t.h1 + g.xi_y * t.h2), phi_eta = ch * (g.eta_x * t.h1 + g.eta_y * t.h2);
+        const double psi_n = c * two_one_nu * (m.ixx_c * x - m.ixy_c * y);
+        const double phi_n = c * two_one_nu * (m.iyy_c * y - m.ixy_c * x);
         for (int i = 0; i < 6; ++i) {
-            out.torsion[i] += c * (mp.dndx[i] * mp.y - mp.dndy[i] * mp.x);
-            out.psi[i] += c * (half_nu * (mp.dndx[i] * t.d1 + mp.dndy[i] * t.d2) + two_one_nu * s.n[i] * bend_x);
-            out.phi[i] += c * (half_nu * (mp.dndx[i] * t.h1 + mp.dndy[i] * t.h2) + two_one_nu * s.n[i] * bend_y);
+            out.torsion[i] += s.dxi[i] * torsion_xi + s.deta[i] * torsion_eta;
+            out.psi[i] += s.dxi[i] * psi_xi + s.deta[i] * psi_eta + s.n[i] * psi_n;
+            out.phi[i] += s.dxi[i] * phi_xi + s.deta[i] * phi_eta + s.n[i] * phi_n;
             out.weight[i] += c * s.n[i];
         }
     }
@@ -345,13 +407,11 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
     std::unique_ptr<ElementLoads[]> loads(new ElementLoads[ne]);
     auto integrate_all = [&] {
         const IntegrationRule rule = integration_rule();
+        const NaturalStiffness natural = natural_stiffness(rule);
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, ne), [&](const tbb::blocked_range<std::size_t>& r) {
             for (std::size_t e = r.begin(); e != r.end(); ++e) {
-                std::array<double, 21> k{};
-                ElementLoads l{};
-                integrate(element_nodes(mesh.elements[e], local), moduli[e], poisson[e], moments, rule, k, l);
-                stiffness[e] = k;
-                loads[e] = l;
+                integrate(element_nodes(mesh.elements[e], local), moduli[e], poisson[e], moments, rule, natural,
+                          stiffness[e], loads[e]);
             }
         });
     };

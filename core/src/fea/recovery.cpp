@@ -25,19 +25,26 @@ void add_element(Recovery& r, const ElementNodes& p, const std::array<std::uint6
         ph[i] = solve.phi[g[i]];
     }
     const double half_nu = nu_e / 2.0;
+    // The gradients are taken in natural derivatives and made Cartesian by the inverse
+    // Jacobian, which a straight-sided element has the same at every point.
+    const bool straight = straight_sided(p, {m.cx, m.cy});
+    InverseMap inv = straight ? affine_map(p) : InverseMap{};
     for (int q = 0; q < 4; ++q) {
         const ShapePoint& s = rule.points[q];
-        const MappedPoint mp = map_point(p, s);
-        const double c = rule.weights[q] * mp.det_j / 2.0 * modulus;
-        double w = 0.0, psi_x = 0.0, psi_y = 0.0, phi_x = 0.0, phi_y = 0.0;
+        if (!straight) inv = inverse_map(p, s);
+        const double c = rule.weights[q] * inv.det_j / 2.0 * modulus;
+        double w = 0.0, psi_xi = 0.0, psi_eta = 0.0, phi_xi = 0.0, phi_eta = 0.0;
         for (int i = 0; i < 6; ++i) {
             w += s.n[i] * om[i];
-            psi_x += mp.dndx[i] * ps[i];
-            psi_y += mp.dndy[i] * ps[i];
-            phi_x += mp.dndx[i] * ph[i];
-            phi_y += mp.dndy[i] * ph[i];
+            psi_xi += s.dxi[i] * ps[i];
+            psi_eta += s.deta[i] * ps[i];
+            phi_xi += s.dxi[i] * ph[i];
+            phi_eta += s.deta[i] * ph[i];
         }
-        const double x = mp.x, y = mp.y;
+        const double psi_x = inv.xi_x * psi_xi + inv.eta_x * psi_eta, psi_y = inv.xi_y * psi_xi + inv.eta_y * psi_eta;
+        const double phi_x = inv.xi_x * phi_xi + inv.eta_x * phi_eta, phi_y = inv.xi_y * phi_xi + inv.eta_y * phi_eta;
+        const Point at = mapped_point(p, s);
+        const double x = at.x, y = at.y;
         const double rr = x * x + y * y;
         const ShearTerms t = shear_terms(x, y, m);
         const double ex = psi_x - half_nu * t.d1, ey = psi_y - half_nu * t.d2;
