@@ -38,12 +38,11 @@ constexpr std::array<std::array<int, 6>, 6> kPacked = [] {
 }();
 
 // The four loads of one element at each of its nodes: the torsion load, the two shear loads and
-// the weight that balances them (∫ E N_i dA).
+// the weight that balances them (∫ E N_i dA). The four of a node lie together, so the sum at a
+// node reads one place of each of its elements.
+enum Load { kTorsion, kPsi, kPhi, kWeight };
 struct ElementLoads {
-    std::array<double, 6> torsion;
-    std::array<double, 6> psi;
-    std::array<double, 6> phi;
-    std::array<double, 6> weight;
+    std::array<std::array<double, 4>, 6> at;
 };
 
 // The stiffness of a straight-sided element in natural derivatives: with the Jacobian the same at
@@ -125,10 +124,11 @@ void integrate(const ElementNodes& p, double modulus, double nu, const AreaMomen
         const double psi_n = c * two_one_nu * (m.ixx_c * x - m.ixy_c * y);
         const double phi_n = c * two_one_nu * (m.iyy_c * y - m.ixy_c * x);
         for (int i = 0; i < 6; ++i) {
-            out.torsion[i] += s.dxi[i] * torsion_xi + s.deta[i] * torsion_eta;
-            out.psi[i] += s.dxi[i] * psi_xi + s.deta[i] * psi_eta + s.n[i] * psi_n;
-            out.phi[i] += s.dxi[i] * phi_xi + s.deta[i] * phi_eta + s.n[i] * phi_n;
-            out.weight[i] += c * s.n[i];
+            std::array<double, 4>& l = out.at[i];
+            l[kTorsion] += s.dxi[i] * torsion_xi + s.deta[i] * torsion_eta;
+            l[kPsi] += s.dxi[i] * psi_xi + s.deta[i] * psi_eta + s.n[i] * psi_n;
+            l[kPhi] += s.dxi[i] * phi_xi + s.deta[i] * phi_eta + s.n[i] * phi_n;
+            l[kWeight] += c * s.n[i];
         }
     }
 }
@@ -254,6 +254,21 @@ std::vector<ElementRanks> element_ranks(std::span<const Tri6> elements, const El
     return out;
 }
 
+// A column's rows in ascending order. A column holds a dozen rows or so: insertion sorts them
+// with fewer steps than a general sort takes to set up.
+void sort_rows(int* begin, int* end) {
+    if (end - begin > 32) {
+        std::sort(begin, end);
+        return;
+    }
+    for (int* i = begin + 1; i < end; ++i) {
+        const int v = *i;
+        int* j = i;
+        for (; j > begin && j[-1] > v; --j) *j = j[-1];
+        *j = v;
+    }
+}
+
 // The pinned system assembled straight into compressed columns of its upper triangle, its
 // unknowns numbered in elimination order, so that the factorisation takes the columns as they
 // stand and no copy of the matrix is ever transposed or permuted. Two steps: the pattern, which
@@ -290,7 +305,7 @@ SystemMatrix upper_pattern(std::span<const ElementRanks> ranks, const Incidence&
                         mark[row] = static_cast<std::uint32_t>(k);
                     }
                 }
-                std::sort(begin, end);
+                sort_rows(begin, end);
             }
             count[order.position[k] + 1] = static_cast<int>(end - begin);
         }
@@ -341,11 +356,11 @@ void upper_values(std::span<const ElementRanks> ranks, std::span<const std::arra
             for (std::uint64_t i = at.first[k]; i < at.first[k + 1]; ++i) {
                 const std::uint64_t e = at.at_node[i] / 6;
                 const int a = static_cast<int>(at.at_node[i] % 6);
-                const ElementLoads& l = loads[e];
-                torsion += l.torsion[a];
-                psi += l.psi[a];
-                phi += l.phi[a];
-                weight += l.weight[a];
+                const std::array<double, 4>& l = loads[e].at[a];
+                torsion += l[kTorsion];
+                psi += l[kPsi];
+                phi += l[kPhi];
+                weight += l[kWeight];
                 if (k == 0) continue;
                 const ElementRanks& er = ranks[e];
                 const auto& ke = stiffness[e];
