@@ -79,12 +79,13 @@ NaturalStiffness natural_stiffness(const IntegrationRule& rule) {
     return out;
 }
 
-// Stiffness (the packed lower triangle) and the loads of one element, written to `k` and `out`.
-// The loads are sums over the points of natural derivatives times per-point factors, so the
-// inverse Jacobian enters once per point, not once per node.
-void integrate(const ElementNodes& p, double modulus, double nu, const AreaMoments& m,
-               const IntegrationRule& rule, const NaturalStiffness& natural, std::array<double, 21>& k,
-               ElementLoads& out) {
+// The stiffness and the loads of one element, written to `k` and `out`; true for a straight-sided
+// element, whose stiffness is then its three factors of the natural tables in k[0], k[1], k[2]
+// (`stiffness_entry` makes an entry of them), else the packed lower triangle. The loads are sums
+// over the points of natural derivatives times per-point factors, so the inverse Jacobian enters
+// once per point, not once per node.
+bool integrate(const ElementNodes& p, double modulus, double nu, const AreaMoments& m,
+               const IntegrationRule& rule, std::array<double, 21>& k, ElementLoads& out) {
     const bool straight = straight_sided(p, {m.cx, m.cy});
     InverseMap g{};
     if (straight) {
@@ -93,7 +94,9 @@ void integrate(const ElementNodes& p, double modulus, double nu, const AreaMomen
         const double xx = s * (g.xi_x * g.xi_x + g.xi_y * g.xi_y);
         const double xe = s * (g.xi_x * g.eta_x + g.xi_y * g.eta_y);
         const double ee = s * (g.eta_x * g.eta_x + g.eta_y * g.eta_y);
-        for (int t = 0; t < 21; ++t) k[t] = xx * natural.xx[t] + xe * natural.xe[t] + ee * natural.ee[t];
+        k[0] = xx;
+        k[1] = xe;
+        k[2] = ee;
     } else {
         k.fill(0.0);
     }
@@ -131,7 +134,27 @@ void integrate(const ElementNodes& p, double modulus, double nu, const AreaMomen
             l[kWeight] += c * s.n[i];
         }
     }
+    return straight;
 }
+
+// What `integrate` gives for every element, by element. Every element's entries are written
+// before they are read: they are not cleared first.
+struct Contributions {
+    explicit Contributions(std::size_t elements)
+        : stiffness(new std::array<double, 21>[elements]), straight(new bool[elements]),
+          loads(new ElementLoads[elements]), natural(natural_stiffness(integration_rule())) {}
+
+    // Entry `t` of the packed lower triangle of element e's stiffness.
+    double stiffness_entry(std::size_t e, int t) const {
+        const std::array<double, 21>& k = stiffness[e];
+        return straight[e] ? k[0] * natural.xx[t] + k[1] * natural.xe[t] + k[2] * natural.ee[t] : k[t];
+    }
+
+    std::unique_ptr<std::array<double, 21>[]> stiffness;
+    std::unique_ptr<bool[]> straight;
+    std::unique_ptr<ElementLoads[]> loads;
+    NaturalStiffness natural;
+};
 
 std::uint64_t find_root(std::vector<std::uint64_t>& parent, std::uint64_t i) {
     while (parent[i] != i) {
@@ -328,9 +351,8 @@ SystemMatrix upper_pattern(std::span<const ElementRanks> ranks, const Incidence&
 // Writes the values of `upper`, whose pattern `upper_pattern` made (and touches no index
 // array), and sums the loads at each node into `f` (torsion, the two shear loads, and the weight
 // unless its span is empty) in element order, as one pass over the elements would.
-void upper_values(std::span<const ElementRanks> ranks, std::span<const std::array<double, 21>> stiffness,
-                  std::span<const ElementLoads> loads, const Incidence& at, const Elimination& order,
-                  SystemMatrix& upper, std::array<std::span<double>, 4> f) {
+void upper_values(std::span<const ElementRanks> ranks, const Contributions& elements, const Incidence& at,
+                  const Elimination& order, SystemMatrix& upper, std::array<std::span<double>, 4> f) {
     const std::size_t n = order.node.size();
     const int* const start = upper.outerIndexPtr();
     const int* const inner = upper.innerIndexPtr();
@@ -356,17 +378,16 @@ void upper_values(std::span<const ElementRanks> ranks, std::span<const std::arra
             for (std::uint64_t i = at.first[k]; i < at.first[k + 1]; ++i) {
                 const std::uint64_t e = at.at_node[i] / 6;
                 const int a = static_cast<int>(at.at_node[i] % 6);
-                const std::array<double, 4>& l = loads[e].at[a];
+                const std::array<double, 4>& l = elements.loads[e].at[a];
                 torsion += l[kTorsion];
                 psi += l[kPsi];
                 phi += l[kPhi];
                 weight += l[kWeight];
                 if (k == 0) continue;
                 const ElementRanks& er = ranks[e];
-                const auto& ke = stiffness[e];
                 for (int t = 0; t <= er.last[a]; ++t) {
                     if (er.node[t] == 0) continue;
-                    col_values[place[er.node[t]]] += ke[kPacked[a][er.local[t]]];
+                    col_values[place[er.node[t]]] += elements.stiffness_entry(e, kPacked[a][er.local[t]]);
                 }
             }
             if (k == 0) col_values[0] = 1.0;
@@ -417,16 +438,13 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
     // the elements at each node and the element integration; then the matrix's pattern, which
     // needs the order; then the symbolic analysis of the pattern beside the writing of the
     // values. No piece depends on another's timing, so the result is the same as in sequence.
-    // Every element's entries are written before they are read: no need to clear them first.
-    std::unique_ptr<std::array<double, 21>[]> stiffness(new std::array<double, 21>[ne]);
-    std::unique_ptr<ElementLoads[]> loads(new ElementLoads[ne]);
+    auto elements = std::make_unique<Contributions>(ne);
     auto integrate_all = [&] {
         const IntegrationRule rule = integration_rule();
-        const NaturalStiffness natural = natural_stiffness(rule);
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, ne), [&](const tbb::blocked_range<std::size_t>& r) {
             for (std::size_t e = r.begin(); e != r.end(); ++e) {
-                integrate(element_nodes(mesh.elements[e], local), moduli[e], poisson[e], moments, rule, natural,
-                          stiffness[e], loads[e]);
+                elements->straight[e] = integrate(element_nodes(mesh.elements[e], local), moduli[e], poisson[e], moments,
+                                                  rule, elements->stiffness[e], elements->loads[e]);
             }
         });
     };
@@ -448,11 +466,9 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
     std::expected<void, std::string> analysis;
     tbb::parallel_invoke([&] { analysis = st.cholesky.analyse(st.upper); },
                          [&] {
-                             upper_values(ranks, {stiffness.get(), ne}, {loads.get(), ne}, at, st.order, st.upper,
-                                          {f_torsion, f_psi, f_phi, weight});
+                             upper_values(ranks, *elements, at, st.order, st.upper, {f_torsion, f_psi, f_phi, weight});
                          });
-    stiffness.reset();
-    loads.reset();
+    elements.reset();
     // The torsion load sums to zero by itself (the shape derivatives of an element sum to 0).
     if (balanced) {
         remove_resultant(f_psi, weight);
