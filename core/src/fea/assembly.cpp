@@ -358,8 +358,11 @@ void upper_values(std::span<const ElementRanks> ranks, const Contributions& elem
     const int* const inner = upper.innerIndexPtr();
     double* const value = upper.valuePtr();
     const bool weighted = !f[3].empty();
-    // Per thread, the place in the column being written of each node in it, by node: set from the
-    // column's rows before its entries are added, so never read unset.
+    // Per thread, the place in the column being written of each row in it, by row (a node's place
+    // in the elimination order, as the element records hold it): set from the column's rows
+    // before its entries are added, so never read unset. The pinned node's row is in no column
+    // but its own.
+    const int pinned = order.position[0];
     tbb::enumerable_thread_specific<std::unique_ptr<int[]>> places;
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n), [&](const tbb::blocked_range<std::size_t>& r) {
         std::unique_ptr<int[]>& place_of = places.local();
@@ -371,7 +374,7 @@ void upper_values(std::span<const ElementRanks> ranks, const Contributions& elem
             const int* const col_rows = inner + start[j];
             double* const col_values = value + start[j];
             for (int i = 0; i < size; ++i) {
-                place[order.node[col_rows[i]]] = i;
+                place[col_rows[i]] = i;
                 col_values[i] = 0.0;
             }
             double torsion = 0.0, psi = 0.0, phi = 0.0, weight = 0.0;
@@ -386,8 +389,8 @@ void upper_values(std::span<const ElementRanks> ranks, const Contributions& elem
                 if (k == 0) continue;
                 const ElementRanks& er = ranks[e];
                 for (int t = 0; t <= er.last[a]; ++t) {
-                    if (er.node[t] == 0) continue;
-                    col_values[place[er.node[t]]] += elements.stiffness_entry(e, kPacked[a][er.local[t]]);
+                    if (er.position[t] == pinned) continue;
+                    col_values[place[er.position[t]]] += elements.stiffness_entry(e, kPacked[a][er.local[t]]);
                 }
             }
             if (k == 0) col_values[0] = 1.0;
