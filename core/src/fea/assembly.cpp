@@ -100,7 +100,10 @@ bool integrate(const ElementNodes& p, double modulus, double nu, const AreaMomen
     } else {
         k.fill(0.0);
     }
-    out = ElementLoads{};
+    // The factors of the loads at each point, then each node's loads as sums over the points (in
+    // registers, node by node).
+    enum Factor { kTorsionXi, kTorsionEta, kPsiXi, kPsiEta, kPsiN, kPhiXi, kPhiEta, kPhiN, kWeightN };
+    std::array<std::array<double, 9>, 4> factor;
     const double half_nu = nu / 2.0, two_one_nu = 2.0 * (1.0 + nu);
     for (int q = 0; q < 4; ++q) {
         const ShapePoint& s = rule.points[q];
@@ -120,19 +123,28 @@ bool integrate(const ElementNodes& p, double modulus, double nu, const AreaMomen
         const double x = at.x, y = at.y;
         const ShearTerms t = shear_terms(x, y, m);
         // Each load is dN/dxi times its first factor, dN/deta times its second, N times its third.
-        const double torsion_xi = c * (g.xi_x * y - g.xi_y * x), torsion_eta = c * (g.eta_x * y - g.eta_y * x);
         const double ch = c * half_nu;
-        const double psi_xi = ch * (g.xi_x * t.d1 + g.xi_y * t.d2), psi_eta = ch * (g.eta_x * t.d1 + g.eta_y * t.d2);
-        const double phi_xi = ch * (g.xi_x * t.h1 + g.xi_y * t.h2), phi_eta = ch * (g.eta_x * t.h1 + g.eta_y * t.h2);
-        const double psi_n = c * two_one_nu * (m.ixx_c * x - m.ixy_c * y);
-        const double phi_n = c * two_one_nu * (m.iyy_c * y - m.ixy_c * x);
-        for (int i = 0; i < 6; ++i) {
-            std::array<double, 4>& l = out.at[i];
-            l[kTorsion] += s.dxi[i] * torsion_xi + s.deta[i] * torsion_eta;
-            l[kPsi] += s.dxi[i] * psi_xi + s.deta[i] * psi_eta + s.n[i] * psi_n;
-            l[kPhi] += s.dxi[i] * phi_xi + s.deta[i] * phi_eta + s.n[i] * phi_n;
-            l[kWeight] += c * s.n[i];
+        factor[q] = {c * (g.xi_x * y - g.xi_y * x),
+                     c * (g.eta_x * y - g.eta_y * x),
+                     ch * (g.xi_x * t.d1 + g.xi_y * t.d2),
+                     ch * (g.eta_x * t.d1 + g.eta_y * t.d2),
+                     c * two_one_nu * (m.ixx_c * x - m.ixy_c * y),
+                     ch * (g.xi_x * t.h1 + g.xi_y * t.h2),
+                     ch * (g.eta_x * t.h1 + g.eta_y * t.h2),
+                     c * two_one_nu * (m.iyy_c * y - m.ixy_c * x),
+                     c};
+    }
+    for (int i = 0; i < 6; ++i) {
+        double torsion = 0.0, psi = 0.0, phi = 0.0, weight = 0.0;
+        for (int q = 0; q < 4; ++q) {
+            const ShapePoint& s = rule.points[q];
+            const std::array<double, 9>& f = factor[q];
+            torsion += s.dxi[i] * f[kTorsionXi] + s.deta[i] * f[kTorsionEta];
+            psi += s.dxi[i] * f[kPsiXi] + s.deta[i] * f[kPsiEta] + s.n[i] * f[kPsiN];
+            phi += s.dxi[i] * f[kPhiXi] + s.deta[i] * f[kPhiEta] + s.n[i] * f[kPhiN];
+            weight += f[kWeightN] * s.n[i];
         }
+        out.at[i] = {torsion, psi, phi, weight};
     }
     return straight;
 }
