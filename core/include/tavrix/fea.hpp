@@ -76,25 +76,6 @@ struct MappedPoint {
     std::array<double, 6> dndy{};
 };
 
-inline MappedPoint map_point(const ElementNodes& p, const ShapePoint& s) {
-    double x_xi = 0.0, y_xi = 0.0, x_eta = 0.0, y_eta = 0.0;
-    MappedPoint m;
-    for (int i = 0; i < 6; ++i) {
-        x_xi += s.dxi[i] * p[i].x;
-        y_xi += s.dxi[i] * p[i].y;
-        x_eta += s.deta[i] * p[i].x;
-        y_eta += s.deta[i] * p[i].y;
-        m.x += s.n[i] * p[i].x;
-        m.y += s.n[i] * p[i].y;
-    }
-    m.det_j = x_xi * y_eta - y_xi * x_eta;
-    for (int i = 0; i < 6; ++i) {
-        m.dndx[i] = (y_eta * s.dxi[i] - y_xi * s.deta[i]) / m.det_j;
-        m.dndy[i] = (x_xi * s.deta[i] - x_eta * s.dxi[i]) / m.det_j;
-    }
-    return m;
-}
-
 // The map of one element at one point by its Jacobian determinant and its inverse: the Cartesian
 // shape derivatives are dN/dx = xi_x dN/dxi + eta_x dN/deta and dN/dy = xi_y dN/dxi + eta_y dN/deta,
 // so a sum over the nodes can be taken in natural derivatives and made Cartesian once.
@@ -144,6 +125,15 @@ inline InverseMap affine_map(const ElementNodes& p) {
     return inverse_of(p[0].x - p[2].x, p[0].y - p[2].y, p[1].x - p[2].x, p[1].y - p[2].y);
 }
 
+// The Cartesian shape derivatives at one point.
+inline void cartesian_derivatives(const InverseMap& g, const ShapePoint& s, std::array<double, 6>& dndx,
+                                  std::array<double, 6>& dndy) {
+    for (int i = 0; i < 6; ++i) {
+        dndx[i] = g.xi_x * s.dxi[i] + g.eta_x * s.deta[i];
+        dndy[i] = g.xi_y * s.dxi[i] + g.eta_y * s.deta[i];
+    }
+}
+
 // The point of the element at one point of the rule.
 inline Point mapped_point(const ElementNodes& p, const ShapePoint& s) {
     Point out;
@@ -152,6 +142,17 @@ inline Point mapped_point(const ElementNodes& p, const ShapePoint& s) {
         out.y += s.n[i] * p[i].y;
     }
     return out;
+}
+
+inline MappedPoint map_point(const ElementNodes& p, const ShapePoint& s) {
+    const InverseMap g = inverse_map(p, s);
+    const Point at = mapped_point(p, s);
+    MappedPoint m;
+    m.det_j = g.det_j;
+    m.x = at.x;
+    m.y = at.y;
+    cartesian_derivatives(g, s, m.dndx, m.dndy);
+    return m;
 }
 
 // The shear terms of a point (x, y) about the centroid: r = x² - y², q = 2xy,

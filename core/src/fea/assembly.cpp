@@ -111,10 +111,7 @@ bool integrate(const ElementNodes& p, double modulus, double nu, const AreaMomen
         const double c = rule.weights[q] * g.det_j / 2.0 * modulus;
         if (!straight) {
             std::array<double, 6> dndx, dndy;
-            for (int i = 0; i < 6; ++i) {
-                dndx[i] = g.xi_x * s.dxi[i] + g.eta_x * s.deta[i];
-                dndy[i] = g.xi_y * s.dxi[i] + g.eta_y * s.deta[i];
-            }
+            cartesian_derivatives(g, s, dndx, dndy);
             for (int j = 0; j < 6; ++j) {
                 for (int i = 0; i <= j; ++i) k[packed(j, i)] += c * (dndx[j] * dndx[i] + dndy[j] * dndy[i]);
             }
