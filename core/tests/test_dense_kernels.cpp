@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fea/cholesky.hpp"
 #include "fea/dense_kernels.hpp"
 #include "tavrix/fea.hpp"
 #include "tavrix/mesh.hpp"
@@ -21,6 +22,33 @@ TEST(DenseKernels, TheFactorisationOfAMeshReachesTheEngineKernels) {
     auto solve = fea::assemble_and_solve(*mesh, Mesh::area_moments(*mesh), 0.3);
     ASSERT_TRUE(solve.has_value());
     EXPECT_TRUE(fea::dense_kernels_reached());
+}
+
+TEST(DenseKernels, TheFactorisationKeepsNoClock) {
+    // A grid Laplacian, shifted to be positive definite, large enough for supernodes with dense
+    // calls: CHOLMOD counts the calls, and the time it records for them stays exactly zero,
+    // since its clock is the engine's, which stands still.
+    constexpr int side = 40, n = side * side;
+    std::vector<Eigen::Triplet<double>> entries;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const int k = y * side + x;
+            entries.emplace_back(k, k, 4.5);
+            if (x > 0) entries.emplace_back(k - 1, k, -1.0);
+            if (y > 0) entries.emplace_back(k - side, k, -1.0);
+        }
+    }
+    fea::SystemMatrix upper(n, n);
+    upper.setFromTriplets(entries.begin(), entries.end());
+    fea::Cholesky factor;
+    ASSERT_TRUE(factor.analyse(upper));
+    ASSERT_TRUE(factor.numeric(upper));
+    const cholmod_common& c = factor.cholmod();
+    EXPECT_GT(c.CHOLMOD_CPU_GEMM_CALLS + c.CHOLMOD_CPU_SYRK_CALLS + c.CHOLMOD_CPU_TRSM_CALLS, 0);
+    EXPECT_EQ(c.CHOLMOD_CPU_GEMM_TIME, 0.0);
+    EXPECT_EQ(c.CHOLMOD_CPU_SYRK_TIME, 0.0);
+    EXPECT_EQ(c.CHOLMOD_CPU_TRSM_TIME, 0.0);
+    EXPECT_EQ(c.CHOLMOD_CPU_POTRF_TIME, 0.0);
 }
 
 // The level-3 routines CHOLMOD calls, as the engine defines them, against plain sums written

@@ -186,6 +186,11 @@ void zpotrf_(const char* uplo, const int* n, void* a, const int* lda, int* info)
     scipy_zpotrf_(uplo, n, a, lda, info);
 }
 
+// CHOLMOD reads the clock around every dense call of its supernodal factorisation, only to add up
+// time statistics that the engine never reads: two clock readings per call came to some 1.5 % of
+// an analysis. Its clock stands still.
+double SuiteSparse_time() { return 0.0; }
+
 // A parallel region runs its body once, as thread 0 of a team of one.
 void GOMP_parallel(void (*body)(void*), void* data, unsigned, unsigned) { body(data); }
 int omp_get_thread_num() { return 0; }
