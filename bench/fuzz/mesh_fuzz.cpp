@@ -47,8 +47,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Bytes in(data, size);
     // The drawing's size (1e-6 ... 1e6 mm) and where it sits (0 ... 1e10 mm from the origin).
     const double scale = decade(in, -6, 6);
-    const double offset = (in.byte() % 2 ? 1.0 : -1.0) * (in.byte() % 4 == 0 ? 0.0 : decade(in, -6, 10));
+    // The bytes are read in one order whatever the compiler: the order in which a call's
+    // arguments or an operator's operands are evaluated is unspecified, and builds by clang and
+    // by g++ drew an input transposed, so a finding did not replay across them.
+    const double sign = in.byte() % 2 ? 1.0 : -1.0;
+    const double offset = sign * (in.byte() % 4 == 0 ? 0.0 : decade(in, -6, 10));
     auto at = [&](double u, double v) { return Point{offset + scale * u, offset + scale * v}; };
+    // The next point of the drawing from two values, x first, each times `reach`.
+    auto next_at = [&](double reach) {
+        const double u = in.unit() * reach;
+        const double v = in.unit() * reach;
+        return at(u, v);
+    };
 
     std::vector<Ring> rings(1);
     while (!in.empty() && rings.size() <= 64) {
@@ -57,17 +67,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         switch (in.byte() % 8) {
             case 0:
             case 1:  // an ordinary vertex
-                ring.push_back(at(in.unit(), in.unit()));
+                ring.push_back(next_at(1.0));
                 break;
             case 2: {  // a spike: out far, back next to where it started
                 const double reach = decade(in, 0, 9);
-                ring.push_back(at(in.unit() * reach, in.unit() * reach));
+                ring.push_back(next_at(reach));
                 const double gap = scale * decade(in, -12, 0);
                 ring.push_back(Point{last.x + gap * in.unit(), last.y + gap * in.unit()});
                 break;
             }
             case 3: {  // a slit: in to a point and out again a hair's breadth beside the way in
-                const Point tip = at(in.unit(), in.unit());
+                const Point tip = next_at(1.0);
                 const double gap = scale * decade(in, -12, -3);
                 ring.push_back(tip);
                 ring.push_back(Point{last.x + gap, last.y});
@@ -85,7 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 5: {  // a tiny island, possibly far from the rest
                 const double far = decade(in, 0, 10);
-                const Point c = at(in.unit() * far, in.unit() * far);
+                const Point c = next_at(far);
                 const double r = scale * decade(in, -9, 0);
                 rings.push_back(Ring{c, Point{c.x + r, c.y}, Point{c.x, c.y + r}});
                 rings.emplace_back();
