@@ -247,14 +247,13 @@ struct Elimination {
 
 // The six nodes of an element by place in the elimination order: local[t] is the local node
 // eliminated t-th of the six (nodes given twice in the element, which an imported mesh may
-// have, by local number), node[t] and position[t] its node and that node's place in the
-// elimination order, last[a] the place in that list of the last local node eliminated no later
-// than local node a. An element's entries in the column of its local node a are then those of
+// have, by local number), position[t] its node's place in the elimination order (the node's row
+// in the system), last[a] the place in that list of the last local node eliminated no later than
+// local node a. An element's entries in the column of its local node a are then those of
 // the nodes 0 ... last[a] of the list: those eliminated before it and the node itself, under each
 // of its local numbers. One cache line holds it all, so the assembly reads one line per element
 // at a node.
 struct alignas(64) ElementRanks {
-    std::array<std::uint32_t, 6> node;
     std::array<int, 6> position;
     std::array<std::uint8_t, 6> local;
     std::array<std::uint8_t, 6> last;
@@ -276,7 +275,6 @@ std::vector<ElementRanks> element_ranks(std::span<const Tri6> elements, const El
                     rank += p[b] < p[a] || (p[b] == p[a] && b < a) ? 1 : 0;
                     last += p[b] <= p[a] ? 1 : 0;
                 }
-                er.node[rank] = static_cast<std::uint32_t>(g[a]);
                 er.position[rank] = p[a];
                 er.local[rank] = static_cast<std::uint8_t>(a);
                 er.last[a] = static_cast<std::uint8_t>(last);
@@ -314,8 +312,9 @@ void sort_rows(int* begin, int* end) {
 SystemMatrix upper_pattern(std::span<const ElementRanks> ranks, const Incidence& at, const Elimination& order) {
     const std::size_t n = order.node.size();
     // The sorted distinct rows of each column, found once into room for six rows per element
-    // at the node. A node already taken into the column is known by its mark, the column's
+    // at the node. A row already taken into the column is known by its mark, the column's
     // node: a node shared by two of the node's elements is taken once, without a search.
+    const int pinned = order.position[0];
     const std::unique_ptr<int[]> scratch(new int[at.first[n] * 6]);
     std::vector<int> count(n + 1, 0);
     tbb::enumerable_thread_specific<std::vector<std::uint32_t>> marks;
@@ -331,9 +330,9 @@ SystemMatrix upper_pattern(std::span<const ElementRanks> ranks, const Incidence&
                 for (std::uint64_t i = at.first[k]; i < at.first[k + 1]; ++i) {
                     const ElementRanks& er = ranks[at.at_node[i] / 6];
                     for (int t = 0; t <= er.last[at.at_node[i] % 6]; ++t) {
-                        const std::uint32_t row = er.node[t];
-                        *end = er.position[t];
-                        end += row != 0 && mark[row] != k ? 1 : 0;
+                        const int row = er.position[t];
+                        *end = row;
+                        end += row != pinned && mark[row] != k ? 1 : 0;
                         mark[row] = static_cast<std::uint32_t>(k);
                     }
                 }
