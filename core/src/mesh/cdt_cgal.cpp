@@ -179,7 +179,9 @@ public:
     // Inserts a given point, remembering it as given (a point equal to a vertex given before
     // replaces it, as the last word).
     Vertex_handle insert_given(const tavrix::Point& p, Face_handle hint) {
-        const Vertex_handle v = insert(local(p), hint);
+        const CgalPoint q = local(p);
+        reach_ = std::fmax(reach_, std::fmax(std::fabs(q.x()), std::fabs(q.y())));
+        const Vertex_handle v = insert(q, hint);
         if (v->given() == kNotGiven) {
             v->set_given(static_cast<std::uint32_t>(given_.size()));
             given_.push_back(p);
@@ -206,6 +208,9 @@ public:
             previous_end = b;
             if (is_infinite(a) || is_infinite(b)) continue;
             if (orientation(a->point(), b->point(), p) != CGAL::LEFT_TURN) throw UnsafeRefinementPoint{global(p)};
+            // An edge this short relative to the coordinates would be resolved by a few units in
+            // their last place: its elements' shape, and their stiffness, would be rounding.
+            if (CGAL::squared_distance(a->point(), p) < min_spacing2()) throw UnsafeRefinementPoint{global(p)};
         }
         if (edges > 0 && previous_end != first) throw UnsafeRefinementPoint{global(p)};
         // The cavity must also be a disk with every vertex on its boundary: a triangulated disk
@@ -272,7 +277,15 @@ public:
     }
 
 private:
+    // The smallest distance at which a refinement point may lie from a vertex: 2^-36 of the
+    // largest local coordinate given, some 2^16 units in the last place of the coordinates.
+    double min_spacing2() const {
+        const double d = reach_ * 0x1p-36;
+        return d * d;
+    }
+
     mutable std::vector<std::pair<Face_handle, int>> conflict_stack_;  // reused from search to search
+    double reach_ = 0.0;  // the largest magnitude of a given point's local coordinates
     std::vector<tavrix::Point> given_;  // the given points, as given
     std::vector<const void*> zone_;     // the cavity's faces, reused from insertion to insertion
 };

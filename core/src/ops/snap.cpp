@@ -1,0 +1,228 @@
+#include "ops/snap.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <unordered_map>
+
+#include "ops/box_sweep.hpp"
+
+namespace tavrix::ops {
+namespace {
+
+// Bound on the rounds of snapping: each round moves features by at most the tolerance, and in
+// practice the second round finds nothing left to do.
+constexpr int kMaxRounds = 8;
+
+struct PointHash {
+    std::size_t operator()(const IPoint& p) const noexcept {
+        std::uint64_t h = static_cast<std::uint64_t>(p.x) * 0x9e3779b97f4a7c15ULL;
+        h ^= static_cast<std::uint64_t>(p.y) + 0x632be59bd9b4e019ULL + (h << 6) + (h >> 2);
+        return static_cast<std::size_t>(h * 0xbf58476d1ce4e5b9ULL ^ (h >> 31));
+    }
+};
+
+std::int64_t floor_div(std::int64_t v, std::int64_t d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
+
+bool within(IPoint p, IPoint q, std::int64_t tol) {
+    const i128 dx = p.x - q.x, dy = p.y - q.y;
+    return dx * dx + dy * dy <= static_cast<i128>(tol) * tol;
+}
+
+// The distinct points of the rings, in order of first appearance, and each ring as indices.
+struct Indexed {
+    std::vector<IPoint> points;
+    std::vector<std::vector<std::uint32_t>> rings;
+};
+
+Indexed index_points(const std::vector<IRing>& rings) {
+    Indexed out;
+    std::unordered_map<IPoint, std::uint32_t, PointHash> id;
+    std::size_t total = 0;
+    for (const IRing& r : rings) total += r.size();
+    id.reserve(total);
+    out.rings.reserve(rings.size());
+    for (const IRing& r : rings) {
+        std::vector<std::uint32_t> ids;
+        ids.reserve(r.size());
+        for (const IPoint& p : r) {
+            auto [it, fresh] = id.try_emplace(p, static_cast<std::uint32_t>(out.points.size()));
+            if (fresh) out.points.push_back(p);
+            ids.push_back(it->second);
+        }
+        out.rings.push_back(std::move(ids));
+    }
+    return out;
+}
+
+struct UnionFind {
+    std::vector<std::uint32_t> parent;
+    explicit UnionFind(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0u); }
+    std::uint32_t find(std::uint32_t i) {
+        while (parent[i] != i) i = parent[i] = parent[parent[i]];
+        return i;
+    }
+    // The smaller index stays the representative: the point met first.
+    bool unite(std::uint32_t a, std::uint32_t b) {
+        a = find(a);
+        b = find(b);
+        if (a == b) return false;
+        if (b < a) std::swap(a, b);
+        parent[b] = a;
+        return true;
+    }
+};
+
+// Points within the tolerance of each other, joined. Cells half the tolerance wide: two points
+// in one cell are within it, and a point within it of another is at most two cells away.
+bool cluster_points(const std::vector<IPoint>& points, std::int64_t tol, UnionFind& sets) {
+    const std::int64_t size = std::max<std::int64_t>(tol / 2, 1);
+    struct Key {
+        std::int64_t x, y;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& k) const noexcept { return PointHash()(IPoint{k.x, k.y}); }
+    };
+    std::unordered_map<Key, std::vector<std::uint32_t>, KeyHash> cells;
+    cells.reserve(points.size());
+    for (std::uint32_t i = 0; i < points.size(); ++i)
+        cells[Key{floor_div(points[i].x, size), floor_div(points[i].y, size)}].push_back(i);
+    bool merged = false;
+    for (const auto& [k, list] : cells) {
+        for (std::size_t i = 1; i < list.size(); ++i) merged |= sets.unite(list[0], list[i]);
+        for (std::int64_t dx = -2; dx <= 2; ++dx) {
+            for (std::int64_t dy = -2; dy <= 2; ++dy) {
+                // Each pair of cells once: the neighbour after this cell in (x, y) order.
+                if (dx < 0 || (dx == 0 && dy <= 0)) continue;
+                const auto it = cells.find(Key{k.x + dx, k.y + dy});
+                if (it == cells.end()) continue;
+                for (const std::uint32_t a : list) {
+                    for (const std::uint32_t b : it->second) {
+                        if (sets.find(a) != sets.find(b) && within(points[a], points[b], tol)) merged |= sets.unite(a, b);
+                    }
+                }
+            }
+        }
+    }
+    return merged;
+}
+
+// Drops consecutive repeats, the closing repeat included.
+void drop_repeats(std::vector<std::uint32_t>& ring) {
+    std::vector<std::uint32_t> out;
+    out.reserve(ring.size());
+    for (const std::uint32_t i : ring)
+        if (out.empty() || out.back() != i) out.push_back(i);
+    while (out.size() > 1 && out.back() == out.front()) out.pop_back();
+    ring = std::move(out);
+}
+
+struct Split {
+    std::uint32_t segment;
+    std::uint32_t point;
+    i128 along;  // (p - a) . (b - a), increasing from a to b
+};
+
+// One round: clusters, then points inserted into the edges they lie near. Returns whether
+// anything changed.
+bool snap_round(std::vector<IRing>& rings, std::int64_t tol) {
+    Indexed ix = index_points(rings);
+    UnionFind sets(ix.points.size());
+    bool changed = cluster_points(ix.points, tol, sets);
+    for (auto& r : ix.rings) {
+        for (std::uint32_t& i : r) i = sets.find(i);
+        drop_repeats(r);
+    }
+
+    // Distinct segments, each kept with its lower point index first.
+    std::unordered_map<std::uint64_t, std::uint32_t> segment_id;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> ends;
+    auto seg_key = [](std::uint32_t a, std::uint32_t b) {
+        return (static_cast<std::uint64_t>(std::min(a, b)) << 32) | std::max(a, b);
+    };
+    for (const auto& r : ix.rings) {
+        for (std::size_t k = 0; k < r.size() && r.size() > 1; ++k) {
+            const std::uint32_t a = r[k], b = r[(k + 1) % r.size()];
+            if (segment_id.try_emplace(seg_key(a, b), static_cast<std::uint32_t>(ends.size())).second)
+                ends.emplace_back(std::min(a, b), std::max(a, b));
+        }
+    }
+    // Points (those still in use) near an edge, strictly between its ends.
+    std::vector<bool> used(ix.points.size(), false);
+    for (const auto& r : ix.rings)
+        for (const std::uint32_t i : r) used[i] = true;
+    std::vector<std::uint32_t> near_points;
+    std::vector<IBox> point_boxes, segment_boxes;
+    for (std::uint32_t p = 0; p < ix.points.size(); ++p) {
+        if (!used[p]) continue;
+        const IPoint v = ix.points[p];
+        near_points.push_back(p);
+        point_boxes.push_back(IBox{v.x - tol, v.y - tol, v.x + tol, v.y + tol});
+    }
+    for (const auto& [a, b] : ends) {
+        IBox box;
+        box.widen(ix.points[a]);
+        box.widen(ix.points[b]);
+        segment_boxes.push_back(box);
+    }
+    std::vector<Split> splits;
+    const long double tol_l = static_cast<long double>(tol);
+    overlapping_pairs(point_boxes, segment_boxes, [&](std::uint32_t k, std::uint32_t s) {
+        const std::uint32_t p = near_points[k];
+        const auto [ia, ib] = ends[s];
+        if (ia == p || ib == p) return;
+        const IPoint v = ix.points[p], a = ix.points[ia], b = ix.points[ib];
+        const i128 dx = b.x - a.x, dy = b.y - a.y;
+        const i128 along = (v.x - a.x) * dx + (v.y - a.y) * dy;
+        const i128 len2 = dx * dx + dy * dy;
+        if (along <= 0 || along >= len2) return;
+        // Distance to the line: |cross| / |b - a| (rounded; a tolerance test).
+        const long double cross = static_cast<long double>(orient(a, b, v));
+        const long double len = std::sqrt(static_cast<long double>(len2));
+        if (std::fabs(cross) <= tol_l * len) splits.push_back(Split{s, p, along});
+    });
+    if (!splits.empty()) changed = true;
+
+    // Rewrite every ring from the indices, splitting edges where points were found.
+    std::sort(splits.begin(), splits.end(), [](const Split& l, const Split& r) {
+        return l.segment != r.segment ? l.segment < r.segment : l.along < r.along;
+    });
+    std::vector<std::uint32_t> first_split(ends.size() + 1, 0);
+    for (const Split& s : splits) ++first_split[s.segment + 1];
+    std::partial_sum(first_split.begin(), first_split.end(), first_split.begin());
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const auto& ids = ix.rings[r];
+        IRing out;
+        out.reserve(ids.size());
+        for (std::size_t k = 0; k < ids.size(); ++k) {
+            const std::uint32_t a = ids[k];
+            out.push_back(ix.points[a]);
+            if (ids.size() < 2) continue;
+            const std::uint32_t b = ids[(k + 1) % ids.size()];
+            const std::uint32_t s = segment_id.at(seg_key(a, b));
+            const std::uint32_t lo = first_split[s], hi = first_split[s + 1];
+            if (a < b) {
+                for (std::uint32_t j = lo; j < hi; ++j) out.push_back(ix.points[splits[j].point]);
+            } else {
+                for (std::uint32_t j = hi; j > lo; --j) out.push_back(ix.points[splits[j - 1].point]);
+            }
+        }
+        // Ring sizes changed only if something was merged or split.
+        rings[r] = std::move(out);
+    }
+    return changed;
+}
+
+}  // namespace
+
+bool snap_rings(std::vector<IRing>& rings, std::int64_t tolerance) {
+    bool changed = false;
+    for (int round = 0; round < kMaxRounds; ++round) {
+        if (!snap_round(rings, tolerance)) break;
+        changed = true;
+    }
+    return changed;
+}
+
+}  // namespace tavrix::ops
