@@ -23,7 +23,11 @@ struct WideSum {
         lo -= carry * (static_cast<i128>(1) << 100);
     }
     int sign() const { return hi != 0 ? (hi > 0 ? 1 : -1) : (lo > 0 ? 1 : 0); }
-    double value() const { return std::ldexp(static_cast<double>(hi), 100) + static_cast<double>(lo); }
+    double value() const {
+        // Exact in 128 bits while hi is small, which it is for any ring of fewer than 2^24 points.
+        if (hi > -(1 << 26) && hi < (1 << 26)) return static_cast<double>(static_cast<i128>(hi) * (static_cast<i128>(1) << 100) + lo);
+        return std::ldexp(static_cast<double>(hi), 100) + static_cast<double>(lo);
+    }
 };
 
 WideSum twice_area(std::span<const IPoint> ring) {
