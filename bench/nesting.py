@@ -18,9 +18,11 @@ import math
 import os
 import sys
 import tempfile
-import time
 
 import tavrix._tavrix as m
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))  # beside this script (run with -P)
+from many_loops import best_of  # noqa: E402
 
 SCALES = [float(a) for a in sys.argv[1:]] or [0.5, 1.0, 2.0, 4.0]
 
@@ -46,15 +48,6 @@ def dxf_circles(path, count):
     out += ["0", "ENDSEC", "0", "EOF"]
     with open(path, "w") as f:
         f.write("\n".join(out) + "\n")
-
-
-def best_of(f, runs=3):
-    best = math.inf
-    for _ in range(runs):
-        t = time.perf_counter()
-        f()
-        best = min(best, time.perf_counter() - t)
-    return best
 
 
 def main():

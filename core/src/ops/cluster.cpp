@@ -8,33 +8,10 @@
 
 #include "ops/box_index.hpp"
 #include "ops/box_sweep.hpp"
+#include "ops/union_find.hpp"
 
 namespace tavrix::ops {
 namespace {
-
-struct PointHash {
-    std::size_t operator()(const IPoint& p) const noexcept {
-        std::uint64_t h = static_cast<std::uint64_t>(p.x) * 0x9e3779b97f4a7c15ULL;
-        h ^= static_cast<std::uint64_t>(p.y) + 0x632be59bd9b4e019ULL + (h << 6) + (h >> 2);
-        return static_cast<std::size_t>(h * 0xbf58476d1ce4e5b9ULL ^ (h >> 31));
-    }
-};
-
-struct UnionFind {
-    std::vector<std::uint32_t> parent;
-    explicit UnionFind(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0u); }
-    std::uint32_t find(std::uint32_t i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    }
-    bool unite(std::uint32_t a, std::uint32_t b) {
-        a = find(a);
-        b = find(b);
-        if (a == b) return false;
-        parent[std::max(a, b)] = std::min(a, b);
-        return true;
-    }
-};
 
 // Whether p lies within `tol` of the closed segment a-b (rounded; a tolerance test).
 bool near_segment(IPoint p, IPoint a, IPoint b, std::int64_t tol) {
@@ -57,7 +34,7 @@ struct Ends {
     bool operator==(const Ends&) const = default;
 };
 struct EndsHash {
-    std::size_t operator()(const Ends& e) const noexcept { return PointHash()(e.a) * 0x9e3779b97f4a7c15ULL ^ PointHash()(e.b); }
+    std::size_t operator()(const Ends& e) const noexcept { return IPointHash()(e.a) * 0x9e3779b97f4a7c15ULL ^ IPointHash()(e.b); }
 };
 
 // An edge of a ring: its ends in ring order and the ring.
@@ -82,7 +59,7 @@ std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int
 
     // Rings that share a point are one cluster; a ring that passes a point twice meets itself.
     {
-        std::unordered_map<IPoint, std::uint32_t, PointHash> last_user;
+        std::unordered_map<IPoint, std::uint32_t, IPointHash> last_user;
         for (std::uint32_t r = 0; r < n; ++r) {
             if (rings[r].size() < 3) continue;
             for (const IPoint& p : rings[r]) {

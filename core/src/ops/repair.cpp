@@ -4,17 +4,10 @@
 #include <unordered_map>
 
 #include "ops/snap.hpp"
+#include "ops/union_find.hpp"
 
 namespace tavrix::ops {
 namespace {
-
-struct PointHash {
-    std::size_t operator()(const IPoint& p) const noexcept {
-        std::uint64_t h = static_cast<std::uint64_t>(p.x) * 0x9e3779b97f4a7c15ULL;
-        h ^= static_cast<std::uint64_t>(p.y) + 0x632be59bd9b4e019ULL + (h << 6) + (h >> 2);
-        return static_cast<std::size_t>(h * 0xbf58476d1ce4e5b9ULL ^ (h >> 31));
-    }
-};
 
 struct Edge {
     std::uint32_t from, to;
@@ -41,7 +34,7 @@ bool runs_straight(IPoint u, IPoint v, IPoint w) {
 }
 
 void drop_straight_vertices(std::vector<IRing>& rings) {
-    std::unordered_map<IPoint, std::uint32_t, PointHash> uses;
+    std::unordered_map<IPoint, std::uint32_t, IPointHash> uses;
     for (const IRing& r : rings)
         for (const IPoint& p : r) ++uses[p];
     for (IRing& r : rings) {
@@ -69,7 +62,7 @@ void drop_straight_vertices(std::vector<IRing>& rings) {
 std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance) {
     snap_rings(rings, tolerance);
 
-    std::unordered_map<IPoint, std::uint32_t, PointHash> id;
+    std::unordered_map<IPoint, std::uint32_t, IPointHash> id;
     std::vector<IPoint> points;
     std::vector<Edge> edges;
     for (const IRing& r : rings) {

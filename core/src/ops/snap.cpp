@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "ops/box_sweep.hpp"
+#include "ops/union_find.hpp"
 
 namespace tavrix::ops {
 namespace {
@@ -13,14 +14,6 @@ namespace {
 // Bound on the rounds of snapping: each round moves features by at most the tolerance, and in
 // practice the second round finds nothing left to do.
 constexpr int kMaxRounds = 8;
-
-struct PointHash {
-    std::size_t operator()(const IPoint& p) const noexcept {
-        std::uint64_t h = static_cast<std::uint64_t>(p.x) * 0x9e3779b97f4a7c15ULL;
-        h ^= static_cast<std::uint64_t>(p.y) + 0x632be59bd9b4e019ULL + (h << 6) + (h >> 2);
-        return static_cast<std::size_t>(h * 0xbf58476d1ce4e5b9ULL ^ (h >> 31));
-    }
-};
 
 std::int64_t floor_div(std::int64_t v, std::int64_t d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
 
@@ -37,7 +30,7 @@ struct Indexed {
 
 Indexed index_points(const std::vector<IRing>& rings) {
     Indexed out;
-    std::unordered_map<IPoint, std::uint32_t, PointHash> id;
+    std::unordered_map<IPoint, std::uint32_t, IPointHash> id;
     std::size_t total = 0;
     for (const IRing& r : rings) total += r.size();
     id.reserve(total);
@@ -55,24 +48,6 @@ Indexed index_points(const std::vector<IRing>& rings) {
     return out;
 }
 
-struct UnionFind {
-    std::vector<std::uint32_t> parent;
-    explicit UnionFind(std::size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0u); }
-    std::uint32_t find(std::uint32_t i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    }
-    // The smaller index stays the representative: the point met first.
-    bool unite(std::uint32_t a, std::uint32_t b) {
-        a = find(a);
-        b = find(b);
-        if (a == b) return false;
-        if (b < a) std::swap(a, b);
-        parent[b] = a;
-        return true;
-    }
-};
-
 // Points within the tolerance of each other, joined. Cells half the tolerance wide: two points
 // in one cell are within it, and a point within it of another is at most two cells away.
 bool cluster_points(const std::vector<IPoint>& points, std::int64_t tol, UnionFind& sets) {
@@ -82,7 +57,7 @@ bool cluster_points(const std::vector<IPoint>& points, std::int64_t tol, UnionFi
         bool operator==(const Key&) const = default;
     };
     struct KeyHash {
-        std::size_t operator()(const Key& k) const noexcept { return PointHash()(IPoint{k.x, k.y}); }
+        std::size_t operator()(const Key& k) const noexcept { return IPointHash()(IPoint{k.x, k.y}); }
     };
     std::unordered_map<Key, std::vector<std::uint32_t>, KeyHash> cells;
     cells.reserve(points.size());
