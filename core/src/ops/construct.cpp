@@ -2,10 +2,11 @@
 //
 // A Boolean operation over every ring at once costs the scan-line algorithm the number of scan
 // lines times the number of rings they cross, which nested rings or a row of voids make
-// quadratic or worse. Here the rings are snapped together, then grouped into clusters of rings
-// whose boundaries touch or cross (directly or through others). Clusters do not meet, so they
-// nest like plain rings: each lies inside one face of any other, and which rings hold it is
-// decided once, from one of its points, against its smallest container. A cluster of one ring
+// quadratic or worse. Here the rings are first grouped into clusters of rings whose boundaries
+// touch, cross or come within the vertex tolerance (directly or through others; ops/cluster.hpp),
+// and only the rings of a cluster are snapped together. Clusters do not meet, so they nest like
+// plain rings: each lies inside one face of any other, and which rings hold it is decided once,
+// from one of its points, against its smallest container. A cluster of one ring
 // that neither touches nor crosses itself needs no Boolean operation at all: it is a boundary of
 // the region or not, depending on whether the region differs on its two sides. Only the
 // clusters of several rings (parts that share edges, holes touching their outline, rings that
