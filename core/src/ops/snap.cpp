@@ -52,33 +52,37 @@ Indexed index_points(const std::vector<IRing>& rings) {
 // in one cell are within it, and a point within it of another is at most two cells away.
 bool cluster_points(const std::vector<IPoint>& points, std::int64_t tol, UnionFind& sets) {
     const std::int64_t size = std::max<std::int64_t>(tol / 2, 1);
-    struct Key {
-        std::int64_t x, y;
-        bool operator==(const Key&) const = default;
+    // The points sorted by cell: a cell is a run, found again by a binary search.
+    struct Entry {
+        std::int64_t cx, cy;
+        std::uint32_t point;
+        bool operator<(const Entry& o) const { return cx != o.cx ? cx < o.cx : (cy != o.cy ? cy < o.cy : point < o.point); }
     };
-    struct KeyHash {
-        std::size_t operator()(const Key& k) const noexcept { return IPointHash()(IPoint{k.x, k.y}); }
-    };
-    std::unordered_map<Key, std::vector<std::uint32_t>, KeyHash> cells;
-    cells.reserve(points.size());
+    std::vector<Entry> entries;
+    entries.reserve(points.size());
     for (std::uint32_t i = 0; i < points.size(); ++i)
-        cells[Key{floor_div(points[i].x, size), floor_div(points[i].y, size)}].push_back(i);
+        entries.push_back(Entry{floor_div(points[i].x, size), floor_div(points[i].y, size), i});
+    std::sort(entries.begin(), entries.end());
     bool merged = false;
-    for (const auto& [k, list] : cells) {
-        for (std::size_t i = 1; i < list.size(); ++i) merged |= sets.unite(list[0], list[i]);
-        for (std::int64_t dx = -2; dx <= 2; ++dx) {
+    for (std::size_t start = 0; start < entries.size();) {
+        std::size_t end = start;
+        while (end < entries.size() && entries[end].cx == entries[start].cx && entries[end].cy == entries[start].cy) ++end;
+        for (std::size_t k = start + 1; k < end; ++k) merged |= sets.unite(entries[start].point, entries[k].point);
+        for (std::int64_t dx = 0; dx <= 2; ++dx) {
             for (std::int64_t dy = -2; dy <= 2; ++dy) {
                 // Each pair of cells once: the neighbour after this cell in (x, y) order.
-                if (dx < 0 || (dx == 0 && dy <= 0)) continue;
-                const auto it = cells.find(Key{k.x + dx, k.y + dy});
-                if (it == cells.end()) continue;
-                for (const std::uint32_t a : list) {
-                    for (const std::uint32_t b : it->second) {
+                if (dx == 0 && dy <= 0) continue;
+                const Entry key{entries[start].cx + dx, entries[start].cy + dy, 0};
+                for (auto it = std::lower_bound(entries.begin(), entries.end(), key);
+                     it != entries.end() && it->cx == key.cx && it->cy == key.cy; ++it) {
+                    for (std::size_t k = start; k < end; ++k) {
+                        const std::uint32_t a = entries[k].point, b = it->point;
                         if (sets.find(a) != sets.find(b) && within(points[a], points[b], tol)) merged |= sets.unite(a, b);
                     }
                 }
             }
         }
+        start = end;
     }
     return merged;
 }
