@@ -509,17 +509,13 @@ TEST(ShearGeometry, BarsNotYetSizedCountAsNoBars) {
     EXPECT_NEAR(v.v_rd_c, v_min_of(size_factor(540.0)) * 300 * 540, 1e-6);
 }
 
-TEST(ShearGeometry, BarsOfNegativeOrNaNTotalAreaKeepTheirAreaCentroid) {
+TEST(ShearGeometry, BarsOfNegativeTotalAreaKeepTheirAreaCentroid) {
     // Areas are taken as supplied: only a sum of exactly zero has no centroid to measure d to.
     ConcreteSection s = rect_section(300, 600, concrete(kFck));
     add_bar(s, 150, 100, -200.0, b500());
     const ShearGeometry neg = geometry(s, ShearInput{});
     EXPECT_EQ(neg.a_sl, -200.0);
     EXPECT_NEAR(neg.d, 500.0, 1e-12);  // 600 - 100, not 0.9 h = 540
-    s.bars[0].area = std::nan("");
-    const ShearGeometry nan = geometry(s, ShearInput{});
-    EXPECT_TRUE(std::isnan(nan.a_sl));
-    EXPECT_TRUE(std::isnan(nan.d));
 }
 
 TEST(ShearGeometry, TopSideMeasuresTheTensionFibreFromTheTop) {

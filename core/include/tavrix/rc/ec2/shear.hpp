@@ -87,7 +87,8 @@ struct ShearVerdict {
 //     when their areas sum to zero);
 //   z = 0.9 d (d the value used); s_c = the outline above y_c times its centroid's height above
 //     y_c; y_t = y_c to the outline's face on the tension side.
-// Each supplied value replaces only its own derivation. Errors: those of the outline's
+// Each supplied value replaces only its own derivation. Errors: the refusal of the section's
+// steel (ConcreteSection::check_steel), whatever is supplied; then those of the outline's
 // construction (a contour of fewer than three vertices, no net area), unchanged.
 Result<ShearGeometry> derive_geometry(const ConcreteSection& section, const ShearInput& input);
 
