@@ -81,7 +81,7 @@ def test_an_axial_force_that_is_not_a_number_is_refused(name, prestress):
     assert refusal(lambda: call(beam(), NAN, prestress())) == "unsupported operation: target n is not a number"
 
 
-def test_the_issued_cases_are_refused_rather_than_answered_elsewhere():
+def test_a_nan_axial_force_is_refused_rather_than_answered_elsewhere():
     s = beam()
     for call in (lambda: s.ultimate_bending(0.0, NAN), lambda: s.biaxial(NAN, 24),
                  lambda: s.size_reinforcement(NAN, 1e8, 0.0)):
@@ -201,7 +201,7 @@ def test_the_steel_is_stored_as_supplied():
     s = beam()
     s.add_bar(50.0, 50.0, INF, B500)
     assert s.bars[4] == (50.0, 50.0, INF, False)
-    # The issued case: no answer at another axial force.
+    # No answer at another axial force.
     assert refusal(lambda: s.ultimate_bending(0, 0)) == (
         "unsupported operation: bar 4 has an area that is not a finite number")
 

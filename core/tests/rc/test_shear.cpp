@@ -314,7 +314,7 @@ INSTANTIATE_TEST_SUITE_P(ShearResistance, InclinedLinks,
                                            InclinedCase{60.0, 0.78, 0.0, false}, InclinedCase{60.0, 0.80, 1.0, true},
                                            InclinedCase{60.0, 1.10, 1.0, true}));
 
-TEST(ShearResistance, TheIssuedBeamAt45DegreesResistsWhatBothResistancesCarry) {
+TEST(ShearResistance, AOneBarBeamWith45DegreeLinksResistsWhatBothResistancesCarry) {
     // 898 128 N = 0.7 X: Eq 6.14 at the flattest admissible strut gives V_Ed exactly, and
     // 4 mm2/mm of 45 degree links far more; the section passes.
     ShearInput in = with_v(898128.0);
