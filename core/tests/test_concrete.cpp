@@ -414,4 +414,41 @@ TEST(ConcreteModifiers, AgedStrengthRederivesTheGrade) {
     EXPECT_DOUBLE_EQ(tavrix::material::concrete::beta_cc(0.25, kInf), std::exp(0.25));
 }
 
+TEST(ConcreteModifiers, AgedStrengthStopsRisingAt28DaysWhileTheModulusAges) {
+    // EN 1992-1-1 3.1.2(5): f_ck(t) = f_cm(t) - 8 before 28 days, f_ck from then on; Eq 3.1, 3.2:
+    // f_cm(t) = exp(s (1 - sqrt(28 / t))) f_cm; Eq 3.5: E_cm(t) = (f_cm(t) / f_cm)^0.3 E_cm with
+    // E_cm = 22000 (f_cm / 10)^0.3 (Table 3.1).
+    for (const double f_ck : {30.0, 50.0, 70.0}) {
+        const double f_cm = f_ck + 8.0;
+        const ConcreteMaterial base = ConcreteMaterial::eurocode(f_ck, 1.5, 1.0).with_law(ConcreteLaw::Sargin);
+        for (const double t : {7.0, 28.0, 365.0, kInf}) {
+            SCOPED_TRACE(f_ck);
+            SCOPED_TRACE(t);
+            const double beta = std::exp(0.25 * (1.0 - std::sqrt(28.0 / t)));
+            const double f_ck_t = t < 28.0 ? beta * f_cm - 8.0 : f_ck;
+            const ConcreteMaterial aged = base.with_aged_strength(0.25, t);
+            const ConcreteMaterial grade_t = ConcreteMaterial::eurocode(f_ck_t, 1.5, 1.0);
+            EXPECT_NEAR(aged.f_ck, f_ck_t, 1e-12 * f_ck);
+            EXPECT_NEAR(aged.f_cd, f_ck_t / 1.5, 1e-12 * f_ck);
+            for (const auto field : {&ConcreteMaterial::f_ctm, &ConcreteMaterial::eps_c2, &ConcreteMaterial::eps_cu2,
+                                     &ConcreteMaterial::n, &ConcreteMaterial::eps_c1, &ConcreteMaterial::eps_cu1,
+                                     &ConcreteMaterial::k_sargin, &ConcreteMaterial::eps_c3, &ConcreteMaterial::eps_cu3})
+                EXPECT_NEAR(aged.*field, grade_t.*field, 1e-12 * std::fabs(grade_t.*field));
+            EXPECT_NEAR(aged.e_cm, std::pow(beta, 0.3) * 22000.0 * std::pow(f_cm / 10.0, 0.3), 1e-9);
+            EXPECT_EQ(aged.law, ConcreteLaw::Sargin);
+        }
+    }
+    // From 28 days on the modulus is the aged one exactly, and the rest the grade's, bit for bit.
+    const ConcreteMaterial c50 = ConcreteMaterial::eurocode(50, 1.5, 1.0);
+    const ConcreteMaterial old = c50.with_aged_strength(0.38, 365);
+    EXPECT_EQ(old.e_cm, tavrix::material::concrete::aged_modulus(0.38, 365, 58.0));
+    ConcreteMaterial same = old;
+    same.e_cm = c50.e_cm;
+    EXPECT_EQ(same.f_ck, c50.f_ck);
+    EXPECT_EQ(same.eps_cu2, 0.0035);  // a normal-strength grade still
+    EXPECT_EQ(same.n, 2.0);
+    EXPECT_EQ(same.e_cd, c50.e_cd);
+    EXPECT_EQ(same.breaks, c50.breaks);
+}
+
 }  // namespace

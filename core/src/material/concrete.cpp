@@ -18,6 +18,8 @@ double beta_cc(double s, double t) noexcept {
 
 double e_cm_28(double f_cm) noexcept { return 22000.0 * std::pow(f_cm / 10.0, 0.3); }
 
+double aged_modulus(double s, double t, double f_cm) noexcept { return std::pow(beta_cc(s, t), 0.3) * e_cm_28(f_cm); }
+
 }  // namespace concrete
 
 ConcreteMaterial ConcreteMaterial::eurocode(double f_ck, double gamma_c, double alpha_cc) {
@@ -219,6 +221,12 @@ ConcreteMaterial ConcreteMaterial::with_law(ConcreteLaw new_law) const {
 ConcreteMaterial ConcreteMaterial::with_aged_strength(double s, double t) const {
     // A user curve has no grade to re-derive.
     if (specifique) return *this;
+    if (t >= 28.0) {
+        // Only the modulus goes on ageing: the strength of the grade is what design may count on.
+        ConcreteMaterial m = eurocode(f_cm - 8.0, gamma_c, alpha_cc).with_law(law);
+        m.e_cm = concrete::aged_modulus(s, t, f_cm);
+        return m;
+    }
     const double f_cm_t = concrete::beta_cc(s, t) * f_cm;
     return eurocode(f_cm_t - 8.0, gamma_c, alpha_cc).with_law(law);
 }

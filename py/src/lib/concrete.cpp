@@ -53,9 +53,7 @@ Ref specifique(Args& a) {
 // ---- closed forms of the binding layer; none of them validates its inputs
 
 // Ecm(t) = beta_cc(s, t)^0.3 E_cm,28, the 28-day modulus recomputed from f_cm.
-double aged_modulus_of(const ConcreteMaterial& m, double s, double t) {
-    return std::pow(grade::beta_cc(s, t), 0.3) * grade::e_cm_28(m.f_cm);
-}
+double aged_modulus_of(const ConcreteMaterial& m, double s, double t) { return grade::aged_modulus(s, t, m.f_cm); }
 
 // The weighted short/long-term modulus: pond E_t + (1 - pond) E_d, with E_t the aged modulus
 // and E_d the effective modulus whose creep refers to the 28-day tangent 1.05 E_cm,28. An

@@ -36,6 +36,10 @@ double beta_cc(double s, double t) noexcept;
 // 28-day mean modulus E_cm = 22000 (f_cm / 10)^0.3 (Table 3.1).
 double e_cm_28(double f_cm) noexcept;
 
+// The modulus at age t, E_cm(t) = beta_cc(s, t)^0.3 E_cm of the 28-day mean strength f_cm
+// (Eq 3.5).
+double aged_modulus(double s, double t, double f_cm) noexcept;
+
 }  // namespace concrete
 
 struct ConcreteMaterial {
@@ -103,9 +107,12 @@ struct ConcreteMaterial {
     // A copy on another law, its break-points rebuilt; every other field unchanged.
     ConcreteMaterial with_law(ConcreteLaw law) const;
 
-    // The same grade at age t (days): f_cm(t) = beta_cc(s, t) f_cm, f_ck(t) = f_cm(t) - 8,
-    // rebuilt with this material's partial factors and law; every override is dropped. A
-    // material holding a user curve comes back unchanged.
+    // The same grade at age t (days), rebuilt with this material's partial factors and law;
+    // every override is dropped. Before 28 days the grade of f_ck(t) = f_cm(t) - 8 with
+    // f_cm(t) = beta_cc(s, t) f_cm (its modulus included); from 28 days on (3.1.2(5)) the
+    // strength no longer rises: the grade of f_cm - 8, whose f_cd, f_ctm, strain limits, n and
+    // Sargin k (and e_cd) stay, with the modulus e_cm = aged_modulus(s, t, f_cm). A material
+    // holding a user curve comes back unchanged.
     ConcreteMaterial with_aged_strength(double s, double t) const;
 };
 

@@ -40,9 +40,12 @@ Scales solver_scales(const ConcreteSection& section);
 // (a NaN residual never passes), at most 100 updates. Without `tendons` the tendons carry
 // nothing.
 //
-// Errors (SingularWarpingSystem): "plane-section equilibrium did not converge" after 100
-// updates; "equilibrium diverged (non-finite deformation)" when an update is not finite; the
-// dense solver's "dense system is numerically singular" passed on unchanged.
+// Errors: first, before any integration, the UnsupportedOperation refusals of a target
+// component that is not a number (check_effort) and of the section's steel
+// (ConcreteSection::check_steel); then (SingularWarpingSystem) "plane-section equilibrium did
+// not converge" after 100 updates; "equilibrium diverged (non-finite deformation)" when an
+// update is not finite; the dense solver's "dense system is numerically singular" passed on
+// unchanged.
 Result<PlaneSolution> solve_plane_inner(const ConcreteSection& section, const std::array<double, 3>& target,
                                         const StrainPlane& start,
                                         std::optional<std::span<const ResolvedTendon>> tendons);
@@ -51,7 +54,9 @@ Result<PlaneSolution> solve_plane_inner(const ConcreteSection& section, const st
 // +-0.05 doubled up to 40 times (a NaN product counts as a bracket), then at most 200
 // bisection steps down to a width of 1e-14; the bisection itself never fails.
 //
-// Error (SingularWarpingSystem): "axial root-find: could not bracket the target force".
+// Errors: UnsupportedOperation "target n is not a number" and the refusal of the section's
+// steel (ConcreteSection::check_steel), before any integration; SingularWarpingSystem "axial
+// root-find: could not bracket the target force".
 Result<double> solve_axial_inner(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
                                  double chi_x, double chi_y, double n_target);
 

@@ -91,8 +91,9 @@ BiaxialDiagram assemble(double n, std::span<const DiagramPoint> points);
 // orientations are left out and the points gathered in orientation order, so the diagram does
 // not depend on the number of workers.
 //
-// Error: UnsupportedOperation "n_points <count> exceeds the supported maximum 1000000" for an
-// absurd count, refused before anything is allocated; nothing else fails.
+// Errors (UnsupportedOperation), before anything is allocated: "n_points <count> exceeds the
+// supported maximum 1000000" for an absurd count; "target n is not a number"; the refusal of
+// the section's steel (ConcreteSection::check_steel). Nothing else fails.
 Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64_t n_points,
                                      std::optional<std::span<const ResolvedTendon>> tendons, double n);
 

@@ -135,6 +135,14 @@ struct ConcreteSection {
     // A deep copy (every field is a value, so this is the copy constructor).
     ConcreteSection clone() const { return *this; }
 
+    // The refusal of steel that no analysis can integrate, asked by every analysis that reads
+    // the bars or tendons (storing checks nothing): UnsupportedOperation "bar {} has an area
+    // that is not a finite number", "bar {} has a position that is not a finite number", then
+    // "tendon {} has an area ...", "... a position ..." and "tendon {} has a duct diameter that
+    // is not a finite number", for the first such bar in order, else the first such tendon,
+    // indices counting from 0.
+    Result<void> check_steel() const;
+
     // The whole section from a half or a quarter drawn against the coordinate axes, reflected
     // by the mirror steps of `symmetry` (defined with the other symmetry code):
     //   outline: the outer contour less the holes, completed by union with its images; it must

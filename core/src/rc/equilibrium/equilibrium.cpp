@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tavrix/linalg.hpp"
+#include "tavrix/rc/efforts.hpp"
 
 namespace tavrix::rc::equilibrium {
 
@@ -21,6 +22,8 @@ Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const std::arr
                                         const StrainPlane& start,
                                         std::optional<std::span<const ResolvedTendon>> tendons) {
     constexpr std::uint32_t kMaxUpdates = 100;
+    if (auto ok = check_effort(target); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = s.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
     const Scales sc = solver_scales(s);
     const double tol_n = (std::fabs(target[0]) + sc.force) * 1e-9;
     const double tol_my = (std::fabs(target[1]) + sc.length * sc.force) * 1e-9;
@@ -48,6 +51,8 @@ Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const std::arr
 
 Result<double> solve_axial_inner(const ConcreteSection& s, std::optional<std::span<const ResolvedTendon>> tendons,
                                  double chi_x, double chi_y, double n_target) {
+    if (auto ok = check_axial(n_target); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = s.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
     monomial::Workspace ws;
     const auto f = [&](double e) {
         return monomial::integrate_prestressed(s, {e, chi_x, chi_y}, tendons, ws).n - n_target;

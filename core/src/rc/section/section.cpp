@@ -1,6 +1,8 @@
 #include "tavrix/rc/section.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 #include <utility>
 
 namespace tavrix::rc {
@@ -128,6 +130,27 @@ void ConcreteSection::add_zone_band(std::string name, int axis, double lo, doubl
         if (lo <= c && c <= hi) selected.push_back(i);  // false for a NaN coordinate
     }
     add_zone(std::move(name), std::move(selected), true);
+}
+
+Result<void> ConcreteSection::check_steel() const {
+    // A non-finite area or position would reach every integral as an infinite or NaN force,
+    // and the bisections that find an ultimate plane take such a residual for a sign change.
+    const auto refuse = [](const char* what, std::size_t index, const char* quantity) {
+        return fail(ErrorKind::UnsupportedOperation,
+                    std::string(what) + " " + std::to_string(index) + " has " + quantity + " that is not a finite number");
+    };
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const Bar& b = bars[i];
+        if (!std::isfinite(b.area)) return refuse("bar", i, "an area");
+        if (!std::isfinite(b.x) || !std::isfinite(b.y)) return refuse("bar", i, "a position");
+    }
+    for (std::size_t i = 0; i < tendons.size(); ++i) {
+        const Tendon& t = tendons[i];
+        if (!std::isfinite(t.area)) return refuse("tendon", i, "an area");
+        if (!std::isfinite(t.x) || !std::isfinite(t.y)) return refuse("tendon", i, "a position");
+        if (!std::isfinite(t.duct_dia)) return refuse("tendon", i, "a duct diameter");
+    }
+    return {};
 }
 
 }  // namespace tavrix::rc

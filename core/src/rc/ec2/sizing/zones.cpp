@@ -11,6 +11,7 @@
 
 #include "tavrix/linalg.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
+#include "tavrix/rc/efforts.hpp"
 #include "tavrix/user_count.hpp"
 
 namespace tavrix::rc::ec2 {
@@ -313,6 +314,11 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
         return fail(ErrorKind::UnsupportedOperation, programme_size_message(targets.size(), points.size()));
     if (auto ok = check_user_count("max_iter", options.max_iter, kMaxIterations); !ok)
         return std::unexpected(ok.error());
+    // What no equilibrium can carry, before the first one is sought.
+    for (const SizingTarget& t : targets)
+        if (auto ok = check_effort(t.target, "target '" + t.name + "'"); !ok)
+            return std::unexpected(std::move(ok.error()));
+    if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
     const std::size_t n_points = points.size();
 
     const double length = length_scale(section);
