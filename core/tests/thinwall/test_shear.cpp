@@ -221,3 +221,12 @@ TEST(ShearStress, TheClosingConstantsAreSolvedBeforeTheTorsion) {
     EXPECT_EQ(failure(uniform_torsion(g)), "uniform torsion: degenerate twist (eta ~ 0)");
     EXPECT_EQ(failure(analyze(g)), "uniform torsion: degenerate twist (eta ~ 0)");
 }
+
+TEST(ShearCentre, ATubeWithOneWallTaperedByTwoUlpsHasItAtItsCentre) {
+    const double a = 200, t = 10, t2 = 10.000000000000004;
+    const WallGraph g = built({{0, 0}, {a, 0}, {a, a}, {0, a}}, {{0, 1, t, t2}, {1, 2, t, t}, {2, 3, t, t}, {3, 0, t, t}});
+    const ShearResults r = field_of(g).results();
+    const AreaMoments m = g.area_moments();
+    EXPECT_NEAR(m.cx + r.shear_centre.x, a / 2, 1e-9 * a);
+    EXPECT_NEAR(m.cy + r.shear_centre.y, a / 2, 1e-9 * a);
+}

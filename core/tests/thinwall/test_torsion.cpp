@@ -132,6 +132,16 @@ TEST(UniformTorsion, AnIShapedTreeHasNoCellFlow) {
     EXPECT_NEAR(u.k0, k0, 1e-9 * k0);
 }
 
+TEST(UniformTorsion, ATubeWithOneWallTaperedByTwoUlpsFollowsBredt) {
+    // The thicknesses of the first wall differ by rounding: Bredt's a^3 t all the same.
+    const double a = 200, t = 10, t2 = 10.000000000000004;
+    ASSERT_GT(std::fabs(t2 - t), 2.220446049250313e-16 * t2);
+    const UniformTorsion u =
+        solved(built({{0, 0}, {a, 0}, {a, a}, {0, a}}, {{0, 1, t, t2}, {1, 2, t, t}, {2, 3, t, t}, {3, 0, t, t}}));
+    EXPECT_NEAR(u.k1, a * a * a * t, 1e-13 * a * a * a * t);
+    EXPECT_NEAR(u.k0, 4 * a * t * t * t / 3, 1e-13 * a * t * t * t);
+}
+
 TEST(UniformTorsion, ANonFiniteCoordinateIsADegenerateTwist) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (double bad : {nan, std::numeric_limits<double>::infinity()}) {

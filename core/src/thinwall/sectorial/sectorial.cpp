@@ -80,15 +80,10 @@ SectorialProperties solve_sectorial(const WallGraph& graph, const UniformTorsion
     // omega at the rule's points of every wall: omega(s) = omega_a + s M / L - K phi F(s), with
     // F(s) the integral of ds / e up to s; the thickness there is the shear field's.
     for (std::size_t w = 0; w < nw; ++w) {
-        const Wall& wall = walls[w];
         const double l = field.walls[w].l;
-        const bool uniform = graph.is_uniform(w);
         for (std::size_t i = 0; i < kPoints; ++i) {
             const double s = l * kRuleAt[i];
-            const double f = uniform ? s / wall.t_a
-                                     : std::log((s * (wall.t_b - wall.t_a) / l + wall.t_a) / wall.t_a) * l /
-                                           (wall.t_b - wall.t_a);
-            at_points[w * kPoints + i] = out.omega[wall.a] + s * swept[w] / l - flow[w] * f;
+            at_points[w * kPoints + i] = out.omega[walls[w].a] + s * swept[w] / l - flow[w] * graph.wall_s_to(w, s);
         }
     }
     double s_first = 0.0;
