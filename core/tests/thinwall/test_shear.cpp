@@ -222,6 +222,52 @@ TEST(ShearStress, TheClosingConstantsAreSolvedBeforeTheTorsion) {
     EXPECT_EQ(failure(analyze(g)), "uniform torsion: degenerate twist (eta ~ 0)");
 }
 
+struct SlenderCase {
+    const char* what;
+    WallGraph (*make)();
+};
+
+class SlenderShear : public ::testing::TestWithParam<SlenderCase> {};
+
+TEST_P(SlenderShear, TheFlowsCarryTheAppliedShearAndNoTorqueAboutTheShearCentre) {
+    // Walls of L / t from 1e3 to 1e6: the flows of (vx, vy) through the shear centre add up to
+    // (vx, vy) and turn nothing about it.
+    const WallGraph g = GetParam().make();
+    const double vx = 3e3, vy = -5e3;
+    const ShearResults r = field_of(g).results();
+    const AreaMoments m = g.area_moments();
+    const Carried c = carried(g, stress_of(g, net(vx, vy, 0), 21), {m.cx + r.shear_centre.x, m.cy + r.shear_centre.y});
+    EXPECT_NEAR(c.fx, vx, 1e-9 * vx) << GetParam().what;
+    EXPECT_NEAR(c.fy, vy, 1e-9 * -vy) << GetParam().what;
+    double size = 0;
+    for (const Point& p : g.nodes()) size = std::max(size, std::hypot(p.x - m.cx, p.y - m.cy));
+    EXPECT_NEAR(c.moment, 0, 1e-9 * -vy * size) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShearStress, SlenderShear,
+    ::testing::Values(SlenderCase{"angle of two 5000 mm legs 0.4 thick", [] { return equal_angle(5000, 0.4); }},
+                      SlenderCase{"angle of two 24 m legs 0.5 thick", [] { return equal_angle(24000, 0.5); }},
+                      SlenderCase{"angle of t over L 1e-6", [] { return equal_angle(5000, 0.005); }},
+                      SlenderCase{"chain of 300 walls 0.5 thick", [] { return zigzag(300, 20, 10, 0.5); }},
+                      SlenderCase{"chain of 1000 walls 0.5 thick", [] { return zigzag(1000, 20, 10, 0.5); }},
+                      SlenderCase{"tube and outstands of t over L 1e-6",
+                                  [] {
+                                      return built({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {-1000, 0}},
+                                                   {{0, 1, 1e-3, 1e-3}, {1, 2, 1e-3, 1e-3}, {2, 3, 1e-3, 1e-3},
+                                                    {3, 0, 1e-3, 1e-3}, {4, 0, 1e-3, 1e-3}});
+                                  }}),
+    NamedByWhat{});
+
+TEST(ShearCentre, ASlenderAnglesLiesAtTheCornerWhereItsLegsMeet) {
+    // Centroid of two equal legs at (l/4, l/4): the corner is (-l/4, -l/4) from it.
+    for (const double t : {0.4, 0.005}) {
+        const ShearResults r = field_of(equal_angle(5000, t)).results();
+        EXPECT_NEAR(r.shear_centre.x, -1250, 1e-9 * 1250) << t;
+        EXPECT_NEAR(r.shear_centre.y, -1250, 1e-9 * 1250) << t;
+    }
+}
+
 TEST(ShearCentre, ATubeWithOneWallTaperedByTwoUlpsHasItAtItsCentre) {
     const double a = 200, t = 10, t2 = 10.000000000000004;
     const WallGraph g = built({{0, 0}, {a, 0}, {a, a}, {0, a}}, {{0, 1, t, t2}, {1, 2, t, t}, {2, 3, t, t}, {3, 0, t, t}});

@@ -124,12 +124,55 @@ TEST(UniformTorsion, ScalingBy10ScalesKByTenToTheFourLeverByAHundredAndFlowByAHu
     }
 }
 
-TEST(UniformTorsion, AnIShapedTreeHasNoCellFlow) {
+TEST(UniformTorsion, AnIShapedTreeHasNoCellFlowAtAll) {
     const UniformTorsion u = solved(i_section(150, 10.7, 289.3, 7.1));
-    EXPECT_NEAR(u.k1, 0, 1e-9 * u.k);
-    for (double p : u.phi) EXPECT_NEAR(p, 0, 1e-12 / u.k);
+    EXPECT_EQ(u.k1, 0);
+    for (double p : u.phi) EXPECT_EQ(p, 0);
     const double k0 = 2 * 150 * std::pow(10.7, 3) / 3 + 289.3 * std::pow(7.1, 3) / 3;
-    EXPECT_NEAR(u.k0, k0, 1e-9 * k0);
+    EXPECT_NEAR(u.k0, k0, 1e-15 * k0);
+    EXPECT_EQ(u.k, u.k0);
+}
+
+struct SlenderGraph {
+    const char* what;
+    WallGraph (*make)();
+};
+
+class SlenderOpenGraph : public ::testing::TestWithParam<SlenderGraph> {};
+
+TEST_P(SlenderOpenGraph, IsSolvedWithItsWallsConstantExactly) {
+    // Lengths of 1e3 to 1e6 thicknesses: no cell, so the constant is the sum of L t^3 / 3.
+    const WallGraph g = GetParam().make();
+    const UniformTorsion u = solved(g);
+    const double k = open_torsion_constant(g);
+    EXPECT_NEAR(u.k, k, 1e-13 * k) << GetParam().what;
+    EXPECT_EQ(u.k1, 0);
+    for (double p : u.phi) EXPECT_EQ(p, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    UniformTorsion, SlenderOpenGraph,
+    ::testing::Values(SlenderGraph{"angle of two 5000 mm legs 0.4 thick", [] { return equal_angle(5000, 0.4); }},
+                      SlenderGraph{"angle of two 24 m legs 0.5 thick", [] { return equal_angle(24000, 0.5); }},
+                      SlenderGraph{"angle of two 500 mm legs 0.05 thick", [] { return equal_angle(500, 0.05); }},
+                      SlenderGraph{"angle of t over L 1e-6", [] { return equal_angle(5000, 0.005); }},
+                      SlenderGraph{"chain of 300 walls 0.5 thick", [] { return zigzag(300, 20, 10, 0.5); }},
+                      SlenderGraph{"chain of 1000 walls 0.5 thick", [] { return zigzag(1000, 20, 10, 0.5); }}),
+    NamedByWhat{});
+
+TEST(UniformTorsion, ATubeOfTOverL1eMinus6WithOutstandsFollowsBredt) {
+    // Square cell of side a, t = a 1e-6, and two outstands of length a from opposite corners.
+    const double a = 1000, t = 1e-3;
+    const UniformTorsion u = solved(built({{0, 0}, {a, 0}, {a, a}, {0, a}, {-a, 0}, {2 * a, a}},
+                                          {{0, 1, t, t}, {1, 2, t, t}, {2, 3, t, t}, {3, 0, t, t}, {4, 0, t, t},
+                                           {2, 5, t, t}}));
+    const double k1 = a * a * a * t;  // 4 A^2 / (4 a / t)
+    const double k0 = 6 * a * t * t * t / 3;
+    EXPECT_NEAR(u.k1, k1, 1e-13 * k1);
+    EXPECT_NEAR(u.k0, k0, 1e-15 * k0);
+    for (std::size_t w = 0; w < 4; ++w) EXPECT_NEAR(u.phi[w], (u.k1 / u.k) / (2 * a * a), 1e-13 / (a * a)) << w;
+    EXPECT_EQ(u.phi[4], 0);
+    EXPECT_EQ(u.phi[5], 0);
 }
 
 TEST(UniformTorsion, ATubeWithOneWallTaperedByTwoUlpsFollowsBredt) {
