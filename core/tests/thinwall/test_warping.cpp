@@ -182,34 +182,176 @@ TEST(EndWords, AliasesAreMatchedAsGivenWithNameForDebug) {
     EXPECT_EQ(end_name(EndCondition::Forked), "Forked");
 }
 
-TEST(TorsionShear, AHomogeneousOpenSectionCarriesNoTotalMidFibreStress) {
+namespace {
+
+// The IPE of the cantilever case by its closed-form constants: St-Venant's sum of L t^3 / 3
+// and Vlasov's t_f b^3 h^2 / 24.
+constexpr double kB = 150, kTf = 10.7, kH = 289.3, kTw = 7.1;
+const double kIpeK = 2 * kB * kTf * kTf * kTf / 3 + kH * kTw * kTw * kTw / 3;
+const double kIpeIomega = kTf * kB * kB * kB * kH * kH / 24;
+
+// A clamped-free cantilever under an end torque T carries t3 = k T cosh(l (L - x)) / cosh(l L)
+// by warping, l = sqrt(G K k / (E I_omega)), k the Benscoter factor (1 for an open section).
+double cantilever_t3(double k_section, double i_omega, double k, double torque, double length, double x) {
+    const double l = std::sqrt(kG * k_section * k / (210000 * i_omega));
+    return k * torque * std::cosh(l * (length - x)) / std::cosh(l * length);
+}
+
+// Vlasov's flange shear of an I carrying t3 by warping: the flanges bend laterally under the
+// forces +-t3/h, with the parabolic flow 6 t3 u (b - u) / (b^3 h) at u from a flange tip, the
+// flange of y = 0 towards +x and the other towards -x (a counter-clockwise couple).
+double flange_stress(double t3, double u) { return 6 * t3 * u * (kB - u) / (kTf * kB * kB * kB * kH); }
+
+// The flanges' stresses against that closed form (walls 0, 1 at y = 0, walls 2, 3 at y = h,
+// each pair from the left tip), and a web without warping shear.
+void expect_vlasov_flanges(const std::vector<WallStress>& tau, double t3) {
+    const double peak = 1.5 * t3 / (kB * kH * kTf);
+    for (std::size_t w = 0; w < 4; ++w) {
+        const double sign = w < 2 ? 1 : -1, from_tip = w % 2 == 0 ? 0 : kB / 2;
+        for (std::size_t i = 0; i < tau[w].s.size(); ++i)
+            EXPECT_NEAR(tau[w].tau[i], sign * flange_stress(t3, from_tip + tau[w].s[i]), 1e-9 * peak) << w << " " << i;
+    }
+    // At the web junction: 1.5 t3 / (b h t_f).
+    EXPECT_NEAR(tau[0].tau.back(), peak, 1e-9 * peak);
+    EXPECT_NEAR(tau[3].tau.front(), -peak, 1e-9 * peak);
+    for (double v : tau[4].tau) EXPECT_NEAR(v, 0, 1e-12 * peak);
+}
+
+// Simpson-exact station counts on uniform walls.
+constexpr std::size_t kWallStations = 11;
+
+Point pole_of(const WallGraph& g, const ThinWallResults& r) {
+    const AreaMoments m = g.area_moments();
+    return {m.cx + r.shear_centre.x, m.cy + r.shear_centre.y};
+}
+
+// The flows of the secondary stress carry t3 about the shear centre, no force, and meet at
+// every node.
+void expect_carries(const WallGraph& g, const ThinWallResults& r, const std::vector<WallStress>& tau, double t3,
+                    double size) {
+    const Carried c = carried(g, tau, pole_of(g, r));
+    EXPECT_NEAR(c.moment, t3, 1e-9 * std::fabs(t3));
+    EXPECT_NEAR(c.fx, 0, 1e-9 * std::fabs(t3) / size);
+    EXPECT_NEAR(c.fy, 0, 1e-9 * std::fabs(t3) / size);
+    double peak = 0;
+    for (const WallStress& ws : tau)
+        for (double v : ws.tau) peak = std::fmax(peak, std::fabs(v));
+    for (double q : node_imbalance(g, tau)) EXPECT_NEAR(q, 0, 1e-12 * peak * size);
+}
+
+}  // namespace
+
+TEST(TorsionShear, AnIsFlangesCarryVlasovsWarpingShearAndItsWebNone) {
+    // The IPE-like cantilever of 6 m under 1 kN.m: the whole torque by warping at the clamp, a
+    // thirtieth of it at the free end.
+    const double length = 6000, torque = 1e6;
     const WallGraph g = ipe();
     const ThinWallResults r = analysed(g);
-    const WarpingField f = member(g, {100, 1e6, 1e6}, EndCondition::Clamped, 3000, EndCondition::Free);
-    for (std::size_t station : {0u, 7u, 20u}) {
-        for (const WallStress& ws : f.torsion_shear(station, g, r, 9, 210000, 0.3, true)) {
-            ASSERT_EQ(ws.tau.size(), 9u);
-            for (double tau : ws.tau) EXPECT_NEAR(tau, 0, 1e-9);
-        }
+    const WarpingField f = member(g, {0, torque, torque}, EndCondition::Clamped, length, EndCondition::Free);
+    for (std::size_t station : {0u, 10u, 20u}) {
+        const double t3 = cantilever_t3(kIpeK, kIpeIomega, 1, torque, length, f.x[station]);
+        const auto secondary = f.torsion_shear(station, g, r, kWallStations, 210000, 0.3, false);
+        expect_vlasov_flanges(secondary, t3);
+        // No St-Venant stress at mid-fibre on open walls: the total is the secondary stress.
+        const auto total = f.torsion_shear(station, g, r, kWallStations, 210000, 0.3, true);
+        for (std::size_t w = 0; w < 5; ++w) EXPECT_EQ(total[w].tau, secondary[w].tau) << station;
     }
-    // The secondary stress is G rho chi' on a flange: rho = h/2 about the centroid.
-    const auto secondary = f.torsion_shear(5, g, r, 3, 210000, 0.3, false);
-    EXPECT_NEAR(std::fabs(secondary[0].tau[1]), kG * 289.3 / 2 * std::fabs(f.chi_prime[5]), 1e-9);
 }
 
-TEST(TorsionShear, FarFromTheEndsOfAClosedBoxTheTotalIsTheBredtStress) {
+struct CarriedCase {
+    const char* what;
+    bool box;            // the 300 x 150 x 8 box, else the IPE
+    double length;       // of the clamped-free cantilever, mm
+    std::size_t station;  // of 21
+};
+
+class SecondaryFlows : public ::testing::TestWithParam<CarriedCase> {};
+
+TEST_P(SecondaryFlows, CarryTheWarpingTorqueAboutTheShearCentreAndNoForce) {
+    const CarriedCase& c = GetParam();
+    const double b = 300, h = 150, t = 8, torque = 1e6;
+    const WallGraph g = c.box ? box(b, h, t) : ipe();
+    const ThinWallResults r = analysed(g);
+    const WarpingField f = member(g, {0, torque, torque}, EndCondition::Clamped, c.length, EndCondition::Free);
+    double t3 = 0;
+    if (c.box) {
+        // Bredt plus the open walls; the box's warping constant t b^2 h^2 (b - h)^2 / (24 (b + h));
+        // its walls' polar moment about the centre.
+        const double k = 2 * b * b * h * h * t / (b + h) + 2 * (b + h) * t * t * t / 3;
+        const double ic = 2 * b * t * (h / 2) * (h / 2) + 2 * h * t * (b / 2) * (b / 2);
+        const double i_omega = t * b * b * h * h * (b - h) * (b - h) / (24 * (b + h));
+        t3 = cantilever_t3(k, i_omega, 1 - k / ic, torque, c.length, f.x[c.station]);
+    } else {
+        t3 = cantilever_t3(kIpeK, kIpeIomega, 1, torque, c.length, f.x[c.station]);
+    }
+    ASSERT_GT(t3, 0);
+    expect_carries(g, r, f.torsion_shear(c.station, g, r, kWallStations, 210000, 0.3, false), t3, b);
+}
+
+INSTANTIATE_TEST_SUITE_P(TorsionShear, SecondaryFlows,
+                         ::testing::Values(CarriedCase{"I at the clamp", false, 3000, 0},
+                                           CarriedCase{"I near the clamp", false, 3000, 1},
+                                           CarriedCase{"I far from the clamp", false, 12000, 19},
+                                           CarriedCase{"box at the clamp", true, 2000, 0},
+                                           CarriedCase{"box near the clamp", true, 2000, 1},
+                                           CarriedCase{"box far from the clamp", true, 4000, 19}),
+                         NamedByWhat{});
+
+TEST(TorsionShear, ABoxsTotalLessItsSecondaryStressIsTheStressOfTheTorqueWarpingLeaves) {
+    // Near the clamp the box carries t3 by warping and T - t3 = G K theta' by its Bredt flows,
+    // as the shear stress of that twisting moment alone gives them.
     const WallGraph g = box(300, 150, 8);
     const ThinWallResults r = analysed(g);
-    // lambda L large: at mid-length chi' = theta' to rounding.
-    const WarpingField f = member(g, {0, 1e6, 1e6}, EndCondition::Clamped, 1e6, EndCondition::Free, 3);
-    // Uniform torsion there: G K theta' = T, and the Bredt stress of the cell is -(K1/K) T / (2 A t).
-    EXPECT_NEAR(kG * r.k * f.theta_prime[1], 1e6, 1e-6);
-    const double bredt = -(r.k1 / r.k) * 1e6 / (2 * 300 * 150 * 8);
-    for (const WallStress& ws : f.torsion_shear(1, g, r, 5, 210000, 0.3, true))
-        for (double tau : ws.tau) EXPECT_NEAR(tau, bredt, 1e-9 * std::fabs(bredt));
+    const double torque = 1e6;
+    const WarpingField f = member(g, {0, torque, torque}, EndCondition::Clamped, 2000, EndCondition::Free);
+    for (std::size_t station : {0u, 1u, 5u}) {
+        const auto secondary = f.torsion_shear(station, g, r, kWallStations, 210000, 0.3, false);
+        const auto total = f.torsion_shear(station, g, r, kWallStations, 210000, 0.3, true);
+        auto bredt = shear_stress(g, {rc::EffortFrame{}, 0, 0, torque - f.t3[station]}, kWallStations);
+        ASSERT_TRUE(bredt.has_value());
+        for (std::size_t w = 0; w < 4; ++w)
+            for (std::size_t i = 0; i < kWallStations; ++i)
+                EXPECT_NEAR(total[w].tau[i] - secondary[w].tau[i], (*bredt)[w].tau[i],
+                            1e-12 * std::fabs((*bredt)[w].tau[i]) + 1e-15)
+                    << station << " " << w;
+    }
 }
 
-TEST(TorsionShear, AStifferWallWeighsTheWarpingConstantAndItsOwnSecondaryStress) {
+TEST(TorsionShear, FarFromTheClampABoxsTotalIsTheStressOfTheTorqueWithItsSign) {
+    // lambda L large: at mid-length the box twists uniformly and carries T by its Bredt flows,
+    // T (K1 / K) / (2 A t) counter-clockwise, the very stress of shear_stress(mzz = T).
+    const double b = 300, h = 150, t = 8, torque = 1e6;
+    const WallGraph g = box(b, h, t);
+    const ThinWallResults r = analysed(g);
+    const WarpingField f = member(g, {0, torque, torque}, EndCondition::Clamped, 1e6, EndCondition::Free, 3);
+    const auto total = f.torsion_shear(1, g, r, 5, 210000, 0.3, true);
+    auto alone = shear_stress(g, {rc::EffortFrame{}, 0, 0, torque}, 5);
+    ASSERT_TRUE(alone.has_value());
+    const double bredt = (r.k1 / r.k) * torque / (2 * b * h * t);
+    for (std::size_t w = 0; w < 4; ++w)
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_NEAR(total[w].tau[i], bredt, 1e-9 * bredt) << w;
+            EXPECT_NEAR(total[w].tau[i], (*alone)[w].tau[i], 1e-9 * bredt) << w;
+        }
+}
+
+TEST(TorsionShear, AFlangeOfTwiceTheModulusLeavesVlasovsFlangeShearOfTheI) {
+    // The top flange of modulus 2E: the pole the weighted section twists about lies h/3 below
+    // it, and each flange again bends under +-t3/h, with the same parabola, while the web
+    // carries nothing.
+    const material::Material stiff{"x2", 420000, 0.3, 0, 0};
+    auto g = WallGraph::with_wall_materials(ipe(), {std::nullopt, std::nullopt, stiff, stiff, std::nullopt});
+    ASSERT_TRUE(g.has_value());
+    const ThinWallResults r = analysed(*g);
+    const WarpingField f = member(*g, {0, 1e6, 1e6}, EndCondition::Clamped, 6000, EndCondition::Free);
+    for (std::size_t station : {0u, 10u}) {
+        const auto secondary = f.torsion_shear(station, *g, r, kWallStations, 210000, 0.3, false);
+        expect_vlasov_flanges(secondary, f.t3[station]);
+        expect_carries(*g, r, secondary, f.t3[station], kB);
+    }
+}
+
+TEST(TorsionShear, AStifferWallOfABoxWeighsTheWarpingConstantAndTheFlowsStillBalance) {
     const double b = 300, h = 150, t = 8;
     const material::Material stiff{"x2", 420000, 0.3, 0, 0};
     auto mixed = WallGraph::with_wall_materials(box(b, h, t), {stiff, std::nullopt, std::nullopt, std::nullopt});
@@ -217,15 +359,8 @@ TEST(TorsionShear, AStifferWallWeighsTheWarpingConstantAndItsOwnSecondaryStress)
     const ThinWallResults r = analysed(*mixed);
     const WarpingField f = member(*mixed, {0, 1e6, 1e6}, EndCondition::Clamped, 2000, EndCondition::Free);
     EXPECT_DOUBLE_EQ(f.i_omega_eff, r.i_omega + r.i_omega_k[0]);
-    const std::size_t station = 3;
-    const auto secondary = f.torsion_shear(station, *mixed, r, 4, 210000, 0.3, false);
-    const auto total = f.torsion_shear(station, *mixed, r, 4, 210000, 0.3, true);
-    // Wall 0 (the bottom) lies h/2 from the centre; psi = k phi.
-    const double rho = h / 2, psi = r.k * r.phi[0];
-    for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_NEAR(secondary[0].tau[i], 2 * (rho - psi / t) * kG * f.chi_prime[station], 1e-9);
-        EXPECT_NEAR(total[0].tau[i] - secondary[0].tau[i], -kG * rho * f.theta_prime[station], 1e-9);
-        // A wall of the reference material: no factor.
-        EXPECT_NEAR(secondary[2].tau[i], (rho - r.k * r.phi[2] / t) * kG * f.chi_prime[station], 1e-9);
+    for (std::size_t station : {0u, 3u}) {
+        const auto secondary = f.torsion_shear(station, *mixed, r, kWallStations, 210000, 0.3, false);
+        expect_carries(*mixed, r, secondary, f.t3[station], b);
     }
 }

@@ -2,8 +2,9 @@
 // its ends: twist, twist rate, bimoment, warping torque and warping-intensity rate along the
 // member, in closed form. Closed profiles use the Benscoter reduction (the warping intensity
 // chi' differs from the twist rate theta'); the governing equation B chi'''' - GK chi'' = m_z
-// is solved with the reduced stiffness. From the solved member, the secondary (warping) and
-// total mid-fibre torsion shear stress of every wall at one station. Units: mm, N, N.mm, MPa,
+// is solved with the reduced stiffness. From the solved member, the secondary (warping) shear
+// stress by equilibrium and the total mid-fibre torsion shear stress of every wall at one
+// station. Units: mm, N, N.mm, MPa,
 // rad.
 #pragma once
 
@@ -52,11 +53,20 @@ struct WarpingField {
     double i_omega_eff = 0.0;         // I* = EI / E_ref, mm^6
 
     // Per wall, in wall order, the torsion shear stress at member station `station` (within
-    // the field's stations: the caller's check) along the effective stations of `n_wall`:
-    // secondary (rho - psi/e) G chi' n_w, or with `total` that minus G rho theta'. rho is the
-    // wall line's signed distance from the pole (exact centroid plus shear centre), psi = k phi
-    // the unit-twist flow, n_w = E_w / e_ref for a wall with a material (1 otherwise), G the
-    // reference shear modulus e_ref / (2 (1 + nu_ref)) for every wall.
+    // the field's stations: the caller's check) along the effective stations of `n_wall`.
+    //
+    // Secondary: the warping shear by equilibrium, q / e with q = -t3 (q0 + Q(s)) / I: Q(s) the
+    // integral of n_w omega e ds from the wall's start node, omega the section's sectorial
+    // coordinate (n_w = E_w / e_ref for a wall with a material, 1 otherwise), q0 the closing
+    // flows that meet at every node and, on closed cells, twist nothing. omega and I are those
+    // of the modulus-weighted section: omega's constant and linear parts in x and y under the
+    // weights n_w e are taken off, and I is the weighted integral of its square (for a
+    // homogeneous section the principal coordinate and i_omega, to rounding). The flows then
+    // carry t3 about the shear centre (counter-clockwise positive) and no net force.
+    //
+    // With `total`: that plus the St-Venant mid-fibre stress of the torque G K theta' = T - t3,
+    // phi G K theta' / e (the Bredt flows of the closed cells, as the shear stress of a twisting
+    // moment alone gives them; nothing on open walls), G = e_ref / (2 (1 + nu_ref)).
     std::vector<WallStress> torsion_shear(std::size_t station, const WallGraph& graph, const ThinWallResults& results,
                                           std::size_t n_wall, double e_ref, double nu_ref, bool total) const;
 };

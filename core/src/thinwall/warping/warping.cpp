@@ -6,6 +6,9 @@
 #include "tavrix/linalg.hpp"
 #include "tavrix/thinwall/warping.hpp"
 #include "tavrix/words.hpp"
+#include "thinwall/taper.hpp"
+#include "thinwall/torsion/cells.hpp"
+#include "thinwall/wall_rule.hpp"
 
 namespace tavrix::thinwall {
 namespace {
@@ -131,34 +134,168 @@ Result<WarpingField> solve_member(const WallGraph& graph, const ThinWallResults&
     return f;
 }
 
+namespace {
+
+// The warping shear flow q = -t3 (q0 + Q(s)) / i_omega: the axial equilibrium of the warping
+// stresses n_w E omega chi'' (t3 = -E i_omega chi'''), built as the statical flows of a shear
+// force are and closed on the cells by the condition that it causes no twist.
+//
+// omega is the section's sectorial coordinate with the constant and the linear parts in x and y
+// that the modulus-weighted section sees taken off (a no-op to rounding for a homogeneous
+// section, whose coordinate is already principal): the warping stresses then carry no axial
+// force and no bending moment, so that the flows meet at every node, node 0 included, and carry
+// no net shear force; i_omega is the weighted integral of that coordinate squared, so that they
+// carry the torque t3 about any point.
+class WarpingFlow {
+public:
+    WarpingFlow(const WallGraph& graph, const ThinWallResults& results, double e_ref);
+
+    // q0 + Q(s) along wall w, mm^4.
+    double at(std::size_t w, double s) const;
+    double i_omega() const { return i_omega_; }
+
+private:
+    // omega(s) = p0 + p1 s - psi F(s) along a wall, with F(s) the integral of ds / e up to s,
+    // and e(s) = t_a + slope s; Q(s) = n times the integral of omega e from the start node.
+    struct Along {
+        double p0 = 0.0, p1 = 0.0, psi = 0.0, n = 1.0, t_a = 0.0, slope = 0.0, q0 = 0.0;
+        double statical(double s) const;
+    };
+    std::vector<Along> walls_;
+    double i_omega_ = 0.0;
+};
+
+double WarpingFlow::Along::statical(double s) const {
+    const double linear = p0 * t_a * s + (p0 * slope + p1 * t_a) * s * s / 2.0 + p1 * slope * s * s * s / 3.0;
+    if (psi == 0.0) return n * linear;
+    return n * (linear - psi * s * s * reciprocal_moment_factor(slope * s / t_a));
+}
+
+double WarpingFlow::at(std::size_t w, double s) const { return walls_[w].q0 + walls_[w].statical(s); }
+
+WarpingFlow::WarpingFlow(const WallGraph& graph, const ThinWallResults& results, double e_ref) {
+    const auto& nodes = graph.nodes();
+    const auto& walls = graph.walls();
+    const std::size_t nw = walls.size();
+    constexpr std::size_t kPoints = kRuleAt.size();
+    const AreaMoments m = graph.area_moments();
+    const Point pole{m.cx + results.shear_centre.x, m.cy + results.shear_centre.y};
+    const std::vector<double> ratio = modular_ratios(graph, e_ref);
+    walls_.resize(nw);
+
+    // At the rule's points of every wall: x and y from the pole, omega and the weight n_w e ds.
+    struct Sample {
+        double x, y, omega, weight;
+    };
+    std::vector<Sample> at_points(nw * kPoints);
+    double area = 0.0, sx = 0.0, sy = 0.0;
+    for (std::size_t w = 0; w < nw; ++w) {
+        const Point a{nodes[walls[w].a].x - pole.x, nodes[walls[w].a].y - pole.y};
+        const Point b{nodes[walls[w].b].x - pole.x, nodes[walls[w].b].y - pole.y};
+        const double l = graph.wall_length(w);
+        Along& along = walls_[w];
+        along.p0 = results.omega[walls[w].a];
+        along.p1 = (a.x * b.y - a.y * b.x) / l;
+        along.psi = results.k * results.phi[w];
+        along.n = ratio.empty() ? 1.0 : ratio[w];
+        along.t_a = walls[w].t_a;
+        along.slope = (walls[w].t_b - walls[w].t_a) / l;
+        for (std::size_t i = 0; i < kPoints; ++i) {
+            const double s = l * kRuleAt[i];
+            Sample& p = at_points[w * kPoints + i];
+            p.x = a.x + (b.x - a.x) * s / l;
+            p.y = a.y + (b.y - a.y) * s / l;
+            p.omega = along.p0 + along.p1 * s - along.psi * graph.wall_s_to(w, s);
+            p.weight = along.n * l * kRuleWeight[i] * (along.t_a + along.slope * s);
+            area += p.weight;
+            sx += p.weight * p.x;
+            sy += p.weight * p.y;
+        }
+    }
+    // The weighted centroid, the second moments about it and the products with omega; then the
+    // constant and the linear parts of omega in the weighted least-squares sense.
+    const double cx = sx / area, cy = sy / area;
+    double ixx = 0.0, iyy = 0.0, ixy = 0.0, w0 = 0.0, wx = 0.0, wy = 0.0;
+    for (Sample& p : at_points) {
+        p.x -= cx;
+        p.y -= cy;
+        ixx += p.weight * p.y * p.y;
+        iyy += p.weight * p.x * p.x;
+        ixy += p.weight * p.x * p.y;
+        w0 += p.weight * p.omega;
+        wx += p.weight * p.omega * p.x;
+        wy += p.weight * p.omega * p.y;
+    }
+    const double det = iyy * ixx - ixy * ixy;
+    const double mean = w0 / area;
+    const double along_x = (wx * ixx - wy * ixy) / det;
+    const double along_y = (wy * iyy - wx * ixy) / det;
+    for (std::size_t w = 0; w < nw; ++w) {
+        const Point& a = nodes[walls[w].a];
+        const Point& b = nodes[walls[w].b];
+        Along& along = walls_[w];
+        along.p0 -= mean + along_x * (a.x - pole.x - cx) + along_y * (a.y - pole.y - cy);
+        along.p1 -= (along_x * (b.x - a.x) + along_y * (b.y - a.y)) / graph.wall_length(w);
+        for (std::size_t i = 0; i < kPoints; ++i) {
+            const Sample& p = at_points[w * kPoints + i];
+            const double omega = p.omega - mean - along_x * p.x - along_y * p.y;
+            i_omega_ += p.weight * omega * omega;
+        }
+    }
+
+    // The statical flows: the integrals of Q / e along each wall and the end values as node
+    // loads, closed on the cells by the zero-twist condition, the uniform torsion's cell
+    // system with this right-hand side.
+    std::vector<double> j(nw), s(nw), load(nodes.size() - 1, 0.0);
+    for (std::size_t w = 0; w < nw; ++w) {
+        const Along& along = walls_[w];
+        const double l = graph.wall_length(w);
+        double sum = 0.0;
+        for (std::size_t i = 0; i < kPoints; ++i) {
+            const double at = l * kRuleAt[i];
+            sum += l * kRuleWeight[i] * (along.statical(at) / (along.t_a + along.slope * at));
+        }
+        j[w] = sum;
+        s[w] = graph.wall_s(w);
+        if (walls[w].b != 0) load[walls[w].b - 1] += along.statical(l);
+    }
+    const SpanningTree tree = spanning_tree(graph);
+    std::vector<double> q0 = tree_flows(graph, tree, load);
+    const Cells loops = cells(graph, tree);
+    if (loops.count() > 0) {
+        std::vector<double> twist(nw);
+        for (std::size_t w = 0; w < nw; ++w) twist[w] = -(s[w] * q0[w] + j[w]);
+        // The uniform torsion solved this very matrix, so it cannot fail here; were it to, the
+        // flows would come out NaN rather than wrong.
+        auto circulation = linalg::solve_dense(loops.matrix(s), loops.around(twist), loops.count());
+        if (circulation) loops.add_to_walls(*circulation, q0);
+        else q0.assign(nw, std::nan(""));
+    }
+    for (std::size_t w = 0; w < nw; ++w) walls_[w].q0 = q0[w];
+}
+
+}  // namespace
+
 std::vector<WallStress> WarpingField::torsion_shear(std::size_t station, const WallGraph& graph,
                                                     const ThinWallResults& results, std::size_t n_wall, double e_ref,
                                                     double nu_ref, bool total) const {
-    const double chi = chi_prime[station];
-    const double twist = theta_prime[station];
-    const AreaMoments m = graph.area_moments();
-    const Point pole{m.cx + results.shear_centre.x, m.cy + results.shear_centre.y};
-    const double g = shear_modulus(e_ref, nu_ref);
-    const std::vector<double> ratio = modular_ratios(graph, e_ref);
+    const WarpingFlow flow(graph, results, e_ref);
+    const double per_unit = -t3[station] / flow.i_omega();
+    // The St-Venant part: the torque G K theta' = T - t3 carried by the unit-torque flows, as
+    // the shear stress of a twisting moment alone gives it (nothing at mid-fibre on open walls).
+    const double st_venant = shear_modulus(e_ref, nu_ref) * results.k * theta_prime[station];
     std::vector<WallStress> out(graph.walls().size());
     for (std::size_t w = 0; w < out.size(); ++w) {
         const Wall& wall = graph.walls()[w];
-        const Point& a = graph.nodes()[wall.a];
-        const Point& b = graph.nodes()[wall.b];
         const double l = graph.wall_length(w);
-        const double rho = ((a.x - pole.x) * (b.y - pole.y) - (a.y - pole.y) * (b.x - pole.x)) / l;
-        const double psi = results.k * results.phi[w];
-        const double n_w = ratio.empty() ? 1.0 : ratio[w];
         WallStress& ws = out[w];
         ws.wall = w;
         ws.s = stations(l, n_wall);
         ws.tau.resize(ws.s.size());
         for (std::size_t i = 0; i < ws.s.size(); ++i) {
             const double e = wall.t_a + (wall.t_b - wall.t_a) * ws.s[i] / l;
-            // The modular ratio weighs the warping part only; the St-Venant term uses the
-            // reference G on every wall.
-            const double secondary = (rho - psi / e) * g * chi * n_w;
-            ws.tau[i] = total ? secondary - g * rho * twist : secondary;
+            const double secondary = per_unit * flow.at(w, ws.s[i]) / e;
+            ws.tau[i] = total ? secondary + results.phi[w] * st_venant / e : secondary;
         }
     }
     return out;

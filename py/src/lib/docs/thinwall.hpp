@@ -58,14 +58,20 @@ inline constexpr const char* thinwall_secondary_shear =
     "secondary_shear($self, material, length, torque, station, left=\"clamped\", right=\"free\", n_member=21, "
     "n_wall=20)\n--\n\n"
     "Secondary (warping) shear stress of every wall at member station `station` of `n_member`, sampled at "
-    "`n_wall` stations along each wall: one `WallStress` per wall, in wall order.";
+    "`n_wall` stations along each wall: one `WallStress` per wall, in wall order. It is the warping shear by "
+    "equilibrium of the axial warping stresses, `tau = q/e` with the flow `q = -t3 * (q0 + Q_omega(s)) / "
+    "I_omega`: `t3` the warping torque at the station, `Q_omega` the statical moment of the (modulus-weighted) "
+    "sectorial coordinate along the wall, `q0` the closing flows that meet at every node and twist no closed "
+    "cell. These flows carry `t3` about the shear centre and no net force.";
 
 inline constexpr const char* thinwall_total_torsion_shear =
     "total_torsion_shear($self, material, length, torque, station, left=\"clamped\", right=\"free\", "
     "n_member=21, n_wall=20)\n--\n\n"
-    "Total mid-fibre torsion shear stress (secondary plus St-Venant) of every wall at member station "
-    "`station` of `n_member`, sampled at `n_wall` stations along each wall: one `WallStress` per wall, in wall "
-    "order.";
+    "Total mid-fibre torsion shear stress of every wall at member station `station` of `n_member`, sampled at "
+    "`n_wall` stations along each wall: one `WallStress` per wall, in wall order. It is the secondary (warping) "
+    "shear stress of `secondary_shear` plus the St-Venant mid-fibre stress of the torque `G*K*theta' = T - t3` "
+    "that warping leaves: the Bredt flows of the closed cells, as `shear_stress(mzz=T - t3)` gives them, and "
+    "nothing on open walls, whose St-Venant stress vanishes at mid-fibre.";
 
 // ThinWallResults
 
