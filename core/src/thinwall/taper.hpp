@@ -3,7 +3,9 @@
 // to rounding, and any taper its exact value.
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace tavrix::thinwall {
 
@@ -29,14 +31,17 @@ inline double cube_integral(double t0, double t1, double length) {
 // / eps^2 (eps > -1; 1/2 for a uniform wall). Near eps = 0 its series, whose terms alternate
 // and fall as eps^m / m^3, stands in for the closed form, which cancels there.
 inline double reciprocal_moment_factor(double eps) {
+    if (eps == 0.0) return 0.5;
     if (std::fabs(eps) < 0.125) {
         // 1/2 + sum over m >= 1 of (-1)^(m+1) eps^m / (m (m + 1) (m + 2)); the terms beyond the
         // sixteenth lie below 1e-19.
+        constexpr auto kTerms = [] {
+            std::array<double, 16> c{};
+            for (int m = 1; m <= 16; ++m) c[m - 1] = (m % 2 == 1 ? 1.0 : -1.0) / (m * (m + 1.0) * (m + 2.0));
+            return c;
+        }();
         double sum = 0.0;
-        for (int m = 16; m >= 1; --m) {
-            const double term = (m % 2 == 1 ? 1.0 : -1.0) / (static_cast<double>(m) * (m + 1) * (m + 2));
-            sum = eps * (term + sum);
-        }
+        for (std::size_t m = kTerms.size(); m-- > 0;) sum = eps * (kTerms[m] + sum);
         return 0.5 + sum;
     }
     const double p = 1.0 + eps;

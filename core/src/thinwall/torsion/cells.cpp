@@ -6,8 +6,12 @@ SpanningTree spanning_tree(const WallGraph& graph) {
     const auto& walls = graph.walls();
     const std::size_t nn = graph.nodes().size();
     const std::size_t nw = walls.size();
-    // The walls touching node i are touching[first[i] .. first[i + 1]), in wall order.
-    std::vector<std::size_t> first(nn + 1, 0), fill(nn), touching(2 * nw);
+    // In one block: the walls touching node i are touching[first[i] .. first[i + 1]), in wall
+    // order; `fill` holds the positions while they are listed.
+    std::vector<std::size_t> work(2 * nn + 1 + 2 * nw, 0);
+    std::size_t* const first = work.data();
+    std::size_t* const fill = first + nn + 1;
+    std::size_t* const touching = fill + nn;
     for (const Wall& wall : walls) {
         ++first[wall.a + 1];
         ++first[wall.b + 1];
@@ -20,18 +24,15 @@ SpanningTree spanning_tree(const WallGraph& graph) {
     }
     SpanningTree tree;
     tree.order.reserve(nn);
-    tree.wall.assign(nn, nw);
+    tree.wall.assign(nn, nw);  // nw: not reached yet
     tree.parent.assign(nn, 0);
-    std::vector<char> reached(nn, 0);
     tree.order.push_back(0);
-    reached[0] = 1;
     for (std::size_t head = 0; head < tree.order.size(); ++head) {
         const std::size_t v = tree.order[head];
         for (std::size_t k = first[v]; k < first[v + 1]; ++k) {
             const std::size_t w = touching[k];
             const std::size_t next = walls[w].a == v ? walls[w].b : walls[w].a;
-            if (reached[next]) continue;
-            reached[next] = 1;
+            if (next == 0 || tree.wall[next] != nw) continue;
             tree.wall[next] = w;
             tree.parent[next] = v;
             tree.order.push_back(next);
@@ -43,6 +44,8 @@ SpanningTree spanning_tree(const WallGraph& graph) {
 Cells cells(const WallGraph& graph, const SpanningTree& tree) {
     const auto& walls = graph.walls();
     const std::size_t nn = graph.nodes().size();
+    Cells out;
+    if (walls.size() + 1 == nn) return out;  // a tree: no wall is left out of it
     std::vector<char> in_tree(walls.size(), 0);
     std::vector<std::size_t> depth(nn, 0);
     for (std::size_t i = 1; i < tree.order.size(); ++i) {
@@ -52,7 +55,7 @@ Cells cells(const WallGraph& graph, const SpanningTree& tree) {
     }
     // +1 when the tree wall of node v runs from v to its parent.
     const auto upward = [&](std::size_t v) { return walls[tree.wall[v]].a == v ? 1.0 : -1.0; };
-    Cells out;
+    out.first.push_back(0);
     std::vector<std::size_t> back;  // the start node's path up to the meeting node, walls then reversed
     for (std::size_t w = 0; w < walls.size(); ++w) {
         if (in_tree[w]) continue;

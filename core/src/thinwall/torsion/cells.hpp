@@ -27,11 +27,11 @@ SpanningTree spanning_tree(const WallGraph& graph);
 // start node; a sign is +1 where the cell runs along the wall's direction, -1 against it.
 // Cells are in the wall order of the walls that close them.
 struct Cells {
-    std::vector<std::size_t> first{0};
+    std::vector<std::size_t> first;  // empty when there is no cell
     std::vector<std::size_t> wall;
     std::vector<double> sign;
 
-    std::size_t count() const { return first.size() - 1; }
+    std::size_t count() const { return first.empty() ? 0 : first.size() - 1; }
     // Per cell, the sum over its walls of sign x per_wall.
     std::vector<double> around(const std::vector<double>& per_wall) const;
     // Adds circulation c x sign to every wall of cell c.

@@ -152,13 +152,23 @@ public:
 
     // q0 + Q(s) along wall w, mm^4.
     double at(std::size_t w, double s) const;
+    // The wall's thickness there, mm.
+    double thickness(std::size_t w, double s) const { return walls_[w].t_a + walls_[w].slope * s; }
     double i_omega() const { return i_omega_; }
 
 private:
     // omega(s) = p0 + p1 s - psi F(s) along a wall, with F(s) the integral of ds / e up to s,
-    // and e(s) = t_a + slope s; Q(s) = n times the integral of omega e from the start node.
+    // and e(s) = t_a + slope s; Q(s) = n times the integral of omega e from the start node, the
+    // cubic c1 s + c2 s^2 + c3 s^3 of its linear part less n psi s^2 times the factor of
+    // reciprocal_moment_factor.
     struct Along {
         double p0 = 0.0, p1 = 0.0, psi = 0.0, n = 1.0, t_a = 0.0, slope = 0.0, q0 = 0.0;
+        double c1 = 0.0, c2 = 0.0, c3 = 0.0;
+        void expand() {
+            c1 = n * p0 * t_a;
+            c2 = n * (p0 * slope + p1 * t_a) / 2.0;
+            c3 = n * p1 * slope / 3.0;
+        }
         double statical(double s) const;
     };
     std::vector<Along> walls_;
@@ -166,9 +176,9 @@ private:
 };
 
 double WarpingFlow::Along::statical(double s) const {
-    const double linear = p0 * t_a * s + (p0 * slope + p1 * t_a) * s * s / 2.0 + p1 * slope * s * s * s / 3.0;
-    if (psi == 0.0) return n * linear;
-    return n * (linear - psi * s * s * reciprocal_moment_factor(slope * s / t_a));
+    const double linear = s * (c1 + s * (c2 + s * c3));
+    if (psi == 0.0) return linear;
+    return linear - n * psi * s * s * reciprocal_moment_factor(slope * s / t_a);
 }
 
 double WarpingFlow::at(std::size_t w, double s) const { return walls_[w].q0 + walls_[w].statical(s); }
@@ -203,8 +213,8 @@ WarpingFlow::WarpingFlow(const WallGraph& graph, const ThinWallResults& results,
         for (std::size_t i = 0; i < kPoints; ++i) {
             const double s = l * kRuleAt[i];
             Sample& p = at_points[w * kPoints + i];
-            p.x = a.x + (b.x - a.x) * s / l;
-            p.y = a.y + (b.y - a.y) * s / l;
+            p.x = a.x + (b.x - a.x) * kRuleAt[i];
+            p.y = a.y + (b.y - a.y) * kRuleAt[i];
             p.omega = along.p0 + along.p1 * s - along.psi * graph.wall_s_to(w, s);
             p.weight = along.n * l * kRuleWeight[i] * (along.t_a + along.slope * s);
             area += p.weight;
@@ -236,6 +246,7 @@ WarpingFlow::WarpingFlow(const WallGraph& graph, const ThinWallResults& results,
         Along& along = walls_[w];
         along.p0 -= mean + along_x * (a.x - pole.x - cx) + along_y * (a.y - pole.y - cy);
         along.p1 -= (along_x * (b.x - a.x) + along_y * (b.y - a.y)) / graph.wall_length(w);
+        along.expand();
         for (std::size_t i = 0; i < kPoints; ++i) {
             const Sample& p = at_points[w * kPoints + i];
             const double omega = p.omega - mean - along_x * p.x - along_y * p.y;
@@ -243,28 +254,28 @@ WarpingFlow::WarpingFlow(const WallGraph& graph, const ThinWallResults& results,
         }
     }
 
-    // The statical flows: the integrals of Q / e along each wall and the end values as node
-    // loads, closed on the cells by the zero-twist condition, the uniform torsion's cell
-    // system with this right-hand side.
-    std::vector<double> j(nw), s(nw), load(nodes.size() - 1, 0.0);
-    for (std::size_t w = 0; w < nw; ++w) {
-        const Along& along = walls_[w];
-        const double l = graph.wall_length(w);
-        double sum = 0.0;
-        for (std::size_t i = 0; i < kPoints; ++i) {
-            const double at = l * kRuleAt[i];
-            sum += l * kRuleWeight[i] * (along.statical(at) / (along.t_a + along.slope * at));
-        }
-        j[w] = sum;
-        s[w] = graph.wall_s(w);
-        if (walls[w].b != 0) load[walls[w].b - 1] += along.statical(l);
-    }
+    // The statical flows: the end values as node loads, met on the spanning tree; then, on the
+    // closed cells, the circulations that make them twist nothing (the uniform torsion's cell
+    // system with this right-hand side), from the integrals of Q / e along each wall.
+    std::vector<double> load(nodes.size() - 1, 0.0);
+    for (std::size_t w = 0; w < nw; ++w)
+        if (walls[w].b != 0) load[walls[w].b - 1] += walls_[w].statical(graph.wall_length(w));
     const SpanningTree tree = spanning_tree(graph);
     std::vector<double> q0 = tree_flows(graph, tree, load);
     const Cells loops = cells(graph, tree);
     if (loops.count() > 0) {
-        std::vector<double> twist(nw);
-        for (std::size_t w = 0; w < nw; ++w) twist[w] = -(s[w] * q0[w] + j[w]);
+        std::vector<double> s(nw), twist(nw);
+        for (std::size_t w = 0; w < nw; ++w) {
+            const Along& along = walls_[w];
+            const double l = graph.wall_length(w);
+            double j = 0.0;
+            for (std::size_t i = 0; i < kPoints; ++i) {
+                const double at = l * kRuleAt[i];
+                j += l * kRuleWeight[i] * (along.statical(at) / (along.t_a + along.slope * at));
+            }
+            s[w] = graph.wall_s(w);
+            twist[w] = -(s[w] * q0[w] + j);
+        }
         // The uniform torsion solved this very matrix, so it cannot fail here; were it to, the
         // flows would come out NaN rather than wrong.
         auto circulation = linalg::solve_dense(loops.matrix(s), loops.around(twist), loops.count());
@@ -286,14 +297,12 @@ std::vector<WallStress> WarpingField::torsion_shear(std::size_t station, const W
     const double st_venant = shear_modulus(e_ref, nu_ref) * results.k * theta_prime[station];
     std::vector<WallStress> out(graph.walls().size());
     for (std::size_t w = 0; w < out.size(); ++w) {
-        const Wall& wall = graph.walls()[w];
-        const double l = graph.wall_length(w);
         WallStress& ws = out[w];
         ws.wall = w;
-        ws.s = stations(l, n_wall);
+        ws.s = stations(graph.wall_length(w), n_wall);
         ws.tau.resize(ws.s.size());
         for (std::size_t i = 0; i < ws.s.size(); ++i) {
-            const double e = wall.t_a + (wall.t_b - wall.t_a) * ws.s[i] / l;
+            const double e = flow.thickness(w, ws.s[i]);
             const double secondary = per_unit * flow.at(w, ws.s[i]) / e;
             ws.tau[i] = total ? secondary + results.phi[w] * st_venant / e : secondary;
         }
