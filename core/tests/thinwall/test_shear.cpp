@@ -206,8 +206,8 @@ TEST(ShearStress, TheClosingConstantsAreSolvedBeforeTheTorsion) {
     // Node 2 at infinite x: wall 1 is infinitely long, so its s = L / t is infinite and so is the
     // largest entry of the saddle system; the pivot tolerance 1e-12 max|A| is then infinite and
     // the first pivot (s of wall 0, 20) lies below it. The torsion, solved after it, would fail
-    // too (its twist comes out NaN), but the saddle system's error is the one returned; the
-    // analysis solves the torsion first and reports that one.
+    // too (its constant comes out infinite), but the saddle system's error is the one returned;
+    // the analysis solves the torsion first and reports that one.
     const WallGraph g = built({{0, 0}, {100, 0}, {INFINITY, 50}}, {{0, 1, 5, 5}, {1, 2, 5, 5}});
     const auto failure = [](const auto& result) {
         EXPECT_FALSE(result.has_value());
@@ -222,12 +222,22 @@ TEST(ShearStress, TheClosingConstantsAreSolvedBeforeTheTorsion) {
     EXPECT_EQ(failure(analyze(g)), "uniform torsion: degenerate twist (eta ~ 0)");
 }
 
-struct SlenderCase {
-    const char* what;
-    WallGraph (*make)();
-};
+namespace {
 
-class SlenderShear : public ::testing::TestWithParam<SlenderCase> {};
+// The slender open graphs, and a tube of t / L = 1e-6 with an outstand.
+std::vector<NamedGraph> slender_graphs() {
+    std::vector<NamedGraph> graphs = slender_open_graphs();
+    graphs.push_back({"tube and outstand of t over L 1e-6", [] {
+                          return built({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {-1000, 0}},
+                                       {{0, 1, 1e-3, 1e-3}, {1, 2, 1e-3, 1e-3}, {2, 3, 1e-3, 1e-3}, {3, 0, 1e-3, 1e-3},
+                                        {4, 0, 1e-3, 1e-3}});
+                      }});
+    return graphs;
+}
+
+}  // namespace
+
+class SlenderShear : public ::testing::TestWithParam<NamedGraph> {};
 
 TEST_P(SlenderShear, TheFlowsCarryTheAppliedShearAndNoTorqueAboutTheShearCentre) {
     // Walls of L / t from 1e3 to 1e6: the flows of (vx, vy) through the shear centre add up to
@@ -244,20 +254,7 @@ TEST_P(SlenderShear, TheFlowsCarryTheAppliedShearAndNoTorqueAboutTheShearCentre)
     EXPECT_NEAR(c.moment, 0, 1e-9 * -vy * size) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ShearStress, SlenderShear,
-    ::testing::Values(SlenderCase{"angle of two 5000 mm legs 0.4 thick", [] { return equal_angle(5000, 0.4); }},
-                      SlenderCase{"angle of two 24 m legs 0.5 thick", [] { return equal_angle(24000, 0.5); }},
-                      SlenderCase{"angle of t over L 1e-6", [] { return equal_angle(5000, 0.005); }},
-                      SlenderCase{"chain of 300 walls 0.5 thick", [] { return zigzag(300, 20, 10, 0.5); }},
-                      SlenderCase{"chain of 1000 walls 0.5 thick", [] { return zigzag(1000, 20, 10, 0.5); }},
-                      SlenderCase{"tube and outstands of t over L 1e-6",
-                                  [] {
-                                      return built({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {-1000, 0}},
-                                                   {{0, 1, 1e-3, 1e-3}, {1, 2, 1e-3, 1e-3}, {2, 3, 1e-3, 1e-3},
-                                                    {3, 0, 1e-3, 1e-3}, {4, 0, 1e-3, 1e-3}});
-                                  }}),
-    NamedByWhat{});
+INSTANTIATE_TEST_SUITE_P(ShearStress, SlenderShear, ::testing::ValuesIn(slender_graphs()), NamedByWhat{});
 
 TEST(ShearCentre, ASlenderAnglesLiesAtTheCornerWhereItsLegsMeet) {
     // Centroid of two equal legs at (l/4, l/4): the corner is (-l/4, -l/4) from it.

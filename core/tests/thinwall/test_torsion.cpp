@@ -133,12 +133,7 @@ TEST(UniformTorsion, AnIShapedTreeHasNoCellFlowAtAll) {
     EXPECT_EQ(u.k, u.k0);
 }
 
-struct SlenderGraph {
-    const char* what;
-    WallGraph (*make)();
-};
-
-class SlenderOpenGraph : public ::testing::TestWithParam<SlenderGraph> {};
+class SlenderOpenGraph : public ::testing::TestWithParam<NamedGraph> {};
 
 TEST_P(SlenderOpenGraph, IsSolvedWithItsWallsConstantExactly) {
     // Lengths of 1e3 to 1e6 thicknesses: no cell, so the constant is the sum of L t^3 / 3.
@@ -150,15 +145,7 @@ TEST_P(SlenderOpenGraph, IsSolvedWithItsWallsConstantExactly) {
     for (double p : u.phi) EXPECT_EQ(p, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    UniformTorsion, SlenderOpenGraph,
-    ::testing::Values(SlenderGraph{"angle of two 5000 mm legs 0.4 thick", [] { return equal_angle(5000, 0.4); }},
-                      SlenderGraph{"angle of two 24 m legs 0.5 thick", [] { return equal_angle(24000, 0.5); }},
-                      SlenderGraph{"angle of two 500 mm legs 0.05 thick", [] { return equal_angle(500, 0.05); }},
-                      SlenderGraph{"angle of t over L 1e-6", [] { return equal_angle(5000, 0.005); }},
-                      SlenderGraph{"chain of 300 walls 0.5 thick", [] { return zigzag(300, 20, 10, 0.5); }},
-                      SlenderGraph{"chain of 1000 walls 0.5 thick", [] { return zigzag(1000, 20, 10, 0.5); }}),
-    NamedByWhat{});
+INSTANTIATE_TEST_SUITE_P(UniformTorsion, SlenderOpenGraph, ::testing::ValuesIn(slender_open_graphs()), NamedByWhat{});
 
 TEST(UniformTorsion, ATubeOfTOverL1eMinus6WithOutstandsFollowsBredt) {
     // Square cell of side a, t = a 1e-6, and two outstands of length a from opposite corners.

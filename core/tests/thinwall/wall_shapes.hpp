@@ -69,6 +69,22 @@ inline WallGraph zigzag(std::size_t n, double dx, double dy, double t) {
     return built(std::move(nodes), std::move(walls));
 }
 
+// A graph for a parametrised test, named by `what`.
+struct NamedGraph {
+    const char* what;
+    WallGraph (*make)();
+};
+
+// Open graphs of walls whose L / t runs from 1e3 to 1e6: angles and zigzag chains.
+inline std::vector<NamedGraph> slender_open_graphs() {
+    return {{"angle of two 5000 mm legs 0.4 thick", [] { return equal_angle(5000, 0.4); }},
+            {"angle of two 24 m legs 0.5 thick", [] { return equal_angle(24000, 0.5); }},
+            {"angle of two 500 mm legs 0.05 thick", [] { return equal_angle(500, 0.05); }},
+            {"angle of t over L 1e-6", [] { return equal_angle(5000, 0.005); }},
+            {"chain of 300 walls 0.5 thick", [] { return zigzag(300, 20, 10, 0.5); }},
+            {"chain of 1000 walls 0.5 thick", [] { return zigzag(1000, 20, 10, 0.5); }}};
+}
+
 // The sum of L t^3 / 3 over the walls of a graph of uniform walls, in wall order.
 inline double open_torsion_constant(const WallGraph& g) {
     double k = 0;
