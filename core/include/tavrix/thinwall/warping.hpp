@@ -4,8 +4,7 @@
 // chi' differs from the twist rate theta'); the governing equation B chi'''' - GK chi'' = m_z
 // is solved with the reduced stiffness. From the solved member, the secondary (warping) shear
 // stress by equilibrium and the total mid-fibre torsion shear stress of every wall at one
-// station. Units: mm, N, N.mm, MPa,
-// rad.
+// station. Units: mm, N, N.mm, MPa, rad.
 #pragma once
 
 #include <cstddef>

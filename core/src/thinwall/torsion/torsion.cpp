@@ -26,9 +26,9 @@ Result<UniformTorsion> uniform_torsion(const WallGraph& graph) {
     }
 
     // The open walls in closed form; the cells by Bredt-Batho on the cycle space: under a unit
-    // twist with unit shear modulus the circulations make the twist round every cell one,
-    // (C^T S C) circulation = C^T (2 Omega), and their torque is K1. A tree has no cell: no
-    // flow and K1 = 0.
+    // twist with unit shear modulus the integral of q ds / e round every cell is twice the area
+    // it encloses, (C^T S C) circulation = C^T (2 Omega), and the torque of the flows is K1. A
+    // tree has no cell: no flow and K1 = 0.
     double k0 = 0.0;
     for (std::size_t w = 0; w < nw; ++w) k0 += graph.wall_k0(w);
     const Cells loops = cells(graph, spanning_tree(graph));
