@@ -113,8 +113,9 @@ std::vector<double> stations(double length, std::size_t n);
 inline constexpr std::size_t kMaxWallStations = 10'000'000;
 Result<void> check_wall_stations(const char* name, std::size_t n, std::size_t walls);
 
-// The thin-wall solves are dense (one unknown per node for the torsion, per wall and node for
-// the shear flow): a graph whose walls + nodes - 1 exceed this is refused with
+// The thin-wall solves are dense (one unknown per closed cell for the torsion and the warping
+// shear, per wall and node for the shear flow): a graph whose walls + nodes - 1 exceed this is
+// refused with
 // UnsupportedOperation "wall-graph unknowns <n> exceeds the supported maximum 4000" before
 // anything is allocated (at that size one solve takes seconds and 128 MB).
 inline constexpr std::size_t kMaxDenseUnknowns = 4000;
