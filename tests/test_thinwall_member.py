@@ -237,9 +237,10 @@ def test_a_stiffer_wall_weighs_the_warping_constant_and_its_secondary_stress():
     secondary = section.secondary_shear(STEEL, 2000.0, 1e6, 3, n_wall=11)
     flows = [simpson_flow(w, t) for w in secondary]
     sx, sy = b / 2 + r.shear_centre[0], h / 2 + r.shear_centre[1]
-    moment = sum(q * ((ax - sx) * (by - sy) - (ay - sy) * (bx - sx)) / math.hypot(bx - ax, by - ay)
-                 for q, (i, j, _, _) in zip(flows, walls)
-                 for (ax, ay), (bx, by) in [(nodes[i], nodes[j])])
+    moment = 0.0
+    for q, (i, j, _, _) in zip(flows, walls):
+        (ax, ay), (bx, by) = nodes[i], nodes[j]
+        moment += q * ((ax - sx) * (by - sy) - (ay - sy) * (bx - sx)) / math.hypot(bx - ax, by - ay)
     assert moment == pytest.approx(f.t3[3], rel=1e-9)
     assert flows[0] - flows[2] == pytest.approx(0.0, abs=1e-9 * f.t3[3] / b)  # no force along x
     assert flows[1] - flows[3] == pytest.approx(0.0, abs=1e-9 * f.t3[3] / b)  # nor along y
