@@ -267,6 +267,65 @@ def test_a_box_shares_the_torque_between_warping_and_its_bredt_flows():
         np.testing.assert_allclose(t.tau, a.tau, rtol=1e-9)
 
 
+# Sections whose walls all meet at one point do not warp: their warping constant is rounding,
+# and the whole torque goes by uniform torsion with K = sum of b t^3 / 3.
+POINT_SECTIONS = {
+    "equal angle": (([(100, 0), (0, 0), (0, 100)], [(0, 1, 10, 10), (1, 2, 10, 10)]), 2 * 100 * 10**3 / 3),
+    "tee": (([(-75, 0), (0, 0), (75, 0), (0, -150)], [(0, 1, 10, 10), (1, 2, 10, 10), (1, 3, 8, 8)]),
+            150 * 10**3 / 3 + 150 * 8**3 / 3),
+    "cross": (([(-75, 0), (0, 0), (75, 0), (0, -100), (0, 100)],
+               [(0, 1, 10, 10), (1, 2, 10, 10), (1, 3, 8, 8), (1, 4, 8, 8)]), 150 * 10**3 / 3 + 200 * 8**3 / 3),
+}
+
+
+@pytest.mark.parametrize("name", POINT_SECTIONS)
+@pytest.mark.parametrize("left, right", [("clamped", "free"), ("forked", "free"), ("clamped", "clamped"),
+                                         ("forked", "forked")])
+def test_sections_that_do_not_warp_carry_the_torque_by_uniform_torsion(name, left, right):
+    (nodes, walls), k = POINT_SECTIONS[name]
+    section, length, torque, m_z = tx.ThinWallSection(nodes, walls), 2000.0, 1e6, 500.0
+    gk = G * k
+    assert section.analyze().k == pytest.approx(k, rel=1e-12)
+    if right == "free":
+        # The end torque, T / GK along the whole member and at the clamp too: theta(L) = T L / (G K).
+        f = section.warping(STEEL, length, torque, left, right)
+        assert f.theta[-1] == pytest.approx(torque * length / gk, rel=1e-12)
+        np.testing.assert_allclose(f.theta_prime, torque / gk, rtol=1e-12)
+    else:
+        # Both ends held: a distributed torque m twists the middle by m L^2 / (8 G K).
+        f = section.warping(STEEL, length, 0.0, left, right, m_z=m_z)
+        assert f.theta[10] == pytest.approx(m_z * length**2 / (8 * gk), rel=1e-12)
+        assert f.theta_prime[0] == pytest.approx(m_z * length / (2 * gk), rel=1e-12)
+    assert not f.bimoment.any() and not f.t3.any()
+    np.testing.assert_array_equal(f.chi_prime, f.theta_prime)
+    assert f.a == math.inf and f.i_omega_eff == 0.0 and f.k == 1.0
+    # No warping shear, and at mid-fibre of open walls no St-Venant stress either: the total is 0.
+    for station in (0, 20):
+        for method in (section.secondary_shear, section.total_torsion_shear):
+            for w in method(STEEL, length, torque, station, left, right, n_wall=5):
+                np.testing.assert_array_equal(w.tau, 0.0)
+
+
+def test_a_short_flanged_channel_still_warps():
+    # Flanges of 0.05 mm on a 200 x 5 web: the warping constant t c^3 h^2 (3 c + 2 h) / (12 (6 c + h))
+    # is small but real, and the clamp carries the torque by warping in a short boundary layer.
+    c, h, t, length, torque = 0.05, 200.0, 5.0, 2000.0, 1e6
+    section = tx.ThinWallSection([(c, 0), (0, 0), (0, h), (c, h)], [(0, 1, t, t), (1, 2, t, t), (2, 3, t, t)])
+    i_omega = t * c**3 * h**2 * (3 * c + 2 * h) / (12 * (6 * c + h))
+    gk = G * (2 * c + h) * t**3 / 3
+    lam = math.sqrt(gk / (210000 * i_omega))
+    f = section.warping(STEEL, length, torque)
+    assert f.i_omega_eff == pytest.approx(i_omega, rel=1e-9) and f.a == pytest.approx(lam, rel=1e-9)
+    assert f.theta[-1] == pytest.approx(torque / gk * (length - math.tanh(lam * length) / lam), rel=1e-12)
+    assert f.t3[0] == pytest.approx(torque, rel=1e-9)
+    assert f.bimoment[0] == pytest.approx(torque / lam, rel=1e-9)
+    # At the clamp the flanges' warping flows make the couple T: T/h towards +x at y = 0 and towards
+    # -x at y = h (wall 0 runs towards -x, wall 2 towards +x).
+    clamp = section.secondary_shear(STEEL, length, torque, 0, n_wall=21)
+    assert simpson_flow(clamp[0], t) == pytest.approx(-torque / h, rel=1e-9)
+    assert simpson_flow(clamp[2], t) == pytest.approx(-torque / h, rel=1e-9)
+
+
 def test_torsion_shear_docstrings_say_what_the_stresses_are():
     secondary = tx.ThinWallSection.secondary_shear.__doc__
     assert "warping shear by equilibrium" in secondary and "q = -t3 * (q0 + Q_omega(s)) / I_omega" in secondary

@@ -1,9 +1,14 @@
 // Non-uniform torsion of a member against the closed forms of Vlasov's equation (cantilever,
 // forked ends under a distributed torque), the Benscoter reduction of a closed box, the
-// checks and their texts, and the torsion shear stresses of the solved member.
+// checks and their texts, the torsion shear stresses of the solved member, and sections that do
+// not warp (uniform torsion) against short-flanged channels that do.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <tuple>
 
 #include "tavrix/thinwall/warping.hpp"
 #include "wall_shapes.hpp"
@@ -364,3 +369,158 @@ TEST(TorsionShear, AStifferWallOfABoxWeighsTheWarpingConstantAndTheFlowsStillBal
         expect_carries(*mixed, r, secondary, f.t3[station], b);
     }
 }
+
+namespace {
+
+// Sections whose walls all meet at one point: their sectorial coordinate is zero, their warping
+// constant rounding, and they carry every torque by uniform torsion, K = sum of L t^3 / 3.
+struct PointCase {
+    const char* what;
+    WallGraph (*make)();
+    double k;  // sum of L t^3 / 3, mm^4
+};
+
+// An equal angle of 100 x 10 legs placed far from the origin and turned: the rounding of its
+// sectorial coordinate grows with the square of that distance.
+WallGraph far_angle() {
+    const double c = std::cos(0.3), s = std::sin(0.3), x0 = 1e5, y0 = 3e4;
+    return built({{x0 + 100 * c, y0 + 100 * s}, {x0, y0}, {x0 - 100 * s, y0 + 100 * c}}, {{0, 1, 10, 10}, {1, 2, 10, 10}});
+}
+
+WallGraph stiff_leg_angle() {
+    auto g = WallGraph::with_wall_materials(equal_angle(100, 10),
+                                            {material::Material{"x2", 420000, 0.3, 0, 0}, std::nullopt});
+    if (!g) ADD_FAILURE() << g.error().message();
+    return std::move(*g);
+}
+
+const PointCase kPointCases[] = {
+    {"equal angle 100 x 10", [] { return equal_angle(100, 10); }, 2 * 100 * 1000.0 / 3},
+    {"tee of a 150 x 10 flange and a 150 x 8 stem",
+     [] { return built({{-75, 0}, {0, 0}, {75, 0}, {0, -150}}, {{0, 1, 10, 10}, {1, 2, 10, 10}, {1, 3, 8, 8}}); },
+     150 * 1000.0 / 3 + 150 * 512.0 / 3},
+    {"cross of 150 x 10 and 200 x 8",
+     [] {
+         return built({{-75, 0}, {0, 0}, {75, 0}, {0, -100}, {0, 100}},
+                      {{0, 1, 10, 10}, {1, 2, 10, 10}, {1, 3, 8, 8}, {1, 4, 8, 8}});
+     },
+     150 * 1000.0 / 3 + 200 * 512.0 / 3},
+    {"equal angle far from the origin", far_angle, 2 * 100 * 1000.0 / 3},
+    {"straight chain of two walls at 30 degrees",
+     [] { return rotated(built({{0, 0}, {100, 0}, {200, 0}}, {{0, 1, 10, 10}, {1, 2, 10, 10}}), std::numbers::pi / 6); },
+     200 * 1000.0 / 3},
+    {"equal angle with one leg of twice the modulus", stiff_leg_angle, 2 * 100 * 1000.0 / 3},
+};
+
+// End conditions and loads of a 2 m member with their uniform-torsion twist theta(x) GK: an end
+// torque T at the free end, or a distributed torque m between two ends that do not twist.
+struct EndsCase {
+    const char* what;
+    EndCondition left, right;
+    MemberLoad load;
+    double (*twist_gk)(double x);  // theta(x) G K
+    double (*rate_gk)(double x);   // theta'(x) G K, the internal torque
+};
+
+constexpr double kLength = 2000, kTorque = 1e6, kSpread = 500;
+
+const EndsCase kEndsCases[] = {
+    {"clamped free", EndCondition::Clamped, EndCondition::Free, {0, kTorque, kTorque},
+     [](double x) { return kTorque * x; }, [](double) { return kTorque; }},
+    {"forked free", EndCondition::Forked, EndCondition::Free, {0, kTorque, kTorque},
+     [](double x) { return kTorque * x; }, [](double) { return kTorque; }},
+    {"free clamped", EndCondition::Free, EndCondition::Clamped, {0, kTorque, kTorque},
+     [](double x) { return kTorque * (x - kLength); }, [](double) { return kTorque; }},
+    {"clamped clamped under m", EndCondition::Clamped, EndCondition::Clamped, {kSpread, kTorque, kTorque},
+     [](double x) { return kSpread * x * (kLength - x) / 2; }, [](double x) { return kSpread * (kLength / 2 - x); }},
+    {"forked forked under m", EndCondition::Forked, EndCondition::Forked, {kSpread, kTorque, kTorque},
+     [](double x) { return kSpread * x * (kLength - x) / 2; }, [](double x) { return kSpread * (kLength / 2 - x); }},
+    {"clamped forked under m", EndCondition::Clamped, EndCondition::Forked, {kSpread, kTorque, kTorque},
+     [](double x) { return kSpread * x * (kLength - x) / 2; }, [](double x) { return kSpread * (kLength / 2 - x); }},
+};
+
+class SectionsThatDoNotWarp : public ::testing::TestWithParam<std::tuple<PointCase, EndsCase>> {};
+
+}  // namespace
+
+TEST_P(SectionsThatDoNotWarp, CarryTheTorqueByUniformTorsionWithoutWarpingStress) {
+    const auto& [section, ends] = GetParam();
+    const WallGraph g = section.make();
+    const ThinWallResults r = analysed(g);
+    EXPECT_NEAR(r.k, section.k, 1e-12 * section.k);
+    const double gk = kG * section.k;
+    const WarpingField f = member(g, ends.load, ends.left, kLength, ends.right, 21);
+    ASSERT_EQ(f.x.size(), 21u);
+    EXPECT_EQ(f.a, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(f.i_omega_eff, 0.0);
+    EXPECT_EQ(f.k, 1.0);
+    const double scale = std::fabs(ends.twist_gk(kLength / 2));
+    for (std::size_t i = 0; i < f.x.size(); ++i) {
+        // The twist rate is T / GK up to the clamp itself: no warping takes part of the torque.
+        EXPECT_NEAR(f.theta[i], ends.twist_gk(f.x[i]) / gk, 1e-12 * scale / gk) << i;
+        EXPECT_NEAR(f.theta_prime[i], ends.rate_gk(f.x[i]) / gk, 1e-12 * kTorque / gk) << i;
+        EXPECT_EQ(f.chi_prime[i], f.theta_prime[i]) << i;
+        EXPECT_EQ(f.bimoment[i], 0.0) << i;
+        EXPECT_EQ(f.t3[i], 0.0) << i;
+    }
+    // At either end and at mid-length no warping shear, and no St-Venant stress at mid-fibre on
+    // these open walls.
+    for (std::size_t station : {0u, 10u, 20u})
+        for (bool total : {false, true})
+            for (const WallStress& ws : f.torsion_shear(station, g, r, 5, 210000, 0.3, total))
+                for (double tau : ws.tau) EXPECT_EQ(tau, 0.0) << station << " " << ws.wall;
+}
+
+INSTANTIATE_TEST_SUITE_P(MemberWarping, SectionsThatDoNotWarp,
+                         ::testing::Combine(::testing::ValuesIn(kPointCases), ::testing::ValuesIn(kEndsCases)),
+                         [](const auto& info) {
+                             return NamedByWhat{}(::testing::TestParamInfo<PointCase>(std::get<0>(info.param), 0)) +
+                                    "_" + NamedByWhat{}(::testing::TestParamInfo<EndsCase>(std::get<1>(info.param), 0));
+                         });
+
+TEST(MemberWarping, ASectionThatDoesNotWarpStillNeedsAPositiveModulus) {
+    // E < 0 with nu < -1 gives a positive G; the angle has no E I_omega to refuse, but E itself.
+    auto f = solve_member(equal_angle(100, 10), analysed(equal_angle(100, 10)), {"x", -210000, -2, 0, 0},
+                          {0, 1e6, 1e6}, EndCondition::Clamped, 1000, EndCondition::Free, 3);
+    ASSERT_FALSE(f.has_value());
+    EXPECT_EQ(f.error().detail, "member warping: non-positive or non-finite G*K or E*I_omega");
+}
+
+namespace {
+
+struct ShortFlangeCase {
+    const char* what;
+    double flange;  // of a channel with a 200 x 5 web, mm
+};
+
+class ShortFlangedChannels : public ::testing::TestWithParam<ShortFlangeCase> {};
+
+}  // namespace
+
+TEST_P(ShortFlangedChannels, StillWarpAsVlasovSays) {
+    // Flanges of a hundredth to a four-thousandth of the web: a small warping constant, but a
+    // real one, t c^3 h^2 (3 c + 2 h) / (12 (6 c + h)), with its boundary layer at the clamp.
+    const double c = GetParam().flange, h = 200, t = 5, length = 2000, torque = 1e6;
+    const WallGraph g = channel(c, h, t);
+    const ThinWallResults r = analysed(g);
+    const double i_omega = t * c * c * c * h * h * (3 * c + 2 * h) / (12 * (6 * c + h));
+    const double k = (2 * c + h) * t * t * t / 3;
+    EXPECT_NEAR(r.i_omega, i_omega, 1e-9 * i_omega);
+    const double gk = kG * k, lambda = std::sqrt(gk / (210000 * i_omega));
+    const WarpingField f = member(g, {0, torque, torque}, EndCondition::Clamped, length, EndCondition::Free);
+    EXPECT_NEAR(f.a, lambda, 1e-9 * lambda);
+    EXPECT_EQ(f.i_omega_eff, r.i_omega);
+    EXPECT_NEAR(f.theta.back(), torque / gk * (length - std::tanh(lambda * length) / lambda), 1e-12 * torque * length / gk);
+    // The warping's share of the rotation, lost were the section taken as not warping.
+    EXPECT_GT(torque * length / gk - f.theta.back(), 0.5 * torque / (gk * lambda));
+    EXPECT_NEAR(f.t3.front(), torque, 1e-9 * torque);
+    EXPECT_NEAR(f.bimoment.front(), torque * std::tanh(lambda * length) / lambda, 1e-9 * torque / lambda);
+    EXPECT_NEAR(f.theta_prime.front(), 0, 1e-12 * torque / gk);
+    // At the clamp the warping shear carries the whole torque about the shear centre.
+    expect_carries(g, r, f.torsion_shear(0, g, r, kWallStations, 210000, 0.3, false), torque, h);
+}
+
+INSTANTIATE_TEST_SUITE_P(MemberWarping, ShortFlangedChannels,
+                         ::testing::Values(ShortFlangeCase{"flanges of 2 mm", 2}, ShortFlangeCase{"flanges of 0.5 mm", 0.5},
+                                           ShortFlangeCase{"flanges of 0.05 mm", 0.05}),
+                         NamedByWhat{});

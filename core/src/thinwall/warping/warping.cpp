@@ -1,5 +1,8 @@
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <limits>
+#include <optional>
 #include <string>
 
 #include "tavrix/format.hpp"
@@ -27,6 +30,82 @@ std::vector<double> modular_ratios(const WallGraph& graph, double e_ref) {
 }
 
 double shear_modulus(double e, double nu) { return e / (2.0 * (1.0 + nu)); }
+
+// Whether the section warps at all. A section whose walls all meet at one point (an angle, a
+// tee, a cross, a plate or a straight chain of walls) has a sectorial coordinate of zero, and
+// its warping constant comes out as rounding: omega carries an error of about eps r^2 for walls
+// at a distance r from the origin, and i_omega about A (eps r^2)^2. Solved as it stands, that
+// rounding would carry the whole torque in a boundary layer of zero width, with stresses of
+// rounding over rounding. The warping constant (mm^6) is judged against Ip^2 / A, the centroidal
+// polar moment times the square of its radius of gyration r_p^2 = Ip / A, which depends neither
+// on the units nor on where the section lies: the ratio is the mean square of omega over r_p^4.
+// At 1e-12, omega stays below a millionth of r_p^2 over the whole section. Rounding reaches that
+// only for a section some 10^4 r_p from the origin (eps^2 (r / r_p)^4; a 150 x 80 angle placed
+// 1 km away gives 2e-13), while real warping stands far above it: a channel's ratio is about 24
+// times the cube of its flange-to-web ratio, 3e-12 with flanges 1/20000 of its web. A warping
+// constant that is not finite counts as warping here, and fails the stiffness check.
+constexpr double kNoWarping = 1e-12;
+
+bool warps(const WallGraph& graph, const ThinWallResults& results) {
+    const AreaMoments m = graph.area_moments();
+    const double polar = m.ixx_c + m.iyy_c;
+    return !(results.i_omega <= kNoWarping * polar * polar / m.area);
+}
+
+using Row = std::array<double, 5>;  // four coefficients of (C0, C1, C2, C3) and the right-hand side
+
+// The end conditions' rows solved for the first `unknowns` constants, each row whose largest
+// absolute coefficient v is greater than zero divided by v, its right-hand side included.
+Result<std::vector<double>> solve_rows(std::vector<Row> rows, std::size_t unknowns) {
+    std::vector<double> a, b;
+    for (Row& row : rows) {
+        double v = 0.0;
+        for (std::size_t j = 0; j < unknowns; ++j) v = std::fmax(v, std::fabs(row[j]));
+        if (v > 0.0)
+            for (double& entry : row) entry /= v;
+        a.insert(a.end(), row.begin(), row.begin() + static_cast<std::ptrdiff_t>(unknowns));
+        b.push_back(row[4]);
+    }
+    return linalg::solve_dense(std::move(a), std::move(b), unknowns);
+}
+
+// A member whose section does not warp carries the whole torque by uniform torsion,
+// GK theta'' = -m_z: theta = C0 + C1 x - m x^2 / (2 GK), one row per end (a clamped or forked
+// end does not twist; a free end's torque GK theta' is its applied torque). Nothing restrains
+// warping, so there is no bimoment and no warping torque, chi' = theta', I* = 0 and lambda is
+// infinite, the limit of sqrt(GK k / EI*) as I* goes to zero: warping dies out at once.
+Result<WarpingField> uniform_member(double gk, double k, const MemberLoad& load, EndCondition left, double length,
+                                    EndCondition right, std::size_t n) {
+    const double m = load.m_z;
+    std::vector<Row> rows;
+    const auto end_row = [&](EndCondition end, double xe, double torque) {
+        if (end == EndCondition::Free) rows.push_back({0.0, gk, 0.0, 0.0, torque + m * xe});
+        else rows.push_back({1.0, xe, 0.0, 0.0, m * xe * xe / (2.0 * gk)});
+    };
+    end_row(left, 0.0, load.torque_left);
+    end_row(right, length, load.torque_right);
+    auto c = solve_rows(std::move(rows), 2);
+    if (!c) return std::unexpected(c.error());
+    const double c0 = (*c)[0], c1 = (*c)[1];
+
+    WarpingField f;
+    f.x = stations(length, n);
+    const std::size_t count = f.x.size();
+    f.theta.resize(count);
+    f.theta_prime.resize(count);
+    f.bimoment.assign(count, 0.0);
+    f.t3.assign(count, 0.0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const double x = f.x[i];
+        f.theta[i] = c0 + c1 * x - m * x * x / (2.0 * gk);
+        f.theta_prime[i] = c1 - m * x / gk;
+    }
+    f.chi_prime = f.theta_prime;
+    f.a = std::numeric_limits<double>::infinity();
+    f.k = k;
+    f.i_omega_eff = 0.0;
+    return f;
+}
 
 }  // namespace
 
@@ -59,7 +138,10 @@ Result<WarpingField> solve_member(const WallGraph& graph, const ThinWallResults&
         for (std::size_t w = 0; w < ratio.size(); ++w) i_star += ratio[w] * results.i_omega_k[w];
     }
     const double ei = e * i_star;
-    if (!(gk > 0.0 && std::isfinite(gk)) || !(ei > 0.0 && std::isfinite(ei)))
+    // A section that does not warp needs no E I*, only a modulus that is positive and finite.
+    const bool warping = warps(graph, results);
+    const bool stiff = warping ? ei > 0.0 && std::isfinite(ei) : e > 0.0 && std::isfinite(e);
+    if (!(gk > 0.0 && std::isfinite(gk)) || !stiff)
         return fail(ErrorKind::SingularWarpingSystem, "member warping: non-positive or non-finite G*K or E*I_omega");
     double k = 1.0;
     if (results.k1 > 1e-6 * results.k && results.ic > 0.0) {
@@ -68,12 +150,12 @@ Result<WarpingField> solve_member(const WallGraph& graph, const ThinWallResults&
             return fail(ErrorKind::SingularWarpingSystem,
                         "member warping: degenerate Benscoter reduction (K >= Ic; section does not warp)");
     }
+    if (!warping) return uniform_member(gk, k, load, left, length, right, n);
     const double lambda = std::sqrt(gk * k / ei);
     const double m = load.m_z;
 
     // theta = C0 + C1 x - m x^2/(2 GK) + k (C2 E1 + C3 E2), E1 = e^(-lambda x), E2 = e^(-lambda (L - x)):
     // both exponentials decay into the member, so nothing overflows however long it is.
-    using Row = std::array<double, 5>;  // four coefficients of (C0, C1, C2, C3) and the right-hand side
     std::vector<Row> rows;
     const auto end_rows = [&](EndCondition end, double xe, double torque) {
         const double e1 = std::exp(-lambda * xe);
@@ -97,16 +179,7 @@ Result<WarpingField> solve_member(const WallGraph& graph, const ThinWallResults&
     };
     end_rows(left, 0.0, load.torque_left);
     end_rows(right, length, load.torque_right);
-    std::vector<double> a, b;
-    for (Row& row : rows) {
-        double v = 0.0;
-        for (std::size_t j = 0; j < 4; ++j) v = std::fmax(v, std::fabs(row[j]));
-        if (v > 0.0)
-            for (double& entry : row) entry /= v;
-        a.insert(a.end(), row.begin(), row.begin() + 4);
-        b.push_back(row[4]);
-    }
-    auto c = linalg::solve_dense(std::move(a), std::move(b), 4);
+    auto c = solve_rows(std::move(rows), 4);
     if (!c) return std::unexpected(c.error());
     const double c0 = (*c)[0], c1 = (*c)[1], c2 = (*c)[2], c3 = (*c)[3];
 
@@ -152,8 +225,6 @@ public:
 
     // q0 + Q(s) along wall w, mm^4.
     double at(std::size_t w, double s) const;
-    // The wall's thickness there, mm.
-    double thickness(std::size_t w, double s) const { return walls_[w].t_a + walls_[w].slope * s; }
     double i_omega() const { return i_omega_; }
 
 private:
@@ -290,20 +361,26 @@ WarpingFlow::WarpingFlow(const WallGraph& graph, const ThinWallResults& results,
 std::vector<WallStress> WarpingField::torsion_shear(std::size_t station, const WallGraph& graph,
                                                     const ThinWallResults& results, std::size_t n_wall, double e_ref,
                                                     double nu_ref, bool total) const {
-    const WarpingFlow flow(graph, results, e_ref);
-    const double per_unit = -t3[station] / flow.i_omega();
+    // A section that does not warp (solved with I* = 0) has no warping shear: its sectorial
+    // coordinate and warping constant are rounding, and so would be their quotient.
+    std::optional<WarpingFlow> flow;
+    if (i_omega_eff != 0.0) flow.emplace(graph, results, e_ref);
+    const double per_unit = flow ? -t3[station] / flow->i_omega() : 0.0;
     // The St-Venant part: the torque G K theta' = T - t3 carried by the unit-torque flows, as
     // the shear stress of a twisting moment alone gives it (nothing at mid-fibre on open walls).
     const double st_venant = shear_modulus(e_ref, nu_ref) * results.k * theta_prime[station];
     std::vector<WallStress> out(graph.walls().size());
     for (std::size_t w = 0; w < out.size(); ++w) {
+        const Wall& wall = graph.walls()[w];
+        const double l = graph.wall_length(w);
+        const double slope = (wall.t_b - wall.t_a) / l;
         WallStress& ws = out[w];
         ws.wall = w;
-        ws.s = stations(graph.wall_length(w), n_wall);
+        ws.s = stations(l, n_wall);
         ws.tau.resize(ws.s.size());
         for (std::size_t i = 0; i < ws.s.size(); ++i) {
-            const double e = flow.thickness(w, ws.s[i]);
-            const double secondary = per_unit * flow.at(w, ws.s[i]) / e;
+            const double e = wall.t_a + slope * ws.s[i];
+            const double secondary = flow ? per_unit * flow->at(w, ws.s[i]) / e : 0.0;
             ws.tau[i] = total ? secondary + results.phi[w] * st_venant / e : secondary;
         }
     }
