@@ -5,6 +5,7 @@
 #include "tavrix/format.hpp"
 #include "tavrix/thinwall/graph.hpp"
 #include "tavrix/user_count.hpp"
+#include "thinwall/taper.hpp"
 
 namespace tavrix::thinwall {
 namespace {
@@ -92,16 +93,20 @@ double WallGraph::wall_s(std::size_t w) const {
     const Wall& wall = walls_[w];
     const double l = wall_length(w);
     if (is_uniform(w)) return l / wall.t_a;
-    return std::log(wall.t_b / wall.t_a) * l / (wall.t_b - wall.t_a);
+    return reciprocal_integral(wall.t_a, wall.t_b, l);
+}
+
+double WallGraph::wall_s_to(std::size_t w, double s) const {
+    const Wall& wall = walls_[w];
+    if (is_uniform(w)) return s / wall.t_a;
+    return reciprocal_integral(wall.t_a, wall.t_a + (wall.t_b - wall.t_a) * s / wall_length(w), s);
 }
 
 double WallGraph::wall_k0(std::size_t w) const {
     const Wall& wall = walls_[w];
     const double l = wall_length(w);
     if (is_uniform(w)) return wall.t_a * wall.t_a * wall.t_a * l / 3.0;
-    const double a2 = wall.t_a * wall.t_a;
-    const double b2 = wall.t_b * wall.t_b;
-    return (b2 * b2 - a2 * a2) * l / (12.0 * (wall.t_b - wall.t_a));
+    return cube_integral(wall.t_a, wall.t_b, l);
 }
 
 double WallGraph::wall_area(std::size_t w) const {
