@@ -1,5 +1,5 @@
 """The runnable examples of the README run to the end, print what they promise, and print the
-numbers that hand calculations give."""
+numbers that hand calculations give; the README shows their code and output as they are."""
 
 import functools
 import math
@@ -14,6 +14,7 @@ import pytest
 import tavrix
 
 EXAMPLES = Path(__file__).resolve().parents[1] / "examples"
+README = EXAMPLES.parent / "README.md"
 
 
 @functools.cache
@@ -246,3 +247,22 @@ class TestThinWalledMember:
         stress = row(self.NAME, "warping stress B omega_max / I_w [MPa]")[0]
         assert stress == pytest.approx(self.TORQUE * decay * self.B * self.H / 4 / self.i_omega(), rel=1e-4)
 
+
+def readme_examples():
+    """(name, code lines, output lines) of every example that the README shows."""
+    shown = re.findall(r"```python\n# examples/(\S+)\n(.*?)```\n\n```text\n(.*?)```", README.read_text(), re.S)
+    return [(name, code.splitlines(), out.splitlines()) for name, code, out in shown]
+
+
+def in_order(shown, lines):
+    """Whether every shown line but the "..." ones is among `lines`, in the same order."""
+    remaining = iter(lines)
+    return all(any(line == have for have in remaining) for line in shown if line.strip() != "...")
+
+
+def test_the_readme_shows_the_examples_as_they_are():
+    examples = readme_examples()
+    assert [name for name, *_ in examples] == ["concrete_beam.py", "concrete_column.py", "thin_walled_member.py"]
+    for name, code, out in examples:
+        assert in_order(code, (EXAMPLES / name).read_text().splitlines()), name
+        assert in_order(out, run(name).splitlines()), name
