@@ -55,11 +55,14 @@ for name, i_value, box_value in rows:
     print(f"{name:<46}{i_value:>14}{box_value:>14}")
 saint_venant = (4 * (B / 2) * TF**3 + H * TW**3) / 3
 bredt = 4 * (BB * HB) ** 2 / (2 * BB / TB + 2 * HB / TWB)
+box_open = (2 * BB * TB**3 + 2 * HB * TWB**3) / 3
 print(f"  I by hand:   St Venant sum t^3 L / 3 = {saint_venant / 1e4:.1f} cm4, "
       f"I_w = t_f b^3 h^2 / 24 = {TF * B**3 * H**2 / 24 / 1e6:.0f} cm6")
 print(f"  box by hand: Bredt K_1 = 4 A^2 / sum(L / t) = {bredt / 1e4:.1f} cm4")
-print(f"  box under the torque T = {TORQUE / 1e6:.1f} kN.m: largest shear stress {box.tau_t_max(mzz=TORQUE):.3f} MPa, "
-      f"Bredt T / (2 A t_web) = {TORQUE / (2 * BB * HB * TWB):.3f} MPa")
+# The cell's flow carries the share K_1 / K of a torque, the walls' own St Venant stiffness the rest.
+print(f"  box under the torque T = {TORQUE / 1e6:.1f} kN.m: largest shear stress "
+      f"{box.tau_t_max(mzz=TORQUE):.3f} MPa, Bredt (K_1 / K) T / (2 A t_web) = "
+      f"{bredt / (bredt + box_open) * TORQUE / (2 * BB * HB * TWB):.3f} MPa")
 
 print()
 print(f"cantilever {LENGTH / 1e3:.0f} m, {steel.name} (G = {G:.0f} MPa), clamped at x = 0 with its warping "
