@@ -232,6 +232,36 @@ TEST(ResolvedRegions, ARegionWhoseAreaVanishesAfterSnappingFailsTheWholeResoluti
                  "net area <= 0");
 }
 
+TEST(CompositeMeasures, SumsBeforeResolutionCountAnOverlapOncePerRegion) {
+    // A 2 x 2 square of E 200000 and density 7.85e-9 and a 2 x 3 one of E 30000 and density
+    // 2.5e-9 overlapping it on a 1 x 2 strip; and a region with a 1 x 1 hole.
+    CompositeGeometry c{{MaterialRegion{rect(0, 0, 2, 2), {"steel", 200000.0, 0.3, 355.0, 7.85e-9}},
+                         MaterialRegion{rect(1, 0, 3, 3), {"concrete", 30000.0, 0.2, 30.0, 2.5e-9}},
+                         MaterialRegion{shape({{box(10, 0, 13, 3), box(11, 1, 12, 2)}}), {"holed", 1000.0, 0.0, 1.0, 1.0}}}};
+    EXPECT_EQ(c.area(), 4.0 + 6.0 + 8.0);
+    EXPECT_EQ(c.ea(), 200000.0 * 4.0 + 30000.0 * 6.0 + 1000.0 * 8.0);
+    EXPECT_DOUBLE_EQ(c.mass(), 7.85e-9 * 4.0 + 2.5e-9 * 6.0 + 8.0);
+    // The resolution counts the overlap once.
+    const auto resolved = c.resolved_regions();
+    ASSERT_TRUE(resolved.has_value());
+    double resolved_area = 0.0;
+    for (const MaterialRegion& r : *resolved) resolved_area += r.geometry.net_area();
+    EXPECT_NEAR(resolved_area, 4.0 + 6.0 + 8.0 - 2.0, 1e-12);
+    // No region, no area.
+    EXPECT_EQ(CompositeGeometry{}.area(), 0.0);
+}
+
+TEST(CompositeMeasures, AGeometryOfNoRegionIsRefused) {
+    const auto none = CompositeGeometry::create({});
+    ASSERT_FALSE(none.has_value());
+    EXPECT_EQ(none.error().kind, ErrorKind::NonPositiveArea);
+    EXPECT_EQ(none.error().detail, "no material regions");
+    const auto one = CompositeGeometry::create({region(rect(0, 0, 1, 1), "a"), region(rect(2, 0, 3, 1), "b")});
+    ASSERT_TRUE(one.has_value());
+    ASSERT_EQ(one->regions.size(), 2u);
+    EXPECT_EQ(one->regions[1].material.name, "b");  // in the order given
+}
+
 TEST(CompositeMeasures, BoundsCoverTheOuterRingsOfAllRegions) {
     const CompositeGeometry c{{region(rect(0, 0, 1, 1), "a"), region(shape({{box(5, -2, 6, 3), box(5.2, -1, 5.8, 2)}}), "b")}};
     const Bounds b = c.bounds();

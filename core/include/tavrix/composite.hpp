@@ -22,6 +22,9 @@ struct MaterialRegion {
 struct CompositeGeometry {
     std::vector<MaterialRegion> regions;
 
+    // The regions in the order given; NonPositiveArea "no material regions" for none.
+    static Result<CompositeGeometry> create(std::vector<MaterialRegion> regions);
+
     // The regions made disjoint (later regions win overlaps of more than kMinNetArea) and
     // conforming: every vertex snapped onto one vertex pool shared by all rings, and every
     // pool vertex lying on another ring's edge inserted into that edge. Regions in input
@@ -39,6 +42,13 @@ struct CompositeGeometry {
     // Length of the outer rings of the union of all regions (interfaces and the union's
     // holes do not count).
     double perimeter() const;
+
+    // Sums over the regions as given, before resolution, so that an overlap counts once per
+    // region that covers it: the net areas (mm2), and the net areas weighted by each region's
+    // elastic modulus (N) or density (density x mm2). 0 for no region.
+    double area() const;
+    double ea() const;
+    double mass() const;
 };
 
 namespace composite {

@@ -164,6 +164,14 @@ public:
     // bounding-box centres.
     Result<Geometry> align_to(const Geometry& other, AlignSide side) const;
 
+    // This geometry rotated by `degrees` counter-clockwise about `origin`, by default about the
+    // area centroid (the coordinate origin when there is none).
+    Result<Geometry> rotate(double degrees, std::optional<Point> origin) const;
+
+    // This geometry translated so that its area centroid (the coordinate origin when there is
+    // none) lands on `to`, by default the coordinate origin.
+    Result<Geometry> align_center(std::optional<Point> to) const;
+
 private:
     explicit Geometry(std::vector<Polygon> polygons) : polygons_(std::move(polygons)) {}
     std::vector<Polygon> polygons_;

@@ -180,6 +180,18 @@ Result<void> gate_composite_load(const CompositeStressConstants& constants, cons
 
 }  // namespace composite
 
+double CompositeResults::get_ea(double e_ref) const noexcept { return ea / e_ref; }
+
+std::array<double, 3> CompositeResults::get_eic(double e_ref) const noexcept {
+    return {e_ixx_c / e_ref, e_iyy_c / e_ref, e_ixy_c / e_ref};
+}
+
+std::array<double, 2> CompositeResults::get_eip(double e_ref) const noexcept { return {e_i11 / e_ref, e_i22 / e_ref}; }
+
+std::array<double, 4> CompositeResults::get_ez(double e_ref) const noexcept {
+    return {e_zxx_plus / e_ref, e_zxx_minus / e_ref, e_zyy_plus / e_ref, e_zyy_minus / e_ref};
+}
+
 Result<CompositeSection> CompositeSection::from_geometry(CompositeGeometry geometry) {
     auto regions = geometry.resolved_regions();
     if (!regions) return std::unexpected(std::move(regions.error()));

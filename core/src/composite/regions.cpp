@@ -121,6 +121,11 @@ double perimeter(std::span<const MaterialRegion> regions) {
 
 namespace tavrix {
 
+Result<CompositeGeometry> CompositeGeometry::create(std::vector<MaterialRegion> regions) {
+    if (regions.empty()) return fail(ErrorKind::NonPositiveArea, "no material regions");
+    return CompositeGeometry{std::move(regions)};
+}
+
 Result<std::vector<MaterialRegion>> CompositeGeometry::resolved_regions() const {
     // Overlaps go to the later region.
     std::vector<std::vector<Polygon>> shapes;
@@ -175,5 +180,28 @@ Result<std::vector<MaterialRegion>> CompositeGeometry::resolved_regions() const 
 Bounds CompositeGeometry::bounds() const { return composite::bounds(regions); }
 
 double CompositeGeometry::perimeter() const { return composite::perimeter(regions); }
+
+namespace {
+
+template <class Weight>
+double weighted_area(std::span<const MaterialRegion> regions, Weight weight) {
+    double sum = 0.0;
+    for (const MaterialRegion& r : regions) sum += weight(r.material) * r.geometry.net_area();
+    return sum;
+}
+
+}  // namespace
+
+double CompositeGeometry::area() const {
+    return weighted_area(regions, [](const material::Material&) { return 1.0; });
+}
+
+double CompositeGeometry::ea() const {
+    return weighted_area(regions, [](const material::Material& m) { return m.elastic_modulus; });
+}
+
+double CompositeGeometry::mass() const {
+    return weighted_area(regions, [](const material::Material& m) { return m.density; });
+}
 
 }  // namespace tavrix

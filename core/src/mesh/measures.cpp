@@ -1,4 +1,6 @@
-// Measures of a finished mesh that need no solve: area moments, boundary length, properties.
+// Measures of a finished mesh that need no solve: area moments, boundary length, properties,
+// region count.
+#include <algorithm>
 #include <cmath>
 #include <unordered_map>
 
@@ -79,6 +81,12 @@ GeometricResults Mesh::geometric(const Mesh& mesh) {
     Bounds b = Bounds::none();
     b.widen(mesh.nodes);  // over every node, midside ones included
     return properties::from_moments(area_moments(mesh), b, boundary_perimeter(mesh));
+}
+
+std::uint64_t Mesh::n_regions(const Mesh& mesh) {
+    std::vector<std::uint64_t> tags = mesh.regions;
+    std::sort(tags.begin(), tags.end());
+    return static_cast<std::uint64_t>(std::unique(tags.begin(), tags.end()) - tags.begin());
 }
 
 }  // namespace tavrix

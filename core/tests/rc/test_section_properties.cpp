@@ -222,6 +222,75 @@ TEST(SectionBuilding, ArraysAppendOneOwnCopyPerPositionAndZonesSelectBandsInBarO
     for (const ReinfZone& z : s.zones) EXPECT_TRUE(z.control_points.empty());
 }
 
+TEST(SectionBuilding, SingleItemsAppendTheirOwnCopies) {
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    s.add_bar(40, 60, 314.0, b500(true), true);
+    s.add_hole({{100, 100}, {200, 100}, {200, 200}});
+    s.add_region({{0, 0}, {300, 0}, {300, 100}}, concrete(50));
+    ASSERT_EQ(s.bars.size(), 1u);
+    EXPECT_EQ(s.bars[0].x, 40.0);
+    EXPECT_EQ(s.bars[0].y, 60.0);
+    EXPECT_EQ(s.bars[0].area, 314.0);
+    EXPECT_TRUE(s.bars[0].confined);
+    EXPECT_TRUE(s.bars[0].steel.hardening);
+    ASSERT_EQ(s.holes.size(), 1u);
+    EXPECT_EQ(s.holes[0].size(), 3u);  // stored as given, not closed
+    ASSERT_EQ(s.regions.size(), 1u);
+    EXPECT_EQ(s.regions[0].material.f_ck, 50.0);
+    EXPECT_EQ(s.regions[0].polygon[2], (Point{300, 100}));
+    EXPECT_EQ(s.concrete.f_ck, 30.0);  // the base concrete stays
+}
+
+TEST(SectionBuilding, ADuctOfNoPositiveBoreIsNoDuctAndOnlyNewTendonsGetTheArraysDuct) {
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    s.add_tendon(100, 80, 150, y1860(), Bond::Unbonded, 0.1, -0.2, 60.0);
+    s.add_tendon(150, 80, 150, y1860(), Bond::Bonded, 0.0, 0.0, -5.0);
+    s.add_tendon(200, 80, 150, y1860(), Bond::Bonded, 0.0, 0.0, std::nan(""));
+    ASSERT_EQ(s.tendons.size(), 3u);
+    EXPECT_EQ(s.tendons[0].duct_dia, 60.0);
+    EXPECT_EQ(s.tendons[0].bond, Bond::Unbonded);
+    EXPECT_EQ(s.tendons[0].alpha_y, 0.1);
+    EXPECT_EQ(s.tendons[0].alpha_z, -0.2);
+    EXPECT_EQ(s.tendons[1].duct_dia, 0.0);
+    EXPECT_EQ(s.tendons[2].duct_dia, 0.0);
+    // The net section deducts the whole bore of the duct, the strand elsewhere.
+    EXPECT_NEAR(s.properties(true).area, 150000.0 - kPi * 60.0 * 60.0 / 4.0 - 2 * 150.0, 1e-9);
+
+    s.add_tendon_array(std::vector<Point>{{100, 420}, {200, 420}}, 100, y1860(), Bond::Bonded, 45.0);
+    s.add_tendon_array(std::vector<Point>{{150, 420}}, 100, y1860(), Bond::Bonded, -1.0);
+    ASSERT_EQ(s.tendons.size(), 6u);
+    EXPECT_EQ(s.tendons[0].duct_dia, 60.0);  // earlier tendons keep theirs
+    EXPECT_EQ(s.tendons[1].duct_dia, 0.0);
+    EXPECT_EQ(s.tendons[3].duct_dia, 45.0);
+    EXPECT_EQ(s.tendons[4].duct_dia, 45.0);
+    EXPECT_EQ(s.tendons[5].duct_dia, 0.0);
+
+    // Set afterwards, the diameter is stored as given; an index past the last changes nothing.
+    s.set_duct_dia(1, -5.0);
+    EXPECT_EQ(s.tendons[1].duct_dia, -5.0);
+    EXPECT_EQ(s.tendons[1].deducted_area(), 150.0);
+    s.set_duct_dia(6, 50.0);
+    s.set_duct_dia(std::uint64_t{1} << 63, 50.0);
+    for (const Tendon& t : s.tendons) EXPECT_NE(t.duct_dia, 50.0);
+    s.set_all_duct_dia(70.0);
+    for (const Tendon& t : s.tendons) EXPECT_EQ(t.duct_dia, 70.0);
+}
+
+TEST(SectionBuilding, AwayFromAPileOnlyTheKindChanges) {
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    EXPECT_EQ(s.section_type.kind, SectionType::Kind::Normal);
+    s.set_pile(0.7, 25.0);
+    EXPECT_EQ(s.section_type.kind, SectionType::Kind::Pile);
+    EXPECT_EQ(s.section_type.k3, 0.7);
+    EXPECT_EQ(s.section_type.fck_star, 25.0);
+    s.set_caisson();
+    EXPECT_EQ(s.section_type.kind, SectionType::Kind::BoxGirder);
+    EXPECT_EQ(s.section_type.k3, 0.7);
+    s.set_normal();
+    EXPECT_EQ(s.section_type.kind, SectionType::Kind::Normal);
+    EXPECT_EQ(s.section_type.fck_star, 25.0);
+}
+
 TEST(SectionBuilding, AreaSumsStartFromNegativeZeroAndACloneIsDeep) {
     ConcreteSection s = rect_section(300, 500, concrete(30));
     EXPECT_TRUE(std::signbit(s.steel_area()));

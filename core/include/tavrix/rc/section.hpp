@@ -115,14 +115,36 @@ struct ConcreteSection {
     double steel_area() const noexcept;
     double tendon_area() const noexcept;
 
+    // Building in place: every item is appended as given, with its own copy of its material.
+    void add_bar(double x, double y, double area, const material::SteelMaterial& steel, bool confined);
+    void add_hole(std::vector<Point> hole);
+    void add_region(std::vector<Point> polygon, const material::ConcreteMaterial& region_material);
+
     // One bar per position, in order, each with its own copy of `steel`.
     void add_bar_array(std::span<const Point> positions, double area, const material::SteelMaterial& steel,
                        bool confined);
 
+    // One tendon. A duct diameter that is not above 0 (NaN included) is stored as 0: no duct,
+    // the net section deducts the strand.
+    void add_tendon(double x, double y, double area, const material::StrandMaterial& strand, Bond bond,
+                    double alpha_y, double alpha_z, double duct_dia);
+
     // One tendon per position, in order, each with its own copy of `strand`, direction
-    // components 0 and no duct.
+    // components 0 and the duct as add_tendon stores it.
     void add_tendon_array(std::span<const Point> positions, double area, const material::StrandMaterial& strand,
-                          Bond bond);
+                          Bond bond, double duct_dia = 0.0);
+
+    // The duct diameter of tendon `index` as given (a value <= 0 restores the strand
+    // deduction); an index past the last tendon changes nothing.
+    void set_duct_dia(std::uint64_t index, double dia);
+    // The duct diameter of every tendon, as given.
+    void set_all_duct_dia(double dia);
+
+    // The section type: a pile with its casting factor k3 and reduced strength fck_star, a box
+    // girder, or normal. Only the kind changes in the last two: the pile numbers stay.
+    void set_pile(double k3, double fck_star);
+    void set_caisson();
+    void set_normal();
 
     // A zone of the given bar indices, no control points.
     void add_zone(std::string name, std::vector<std::size_t> bar_indices, bool dimensionable);

@@ -10,6 +10,7 @@
 // diagram calls it from many pool workers at once on one section.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -29,6 +30,9 @@ struct UltimateResult {
     double m_y = 0.0;  // int sigma x about the origin, N.mm
     StrainPlane plane;  // the final plane in the section's own coordinates
     Pivot pivot = Pivot::B;
+
+    // The resisting moment |(m_x, m_y)|, N.mm.
+    double m_rd() const noexcept { return std::hypot(m_x, m_y); }
 };
 
 namespace ultimate {

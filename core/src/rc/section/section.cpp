@@ -109,15 +109,56 @@ double ConcreteSection::tendon_area() const noexcept {
     return sum;
 }
 
+void ConcreteSection::add_bar(double x, double y, double area, const material::SteelMaterial& steel,
+                              bool confined) {
+    bars.push_back(Bar{steel, x, y, area, confined});
+}
+
+void ConcreteSection::add_hole(std::vector<Point> hole) { holes.push_back(std::move(hole)); }
+
+void ConcreteSection::add_region(std::vector<Point> polygon, const material::ConcreteMaterial& region_material) {
+    regions.push_back(ConcreteRegion{region_material, std::move(polygon)});
+}
+
 void ConcreteSection::add_bar_array(std::span<const Point> positions, double area,
                                     const material::SteelMaterial& steel, bool confined) {
     for (const Point& p : positions) bars.push_back(Bar{steel, p.x, p.y, area, confined});
 }
 
-void ConcreteSection::add_tendon_array(std::span<const Point> positions, double area,
-                                       const material::StrandMaterial& strand, Bond bond) {
-    for (const Point& p : positions) tendons.push_back(Tendon{strand, p.x, p.y, area, 0.0, 0.0, 0.0, bond});
+namespace {
+
+// A duct of no positive bore is no duct.
+double stored_duct(double dia) { return dia > 0.0 ? dia : 0.0; }
+
+}  // namespace
+
+void ConcreteSection::add_tendon(double x, double y, double area, const material::StrandMaterial& strand, Bond bond,
+                                 double alpha_y, double alpha_z, double duct_dia) {
+    tendons.push_back(Tendon{strand, x, y, area, alpha_y, alpha_z, stored_duct(duct_dia), bond});
 }
+
+void ConcreteSection::add_tendon_array(std::span<const Point> positions, double area,
+                                       const material::StrandMaterial& strand, Bond bond, double duct_dia) {
+    for (const Point& p : positions) add_tendon(p.x, p.y, area, strand, bond, 0.0, 0.0, duct_dia);
+}
+
+void ConcreteSection::set_duct_dia(std::uint64_t index, double dia) {
+    if (index < tendons.size()) tendons[index].duct_dia = dia;
+}
+
+void ConcreteSection::set_all_duct_dia(double dia) {
+    for (Tendon& t : tendons) t.duct_dia = dia;
+}
+
+void ConcreteSection::set_pile(double k3, double fck_star) {
+    section_type.k3 = k3;
+    section_type.fck_star = fck_star;
+    section_type.kind = SectionType::Kind::Pile;
+}
+
+void ConcreteSection::set_caisson() { section_type.kind = SectionType::Kind::BoxGirder; }
+
+void ConcreteSection::set_normal() { section_type.kind = SectionType::Kind::Normal; }
 
 void ConcreteSection::add_zone(std::string name, std::vector<std::size_t> bar_indices, bool dimensionable) {
     zones.push_back(ReinfZone{std::move(name), std::move(bar_indices), {}, dimensionable});
