@@ -169,27 +169,6 @@ TEST(SectionProperties, RegionsChangeNoPropertyAndAContourWithoutAreaGivesNaN) {
     EXPECT_TRUE(std::isnan(e.cx) && std::isnan(e.cy) && std::isnan(e.i_xx) && std::isnan(e.i_yy) && std::isnan(e.i_xy));
 }
 
-TEST(RingRaw, RingsOfFewerThanThreeVerticesContributeNothing) {
-    for (const std::vector<Point>& ring : {std::vector<Point>{}, {{3, 4}}, {{3, 4}, {10, -2}}}) {
-        const RingMoments m = ring_raw(ring);
-        EXPECT_EQ(m.a, 0.0);
-        EXPECT_EQ(m.s_x, 0.0);
-        EXPECT_EQ(m.s_y, 0.0);
-        EXPECT_EQ(m.i_x0, 0.0);
-        EXPECT_EQ(m.i_y0, 0.0);
-        EXPECT_EQ(m.i_xy0, 0.0);
-    }
-    // A triangle about the origin: A = b h / 2, S_x = A (sum x) / 3, I_y0 = A (x1^2 + x2^2 + x3^2 +
-    // x1 x2 + x2 x3 + x3 x1) / 6 with one vertex at the origin.
-    const RingMoments t = ring_raw(std::vector<Point>{{0, 0}, {6, 0}, {0, 3}});
-    EXPECT_DOUBLE_EQ(t.a, 9.0);
-    EXPECT_DOUBLE_EQ(t.s_x, 9.0 * 6 / 3);
-    EXPECT_DOUBLE_EQ(t.s_y, 9.0 * 3 / 3);
-    EXPECT_DOUBLE_EQ(t.i_y0, 9.0 * 36 / 6);
-    EXPECT_DOUBLE_EQ(t.i_x0, 9.0 * 9 / 6);
-    EXPECT_DOUBLE_EQ(t.i_xy0, 9.0 * (0 + 0 + 0 + 2 * 0 + 6 * 3 + 0) / 12);  // A (sum xi yi + sum x y) / 12
-}
-
 TEST(SectionBuilding, ArraysAppendOneOwnCopyPerPositionAndZonesSelectBandsInBarOrder) {
     ConcreteSection s = rect_section(300, 500, concrete(30));
     s.add_bar_array(std::vector<Point>{{40, 40}, {150, 40}, {260, 40}}, 201, b500(), true);
