@@ -54,6 +54,10 @@ struct Moments {
     // Adds `weight` times the sums of `other`, taken about the same origin.
     void add(const Moments& other, double weight = 1.0);
 
+    // Adds `weight` times a part given by its area, centroid and centroidal moments (the
+    // parallel-axis theorem).
+    void add_part(const AreaMoments& part, double weight = 1.0);
+
     // Area, centroid (in the coordinates of the points) and second moments about the
     // centroid, signed as summed: the caller decides what an orientation or a sign means.
     // A zero area gives a NaN centroid and NaN moments.

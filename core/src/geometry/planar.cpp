@@ -93,6 +93,16 @@ void Moments::add(const Moments& other, double weight) {
     i_xy += weight * other.i_xy;
 }
 
+void Moments::add_part(const AreaMoments& part, double weight) {
+    const double dx = part.cx - origin.x, dy = part.cy - origin.y;
+    a += weight * part.area;
+    s_x += weight * part.area * dx;
+    s_y += weight * part.area * dy;
+    i_yy += weight * (part.iyy_c + part.area * dx * dx);
+    i_xx += weight * (part.ixx_c + part.area * dy * dy);
+    i_xy += weight * (part.ixy_c + part.area * dx * dy);
+}
+
 AreaMoments Moments::about_centroid() const {
     const double cx = s_x / a, cy = s_y / a;  // from the origin of the sums
     AreaMoments m;
