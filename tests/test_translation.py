@@ -178,6 +178,12 @@ def same_properties(p, want, dx, dy, rel):
     assert close(p[5], ixy, rel, scale=ixx)
 
 
+def shifted_concrete(shift):
+    """The section shifted by (shift, -shift / 2), the shift and the tolerance at that shift."""
+    dx, dy = shift, -0.5 * shift
+    return concrete(dx, dy), dx, dy, tolerance(shift)
+
+
 @pytest.fixture(scope="module")
 def concrete_reference():
     return concrete(0.0, 0.0)
@@ -185,9 +191,7 @@ def concrete_reference():
 
 @pytest.mark.parametrize("shift", SHIFTS)
 def test_concrete_properties_keep_their_closed_forms_wherever_the_section_is_drawn(concrete_reference, shift):
-    dx, dy = shift, -0.5 * shift
-    s = concrete(dx, dy)
-    rel = tolerance(shift)
+    s, dx, dy, rel = shifted_concrete(shift)
     gross, net = concrete_closed_forms()
     same_properties(s.gross_properties(), gross, dx, dy, max(rel, 1e-12))
     same_properties(s.net_properties(), net, dx, dy, max(rel, 1e-12))
@@ -201,9 +205,7 @@ ULTIMATE_CASES = [(0.0, 0.0), (0.3, -1e6), (2.0, -5e5), (-2.5, 2e5)]
 @pytest.mark.parametrize("shift", SHIFTS)
 def test_concrete_ultimate_bending_and_diagrams_do_not_depend_on_where_the_section_is_drawn(concrete_reference, shift):
     s0 = concrete_reference
-    dx, dy = shift, -0.5 * shift
-    s = concrete(dx, dy)
-    rel = tolerance(shift)
+    s, dx, dy, rel = shifted_concrete(shift)
     for theta, n in ULTIMATE_CASES:
         u0, u = s0.ultimate_bending(theta, n), s.ultimate_bending(theta, n)
         assert u.pivot == u0.pivot
@@ -233,9 +235,7 @@ ACTIONS = (-5e5, 8e7, 1e7)  # n, then m_x and m_y about the gross centroid
 @pytest.mark.parametrize("shift", SHIFTS)
 def test_concrete_stresses_do_not_depend_on_where_the_section_is_drawn(concrete_reference, shift):
     s0 = concrete_reference
-    dx, dy = shift, -0.5 * shift
-    s = concrete(dx, dy)
-    rel = tolerance(shift)
+    s, dx, dy, rel = shifted_concrete(shift)
     n, mxc, myc = ACTIONS
     _, cx, cy, _, _, _ = s0.gross_properties()
     mx, my = mxc + n * cy, myc + n * cx  # about the coordinate origin
@@ -253,6 +253,20 @@ def test_concrete_stresses_do_not_depend_on_where_the_section_is_drawn(concrete_
     c0 = s0.sls_stress(n, mx, my)
     c = s.sls_stress(n, mx + n * dy, my + n * dx)
     assert close(c.sigma_c, c0.sigma_c, rel, scale=1.0) and close(c.sigma_s, c0.sigma_s, rel, scale=1.0)
+
+
+@pytest.mark.parametrize("shift", SHIFTS)
+def test_bar_placement_moves_with_the_section(concrete_reference, shift):
+    s, dx, dy, rel = shifted_concrete(shift)
+    for disposition in (m.Disposition.Peripheral, m.Disposition.Bottom, m.Disposition.Top):
+        spec = m.ZoneSpec(disposition, m.DiameterCatalogue([16.0, 20.0, 25.0]), B500, m.MemberKind.beam(0.0, 0.0))
+        p0, p = concrete_reference.place_zone(spec, 1500.0), s.place_zone(spec, 1500.0)
+        assert (p.diameter, p.area_placed) == (p0.diameter, p0.area_placed)
+        got = [q for layer in p.layers for q in layer.positions]
+        want = [q for layer in p0.layers for q in layer.positions]
+        assert len(got) == len(want) > 0
+        for (x, y), (x0, y0) in zip(got, want):
+            assert close(x - dx, x0, rel, scale=300.0) and close(y - dy, y0, rel, scale=300.0)
 
 
 # Thin walls: a doubly symmetric I (flanges 200 x 12 with 400 mm between their mid-lines, web 8)
