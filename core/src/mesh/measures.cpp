@@ -43,7 +43,7 @@ double Mesh::boundary_perimeter(const Mesh& mesh) {
         if (n != 1) continue;
         const Point& p = mesh.nodes[edge.first];
         const Point& q = mesh.nodes[edge.second];
-        total += std::hypot(q.x - p.x, q.y - p.y);
+        total += planar::distance(p, q);
     }
     return total;
 }
