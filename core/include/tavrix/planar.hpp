@@ -41,8 +41,13 @@ struct Moments {
 
     // Adds `weight` times the integrals of the figure bounded by the directed edge p -> q
     // and the origin (Green's theorem): summed over the edges of a ring, the signed integrals
-    // of the ring, positive when it runs counter-clockwise.
-    void add_edge(Point p, Point q, double weight = 1.0);
+    // of the ring, positive when it runs counter-clockwise. Inline, so that a caller's loop
+    // keeps the sums in registers.
+    void add_edge(Point p, Point q, double weight = 1.0) { add_edge_terms<true>(p, q, weight); }
+
+    // The same for the area and first moments only, the second moments left as they are: for
+    // callers that need no second moments and should not pay for them.
+    void add_edge_area(Point p, Point q, double weight = 1.0) { add_edge_terms<false>(p, q, weight); }
 
     // Adds `weight` times the signed integrals of the ring. A closing point repeated at the
     // end, and a ring of fewer than three points, add nothing.
@@ -62,6 +67,22 @@ struct Moments {
     // centroid, signed as summed: the caller decides what an orientation or a sign means.
     // A zero area gives a NaN centroid and NaN moments.
     AreaMoments about_centroid() const;
+
+private:
+    template <bool kSecond>
+    void add_edge_terms(Point p, Point q, double weight) {
+        const double x0 = p.x - origin.x, y0 = p.y - origin.y;
+        const double x1 = q.x - origin.x, y1 = q.y - origin.y;
+        const double c = weight * (x0 * y1 - x1 * y0);
+        a += c / 2.0;
+        s_x += (x0 + x1) * c / 6.0;
+        s_y += (y0 + y1) * c / 6.0;
+        if constexpr (kSecond) {
+            i_yy += (x0 * x0 + x0 * x1 + x1 * x1) * c / 12.0;
+            i_xx += (y0 * y0 + y0 * y1 + y1 * y1) * c / 12.0;
+            i_xy += (x0 * y1 + 2.0 * x0 * y0 + 2.0 * x1 * y1 + x1 * y0) * c / 24.0;
+        }
+    }
 };
 
 // The larger side of the box (std::fmax: a side that is not a number is passed over; a box

@@ -76,7 +76,7 @@ struct HalfPlane {
 // area of the part, as the even-odd intersection would give.
 RegionPart half_plane_part(std::span<const Polygon> polygons, const HalfPlane& h) {
     planar::Moments sums;  // in the frame of the line: x is u and y is v
-    auto edge = [&](double u0, double v0, double u1, double v1) { sums.add_edge({u0, v0}, {u1, v1}); };
+    auto edge = [&](double u0, double v0, double u1, double v1) { sums.add_edge_area({u0, v0}, {u1, v1}); };
     auto ring = [&](const Ring& r) {
         const auto pts = planar::open_view(r);
         const std::size_t n = pts.size();

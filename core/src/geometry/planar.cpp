@@ -55,18 +55,6 @@ Point first_moments(std::span<const Point> ring) {
     return s;
 }
 
-void Moments::add_edge(Point p, Point q, double weight) {
-    const double x0 = p.x - origin.x, y0 = p.y - origin.y;
-    const double x1 = q.x - origin.x, y1 = q.y - origin.y;
-    const double c = weight * (x0 * y1 - x1 * y0);
-    a += c / 2.0;
-    s_x += (x0 + x1) * c / 6.0;
-    s_y += (y0 + y1) * c / 6.0;
-    i_yy += (x0 * x0 + x0 * x1 + x1 * x1) * c / 12.0;
-    i_xx += (y0 * y0 + y0 * y1 + y1 * y1) * c / 12.0;
-    i_xy += (x0 * y1 + 2.0 * x0 * y0 + 2.0 * x1 * y1 + x1 * y0) * c / 24.0;
-}
-
 void Moments::add_ring(std::span<const Point> ring, double weight) {
     const auto pts = open_view(ring);
     const std::size_t n = pts.size();
