@@ -44,20 +44,20 @@ TEST(SnapRing, PointsTakeTheFirstPoolPointWithinToleranceOrJoinThePool) {
     std::vector<Point> pool{{0, 0}, {1.5, 0}};
     // (0.8, 0) is within 1 of both pool points and takes the earlier; (1.6, 0.5) only of the
     // second; (5, 5) and (5.5, 5) are new, the second merging into the first once pooled.
-    const Ring out = composite::snap_ring({{0.8, 0}, {1.6, 0.5}, {5, 5}, {5.5, 5}, {0.1, 0.1}}, pool, 1.0);
+    const Ring out = planar::snap_ring({{0.8, 0}, {1.6, 0.5}, {5, 5}, {5.5, 5}, {0.1, 0.1}}, pool, 1.0);
     EXPECT_EQ(out, (Ring{{0, 0}, {1.5, 0}, {5, 5}}));  // the last point snaps to the first: dropped
     EXPECT_EQ(pool, (std::vector<Point>{{0, 0}, {1.5, 0}, {5, 5}}));
 }
 
 TEST(SnapRing, AClosedRingComesBackOpenAndAnEmptyRingEmpty) {
     std::vector<Point> pool;
-    EXPECT_TRUE(composite::snap_ring({}, pool, 1e-6).empty());
+    EXPECT_TRUE(planar::snap_ring({}, pool, 1e-6).empty());
     EXPECT_TRUE(pool.empty());
     const Ring square = box(0, 0, 2, 2);
-    EXPECT_EQ(composite::snap_ring(closed(square), pool, 1e-6), square);
+    EXPECT_EQ(planar::snap_ring(closed(square), pool, 1e-6), square);
     EXPECT_EQ(pool, square);
     // A single point stays a single point (nothing to close).
-    EXPECT_EQ(composite::snap_ring({{2, 2}}, pool, 1e-6), (Ring{{2, 2}}));
+    EXPECT_EQ(planar::snap_ring({{2, 2}}, pool, 1e-6), (Ring{{2, 2}}));
 }
 
 TEST(InjectCollinear, PoolPointsOnAnEdgeAreInsertedInOrderWithTheirOwnCoordinates) {
@@ -73,7 +73,7 @@ TEST(InjectCollinear, PoolPointsOnAnEdgeAreInsertedInOrderWithTheirOwnCoordinate
         {5, 5},         // on edge 1 (10, 0) -> (0, 10), t = 0.5
         {0, 0},         // a ring vertex itself
     };
-    EXPECT_EQ(composite::inject_collinear(triangle, pool, tol),
+    EXPECT_EQ(planar::inject_collinear(triangle, pool, tol),
               (Ring{{0, 0}, {3, -0.004}, {7, 0.005}, {10, 0}, {5, 5}, {0, 10}, {0, 4}}));
 }
 
@@ -81,13 +81,13 @@ TEST(InjectCollinear, EqualParametersKeepPoolOrderAndShortEdgesGetNothing) {
     const double tol = 0.5;
     const Ring ring{{0, 0}, {10, 0}, {10, 0.4}, {0, 10}};  // the edge (10, 0) -> (10, 0.4) is shorter than tol
     const std::vector<Point> pool{{5, 0.1}, {5, -0.1}, {10, 0.2}};
-    EXPECT_EQ(composite::inject_collinear(ring, pool, tol), (Ring{{0, 0}, {5, 0.1}, {5, -0.1}, {10, 0}, {10, 0.4}, {0, 10}}));
+    EXPECT_EQ(planar::inject_collinear(ring, pool, tol), (Ring{{0, 0}, {5, 0.1}, {5, -0.1}, {10, 0}, {10, 0.4}, {0, 10}}));
 }
 
 TEST(InjectCollinear, ShortRingsAndAnEmptyPoolComeBackUnchanged) {
     const std::vector<Point> pool{{1, 0}};
-    EXPECT_EQ(composite::inject_collinear(Ring{{0, 0}, {2, 0}}, pool, 0.1), (Ring{{0, 0}, {2, 0}}));
-    EXPECT_EQ(composite::inject_collinear(box(0, 0, 2, 2), {}, 0.1), box(0, 0, 2, 2));
+    EXPECT_EQ(planar::inject_collinear(Ring{{0, 0}, {2, 0}}, pool, 0.1), (Ring{{0, 0}, {2, 0}}));
+    EXPECT_EQ(planar::inject_collinear(box(0, 0, 2, 2), {}, 0.1), box(0, 0, 2, 2));
 }
 
 TEST(ResolvedRegions, ACommonEdgeCarriesTheVerticesOfBothSides) {

@@ -53,18 +53,6 @@ struct CompositeGeometry {
 
 namespace composite {
 
-// Each point of `ring` replaced by the first pool point within `tol` (hypot distance), or
-// appended to the pool when there is none; points merged into the previous one are dropped,
-// and so is a last point equal to the first. The result is open.
-Ring snap_ring(Ring ring, std::vector<Point>& pool, double tol);
-
-// A copy of the open `ring` with, on each edge (the closing one included), every pool
-// point that lies strictly between the edge's ends (projection parameter in (0, 1), farther
-// than `tol` from both ends) and within `tol` of the edge's line, in order along the edge,
-// each with its own coordinates. Rings of two points or fewer, or an empty pool, come back
-// unchanged.
-Ring inject_collinear(std::span<const Point> ring, std::span<const Point> pool, double tol);
-
 // CompositeGeometry::bounds and CompositeGeometry::perimeter over a list of regions, for
 // callers that hold resolved regions. `perimeter` is NaN if the union fails (the polygon
 // library refused its operands), which regions that are geometries never cause.

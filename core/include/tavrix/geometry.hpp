@@ -17,6 +17,10 @@ struct Point {
     double x = 0.0;
     double y = 0.0;
     friend bool operator==(const Point&, const Point&) = default;
+    friend Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+    friend Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+    friend Point operator*(double k, Point p) { return {k * p.x, k * p.y}; }
+    friend Point operator/(Point p, double k) { return {p.x / k, p.y / k}; }
 };
 
 // A stored ring is closed: its last point equals its first.

@@ -52,11 +52,6 @@ struct EffortFrame {
     friend bool operator==(const EffortFrame&, const EffortFrame&) = default;
 };
 
-// The principal-axis rotation of centroidal second moments (i_xx the integral of y^2, i_yy of
-// x^2, i_xy of x y): 0.5 atan2(-2 i_xy, i_xx - i_yy) folded into (-pi/4, pi/4] by a quarter turn,
-// a zero angle always +0.
-double principal_angle(double i_xx, double i_yy, double i_xy) noexcept;
-
 // "brut"; "net", "geometric", "geometrique"; "section", "drawing" after ASCII lower-casing,
 // nothing trimmed; nothing for any other word.
 std::optional<EffortFrame> parse_frame(std::string_view word);

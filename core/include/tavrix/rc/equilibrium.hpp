@@ -38,7 +38,9 @@ Scales solver_scales(const ConcreteSection& section);
 // Newton iterations from `start` on the tangent stiffness: the residual test |r_n| <= (|n| +
 // F) 1e-9, |r_my| <= (|m_y| + L F) 1e-9, |r_mx| <= (|m_x| + L F) 1e-9 comes before each update
 // (a NaN residual never passes), at most 100 updates. Without `tendons` the tendons carry
-// nothing.
+// nothing. The iterations run about the section's local origin (ConcreteSection::local_origin),
+// target and moments taken about it, so that they do not depend on where the section is
+// drawn; the plane and forces come back about the coordinate origin.
 //
 // Errors: first, before any integration, the UnsupportedOperation refusals of a target
 // component that is not a number (check_effort) and of the section's steel

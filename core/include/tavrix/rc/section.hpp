@@ -4,8 +4,8 @@
 //
 // Units: mm, mm2, mm4; coordinates are the section's own drawing coordinates. The record is
 // filled without validation: contours open or closed and in either orientation, holes
-// anywhere, areas and zone indices as supplied. Every measure and integral makes a ring
-// counter-clockwise on a working copy first, so orientation never changes a result. Bars and
+// anywhere, areas and zone indices as supplied. Every measure and integral counts a ring
+// counter-clockwise, whatever its own orientation, so orientation never changes a result. Bars and
 // tendons are only ever appended: an index, once valid, keeps naming the same bar.
 #pragma once
 
@@ -70,26 +70,6 @@ struct SectionProperties {
     double i_yy = 0.0;
     double i_xy = 0.0;
 };
-
-// Area and moments of one ring about the coordinate origin: a = int dA, s_x = int x,
-// s_y = int y, i_x0 = int y^2, i_y0 = int x^2, i_xy0 = int xy.
-struct RingMoments {
-    double a = 0.0;
-    double s_x = 0.0;
-    double s_y = 0.0;
-    double i_x0 = 0.0;
-    double i_y0 = 0.0;
-    double i_xy0 = 0.0;
-};
-
-// Twice the signed area of the ring as supplied, closing edge included: negative for a
-// clockwise ring, which every measure and integral reverses on its copy.
-double shoelace_sum(std::span<const Point> ring);
-
-// The moments of `ring` made counter-clockwise first (a clockwise ring is reversed on a copy),
-// closing edge included; all zero for an empty ring. A ring of fewer than three vertices has
-// no area and gives zeros.
-RingMoments ring_raw(std::span<const Point> ring);
 
 struct ConcreteSection {
     material::ConcreteMaterial concrete;  // base concrete of the outer contour
@@ -156,6 +136,16 @@ struct ConcreteSection {
 
     // A deep copy (every field is a value, so this is the copy constructor).
     ConcreteSection clone() const { return *this; }
+
+    // The origin about which the properties are summed and the equilibrium is solved:
+    // local_origin of the outer contour's box, so that a section drawn far from the coordinate
+    // origin keeps its digits, and the coordinate origin itself for a section drawn near it.
+    Point local_origin() const;
+
+    // A copy with every position moved by (dx, dy): contours, holes, regions, bars, tendons and
+    // zone control points. Moved by minus its local origin, every point of the outer
+    // contour's box moves exactly.
+    ConcreteSection translated(double dx, double dy) const;
 
     // The refusal of steel that no analysis can integrate, asked by every analysis that reads
     // the bars or tendons (storing checks nothing): UnsupportedOperation "bar {} has an area

@@ -151,7 +151,10 @@ DiagramPoint diagram_point(const ConcreteSection& section, std::optional<std::sp
                            double n, std::size_t k, std::size_t count, monomial::Workspace& ws) {
     const auto u = ultimate::ultimate_bending_inner(section, tendons, orientation(k, count), n, &ws);
     if (!u) return std::nullopt;
-    return std::pair{u->m_x, u->m_y};
+    const Point o = section.local_origin();
+    if (o.x == 0.0 && o.y == 0.0) return std::pair{u->m_x, u->m_y};
+    const double residual = u->n - n;
+    return std::pair{u->m_x - residual * o.y, u->m_y - residual * o.x};
 }
 
 BiaxialDiagram assemble(double n, std::span<const DiagramPoint> points) {

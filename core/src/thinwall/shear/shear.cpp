@@ -1,7 +1,7 @@
 #include <cmath>
-#include <numbers>
 
 #include "tavrix/linalg.hpp"
+#include "tavrix/planar.hpp"
 #include "tavrix/thinwall/shear.hpp"
 #include "thinwall/wall_rule.hpp"
 
@@ -84,12 +84,8 @@ struct FrameAxes {
 
 FrameAxes frame_axes(const rc::EffortFrame& frame, const ShearField& field) {
     switch (frame.kind) {
-        case rc::EffortFrame::Kind::Gross: {
-            double theta = 0.5 * std::atan2(-2.0 * field.ixy, field.ixx - field.iyy);
-            if (theta > std::numbers::pi / 4.0) theta -= std::numbers::pi / 2.0;
-            else if (theta <= -std::numbers::pi / 4.0) theta += std::numbers::pi / 2.0;
-            return {theta, 0.0, 0.0};
-        }
+        case rc::EffortFrame::Kind::Gross:
+            return {planar::principal_angle(field.ixx, field.iyy, field.ixy), 0.0, 0.0};
         case rc::EffortFrame::Kind::Net:
             return {};  // no ducts in a thin-walled section: its own axes serve
         case rc::EffortFrame::Kind::Explicit:

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "tavrix/linalg.hpp"
+#include "tavrix/planar.hpp"
 #include "tavrix/thinwall/torsion.hpp"
 #include "thinwall/torsion/cells.hpp"
 
@@ -12,7 +13,7 @@ Result<UniformTorsion> uniform_torsion(const WallGraph& graph) {
     // at 1 (whatever the section's size in mm, the cell system is then of order one).
     const Point c = graph.centroid();
     double r = 0.0;
-    for (const Point& p : graph.nodes()) r = std::fmax(r, std::hypot(p.x - c.x, p.y - c.y));  // NaN skipped
+    for (const Point& p : graph.nodes()) r = std::fmax(r, planar::distance(c, p));  // NaN skipped
     const double f = r > 0.0 ? 1.0 / r : 1.0;
     const WallGraph unit = graph.normalised(c, f);
     const std::size_t nw = graph.walls().size();

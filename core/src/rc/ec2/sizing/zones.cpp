@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "tavrix/linalg.hpp"
+#include "tavrix/planar.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
 #include "tavrix/rc/efforts.hpp"
 #include "tavrix/user_count.hpp"
@@ -160,12 +161,9 @@ std::vector<Point> control_points(const ConcreteSection& section, std::span<cons
 
 // max(width, height, 1) of the outer contour's bounding box, mm.
 double length_scale(const ConcreteSection& section) {
-    double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
-    for (const Point& p : section.outer) {
-        x0 = std::fmin(x0, p.x), x1 = std::fmax(x1, p.x);
-        y0 = std::fmin(y0, p.y), y1 = std::fmax(y1, p.y);
-    }
-    return std::fmax(std::fmax(x1 - x0, y1 - y0), 1.0);
+    Bounds box = Bounds::none();
+    box.widen(section.outer);
+    return std::fmax(planar::extent(box), 1.0);
 }
 
 std::string programme_size_message(std::size_t targets, std::size_t points) {
