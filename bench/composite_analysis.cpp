@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
                 });
                 const std::vector<double> sizes(c.resolved.size(), max_area);
                 const double t_comp = best_of(repeats, [&] {
-                    cs = check(CompositeSection::analyze(composite, sizes, MeshOptions{1.0, 30.0, 200000}), "composite");
+                    cs = check(CompositeSection::analyze(composite, sizes, composite::kAnalysisMeshOptions), "composite");
                 });
                 const double s_single = best_of(repeats, [&] { check(section::SolvedSection::stress(s, kLoad), "s"); });
                 const double s_comp = best_of(repeats, [&] { check(CompositeSolvedSection::stress(cs, kLoad), "c"); });

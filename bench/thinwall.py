@@ -1,14 +1,17 @@
 """Thin-walled sections from Python: `analyze` and `shear_stress` (20 samples) on an I (5
 walls), a three-cell box girder (16 walls) and multi-cell decks of 50 and 200 walls (best of
 several batches, per call), the growth from 50 to 200 walls against the cube of the wall count,
-`warping` of a 6 m member on the I and the box, and, from the engine driver bench_thinwall, `analyze` against one uniform torsion plus one
+`warping` of a 6 m member on the I and the box, `secondary_shear` at the clamp against `warping` on the I
+and the 200-wall deck (the same analysis and member solve, plus the warping shear flows closed on the
+cells), and, from the engine driver bench_thinwall, `analyze` against one uniform torsion plus one
 shear solve given that torsion.
 
     cmake --build --preset dev --target bench_thinwall
     PYTHONPATH=build/dev/python python3 -P bench/thinwall.py
 
 Targets on one core: I <= 30 us, box <= 100 us, 200 walls <= 40 ms; the ratio <= 1.15; the
-time from 50 to 200 walls growing no faster than (200/50)^3 = 64; warping <= 1.1 x analyze + 50 us.
+time from 50 to 200 walls growing no faster than (200/50)^3 = 64; warping <= 1.1 x analyze + 50 us;
+secondary_shear <= 1.2 x warping.
 """
 
 import os
@@ -103,6 +106,16 @@ for name, (nodes, walls) in GRAPHS.items():
           f"{member:>11} {member_target:>10}")
 growth = times["deck200"] / times["deck50"]
 print(f"analyze from 50 to 200 walls: x{growth:.1f} (cube of the wall count: x64)")
+
+print()
+print(f"{'graph':<10} {'walls':>6} {'warping us':>11} {'secondary_shear us':>19} {'ratio':>6} {'target':>7}")
+for name in ("I", "deck200"):
+    nodes, walls = GRAPHS[name]
+    section = tx.ThinWallSection(nodes, walls)
+    member = per_call(lambda: section.warping(STEEL, 6000.0, 1e7))
+    secondary = per_call(lambda: section.secondary_shear(STEEL, 6000.0, 1e7, 0))
+    print(f"{name:<10} {len(walls):>6} {member * 1e6:>11.1f} {secondary * 1e6:>19.1f} {secondary / member:>6.3f} "
+          f"{1.2:>7.2f}")
 
 if not os.path.exists(DRIVER):
     sys.exit(f"{DRIVER} not built: cmake --build --preset dev --target bench_thinwall")

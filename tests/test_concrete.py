@@ -222,6 +222,43 @@ def test_aged_strength(c30):
     assert back.stress(-0.001) == approx(en_stress("sargin", back, -0.001))
 
 
+AGES = [3, 7, 14, 27.9, 28, 28.1, 90, 365, 10000, INF]
+
+
+@pytest.mark.parametrize("f_ck", [30, 50, 70])
+@pytest.mark.parametrize("s", [0.20, 0.25, 0.38])
+@pytest.mark.parametrize("t", AGES)
+def test_aged_strength_rises_until_28_days_and_the_modulus_beyond(f_ck, s, t):
+    # 3.1.2(6), Eq 3.1 and 3.2: f_cm(t) = beta_cc(t) f_cm, beta_cc(t) = exp(s (1 - sqrt(28 / t))).
+    beta = math.exp(s * (1 - math.sqrt(28 / t)))
+    f_cm = f_ck + 8
+    # 3.1.2(5): f_ck(t) = f_cm(t) - 8 before 28 days, f_ck from 28 days on.
+    f_ck_t = beta * f_cm - 8 if t < 28 else f_ck
+    expected = table31(f_ck_t, 1.35, 0.85)
+    # Eq 3.5: E_cm(t) = (f_cm(t) / f_cm)^0.3 E_cm, the mean strength going on rising after 28 days.
+    expected["e_cm"] = beta**0.3 * 22000 * (f_cm / 10) ** 0.3
+    aged = CM.eurocode(f_ck, 1.35, 0.85, law="bilinear").with_law_degree(1.7).with_aged_strength(s, t)
+    got = snapshot(aged)
+    for name in PROPERTIES:
+        assert got[name] == (approx(expected[name]) if expected[name] is not None else None), name
+    assert aged.stress(-0.001) == approx(en_stress("bilinear", aged, -0.001))
+    if t >= 28:
+        # The grade itself, but for the modulus the aged_modulus query gives.
+        assert aged.e_cm == CM.eurocode(f_ck, 1.35, 0.85).aged_modulus(s, t)
+        assert {k: v for k, v in got.items() if k != "e_cm"} == {
+            k: v for k, v in snapshot(CM.eurocode(f_ck, 1.35, 0.85)).items() if k != "e_cm"}
+
+
+def test_an_aged_strength_never_raises_the_grade():
+    c30 = CM.eurocode(30)
+    for t in (365, INF):
+        aged = c30.with_aged_strength(0.25, t)
+        assert (aged.f_ck, aged.f_cd) == (30.0, 20.0)
+    # A C50 stays a normal-strength grade: Table 3.1 eps_cu2 3.5 per mille and n = 2.
+    c50 = CM.eurocode(50).with_aged_strength(0.25, 365)
+    assert (c50.f_ck, c50.eps_cu2, c50.n) == (50.0, 0.0035, 2.0)
+
+
 # ---------------------------------------------------------------- binding-layer modifiers
 
 

@@ -115,7 +115,7 @@ class TestMomentCurvature:
         for prestress in (None, m.PrestressState(0)):
             with pytest.raises(m.TavrixError) as info:
                 beam().moment_curvature(n=math.nan, prestress=prestress)
-            assert str(info.value) == "singular warping system: axial root-find: could not bracket the target force"
+            assert str(info.value) == "unsupported operation: target n is not a number"
 
 
 class TestMomentInteraction:
@@ -216,7 +216,7 @@ class TestMomentInteraction:
         for call in (s.moment_interaction, s.bounded_strain_interaction):
             with pytest.raises(m.TavrixError) as info:
                 call()
-            assert str(info.value) == NAN_MESSAGE
+            assert str(info.value) == "unsupported operation: bar 4 has a position that is not a finite number"
         for call in (beam().moment_interaction, beam().bounded_strain_interaction):
             with pytest.raises(m.TavrixError) as info:
                 call(theta=math.nan)

@@ -376,3 +376,19 @@ class TestBondFactors:
 
     def test_xi_1_takes_the_nan_of_the_pre_tensioned_smooth_family(self):
         assert m.xi_1(m.xi_bond("smooth", True), 20.0, 10.0) == 1.0
+
+    @pytest.mark.parametrize("kind", ["strand", "indented", "ribbed"])
+    def test_xi_1_without_passive_bars_is_the_root_of_the_bond_ratio(self, kind):
+        # EN 1992-1-1 7.3.2(3): only prestressing steel present, xi_1 = sqrt(xi).
+        xi = m.xi_bond(kind)
+        assert m.xi_1(xi, 0.0, 12.5) == math.sqrt(xi)
+        assert m.xi_1(0.5, 0.0, 12.5) == math.sqrt(0.5)
+
+    @pytest.mark.parametrize("xi,phi_p,expected", [
+        (math.nan, 12.5, 1.0),
+        (0.5, 0.0, 1.0),   # 0 / 0
+        (0.0, 12.5, 0.0),
+        (0.5, INF, 0.0),
+    ])
+    def test_xi_1_without_passive_bars_keeps_its_rules_for_other_inputs(self, xi, phi_p, expected):
+        assert m.xi_1(xi, 0.0, phi_p) == expected

@@ -205,6 +205,61 @@ class TestShear:
         assert v.v_rd_s == pytest.approx(1.5 * 495.0 * F_YWD * (cot + 1.0) * s45, rel=1e-12)
         assert v.delta_f_td == pytest.approx(0.5 * 650000.0 * (cot - 1.0), rel=1e-9)
 
+    # 300 x 500 C30/37 with one 1500 mm2 bar 50 mm above the soffit: b_w 300, d 450, z 405 and
+    # X = alpha_cw b_w z nu_1 f_cd = 300 405 0.6 (1 - 30/250) 20 = 1 283 040 N (Eq 6.6N).
+    X = 300 * 405 * 0.6 * (1 - 30 / 250) * 20
+
+    @staticmethod
+    def one_bar_beam():
+        s = rect()
+        s.add_bar(150.0, 50.0, 1500.0, B500)
+        return s
+
+    @staticmethod
+    def eq_6_14(cot, alpha_deg):
+        cot_a = 1 / math.tan(math.radians(alpha_deg))
+        return TestShear.X * (cot + cot_a) / (1 + cot * cot)
+
+    def test_inclined_links_judge_the_strut_by_their_own_resistance(self):
+        v = self.one_bar_beam().shear(898128.0, asw_s=4.0, alpha_deg=45.0)
+        assert v.v_rd_max == pytest.approx(898128.0, rel=1e-12)  # 0.7 X: the strut fully used
+        assert v.v_rd_s > 898128.0
+        assert not v.strut_crushed and v.ok
+        assert v.cot_theta == pytest.approx((1 + math.sqrt(1.84)) / 1.4, rel=1e-12)
+
+    @pytest.mark.parametrize("alpha_deg,fraction,cot,crushed", [
+        (45.0, 0.45, 2.5, False),      # V(2.5) = 3.5 / 7.25 X = 0.483 X
+        (45.0, 0.99, None, False),
+        (45.0, 1.01, 1.0, True),       # V(1) = X
+        (60.0, 0.40, 2.5, False),      # V(2.5) = 0.424 X
+        (60.0, 0.70, 1.293069, False),
+        (60.0, 0.78, None, False),
+        (60.0, 0.80, 1.0, True),       # V(1) = (1 + cot 60) / 2 X = 0.789 X
+    ])
+    def test_inclined_links_across_and_beyond_the_crushing_range(self, alpha_deg, fraction, cot, crushed):
+        v_ed = fraction * self.X
+        v = self.one_bar_beam().shear(v_ed, asw_s=8.0, alpha_deg=alpha_deg)
+        assert v.strut_crushed is crushed
+        if cot is not None:
+            assert v.cot_theta == pytest.approx(cot, abs=5e-7)
+        if not crushed and v.cot_theta < 2.5:
+            assert self.eq_6_14(v.cot_theta, alpha_deg) == pytest.approx(v_ed, rel=1e-12)
+        assert v.v_rd_max == pytest.approx(self.eq_6_14(v.cot_theta, alpha_deg), rel=1e-12)
+        sin_a = math.sin(math.radians(alpha_deg))
+        cot_a = 1 / math.tan(math.radians(alpha_deg))
+        assert v.v_rd_s == pytest.approx(8.0 * 405 * F_YWD * (v.cot_theta + cot_a) * sin_a, rel=1e-12)  # Eq 6.13
+        assert v.ok is not crushed
+
+    def test_vertical_links_keep_their_strut(self):
+        # Eq 6.9: the flatter root of X cot / (1 + cot^2) = V_Ed; crushed beyond X / 2.
+        for fraction in (0.40, 0.49):
+            v_ed = fraction * self.X
+            v = self.one_bar_beam().shear(v_ed, asw_s=8.0)
+            expected = (self.X + math.sqrt(self.X**2 - 4 * v_ed**2)) / (2 * v_ed)
+            assert v.cot_theta == pytest.approx(expected, rel=1e-13)
+            assert not v.strut_crushed
+        assert self.one_bar_beam().shear(0.51 * self.X, asw_s=8.0).strut_crushed
+
     def test_overrides_each_alone(self):
         derived = beam().shear(100000.0)
         assert (derived.b_w, derived.d, derived.z) == pytest.approx((300.0, 550.0, 495.0), abs=1e-9)

@@ -141,6 +141,43 @@ def test_square_tube_constants_follow_bredt():
     assert r.ic == pytest.approx(a**3 * t, rel=1e-9)
 
 
+def test_walls_whose_thicknesses_differ_by_rounding_keep_the_uniform_constants():
+    # 10.000000000000004 is two ulps above 10: beyond the taper test, but the integrals must
+    # still give the uniform wall's values to rounding.
+    t = 10.000000000000004
+    plate = tx.ThinWallSection([(0, 0), (200, 0)], [(0, 1, 10.0, t)]).analyze()
+    assert plate.k0 == pytest.approx(10**3 * 200 / 3, rel=1e-13)
+    a = 200.0
+    tube = tx.ThinWallSection([(0, 0), (a, 0), (a, a), (0, a)],
+                              [(0, 1, 10, t), (1, 2, 10, 10), (2, 3, 10, 10), (3, 0, 10, 10)]).analyze()
+    assert tube.k1 == pytest.approx(a**3 * 10, rel=1e-13)  # Bredt
+    assert tube.shear_centre == pytest.approx((0, 0), abs=1e-9 * a)
+    assert tube.i_omega == pytest.approx(0, abs=1e-12 * a**4 * 4 * a * 10)
+
+
+@pytest.mark.parametrize("legs, t", [(5000, 0.4), (24000, 0.5), (500, 0.05), (5000, 0.005)])
+def test_a_slender_angle_is_solved_with_its_exact_torsion_constant(legs, t):
+    section = tx.ThinWallSection([(legs, 0), (0, 0), (0, legs)], [(0, 1, t, t), (1, 2, t, t)])
+    r = section.analyze()
+    assert r.k == pytest.approx(2 * legs * t**3 / 3, rel=1e-13) and r.k1 == 0.0
+    assert r.shear_centre == pytest.approx((-legs / 4, -legs / 4), rel=1e-9)  # the corner
+    # The flows of a vertical shear add up to it along the vertical leg.
+    leg = section.shear_stress(vy=1e3, n_samples=21)[1]
+    weights = np.ones(21)
+    weights[1:-1:2], weights[2:-1:2] = 4, 2
+    assert float(np.dot(weights, leg.tau * t)) * legs / 20 / 3 == pytest.approx(1e3, rel=1e-9)
+
+
+@pytest.mark.parametrize("n", [300, 1000])
+def test_a_chain_of_slender_walls_is_solved_with_its_exact_torsion_constant(n):
+    nodes = [(20.0 * i, 10.0 * (i % 2)) for i in range(n + 1)]
+    section = tx.ThinWallSection(nodes, [(i, i + 1, 0.5, 0.5) for i in range(n)])
+    r = section.analyze()
+    assert r.k == pytest.approx(n * math.hypot(20, 10) * 0.5**3 / 3, rel=1e-13)
+    assert r.k1 == 0.0 and not r.phi.any()
+    assert section.tau_t_max(vx=1e3, vy=1e3) > 0
+
+
 def test_channel_shear_centre_and_warping_constant():
     b, h, t = 80.0, 200.0, 6.0
     r = channel(b, h, t).analyze()

@@ -183,32 +183,154 @@ def test_member_station_counts_at_the_limits_are_accepted():
     assert len(walls) == 5 and walls[0].s.shape == (1_000_000,)
 
 
+def cantilever_t3(k_section, i_omega, k, torque, length, x):
+    """Warping torque of a clamped-free cantilever under an end torque: k T cosh(l (L - x)) / cosh(l L)."""
+    lam = math.sqrt(G * k_section * k / (210000 * i_omega))
+    return k * torque * np.cosh(lam * (length - x)) / math.cosh(lam * length)
+
+
+def simpson_flow(w, t):
+    """Integral of q = tau t along a uniform wall from its odd number of equally spaced stations."""
+    weights = np.ones(len(w.s))
+    weights[1:-1:2], weights[2:-1:2] = 4, 2
+    return float(np.dot(weights, w.tau * t)) * (w.s[-1] / (len(w.s) - 1)) / 3
+
+
 def test_torsion_shear_of_an_open_section():
-    section = ipe()
-    total = section.total_torsion_shear(STEEL, 3000.0, 1e6, 7, n_wall=5)
-    assert [w.wall for w in total] == list(range(5))
-    for w in total:
-        assert w.s.shape == (5,)
-        np.testing.assert_allclose(w.tau, 0.0, atol=1e-9)
-    f = section.warping(STEEL, 3000.0, 1e6)
-    secondary = section.secondary_shear(STEEL, 3000.0, 1e6, 7, n_wall=3)
-    # On a flange the lever arm from the centroid is h/2.
-    assert abs(secondary[0].tau[1]) == pytest.approx(G * 289.3 / 2 * f.chi_prime[7], rel=1e-9)
+    # Vlasov: the flanges of the I bend laterally under +-t3/h, the parabolic flow peaking at
+    # the web at 1.5 t3 / (b h t_f); the web carries no warping shear, and an open wall no
+    # St-Venant stress at mid-fibre, so the total is the secondary stress.
+    section, length, torque = ipe(), 6000.0, 1e6
+    b, h, tf = 150.0, 289.3, 10.7
+    k = 2 * b * tf**3 / 3 + h * 7.1**3 / 3
+    i_omega = tf * b**3 * h**2 / 24
+    for station in (0, 10, 20):
+        t3 = cantilever_t3(k, i_omega, 1.0, torque, length, length * station / 20)
+        secondary = section.secondary_shear(STEEL, length, torque, station, n_wall=5)
+        total = section.total_torsion_shear(STEEL, length, torque, station, n_wall=5)
+        assert [w.wall for w in secondary] == list(range(5))
+        peak = 1.5 * t3 / (b * h * tf)
+        assert secondary[0].tau[-1] == pytest.approx(peak, rel=1e-9)   # bottom flange, towards the web
+        assert secondary[1].tau[0] == pytest.approx(peak, rel=1e-9)    # and on from it
+        assert secondary[2].tau[-1] == pytest.approx(-peak, rel=1e-9)  # top flange, the other way
+        u = secondary[0].s
+        np.testing.assert_allclose(secondary[0].tau, 6 * t3 * u * (b - u) / (tf * b**3 * h), rtol=1e-9, atol=1e-12)
+        np.testing.assert_allclose(secondary[4].tau, 0.0, atol=1e-12 * peak)
+        for s, t in zip(secondary, total):
+            np.testing.assert_array_equal(s.tau, t.tau)
+    # At the clamp the whole torque is carried by warping: the flanges' forces make the couple T.
+    clamp = section.secondary_shear(STEEL, length, torque, 0, n_wall=21)
+    assert simpson_flow(clamp[0], tf) + simpson_flow(clamp[1], tf) == pytest.approx(torque / h, rel=1e-9)
 
 
 def test_a_stiffer_wall_weighs_the_warping_constant_and_its_secondary_stress():
+    # One wall of twice the modulus: the flows, equilibrium of the weighted warping stresses,
+    # still carry t3 about the shear centre, no net force, and meet at every node.
     b, h, t = 300, 150, 8
     stiff = tx.Material("x2", 420000.0, 0.3, 0.0, 0.0)
-    section = tx.ThinWallSection([(0, 0), (b, 0), (b, h), (0, h)],
-                                 [(0, 1, t, t), (1, 2, t, t), (2, 3, t, t), (3, 0, t, t)], [stiff, None, None, None])
+    nodes = [(0, 0), (b, 0), (b, h), (0, h)]
+    walls = [(0, 1, t, t), (1, 2, t, t), (2, 3, t, t), (3, 0, t, t)]
+    section = tx.ThinWallSection(nodes, walls, [stiff, None, None, None])
     r = section.analyze()
     f = section.warping(STEEL, 2000.0, 1e6)
     assert f.i_omega_eff == pytest.approx(r.i_omega + r.i_omega_k[0], rel=1e-15)
-    secondary = section.secondary_shear(STEEL, 2000.0, 1e6, 3, n_wall=3)
-    total = section.total_torsion_shear(STEEL, 2000.0, 1e6, 3, n_wall=3)
-    psi = r.k * r.phi[0]
-    np.testing.assert_allclose(secondary[0].tau, 2 * (h / 2 - psi / t) * G * f.chi_prime[3], rtol=1e-9)
-    np.testing.assert_allclose(total[0].tau - secondary[0].tau, -G * (h / 2) * f.theta_prime[3], rtol=1e-9)
+    secondary = section.secondary_shear(STEEL, 2000.0, 1e6, 3, n_wall=11)
+    flows = [simpson_flow(w, t) for w in secondary]
+    sx, sy = b / 2 + r.shear_centre[0], h / 2 + r.shear_centre[1]
+    moment = 0.0
+    for q, (i, j, _, _) in zip(flows, walls):
+        (ax, ay), (bx, by) = nodes[i], nodes[j]
+        moment += q * ((ax - sx) * (by - sy) - (ay - sy) * (bx - sx)) / math.hypot(bx - ax, by - ay)
+    assert moment == pytest.approx(f.t3[3], rel=1e-9)
+    assert flows[0] - flows[2] == pytest.approx(0.0, abs=1e-9 * f.t3[3] / b)  # no force along x
+    assert flows[1] - flows[3] == pytest.approx(0.0, abs=1e-9 * f.t3[3] / b)  # nor along y
+    for k in range(4):  # what wall k brings to its end node, the next wall takes away
+        assert secondary[k].tau[-1] == pytest.approx(secondary[(k + 1) % 4].tau[0], rel=1e-9)
+
+
+def test_a_box_shares_the_torque_between_warping_and_its_bredt_flows():
+    # Near the clamp, total - secondary is the stress of the torque G K theta' = T - t3 alone;
+    # far from it the total is the stress of T alone, sign included.
+    section, torque = box(300, 150, 8), 1e6
+    f = section.warping(STEEL, 2000.0, torque)
+    for station in (0, 1, 5):
+        secondary = section.secondary_shear(STEEL, 2000.0, torque, station, n_wall=4)
+        total = section.total_torsion_shear(STEEL, 2000.0, torque, station, n_wall=4)
+        alone = section.shear_stress(mzz=torque - f.t3[station], n_samples=4)
+        for s, t, a in zip(secondary, total, alone):
+            np.testing.assert_allclose(t.tau - s.tau, a.tau, rtol=1e-12)
+    r = section.analyze()
+    far = section.total_torsion_shear(STEEL, 1e6, torque, 1, n_member=3, n_wall=4)
+    bredt = (r.k1 / r.k) * torque / (2 * 300 * 150 * 8)
+    for t, a in zip(far, section.shear_stress(mzz=torque, n_samples=4)):
+        np.testing.assert_allclose(t.tau, bredt, rtol=1e-9)
+        np.testing.assert_allclose(t.tau, a.tau, rtol=1e-9)
+
+
+# Sections whose walls all meet at one point do not warp: their warping constant is rounding,
+# and the whole torque goes by uniform torsion with K = sum of b t^3 / 3.
+POINT_SECTIONS = {
+    "equal angle": (([(100, 0), (0, 0), (0, 100)], [(0, 1, 10, 10), (1, 2, 10, 10)]), 2 * 100 * 10**3 / 3),
+    "tee": (([(-75, 0), (0, 0), (75, 0), (0, -150)], [(0, 1, 10, 10), (1, 2, 10, 10), (1, 3, 8, 8)]),
+            150 * 10**3 / 3 + 150 * 8**3 / 3),
+    "cross": (([(-75, 0), (0, 0), (75, 0), (0, -100), (0, 100)],
+               [(0, 1, 10, 10), (1, 2, 10, 10), (1, 3, 8, 8), (1, 4, 8, 8)]), 150 * 10**3 / 3 + 200 * 8**3 / 3),
+}
+
+
+@pytest.mark.parametrize("name", POINT_SECTIONS)
+@pytest.mark.parametrize("left, right", [("clamped", "free"), ("forked", "free"), ("clamped", "clamped"),
+                                         ("forked", "forked")])
+def test_sections_that_do_not_warp_carry_the_torque_by_uniform_torsion(name, left, right):
+    (nodes, walls), k = POINT_SECTIONS[name]
+    section, length, torque, m_z = tx.ThinWallSection(nodes, walls), 2000.0, 1e6, 500.0
+    gk = G * k
+    assert section.analyze().k == pytest.approx(k, rel=1e-12)
+    if right == "free":
+        # The end torque, T / GK along the whole member and at the clamp too: theta(L) = T L / (G K).
+        f = section.warping(STEEL, length, torque, left, right)
+        assert f.theta[-1] == pytest.approx(torque * length / gk, rel=1e-12)
+        np.testing.assert_allclose(f.theta_prime, torque / gk, rtol=1e-12)
+    else:
+        # Both ends held: a distributed torque m twists the middle by m L^2 / (8 G K).
+        f = section.warping(STEEL, length, 0.0, left, right, m_z=m_z)
+        assert f.theta[10] == pytest.approx(m_z * length**2 / (8 * gk), rel=1e-12)
+        assert f.theta_prime[0] == pytest.approx(m_z * length / (2 * gk), rel=1e-12)
+    assert not f.bimoment.any() and not f.t3.any()
+    np.testing.assert_array_equal(f.chi_prime, f.theta_prime)
+    assert f.a == math.inf and f.i_omega_eff == 0.0 and f.k == 1.0
+    # No warping shear, and at mid-fibre of open walls no St-Venant stress either: the total is 0.
+    for station in (0, 20):
+        for method in (section.secondary_shear, section.total_torsion_shear):
+            for w in method(STEEL, length, torque, station, left, right, n_wall=5):
+                np.testing.assert_array_equal(w.tau, 0.0)
+
+
+def test_a_short_flanged_channel_still_warps():
+    # Flanges of 0.05 mm on a 200 x 5 web: the warping constant t c^3 h^2 (3 c + 2 h) / (12 (6 c + h))
+    # is small but real, and the clamp carries the torque by warping in a short boundary layer.
+    c, h, t, length, torque = 0.05, 200.0, 5.0, 2000.0, 1e6
+    section = tx.ThinWallSection([(c, 0), (0, 0), (0, h), (c, h)], [(0, 1, t, t), (1, 2, t, t), (2, 3, t, t)])
+    i_omega = t * c**3 * h**2 * (3 * c + 2 * h) / (12 * (6 * c + h))
+    gk = G * (2 * c + h) * t**3 / 3
+    lam = math.sqrt(gk / (210000 * i_omega))
+    f = section.warping(STEEL, length, torque)
+    assert f.i_omega_eff == pytest.approx(i_omega, rel=1e-9) and f.a == pytest.approx(lam, rel=1e-9)
+    assert f.theta[-1] == pytest.approx(torque / gk * (length - math.tanh(lam * length) / lam), rel=1e-12)
+    assert f.t3[0] == pytest.approx(torque, rel=1e-9)
+    assert f.bimoment[0] == pytest.approx(torque / lam, rel=1e-9)
+    # At the clamp the flanges' warping flows make the couple T: T/h towards +x at y = 0 and towards
+    # -x at y = h (wall 0 runs towards -x, wall 2 towards +x).
+    clamp = section.secondary_shear(STEEL, length, torque, 0, n_wall=21)
+    assert simpson_flow(clamp[0], t) == pytest.approx(-torque / h, rel=1e-9)
+    assert simpson_flow(clamp[2], t) == pytest.approx(-torque / h, rel=1e-9)
+
+
+def test_torsion_shear_docstrings_say_what_the_stresses_are():
+    secondary = tx.ThinWallSection.secondary_shear.__doc__
+    assert "warping shear by equilibrium" in secondary and "q = -t3 * (q0 + Q_omega(s)) / I_omega" in secondary
+    total = tx.ThinWallSection.total_torsion_shear.__doc__
+    assert "secondary (warping) shear stress of `secondary_shear` plus the St-Venant mid-fibre stress" in total
 
 
 # ------------------------------------------------------------------ builders
@@ -224,6 +346,16 @@ def test_from_contour_plate_and_mismatch():
     assert str(info.value) == (
         "invalid wall graph: ligne moyenne indeterminee: branch 0 faces mismatched (200.000 vs 90.000)")
     tx.ThinWallSection.from_contour([(0, 0), (200, 0), (120, 10), (0, 10)], [(0, 1, 2, 3)])
+
+
+@pytest.mark.parametrize("degrees", [0, 30, 60, 120])
+def test_from_contour_plate_at_any_angle_keeps_its_torsion_constant(degrees):
+    # Turned, the plate's two cap widths come out 10 to rounding but not equal.
+    a = math.radians(degrees)
+    outline = [(x * math.cos(a) - y * math.sin(a), x * math.sin(a) + y * math.cos(a))
+               for x, y in [(0, 0), (200, 0), (200, 10), (0, 10)]]
+    plate = tx.ThinWallSection.from_contour(outline, [(0, 1, 2, 3)])
+    assert plate.analyze().k0 == pytest.approx(10**3 * 200 / 3, rel=1e-13)
 
 
 def test_from_contour_snaps_within_the_automatic_tolerance():

@@ -3,6 +3,8 @@ every result that does not depend on position agrees with the section at the ori
 relative for shifts up to 1e6 mm and 1e-6 up to 1e8 mm; positions move by the shift. The
 coordinates are multiples of 1/4, so every shifted vertex is the exact shifted number."""
 
+import math
+
 import numpy as np
 import pytest
 
@@ -126,3 +128,187 @@ def test_composite_results_do_not_depend_on_where_the_section_is_drawn(composite
     for q0, q in zip(at0, at):
         for name in ("sig_zz", "sig_zx", "sig_zy", "sig_vm"):
             assert close(getattr(q, name), getattr(q0, name), rel, scale=1.0), name
+
+
+# Concrete sections: a 300 x 500 outline with a hole, five bars (one confined) and a tendon in a
+# duct, drawn with its lower-left corner at the origin and then shifted. Moments about the
+# coordinate origin move by n times the shift; everything else stays.
+C30 = m.ConcreteMaterial.eurocode(30)
+B500 = m.SteelMaterial.eurocode(500)
+Y1860 = m.StrandMaterial.eurocode(1600, 1860)
+OUTLINE = [(0, 0), (300, 0), (300, 500), (0, 500)]
+VOID = [(100.5, 250.25), (200.5, 250.25), (200.5, 450.25), (100.5, 450.25)]  # 100 x 200
+BARS = [(50, 50), (150, 50), (250, 50), (50, 460), (250.5, 460.25)]
+DUCT = 60.0
+FORCE = 300 * 500 * 20.0  # b h f_cd, the section's force scale
+
+
+def concrete(dx, dy):
+    s = m.ConcreteSection(moved(OUTLINE, dx, dy), C30)
+    s.add_hole(moved(VOID, dx, dy))
+    for k, (x, y) in enumerate(BARS):
+        s.add_bar_dia(x + dx, y + dy, 20.0, B500, confined=k == 0)
+    s.add_tendon(150.25 + dx, 120.5 + dy, 150.0, Y1860, duct_dia=DUCT)
+    return s
+
+
+def concrete_closed_forms():
+    """Gross and net (area, cx, cy, i_xx, i_yy, i_xy) of the section at the origin, by hand:
+    each rectangle about its own centroid moved by Steiner, the duct a point area."""
+    parts = [(300.0, 500.0, 150.0, 250.0, 1.0), (100.0, 200.0, 150.5, 350.25, -1.0)]
+    a = sum(s * b * h for b, h, _, _, s in parts)
+    cx = sum(s * b * h * x for b, h, x, _, s in parts) / a
+    cy = sum(s * b * h * y for b, h, _, y, s in parts) / a
+    ixx = sum(s * (b * h**3 / 12 + b * h * (y - cy) ** 2) for b, h, _, y, s in parts)
+    iyy = sum(s * (h * b**3 / 12 + b * h * (x - cx) ** 2) for b, h, x, _, s in parts)
+    ixy = sum(s * b * h * (x - cx) * (y - cy) for b, h, x, y, s in parts)
+    g, gx, gy = math.pi * DUCT**2 / 4, 150.25, 120.5
+    an = a - g
+    cxn, cyn = (a * cx - g * gx) / an, (a * cy - g * gy) / an
+    net = (an, cxn, cyn, ixx + a * (cy - cyn) ** 2 - g * (gy - cyn) ** 2,
+           iyy + a * (cx - cxn) ** 2 - g * (gx - cxn) ** 2, ixy + a * (cx - cxn) * (cy - cyn) - g * (gx - cxn) * (gy - cyn))
+    return (a, cx, cy, ixx, iyy, ixy), net
+
+
+def same_properties(p, want, dx, dy, rel):
+    area, cx, cy, ixx, iyy, ixy = want
+    assert close(p[0], area, rel)
+    assert close(p[1] - dx, cx, rel, scale=100.0) and close(p[2] - dy, cy, rel, scale=100.0)
+    assert close(p[3], ixx, rel) and close(p[4], iyy, rel)
+    assert close(p[5], ixy, rel, scale=ixx)
+
+
+def shifted_concrete(shift):
+    """The section shifted by (shift, -shift / 2), the shift and the tolerance at that shift."""
+    dx, dy = shift, -0.5 * shift
+    return concrete(dx, dy), dx, dy, tolerance(shift)
+
+
+@pytest.fixture(scope="module")
+def concrete_reference():
+    return concrete(0.0, 0.0)
+
+
+@pytest.mark.parametrize("shift", SHIFTS)
+def test_concrete_properties_keep_their_closed_forms_wherever_the_section_is_drawn(concrete_reference, shift):
+    s, dx, dy, rel = shifted_concrete(shift)
+    gross, net = concrete_closed_forms()
+    same_properties(s.gross_properties(), gross, dx, dy, max(rel, 1e-12))
+    same_properties(s.net_properties(), net, dx, dy, max(rel, 1e-12))
+    h0 = concrete_reference.homog_properties(15.0)
+    same_properties(s.homog_properties(15.0), h0, dx, dy, rel)
+
+
+ULTIMATE_CASES = [(0.0, 0.0), (0.3, -1e6), (2.0, -5e5), (-2.5, 2e5)]
+
+
+@pytest.mark.parametrize("shift", SHIFTS)
+def test_concrete_ultimate_bending_and_diagrams_do_not_depend_on_where_the_section_is_drawn(concrete_reference, shift):
+    s0 = concrete_reference
+    s, dx, dy, rel = shifted_concrete(shift)
+    for theta, n in ULTIMATE_CASES:
+        u0, u = s0.ultimate_bending(theta, n), s.ultimate_bending(theta, n)
+        assert u.pivot == u0.pivot
+        assert close(u.n, u0.n, rel, scale=FORCE)
+        assert close(u.m_x - u.n * dy, u0.m_x, rel, scale=u0.m_rd)
+        assert close(u.m_y - u.n * dx, u0.m_y, rel, scale=u0.m_rd)
+        assert close(u.d_n, u0.d_n, rel) and close(u.k_u, u0.k_u, rel)
+    b0, b = s0.biaxial(-1e6, 24), s.biaxial(-1e6, 24)
+    assert b.n == b0.n and len(b.m_x) == len(b0.m_x) == 24
+    size = max(np.abs(b0.m_x).max(), np.abs(b0.m_y).max())
+    assert np.allclose(b.m_x - b.n * dy, b0.m_x, rtol=0, atol=rel * size)
+    assert np.allclose(b.m_y - b.n * dx, b0.m_y, rtol=0, atol=rel * size)
+    # The bounded-strain diagram is about the gross centroid; the plastic one's moments are
+    # about the coordinate origin, its axial forces are not.
+    i0, i = s0.bounded_strain_interaction(0.2, 60), s.bounded_strain_interaction(0.2, 60)
+    assert len(i.n) == len(i0.n)
+    assert np.allclose(i.n, i0.n, rtol=0, atol=rel * np.abs(i0.n).max())
+    assert np.allclose(i.m, i0.m, rtol=0, atol=rel * np.abs(i0.m).max())
+    p0, p = s0.moment_interaction(0.7, 30), s.moment_interaction(0.7, 30)
+    assert len(p.n) == len(p0.n)
+    assert np.allclose(p.n, p0.n, rtol=0, atol=rel * np.abs(p0.n).max())
+
+
+ACTIONS = (-5e5, 8e7, 1e7)  # n, then m_x and m_y about the gross centroid
+
+
+@pytest.mark.parametrize("shift", SHIFTS)
+def test_concrete_stresses_do_not_depend_on_where_the_section_is_drawn(concrete_reference, shift):
+    s0 = concrete_reference
+    s, dx, dy, rel = shifted_concrete(shift)
+    n, mxc, myc = ACTIONS
+    _, cx, cy, _, _, _ = s0.gross_properties()
+    mx, my = mxc + n * cy, myc + n * cx  # about the coordinate origin
+    for reading in ("nonlinear_stress", "elastic_cracked_stress", "elastic_uncracked_stress"):
+        a0 = getattr(s0, reading)(n, mx, my)
+        a = getattr(s, reading)(n, mx + n * dy, my + n * dx)
+        size = max(abs(a0.concrete_stress_min), abs(a0.concrete_stress_max))
+        assert close(a.concrete_stress_min, a0.concrete_stress_min, rel, scale=size), reading
+        assert close(a.concrete_stress_max, a0.concrete_stress_max, rel, scale=size), reading
+        for (_, _, e, sigma), (_, _, e0, sigma0) in zip(a.bars, a0.bars):
+            assert close(e, e0, rel, scale=1e-3) and close(sigma, sigma0, rel, scale=100.0), reading
+        (_, chi_x, chi_y), (_, chi_x0, chi_y0) = a.plane, a0.plane
+        curvature = math.hypot(chi_x0, chi_y0)
+        assert close(chi_x, chi_x0, rel, scale=curvature) and close(chi_y, chi_y0, rel, scale=curvature), reading
+    c0 = s0.sls_stress(n, mx, my)
+    c = s.sls_stress(n, mx + n * dy, my + n * dx)
+    assert close(c.sigma_c, c0.sigma_c, rel, scale=1.0) and close(c.sigma_s, c0.sigma_s, rel, scale=1.0)
+
+
+@pytest.mark.parametrize("shift", SHIFTS)
+def test_bar_placement_moves_with_the_section(concrete_reference, shift):
+    s, dx, dy, rel = shifted_concrete(shift)
+    for disposition in (m.Disposition.Peripheral, m.Disposition.Bottom, m.Disposition.Top):
+        spec = m.ZoneSpec(disposition, m.DiameterCatalogue([16.0, 20.0, 25.0]), B500, m.MemberKind.beam(0.0, 0.0))
+        p0, p = concrete_reference.place_zone(spec, 1500.0), s.place_zone(spec, 1500.0)
+        assert (p.diameter, p.area_placed) == (p0.diameter, p0.area_placed)
+        got = [q for layer in p.layers for q in layer.positions]
+        want = [q for layer in p0.layers for q in layer.positions]
+        assert len(got) == len(want) > 0
+        for (x, y), (x0, y0) in zip(got, want):
+            assert close(x - dx, x0, rel, scale=300.0) and close(y - dy, y0, rel, scale=300.0)
+
+
+# Thin walls: a doubly symmetric I (flanges 200 x 12 with 400 mm between their mid-lines, web 8)
+# with closed forms, and an I of unequal flanges, each drawn at the origin and shifted.
+def symmetric_i(dx, dy):
+    nodes = moved([(-100, 200), (0, 200), (100, 200), (-100, -200), (0, -200), (100, -200)], dx, dy)
+    return m.ThinWallSection(nodes, [(0, 1, 12, 12), (1, 2, 12, 12), (1, 4, 8, 8), (3, 4, 12, 12), (4, 5, 12, 12)])
+
+
+def unequal_i(dx, dy):
+    nodes = moved([(-100, 200), (0, 200), (100, 200), (0, 0), (-80, 0), (80, 0)], dx, dy)
+    return m.ThinWallSection(nodes, [(0, 1, 12, 12), (1, 2, 12, 12), (1, 3, 8, 8), (4, 3, 10, 10), (3, 5, 10, 10)])
+
+
+THIN_WALL_SCALARS = ["k0", "k1", "k", "i_omega", "s_omega", "ic"]
+
+
+@pytest.mark.parametrize("shift", SHIFTS)
+@pytest.mark.parametrize("make", [symmetric_i, unequal_i])
+def test_thin_wall_constants_and_stresses_do_not_depend_on_where_the_section_is_drawn(make, shift):
+    dx, dy = -0.5 * shift, shift
+    rel = tolerance(shift)
+    s0, s = make(0.0, 0.0), make(dx, dy)
+    r0, r = s0.analyze(), s.analyze()
+    for name in THIN_WALL_SCALARS:
+        assert close(getattr(r, name), getattr(r0, name), rel, scale=abs(r0.k0)), name
+    for got, want in zip(r.a_red, r0.a_red):
+        assert close(got, want, rel)
+    # The coupling shear area of a symmetric section is infinite: compared through its inverse.
+    assert close(1.0 / r.a_sxy, 1.0 / r0.a_sxy, rel, scale=1.0 / r0.a_red[0])
+    for got, want in zip(r.shear_centre, r0.shear_centre):  # offsets from the centroid
+        assert close(got, want, rel, scale=100.0)
+    for name in ("omega", "phi", "b_k", "i_omega_k"):
+        got, want = getattr(r, name), getattr(r0, name)
+        assert np.allclose(got, want, rtol=0, atol=rel * max(np.abs(want).max(), 1.0)), name
+    for frame in ("geometrique", "brut"):
+        t0, t = s0.shear_stress(1e4, 2e4, 1e6, 7, frame), s.shear_stress(1e4, 2e4, 1e6, 7, frame)
+        size = max(np.abs(w.tau).max() for w in t0)
+        for w, w0 in zip(t, t0):
+            assert np.allclose(w.tau, w0.tau, rtol=0, atol=rel * size), frame
+    if make is symmetric_i:
+        # I_w = t_f b^3 h^2 / 24, k0 = sum of b t^3 / 3, the shear centre at the centroid.
+        assert r.i_omega == pytest.approx(12 * 200**3 * 400**2 / 24, rel=max(rel, 1e-12))
+        assert r.k0 == pytest.approx(2 * 200 * 12**3 / 3 + 400 * 8**3 / 3, rel=1e-12)
+        assert abs(r.shear_centre[0]) <= rel * 100 and abs(r.shear_centre[1]) <= rel * 100

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -20,7 +22,7 @@ using namespace tavrix::testing_composite;
 
 namespace {
 
-const MeshOptions kOptions{1.0, 30.0, 200000};  // what the Python methods pass
+const MeshOptions kOptions = composite::kAnalysisMeshOptions;  // what the Python methods pass
 
 material::Material mat(const std::string& name, double e, double nu, double fy, double rho = 0.0) {
     return material::Material{name, e, nu, fy, rho};
@@ -91,6 +93,32 @@ TEST(CompositeResults, SteelPlateOnConcreteSlabMatchesTheTransformedSection) {
     EXPECT_NEAR(r.nu_eff, h.ea() / (2 * (gc * h.ac + gs * h.as)) - 1, 1e-12);
     // The union of the two outlines: the slab's perimeter plus the plate's two sides.
     EXPECT_NEAR(r.perimeter, 2 * (1000.0 + 200.0) + 2 * 20.0, 1e-9);
+}
+
+TEST(CompositeResults, ARigidityOverAReferenceModulusIsThatOfOneMaterialOfThatModulus) {
+    // A rectangle b x d of modulus E: over e_ref = E its area, second moments b d^3 / 12 and
+    // d b^3 / 12, section moduli b d^2 / 6 and d b^2 / 6.
+    const double b = 80.0, d = 200.0, e = 210000.0;
+    const CompositeSection s = section_of({MaterialRegion{rect(10, 20, 10 + b, 20 + d), mat("s", e, 0.3, 275)}});
+    const CompositeResults& r = s.results;
+    const double ixx = b * d * d * d / 12.0, iyy = d * b * b * b / 12.0;
+    EXPECT_NEAR(r.get_ea(e), b * d, 1e-12 * b * d);
+    const auto eic = r.get_eic(e);
+    EXPECT_NEAR(eic[0], ixx, 1e-9 * ixx);
+    EXPECT_NEAR(eic[1], iyy, 1e-9 * ixx);
+    EXPECT_NEAR(eic[2], 0.0, 1e-9 * ixx);
+    const auto eip = r.get_eip(e);
+    EXPECT_NEAR(eip[0], ixx, 1e-9 * ixx);  // deeper than wide: 11 is x
+    EXPECT_NEAR(eip[1], iyy, 1e-9 * ixx);
+    const auto ez = r.get_ez(e);
+    for (int i : {0, 1}) EXPECT_NEAR(ez[i], b * d * d / 6.0, 1e-9 * b * d * d);
+    for (int i : {2, 3}) EXPECT_NEAR(ez[i], d * b * b / 6.0, 1e-9 * b * d * d);
+    // A reference of 1 gives the rigidities, bit for bit; 0 gives infinities.
+    EXPECT_EQ(r.get_ea(1.0), r.ea);
+    EXPECT_EQ(r.get_eic(1.0), (std::array{r.e_ixx_c, r.e_iyy_c, r.e_ixy_c}));
+    EXPECT_EQ(r.get_eip(1.0), (std::array{r.e_i11, r.e_i22}));
+    EXPECT_EQ(r.get_ez(1.0), (std::array{r.e_zxx_plus, r.e_zxx_minus, r.e_zyy_plus, r.e_zyy_minus}));
+    EXPECT_EQ(r.get_ea(0.0), std::numeric_limits<double>::infinity());
 }
 
 TEST(YieldMoments, SteelPlateOnConcreteSlabYieldsAtTheFirstFibre) {
@@ -390,6 +418,12 @@ TEST(CompositeLoadGate, RefusesOnlyTorsionWithoutEjAndShearWithoutDeltaS) {
     c.j = 1.0;
     c.delta_s = 1e-300;
     EXPECT_TRUE(composite::gate_composite_load(c, stress::LoadCase{.vx = 1, .mzz = 1}).has_value());
+}
+
+TEST(CompositeSection, TheAnalysisAsksTheMesherForThirtyDegreesAndTwoHundredThousandVertices) {
+    // The element areas come from the per-region sizes; these two are what the mesher reads.
+    EXPECT_EQ(composite::kAnalysisMeshOptions.min_angle_deg, 30.0);
+    EXPECT_EQ(composite::kAnalysisMeshOptions.vertex_cap, 200000u);
 }
 
 TEST(CompositeSection, ErrorsOfTheResolutionAndTheMesher) {

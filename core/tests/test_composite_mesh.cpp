@@ -16,6 +16,7 @@
 #include "mesh/composite.hpp"
 #include "mesh/generate.hpp"
 #include "tavrix/composite.hpp"
+#include "tavrix/composite_section.hpp"
 #include "tavrix/mesh.hpp"
 #include "test_composite_shapes.hpp"
 #include "test_mesh_shapes.hpp"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-const MeshOptions kOptions{1.0, 30.0, 200000};  // what the composite analysis passes
+const MeshOptions kOptions = composite::kAnalysisMeshOptions;  // what the composite analysis passes
 
 std::vector<Geometry> geometries(const std::vector<MaterialRegion>& regions) {
     std::vector<Geometry> out;

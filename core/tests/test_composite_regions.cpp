@@ -44,20 +44,20 @@ TEST(SnapRing, PointsTakeTheFirstPoolPointWithinToleranceOrJoinThePool) {
     std::vector<Point> pool{{0, 0}, {1.5, 0}};
     // (0.8, 0) is within 1 of both pool points and takes the earlier; (1.6, 0.5) only of the
     // second; (5, 5) and (5.5, 5) are new, the second merging into the first once pooled.
-    const Ring out = composite::snap_ring({{0.8, 0}, {1.6, 0.5}, {5, 5}, {5.5, 5}, {0.1, 0.1}}, pool, 1.0);
+    const Ring out = planar::snap_ring({{0.8, 0}, {1.6, 0.5}, {5, 5}, {5.5, 5}, {0.1, 0.1}}, pool, 1.0);
     EXPECT_EQ(out, (Ring{{0, 0}, {1.5, 0}, {5, 5}}));  // the last point snaps to the first: dropped
     EXPECT_EQ(pool, (std::vector<Point>{{0, 0}, {1.5, 0}, {5, 5}}));
 }
 
 TEST(SnapRing, AClosedRingComesBackOpenAndAnEmptyRingEmpty) {
     std::vector<Point> pool;
-    EXPECT_TRUE(composite::snap_ring({}, pool, 1e-6).empty());
+    EXPECT_TRUE(planar::snap_ring({}, pool, 1e-6).empty());
     EXPECT_TRUE(pool.empty());
     const Ring square = box(0, 0, 2, 2);
-    EXPECT_EQ(composite::snap_ring(closed(square), pool, 1e-6), square);
+    EXPECT_EQ(planar::snap_ring(closed(square), pool, 1e-6), square);
     EXPECT_EQ(pool, square);
     // A single point stays a single point (nothing to close).
-    EXPECT_EQ(composite::snap_ring({{2, 2}}, pool, 1e-6), (Ring{{2, 2}}));
+    EXPECT_EQ(planar::snap_ring({{2, 2}}, pool, 1e-6), (Ring{{2, 2}}));
 }
 
 TEST(InjectCollinear, PoolPointsOnAnEdgeAreInsertedInOrderWithTheirOwnCoordinates) {
@@ -73,7 +73,7 @@ TEST(InjectCollinear, PoolPointsOnAnEdgeAreInsertedInOrderWithTheirOwnCoordinate
         {5, 5},         // on edge 1 (10, 0) -> (0, 10), t = 0.5
         {0, 0},         // a ring vertex itself
     };
-    EXPECT_EQ(composite::inject_collinear(triangle, pool, tol),
+    EXPECT_EQ(planar::inject_collinear(triangle, pool, tol),
               (Ring{{0, 0}, {3, -0.004}, {7, 0.005}, {10, 0}, {5, 5}, {0, 10}, {0, 4}}));
 }
 
@@ -81,13 +81,13 @@ TEST(InjectCollinear, EqualParametersKeepPoolOrderAndShortEdgesGetNothing) {
     const double tol = 0.5;
     const Ring ring{{0, 0}, {10, 0}, {10, 0.4}, {0, 10}};  // the edge (10, 0) -> (10, 0.4) is shorter than tol
     const std::vector<Point> pool{{5, 0.1}, {5, -0.1}, {10, 0.2}};
-    EXPECT_EQ(composite::inject_collinear(ring, pool, tol), (Ring{{0, 0}, {5, 0.1}, {5, -0.1}, {10, 0}, {10, 0.4}, {0, 10}}));
+    EXPECT_EQ(planar::inject_collinear(ring, pool, tol), (Ring{{0, 0}, {5, 0.1}, {5, -0.1}, {10, 0}, {10, 0.4}, {0, 10}}));
 }
 
 TEST(InjectCollinear, ShortRingsAndAnEmptyPoolComeBackUnchanged) {
     const std::vector<Point> pool{{1, 0}};
-    EXPECT_EQ(composite::inject_collinear(Ring{{0, 0}, {2, 0}}, pool, 0.1), (Ring{{0, 0}, {2, 0}}));
-    EXPECT_EQ(composite::inject_collinear(box(0, 0, 2, 2), {}, 0.1), box(0, 0, 2, 2));
+    EXPECT_EQ(planar::inject_collinear(Ring{{0, 0}, {2, 0}}, pool, 0.1), (Ring{{0, 0}, {2, 0}}));
+    EXPECT_EQ(planar::inject_collinear(box(0, 0, 2, 2), {}, 0.1), box(0, 0, 2, 2));
 }
 
 TEST(ResolvedRegions, ACommonEdgeCarriesTheVerticesOfBothSides) {
@@ -231,6 +231,36 @@ TEST(ResolvedRegions, ARegionWhoseAreaVanishesAfterSnappingFailsTheWholeResoluti
     expect_error(CompositeGeometry{{region(rect(0, -1000, 1000, 0), "base"), region(shape({{sliver}}), "sliver")}}
                      .resolved_regions(),
                  "net area <= 0");
+}
+
+TEST(CompositeMeasures, SumsBeforeResolutionCountAnOverlapOncePerRegion) {
+    // A 2 x 2 square of E 200000 and density 7.85e-9 and a 2 x 3 one of E 30000 and density
+    // 2.5e-9 overlapping it on a 1 x 2 strip; and a region with a 1 x 1 hole.
+    CompositeGeometry c{{MaterialRegion{rect(0, 0, 2, 2), {"steel", 200000.0, 0.3, 355.0, 7.85e-9}},
+                         MaterialRegion{rect(1, 0, 3, 3), {"concrete", 30000.0, 0.2, 30.0, 2.5e-9}},
+                         MaterialRegion{shape({{box(10, 0, 13, 3), box(11, 1, 12, 2)}}), {"holed", 1000.0, 0.0, 1.0, 1.0}}}};
+    EXPECT_EQ(c.area(), 4.0 + 6.0 + 8.0);
+    EXPECT_EQ(c.ea(), 200000.0 * 4.0 + 30000.0 * 6.0 + 1000.0 * 8.0);
+    EXPECT_DOUBLE_EQ(c.mass(), 7.85e-9 * 4.0 + 2.5e-9 * 6.0 + 8.0);
+    // The resolution counts the overlap once.
+    const auto resolved = c.resolved_regions();
+    ASSERT_TRUE(resolved.has_value());
+    double resolved_area = 0.0;
+    for (const MaterialRegion& r : *resolved) resolved_area += r.geometry.net_area();
+    EXPECT_NEAR(resolved_area, 4.0 + 6.0 + 8.0 - 2.0, 1e-12);
+    // No region, no area.
+    EXPECT_EQ(CompositeGeometry{}.area(), 0.0);
+}
+
+TEST(CompositeMeasures, AGeometryOfNoRegionIsRefused) {
+    const auto none = CompositeGeometry::create({});
+    ASSERT_FALSE(none.has_value());
+    EXPECT_EQ(none.error().kind, ErrorKind::NonPositiveArea);
+    EXPECT_EQ(none.error().detail, "no material regions");
+    const auto one = CompositeGeometry::create({region(rect(0, 0, 1, 1), "a"), region(rect(2, 0, 3, 1), "b")});
+    ASSERT_TRUE(one.has_value());
+    ASSERT_EQ(one->regions.size(), 2u);
+    EXPECT_EQ(one->regions[1].material.name, "b");  // in the order given
 }
 
 TEST(CompositeMeasures, BoundsCoverTheOuterRingsOfAllRegions) {

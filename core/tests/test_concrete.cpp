@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -412,6 +413,161 @@ TEST(ConcreteModifiers, AgedStrengthRederivesTheGrade) {
     EXPECT_EQ(tavrix::material::concrete::beta_cc(0.25, 0.0), tavrix::material::concrete::beta_cc(0.25, 0.5));
     EXPECT_NEAR(tavrix::material::concrete::beta_cc(0.25, 0.5), std::exp(0.25 * (1 - std::sqrt(56.0))), 1e-15);
     EXPECT_DOUBLE_EQ(tavrix::material::concrete::beta_cc(0.25, kInf), std::exp(0.25));
+}
+
+TEST(ConcreteModifiers, AgedStrengthStopsRisingAt28DaysWhileTheModulusAges) {
+    // EN 1992-1-1 3.1.2(5): f_ck(t) = f_cm(t) - 8 before 28 days, f_ck from then on; Eq 3.1, 3.2:
+    // f_cm(t) = exp(s (1 - sqrt(28 / t))) f_cm; Eq 3.5: E_cm(t) = (f_cm(t) / f_cm)^0.3 E_cm with
+    // E_cm = 22000 (f_cm / 10)^0.3 (Table 3.1).
+    for (const double f_ck : {30.0, 50.0, 70.0}) {
+        const double f_cm = f_ck + 8.0;
+        const ConcreteMaterial base = ConcreteMaterial::eurocode(f_ck, 1.5, 1.0).with_law(ConcreteLaw::Sargin);
+        for (const double t : {7.0, 28.0, 365.0, kInf}) {
+            SCOPED_TRACE(f_ck);
+            SCOPED_TRACE(t);
+            const double beta = std::exp(0.25 * (1.0 - std::sqrt(28.0 / t)));
+            const double f_ck_t = t < 28.0 ? beta * f_cm - 8.0 : f_ck;
+            const ConcreteMaterial aged = base.with_aged_strength(0.25, t);
+            const ConcreteMaterial grade_t = ConcreteMaterial::eurocode(f_ck_t, 1.5, 1.0);
+            EXPECT_NEAR(aged.f_ck, f_ck_t, 1e-12 * f_ck);
+            EXPECT_NEAR(aged.f_cd, f_ck_t / 1.5, 1e-12 * f_ck);
+            for (const auto field : {&ConcreteMaterial::f_ctm, &ConcreteMaterial::eps_c2, &ConcreteMaterial::eps_cu2,
+                                     &ConcreteMaterial::n, &ConcreteMaterial::eps_c1, &ConcreteMaterial::eps_cu1,
+                                     &ConcreteMaterial::k_sargin, &ConcreteMaterial::eps_c3, &ConcreteMaterial::eps_cu3})
+                EXPECT_NEAR(aged.*field, grade_t.*field, 1e-12 * std::fabs(grade_t.*field));
+            EXPECT_NEAR(aged.e_cm, std::pow(beta, 0.3) * 22000.0 * std::pow(f_cm / 10.0, 0.3), 1e-9);
+            EXPECT_EQ(aged.law, ConcreteLaw::Sargin);
+        }
+    }
+    // From 28 days on the modulus is the aged one exactly, and the rest the grade's, bit for bit.
+    const ConcreteMaterial c50 = ConcreteMaterial::eurocode(50, 1.5, 1.0);
+    const ConcreteMaterial old = c50.with_aged_strength(0.38, 365);
+    EXPECT_EQ(old.e_cm, tavrix::material::concrete::aged_modulus(0.38, 365, 58.0));
+    ConcreteMaterial same = old;
+    same.e_cm = c50.e_cm;
+    EXPECT_EQ(same.f_ck, c50.f_ck);
+    EXPECT_EQ(same.eps_cu2, 0.0035);  // a normal-strength grade still
+    EXPECT_EQ(same.n, 2.0);
+    EXPECT_EQ(same.e_cd, c50.e_cd);
+    EXPECT_EQ(same.breaks, c50.breaks);
+}
+
+// EN 1992-1-1 3.1.9, Eq 3.24 to 3.27: f_ck,c = f_ck (1 + 5 sigma2 / f_ck) up to sigma2 = 0.05 f_ck
+// and f_ck (1.125 + 2.5 sigma2 / f_ck) above; eps_c2,c = eps_c2 (f_ck,c / f_ck)^2; eps_cu2,c =
+// eps_cu2 + 0.2 sigma2 / f_ck. The design strength scales like f_ck.
+TEST(ConcreteConfinement, ScalesTheStrengthAndBothStrainsOnEachSideOfTheKnee) {
+    const ConcreteMaterial c30 = grade(30, ConcreteLaw::Sargin);  // f_cd 20
+    struct Case {
+        double sigma2, r;
+    };
+    for (const Case c : {Case{1.0, 7.0 / 6.0}, Case{3.0, 1.375}, Case{1.5, 1.25}}) {
+        SCOPED_TRACE(c.sigma2);
+        const ConcreteMaterial m = c30.with_confinement(c.sigma2);
+        expect_rel(m.f_cd, 20.0 * c.r);
+        expect_rel(m.eps_c2, 0.002 * c.r * c.r);
+        expect_rel(m.eps_cu2, 0.0035 + 0.2 * c.sigma2 / 30.0);
+        // The grade, the law and everything derived stay.
+        EXPECT_EQ(m.f_ck, 30.0);
+        EXPECT_EQ(m.f_cm, 38.0);
+        EXPECT_EQ(m.e_cm, c30.e_cm);
+        EXPECT_EQ(m.eps_c1, c30.eps_c1);
+        EXPECT_EQ(m.k_sargin, c30.k_sargin);
+        EXPECT_EQ(m.law, ConcreteLaw::Sargin);
+    }
+    // The values the reference examples quote for C30/37.
+    const ConcreteMaterial one = c30.with_confinement(1.0);
+    EXPECT_NEAR(one.f_cd, 23.3333, 5e-5);
+    EXPECT_NEAR(one.eps_c2, 0.0027222, 5e-8);
+    EXPECT_NEAR(one.eps_cu2, 0.0101667, 5e-8);
+
+    // The break-points follow the new strains on the parabola-rectangle law.
+    const ConcreteMaterial parabola = grade(30).with_confinement(3.0);
+    EXPECT_EQ(parabola.breaks, (std::vector<double>{-parabola.eps_cu2, -parabola.eps_c2, 0.0}));
+
+    // No lateral stress is the identity, bit for bit.
+    const ConcreteMaterial none = grade(30).with_confinement(0.0);
+    EXPECT_EQ(none.f_cd, 20.0);
+    EXPECT_EQ(none.eps_c2, 0.002);
+    EXPECT_EQ(none.eps_cu2, 0.0035);
+    EXPECT_EQ(none.breaks, grade(30).breaks);
+
+    // Nothing is checked: a material without a grade gets non-finite fields, no error.
+    ConcreteMaterial no_grade = grade(30);
+    no_grade.f_ck = 0.0;
+    EXPECT_FALSE(std::isfinite(no_grade.with_confinement(1.0).eps_cu2));
+}
+
+// E_cm = 22000 (f_cm / 10)^0.3 (Table 3.1); E_cm(t) = beta_cc(t)^0.3 E_cm (Eq 3.5) with
+// beta_cc = exp(s (1 - sqrt(28 / t))) (Eq 3.2).
+TEST(ConcreteServiceModuli, QueriesFollowTheCodeFormulas) {
+    const ConcreteMaterial c30 = grade(30);
+    const double e28 = 22000.0 * std::pow(3.8, 0.3);
+    expect_rel(c30.e_cm_28(), e28);
+    EXPECT_NEAR(c30.e_cm_28(), 32836.57, 5e-3);
+    // Recomputed from f_cm, whatever modulus the material now carries.
+    EXPECT_EQ(c30.with_creep(2.0).e_cm_28(), c30.e_cm_28());
+
+    expect_rel(c30.aged_modulus(0.25, 7.0), std::pow(std::exp(0.25 * (1.0 - 2.0)), 0.3) * e28);
+    expect_rel(c30.aged_modulus(0.25, 28.0), e28);
+    expect_rel(c30.aged_modulus(0.25, kInf), std::exp(0.3 * 0.25) * e28);
+    EXPECT_NEAR(c30.aged_modulus(0.25, kInf), 35394.02, 5e-3);
+
+    // Against the current modulus.
+    expect_rel(c30.modular_ratio(200000.0), 200000.0 / e28);
+    EXPECT_NEAR(c30.modular_ratio(200000.0), 6.0908, 5e-5);
+    expect_rel(c30.with_creep(1.0).modular_ratio(200000.0), 2.0 * 200000.0 / e28);
+
+    // pond E_t + (1 - pond) / (1 / E_t + phi / (1.05 E28)); an omitted age is an infinite one.
+    const double e_t = std::exp(0.075) * e28;
+    const double e_d = 1.0 / (1.0 / e_t + 2.0 / (1.05 * e28));
+    EXPECT_NEAR(e_d, 11592.76, 5e-3);
+    expect_rel(c30.creep_ponderation_modulus(2.0, 0.25, 0.25, std::nullopt), 0.25 * e_t + 0.75 * e_d);
+    EXPECT_NEAR(c30.creep_ponderation_modulus(2.0, 0.25, 0.25, std::nullopt), 17543.08, 5e-3);
+    EXPECT_EQ(c30.creep_ponderation_modulus(2.0, 0.25, 0.25, kInf),
+              c30.creep_ponderation_modulus(2.0, 0.25, 0.25, std::nullopt));
+    // At 28 days without creep both moduli are E28.
+    expect_rel(c30.creep_ponderation_modulus(0.0, 0.4, 0.25, 28.0), e28);
+    // Weight 1 is the aged modulus alone, weight 0 the deferred one alone.
+    expect_rel(c30.creep_ponderation_modulus(2.0, 1.0, 0.25, std::nullopt), e_t);
+    expect_rel(c30.creep_ponderation_modulus(2.0, 0.0, 0.25, std::nullopt), e_d);
+}
+
+TEST(ConcreteServiceModuli, ModifiersGiveTheLinearServiceLawWithTheNewModulus) {
+    const ConcreteMaterial sargin = grade(30, ConcreteLaw::Sargin);
+    const double e28 = 22000.0 * std::pow(3.8, 0.3);
+    struct Case {
+        const char* name;
+        ConcreteMaterial m;
+        double e_cm;
+    };
+    const Case cases[] = {
+        {"creep", sargin.with_creep(2.0), e28 / 3.0},
+        {"aged", sargin.with_aged_modulus(0.25, kInf), std::exp(0.075) * e28},
+        {"modular ratio", sargin.with_modular_ratio(15.0), 200000.0 / 15.0},
+        {"ponderation", sargin.with_creep_ponderation(2.0, 0.25, 0.25, std::nullopt),
+         sargin.creep_ponderation_modulus(2.0, 0.25, 0.25, std::nullopt)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expect_rel(c.m.e_cm, c.e_cm);
+        EXPECT_EQ(c.m.law, ConcreteLaw::LinearService);
+        EXPECT_EQ(c.m.breaks, (std::vector<double>{0.0}));
+        expect_rel(c.m.stress(-0.0005), -0.0005 * c.e_cm);
+        // The design modulus and the grade stay.
+        EXPECT_EQ(c.m.e_cd, sargin.e_cd);
+        EXPECT_EQ(c.m.f_cd, sargin.f_cd);
+        EXPECT_EQ(c.m.eps_c1, sargin.eps_c1);
+    }
+    EXPECT_NEAR(sargin.with_modular_ratio(15.0).e_cm, 13333.33, 5e-3);
+    expect_rel(sargin.with_modular_ratio(15.0).modular_ratio(200000.0), 15.0);
+    // Creep divides the current modulus, so it compounds.
+    expect_rel(sargin.with_creep(2.0).with_creep(2.0).e_cm, e28 / 9.0);
+    // Nothing is checked: phi = -1 and n = 0 give an infinite modulus.
+    EXPECT_EQ(sargin.with_creep(-1.0).e_cm, kInf);
+    EXPECT_EQ(sargin.with_modular_ratio(0.0).e_cm, kInf);
+    // The receiver is a value.
+    EXPECT_EQ(sargin.law, ConcreteLaw::Sargin);
+    expect_rel(sargin.e_cm, e28);
 }
 
 }  // namespace

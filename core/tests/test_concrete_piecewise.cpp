@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "tavrix/material/concrete.hpp"
@@ -40,6 +41,10 @@ TEST(PiecewiseCubic, LinearExample) {
     EXPECT_DOUBLE_EQ(line.stress(0.002), 60);  // beyond the last break-point and eps_max
     for (double eps : {-0.01, -0.001, 0.0, 0.002}) EXPECT_EQ(line.tangent(eps), 30000);
     EXPECT_TRUE(line.interior_breaks().empty());
+    // The usable limits as magnitudes, compressive first.
+    EXPECT_EQ(line.ultimate_strain(), (std::pair{0.0035, 0.001}));
+    EXPECT_EQ(make({-0.0035, -0.001}, {{0, 30000, 0, 0}}, -0.0035, -0.001).ultimate_strain(),
+              (std::pair{0.0035, -0.001}));
 
     const ConcreteMaterial host = ConcreteMaterial::from_specifique(line);
     EXPECT_EQ(host.law, ConcreteLaw::UserCurve);

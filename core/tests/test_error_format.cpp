@@ -51,6 +51,20 @@ TEST(Format, ShortestRoundTripWithoutExponent) {
     }
 }
 
+TEST(Format, FixedDecimalsRoundCorrectlyAndNeverUseAnExponent) {
+    EXPECT_EQ(fmt_fixed(1234.5678, 3), "1234.568");
+    EXPECT_EQ(fmt_fixed(2.0, 3), "2.000");
+    EXPECT_EQ(fmt_fixed(0.0005, 3), "0.001");  // the double just above 0.0005 rounds up
+    EXPECT_EQ(fmt_fixed(2.5, 0), "2");  // an exact half to the even neighbour
+    EXPECT_EQ(fmt_fixed(3.5, 0), "4");
+    EXPECT_EQ(fmt_fixed(1e21, 0), "1000000000000000000000");
+    EXPECT_EQ(fmt_fixed(-7.25, 1), "-7.2");
+    EXPECT_EQ(fmt_fixed(std::nan(""), 3), "NaN");
+    EXPECT_EQ(fmt_fixed(std::numeric_limits<double>::infinity(), 0), "inf");
+    EXPECT_EQ(fmt_fixed(-std::numeric_limits<double>::infinity(), 3), "-inf");
+    EXPECT_EQ(fmt_fixed(std::numeric_limits<double>::max(), 3).size(), 309u + 4u);
+}
+
 TEST(Format, QuotedEscapes) {
     EXPECT_EQ(quoted_word("x"), "\"x\"");
     EXPECT_EQ(quoted_word(""), "\"\"");

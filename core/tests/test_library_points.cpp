@@ -97,12 +97,31 @@ TEST(PointsDroite, EvenlySpacedWithBothEnds) {
     }
 }
 
+TEST(PointsCercle, StartsOnThePositiveXSideAndGoesCounterClockwise) {
+    auto square = lib::points_cercle(4, 10.0, 20.0, 8.0);
+    ASSERT_TRUE(square);
+    expect_points(*square, {{14, 20}, {10, 24}, {6, 20}, {10, 16}});
+    // Every point on the circle, the angles 2 i pi / n.
+    auto many = lib::points_cercle(7, -3.0, 5.0, 2.0);
+    ASSERT_TRUE(many);
+    ASSERT_EQ(many->size(), 7u);
+    for (std::size_t i = 0; i < 7; ++i) {
+        const double theta = 2.0 * kPi * static_cast<double>(i) / 7.0;
+        EXPECT_NEAR((*many)[i].x, -3.0 + std::cos(theta), 1e-12);
+        EXPECT_NEAR((*many)[i].y, 5.0 + std::sin(theta), 1e-12);
+    }
+    auto none = lib::points_cercle(0, 1.0, 1.0, 2.0);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(none->empty());
+}
+
 TEST(PointCount, CountsAboveTheLimitAreRefusedBeforeAllocating) {
     const std::uint64_t huge = std::uint64_t{1} << 62;
     const std::string detail = "point count 4611686018427387904 exceeds the limit of 16777216";
     for (const auto& r : {lib::draw_radius(huge, true, 0.0, 0.0, 1.0, 0.0, 1.0),
                           lib::points_arc(huge, 0.0, 0.0, 1.0, 0.0, 1.0),
-                          lib::points_droite(huge, {0.0, 0.0}, {1.0, 1.0})}) {
+                          lib::points_droite(huge, {0.0, 0.0}, {1.0, 1.0}),
+                          lib::points_cercle(huge, 0.0, 0.0, 1.0)}) {
         ASSERT_FALSE(r);
         EXPECT_EQ(r.error().kind, ErrorKind::UnsupportedOperation);
         EXPECT_EQ(r.error().detail, detail);

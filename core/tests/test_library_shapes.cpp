@@ -3,7 +3,10 @@
 // by hand, allowing for the chords that stand in for each arc; ring sizes and orientation.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
 
 #include "tavrix/library.hpp"
 #include "test_library_util.hpp"
@@ -83,6 +86,17 @@ std::vector<ClosedForm> closed_forms() {
                      [=] { return ngon(dx / 2, dy / 2, n); }, 0.0, std::fmax(dx, dy) / 2,
                      static_cast<std::size_t>(n), 0});
     }
+    // The regular n-gon of a given area A has the circumradius sqrt(2 A / (n sin(2 pi / n))).
+    for (auto [area, n] : {std::pair{100.0, 4}, {1000.0, 64}, {5.0e5, 7}}) {
+        const double r = std::sqrt(2.0 * area / (n * std::sin(2.0 * kPi / n)));
+        v.push_back({"circle by area", [=] { return prim::circular_section_by_area(area, n); },
+                     [=] { return ngon(r, r, n); }, 0.0, r, static_cast<std::size_t>(n), 0});
+    }
+    // Rectangle and right triangle with a corner at the origin.
+    v.push_back({"rectangle", [] { return prim::rectangular_section(300, 200); }, [] { return rect(0, 0, 200, 300); },
+                 0.0, 181, 4, 0});
+    v.push_back({"triangle", [] { return prim::triangular_section(3, 4); },
+                 [] { return triangle({0, 0}, {3, 0}, {0, 4}); }, 0.0, 3, 3, 0});
     // Cross: two arms; the fillets of the four re-entrant corners.
     v.push_back({"cruciform sharp", [] { return prim::cruciform_section(200, 100, 10, 0, 4); },
                  [] { return rect(-5, -100, 5, 100) + rect(-50, -5, -5, 5) + rect(5, -5, 50, 5); }, 0.0, 100, 12,
@@ -250,6 +264,33 @@ TEST(Primitives, EllipseStartsOnThePositiveXAxisAndSpansItsAxes) {
     EXPECT_NEAR(b.xmax, 100, 1e-9);
     EXPECT_NEAR(b.ymin, -50, 1e-9);
     EXPECT_NEAR(b.ymax, 50, 1e-9);
+}
+
+TEST(Primitives, CircleByAreaOfFourIsTheSquareWithCornersOnTheAxes) {
+    const Geometry square = must(prim::circular_section_by_area(100, 4));
+    const double h = std::sqrt(50.0);  // half the diagonal of the square of side 10
+    EXPECT_TRUE(same_cycle(outers(square)[0], {{h, 0}, {0, h}, {-h, 0}, {0, -h}}, 1e-12));
+    // Counts below three fail as the circle does, naming the count.
+    for (std::uint64_t n : {0u, 2u}) {
+        const auto degenerate = prim::circular_section_by_area(100, n);
+        ASSERT_FALSE(degenerate);
+        EXPECT_EQ(degenerate.error().kind, ErrorKind::DegeneratePolygon);
+        EXPECT_EQ(degenerate.error().detail, "contour has " + std::to_string(n) + " vertices (minimum 3)");
+    }
+}
+
+TEST(Primitives, RectangleAndTriangleStandOnTheOrigin) {
+    const Bounds b = must(prim::rectangular_section(300, 200)).bounds();
+    EXPECT_EQ(b.xmin, 0);
+    EXPECT_EQ(b.xmax, 200);  // the width b along x
+    EXPECT_EQ(b.ymin, 0);
+    EXPECT_EQ(b.ymax, 300);  // the depth d along y
+    EXPECT_TRUE(same_cycle(outers(must(prim::triangular_section(3, 4)))[0], {{0, 0}, {3, 0}, {0, 4}}));
+    for (const auto& zero : {prim::rectangular_section(0, 200), prim::triangular_section(3, 0)}) {
+        ASSERT_FALSE(zero);
+        EXPECT_EQ(zero.error().kind, ErrorKind::NonPositiveArea);
+        EXPECT_EQ(zero.error().detail, "net area <= 0");
+    }
 }
 
 TEST(Primitives, CruciformBoundsAndRoundedPointCount) {

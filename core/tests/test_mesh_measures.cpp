@@ -168,3 +168,15 @@ TEST(MeshMeasures, BoundsTakeEveryNodeAndPassOverNaN) {
     EXPECT_NEAR(g.zyy_plus, (1.0 / 36) / (1 - 1.0 / 3), 1e-15);
     EXPECT_NEAR(g.zyy_minus, (1.0 / 36) / (1.0 / 3), 1e-15);
 }
+
+TEST(MeshMeasures, RegionCountIsTheNumberOfDistinctTags) {
+    Mesh m = hand_mesh({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, {{0, 1, 2}, {0, 2, 3}});
+    struct Case {
+        std::vector<std::uint64_t> tags;
+        std::uint64_t count;
+    };
+    for (const Case& c : {Case{{0, 1, 1}, 2}, Case{{0, 0}, 1}, Case{{7, 3, 7, 3, 9}, 3}, Case{{}, 0}}) {
+        m.regions = c.tags;
+        EXPECT_EQ(Mesh::n_regions(m), c.count);
+    }
+}

@@ -218,6 +218,45 @@ TEST(Analyze, DisjointSectionFailsButSolvesRegionByRegion) {
     }
     expect_rel((*parts)[0].j, rectangle_j(10, 40), 2e-3);
     expect_rel((*parts)[1].j, rectangle_j(40, 25), 2e-3);
+
+    // The torsion constant of the whole is the sum of the parts, in component order.
+    auto total = Section::torsion_constant(Section{g, std::nullopt}, section::mesh_options(10.0));
+    ASSERT_TRUE(total) << total.error().message();
+    EXPECT_EQ(*total, -0.0 + (*parts)[0].j + (*parts)[1].j);
+    expect_rel(*total, rectangle_j(10, 40) + rectangle_j(40, 25), 2e-3);
+}
+
+TEST(Analyze, TheTorsionConstantPassesTheMesherErrorOn) {
+    MeshOptions tiny = section::mesh_options(1e-3);
+    tiny.vertex_cap = 10;
+    auto total = Section::torsion_constant(Section{shape({box(0, 0, 1000, 1000)}), std::nullopt}, tiny);
+    ASSERT_FALSE(total);
+    EXPECT_EQ(total.error().kind, ErrorKind::MeshNotConverged);
+}
+
+TEST(Section, ModulusWeightedPropertiesNeedAMaterial) {
+    // A 40 x 25 rectangle: A = 1000, Ixx = 40 25^3 / 12, Iyy = 25 40^3 / 12, Ixy = 0.
+    const Geometry g = shape({box(5, -3, 45, 22)});
+    const double e = 210000.0;
+    const Section with{g, material::Material{"steel", e, 0.3, 355.0, 7.85e-9}};
+    ASSERT_TRUE(with.ea().has_value());
+    expect_rel(*with.ea(), e * 1000.0, 1e-12);
+    const auto eic = with.eic();
+    ASSERT_TRUE(eic.has_value());
+    expect_rel((*eic)[0], e * 40.0 * 25.0 * 25.0 * 25.0 / 12.0, 1e-12);
+    expect_rel((*eic)[1], e * 25.0 * 40.0 * 40.0 * 40.0 / 12.0, 1e-12);
+    EXPECT_NEAR((*eic)[2], 0.0, 1e-12 * e * 25.0 * 40.0 * 40.0 * 40.0 / 12.0);
+
+    const Section without{g, std::nullopt};
+    EXPECT_FALSE(without.ea().has_value());
+    EXPECT_FALSE(without.eic().has_value());
+}
+
+TEST(Section, MeshOptionsOfASizeAskForThirtyDegreesAndTwoHundredThousandVertices) {
+    const MeshOptions o = section::mesh_options(12.5);
+    EXPECT_EQ(o.max_area, 12.5);
+    EXPECT_EQ(o.min_angle_deg, 30.0);
+    EXPECT_EQ(o.vertex_cap, 200000u);
 }
 
 TEST(Analyze, MesherErrorsPassThrough) {

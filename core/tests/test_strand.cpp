@@ -151,7 +151,7 @@ TEST(Strand, UlsCapOnlyLowersTheHorizontalPlateau) {
     // A NaN cap set directly leaves f_pd.
     StrandMaterial nan_cap = flat;
     nan_cap.uls_perfect_stress = kNaN;
-    nan_cap.refresh();
+    nan_cap.refresh_breaks();
     EXPECT_EQ(nan_cap.plateau_stress, flat.f_pd);
 }
 

@@ -197,6 +197,23 @@ TEST(TimeDependent, ReferenceEngineValues) {
     }
 }
 
+// The notional size h0 = 2 A_c / u (EN 1992-1-1 3.1.4(5)), and 2 r_m for a mean radius.
+TEST(TimeDependent, NotionalSizeFromAreaAndPerimeterOrMeanRadius) {
+    const TimeDependent slab = TimeDependent::from_area_perimeter(35, 60, 200000, 2000, CementClass::R,
+                                                                  SilicaModel::WithSilicaFume);
+    EXPECT_EQ(slab.h0, 200.0);
+    EXPECT_EQ(slab.f_ck, 35.0);
+    EXPECT_EQ(slab.rh, 60.0);
+    EXPECT_EQ(slab.cement, CementClass::R);
+    EXPECT_EQ(slab.silica, SilicaModel::WithSilicaFume);
+    // A 300 x 500 beam drying on its whole perimeter: 2 x 150000 / 1600.
+    EXPECT_DOUBLE_EQ(TimeDependent::from_area_perimeter(30, 70, 150000, 1600, CementClass::N, SilicaModel::Normal).h0,
+                     187.5);
+    EXPECT_EQ(TimeDependent::from_mean_radius(30, 70, 100, CementClass::N, SilicaModel::Normal).h0, 200.0);
+    // Nothing is checked: no drying perimeter gives an infinite size.
+    EXPECT_TRUE(std::isinf(TimeDependent::from_area_perimeter(30, 70, 1000, 0, CementClass::N, SilicaModel::Normal).h0));
+}
+
 // Published values: EN 1992-1-1:2004, Table 3.2, nominal unrestrained drying shrinkage
 // eps_cd,0 (per mille) for CEM class N, to two decimals. With h0 <= 100 mm (k_h = 1, Table
 // 3.3) and a practically infinite drying time, eps_cs - eps_ca(inf) is eps_cd,0, where

@@ -271,6 +271,45 @@ TEST(Split, ReachCoversASectionFarFromTheLinePoints) {
     EXPECT_NEAR(area_of(fr), 200, 1e-6);
 }
 
+TEST(Transform, RotateTurnsAboutTheCentroidUnlessGivenAnOrigin) {
+    // A 100 x 50 rectangle turned a quarter about its centroid (50, 25) stands 50 wide and 100
+    // high around the same centre.
+    const Geometry r = rect(0, 0, 100, 50);
+    auto quarter = r.rotate(90.0, std::nullopt);
+    ASSERT_TRUE(quarter.has_value());
+    const Bounds q = quarter->bounds();
+    EXPECT_NEAR(q.xmin, 25.0, 1e-12);
+    EXPECT_NEAR(q.xmax, 75.0, 1e-12);
+    EXPECT_NEAR(q.ymin, -25.0, 1e-12);
+    EXPECT_NEAR(q.ymax, 75.0, 1e-12);
+    // About the origin, half a turn sends it to the opposite quadrant.
+    auto half = r.rotate(180.0, Point{0.0, 0.0});
+    ASSERT_TRUE(half.has_value());
+    const Bounds h = half->bounds();
+    EXPECT_NEAR(h.xmin, -100.0, 1e-12);
+    EXPECT_NEAR(h.xmax, 0.0, 1e-12);
+    EXPECT_NEAR(h.ymin, -50.0, 1e-12);
+    EXPECT_NEAR(h.ymax, 0.0, 1e-12);
+    // The angle section about its own centroid keeps the centroid and turns the tensor.
+    const Tensor t = angle_tensor(3, 7);
+    auto turned = angle_at(3, 7).rotate(30.0, std::nullopt);
+    ASSERT_TRUE(turned.has_value());
+    const AreaMoments m = turned->area_moments();
+    EXPECT_NEAR(m.cx, t.cx, 1e-9);
+    EXPECT_NEAR(m.cy, t.cy, 1e-9);
+    EXPECT_NEAR(m.ixx_c + m.iyy_c, t.ixx + t.iyy, 1e-9 * (t.ixx + t.iyy));
+}
+
+TEST(Align, CentreMovesTheCentroidOntoTheTargetOrTheOrigin) {
+    const Tensor t = angle_tensor(3, 7);
+    auto origin = angle_at(3, 7).align_center(std::nullopt);
+    ASSERT_TRUE(origin.has_value());
+    expect_tensor(*origin, {t.area, 0.0, 0.0, t.ixx, t.iyy, t.ixy});
+    auto there = angle_at(3, 7).align_center(Point{5.0, 5.0});
+    ASSERT_TRUE(there.has_value());
+    expect_tensor(*there, {t.area, 5.0, 5.0, t.ixx, t.iyy, t.ixy});
+}
+
 TEST(Align, AgainstACopyOfItselfMovesByItsWidthOrHeight) {
     const Geometry g = angle_at(3, 7);
     const Bounds b = g.bounds();

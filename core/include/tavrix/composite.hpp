@@ -22,6 +22,9 @@ struct MaterialRegion {
 struct CompositeGeometry {
     std::vector<MaterialRegion> regions;
 
+    // The regions in the order given; NonPositiveArea "no material regions" for none.
+    static Result<CompositeGeometry> create(std::vector<MaterialRegion> regions);
+
     // The regions made disjoint (later regions win overlaps of more than kMinNetArea) and
     // conforming: every vertex snapped onto one vertex pool shared by all rings, and every
     // pool vertex lying on another ring's edge inserted into that edge. Regions in input
@@ -39,21 +42,16 @@ struct CompositeGeometry {
     // Length of the outer rings of the union of all regions (interfaces and the union's
     // holes do not count).
     double perimeter() const;
+
+    // Sums over the regions as given, before resolution, so that an overlap counts once per
+    // region that covers it: the net areas (mm2), and the net areas weighted by each region's
+    // elastic modulus (N) or density (density x mm2). 0 for no region.
+    double area() const;
+    double ea() const;
+    double mass() const;
 };
 
 namespace composite {
-
-// Each point of `ring` replaced by the first pool point within `tol` (hypot distance), or
-// appended to the pool when there is none; points merged into the previous one are dropped,
-// and so is a last point equal to the first. The result is open.
-Ring snap_ring(Ring ring, std::vector<Point>& pool, double tol);
-
-// A copy of the open `ring` with, on each edge (the closing one included), every pool
-// point that lies strictly between the edge's ends (projection parameter in (0, 1), farther
-// than `tol` from both ends) and within `tol` of the edge's line, in order along the edge,
-// each with its own coordinates. Rings of two points or fewer, or an empty pool, come back
-// unchanged.
-Ring inject_collinear(std::span<const Point> ring, std::span<const Point> pool, double tol);
 
 // CompositeGeometry::bounds and CompositeGeometry::perimeter over a list of regions, for
 // callers that hold resolved regions. `perimeter` is NaN if the union fails (the polygon

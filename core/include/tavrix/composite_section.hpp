@@ -3,6 +3,7 @@
 // fields of each material.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -47,6 +48,15 @@ struct CompositeResults {
     double g_eff = 0.0;   // ga / area
     double nu_eff = 0.0;  // ea / (2 ga) - 1
     double perimeter = 0.0;
+
+    // The rigidities divided by a reference modulus e_ref, the properties of the section of
+    // one material of that modulus (e_ref = 1 gives the rigidities themselves). e_ref is not
+    // checked: 0 gives infinities.
+    double get_ea(double e_ref) const noexcept;
+    std::array<double, 3> get_eic(double e_ref) const noexcept;  // e_ixx_c, e_iyy_c, e_ixy_c
+    std::array<double, 2> get_eip(double e_ref) const noexcept;  // e_i11, e_i22
+    // e_zxx_plus, e_zxx_minus, e_zyy_plus, e_zyy_minus
+    std::array<double, 4> get_ez(double e_ref) const noexcept;
 };
 
 // The bending moment about each axis at which the most utilised fibre first reaches its
@@ -88,6 +98,10 @@ struct CompositeSection {
 };
 
 namespace composite {
+
+// The mesh options of a composite analysis: the element areas come from the per-region sizes,
+// so only the default angle and vertex budget are read.
+inline constexpr MeshOptions kAnalysisMeshOptions{.max_area = 1.0};
 
 // The transformed-section properties of resolved regions. Never fails: a zero ea gives a
 // non-finite centroid, a zero ga a non-finite nu_eff.

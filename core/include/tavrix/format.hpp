@@ -10,6 +10,10 @@ namespace tavrix {
 // whole values without a fraction ("30"), and "NaN", "inf", "-inf".
 std::string fmt_num(double value);
 
+// Fixed-point with `decimals` digits after the point, correctly rounded, never with an exponent;
+// "NaN", "inf" and "-inf" as fmt_num writes them.
+std::string fmt_fixed(double value, int decimals);
+
 // A word between double quotes with backslash escapes for quotes, backslashes and
 // control characters (\n, \t, \r, \0, other controls as \u{..}).
 std::string quoted_word(std::string_view text);

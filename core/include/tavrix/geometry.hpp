@@ -17,6 +17,10 @@ struct Point {
     double x = 0.0;
     double y = 0.0;
     friend bool operator==(const Point&, const Point&) = default;
+    friend Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
+    friend Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
+    friend Point operator*(double k, Point p) { return {k * p.x, k * p.y}; }
+    friend Point operator/(Point p, double k) { return {p.x / k, p.y / k}; }
 };
 
 // A stored ring is closed: its last point equals its first.
@@ -163,6 +167,14 @@ public:
     // This geometry translated to abut `other` on `side`, centred on the other axis by
     // bounding-box centres.
     Result<Geometry> align_to(const Geometry& other, AlignSide side) const;
+
+    // This geometry rotated by `degrees` counter-clockwise about `origin`, by default about the
+    // area centroid (the coordinate origin when there is none).
+    Result<Geometry> rotate(double degrees, std::optional<Point> origin) const;
+
+    // This geometry translated so that its area centroid (the coordinate origin when there is
+    // none) lands on `to`, by default the coordinate origin.
+    Result<Geometry> align_center(std::optional<Point> to) const;
 
 private:
     explicit Geometry(std::vector<Polygon> polygons) : polygons_(std::move(polygons)) {}

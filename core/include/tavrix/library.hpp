@@ -30,14 +30,25 @@ Result<std::vector<Point>> points_arc(std::uint64_t n, double cx, double cy, dou
 // n evenly spaced points from p0 to p1, both included; n = 1 gives the midpoint.
 Result<std::vector<Point>> points_droite(std::uint64_t n, Point p0, Point p1);
 
+// n points on the circle of diameter d centred on (cx, cy), at the angles 2 i pi / n of the
+// round shapes, the first on the +x side; no closing repeat.
+Result<std::vector<Point>> points_cercle(std::uint64_t n, double cx, double cy, double d);
+
 namespace primitives {
 
 // Regular n-gon inscribed in the circle of diameter d, centred on the origin, first vertex on +x.
 Result<Geometry> circular_section(double d, std::uint64_t n);
+// The regular n-gon of the given area (up to rounding), as circular_section of the diameter of
+// the circle through its vertices.
+Result<Geometry> circular_section_by_area(double area, std::uint64_t n);
 // n points on the ellipse of axis lengths d_x (along x) and d_y (along y), centred on the origin.
 Result<Geometry> elliptical_section(double d_x, double d_y, std::uint64_t n);
 // Cross of overall depth d and width b, arm thickness t, re-entrant corners filleted with r.
 Result<Geometry> cruciform_section(double d, double b, double t, double r, std::uint64_t n_r);
+// Rectangle of depth d (along y) and width b (along x), a corner at the origin.
+Result<Geometry> rectangular_section(double d, double b);
+// Right triangle of base b along x and height h along y, the right angle at the origin.
+Result<Geometry> triangular_section(double b, double h);
 
 }  // namespace primitives
 

@@ -81,6 +81,9 @@ struct Mesh {
 
     // The geometric properties of the mesh alone (bounds over every node).
     static GeometricResults geometric(const Mesh& mesh);
+
+    // The number of distinct region tags of the elements (0 for no element).
+    static std::uint64_t n_regions(const Mesh& mesh);
 };
 
 }  // namespace tavrix

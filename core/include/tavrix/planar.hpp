@@ -1,12 +1,21 @@
-// Planar functions on single rings: signed area, centroid, orientation, point position.
+// Plane measures of points and rings, kept in one place so that every module measures alike:
+// lengths, signed area, area moments about a local origin, centroid, position of a point,
+// extent, principal angle, and the snapping of rings onto a shared vertex pool.
 #pragma once
 
-#include <optional>
+#include <algorithm>
 #include <span>
+#include <vector>
 
 #include "tavrix/geometry.hpp"
 
 namespace tavrix::planar {
+
+// |v|, and the distance from a to b (std::hypot).
+double length(Point v);
+double distance(Point a, Point b);
+
+double dot(Point a, Point b);
 
 // Signed shoelace area; positive for a counter-clockwise ring. A closing point repeated
 // at the end contributes nothing, so open and closed rings give the same value.
@@ -14,6 +23,76 @@ double signed_area(std::span<const Point> ring);
 
 // First moments (integrals of x and y) with the sign of `signed_area`.
 Point first_moments(std::span<const Point> ring);
+
+// Area integrals of a plane figure with x and y measured from `origin`:
+// a = int dA, s_x = int x, s_y = int y, i_xx = int y^2, i_yy = int x^2, i_xy = int x y.
+// Taken about an origin near the figure (see local_origin), they keep the figure's own digits
+// however far from the coordinate origin it is drawn: about the coordinate origin the second
+// moments would be sums of order A d^2 less a parallel-axis term of the same order, and a
+// section drawn at d = 1e7 mm would lose every digit to rounding.
+struct Moments {
+    Point origin;
+    double a = 0.0;
+    double s_x = 0.0;
+    double s_y = 0.0;
+    double i_xx = 0.0;
+    double i_yy = 0.0;
+    double i_xy = 0.0;
+
+    // Adds `weight` times the integrals of the figure bounded by the directed edge p -> q
+    // and the origin (Green's theorem): summed over the edges of a ring, the signed integrals
+    // of the ring, positive when it runs counter-clockwise. Inline, so that a caller's loop
+    // keeps the sums in registers.
+    void add_edge(Point p, Point q, double weight = 1.0) { add_edge_terms<true>(p, q, weight); }
+
+    // The same for the area and first moments only, the second moments left as they are: for
+    // callers that need no second moments and should not pay for them.
+    void add_edge_area(Point p, Point q, double weight = 1.0) { add_edge_terms<false>(p, q, weight); }
+
+    // Adds `weight` times the signed integrals of the ring. A closing point repeated at the
+    // end, and a ring of fewer than three points, add nothing.
+    void add_ring(std::span<const Point> ring, double weight = 1.0);
+
+    // Adds the point area `area` at `p` (no second moment of its own).
+    void add_point(double area, Point p);
+
+    // Adds `weight` times the sums of `other`, taken about the same origin.
+    void add(const Moments& other, double weight = 1.0);
+
+    // Adds `weight` times a part given by its area, centroid and centroidal moments (the
+    // parallel-axis theorem).
+    void add_part(const AreaMoments& part, double weight = 1.0);
+
+    // Area, centroid (in the coordinates of the points) and second moments about the
+    // centroid, signed as summed: the caller decides what an orientation or a sign means.
+    // A zero area gives a NaN centroid and NaN moments.
+    AreaMoments about_centroid() const;
+
+private:
+    template <bool kSecond>
+    void add_edge_terms(Point p, Point q, double weight) {
+        const double x0 = p.x - origin.x, y0 = p.y - origin.y;
+        const double x1 = q.x - origin.x, y1 = q.y - origin.y;
+        const double c = weight * (x0 * y1 - x1 * y0);
+        a += c / 2.0;
+        s_x += (x0 + x1) * c / 6.0;
+        s_y += (y0 + y1) * c / 6.0;
+        if constexpr (kSecond) {
+            i_yy += (x0 * x0 + x0 * x1 + x1 * x1) * c / 12.0;
+            i_xx += (y0 * y0 + y0 * y1 + y1 * y1) * c / 12.0;
+            i_xy += (x0 * y1 + 2.0 * x0 * y0 + 2.0 * x1 * y1 + x1 * y0) * c / 24.0;
+        }
+    }
+};
+
+// The larger side of the box (std::fmax: a side that is not a number is passed over; a box
+// with nothing in it gives -inf).
+double extent(const Bounds& box);
+
+// The principal-axis rotation of centroidal second moments (i_xx the integral of y^2, i_yy of
+// x^2, i_xy of x y): 0.5 atan2(-2 i_xy, i_xx - i_yy) folded into (-pi/4, pi/4] by a quarter turn,
+// a zero angle always +0.
+double principal_angle(double i_xx, double i_yy, double i_xy) noexcept;
 
 // Reverse `ring` in place when its orientation differs from the wanted one.
 void orient(Ring& ring, bool counter_clockwise);
@@ -23,13 +102,48 @@ void orient(Polygon& polygon);
 
 enum class Position { Outside, OnBoundary, Inside };
 
+// Whether `p` lies on the segment a-b: exactly on its line and within its box.
+inline bool on_segment(Point p, Point a, Point b) {
+    const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    return cross == 0.0 && p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) && p.y >= std::min(a.y, b.y) &&
+           p.y <= std::max(a.y, b.y);
+}
+
+// Whether the edge a-b crosses the ray from `p` towards +x. Half-open in y (an end at the
+// height of `p` counts only when the edge rises above it), so that a ray through a vertex
+// crosses the two edges that meet there once in all.
+inline bool ray_crosses(Point p, Point a, Point b) {
+    return (a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
+}
+
 // Where `p` lies with respect to the closed ring (exact orientation tests).
 Position locate(Point p, std::span<const Point> ring);
+
+// The even-odd test alone: whether the ray from `p` towards +x crosses an odd number of the
+// ring's edges (the closing edge included). There is no boundary case: a point on the
+// boundary is inside or outside as the half-open crossings fall.
+bool odd_crossings(Point p, std::span<const Point> ring);
 
 // Distance from `p` to the segment a-b (to `a` when the segment has zero length).
 double distance_to_segment(Point p, Point a, Point b);
 
 // The ring without its closing point when that point equals the first exactly.
 std::span<const Point> open_view(std::span<const Point> ring);
+
+// The tolerance within which vertices of a drawing whose box is `box` are one vertex:
+// 1e-7 of its extent, and never below 1e-7 mm.
+double snap_tolerance(const Bounds& box);
+
+// Each point of `ring` replaced by the first pool point within `tol` (hypot distance), or
+// appended to the pool when there is none; points merged into the previous one are dropped,
+// and so is a last point equal to the first. The result is open.
+Ring snap_ring(Ring ring, std::vector<Point>& pool, double tol);
+
+// A copy of the open `ring` with, on each edge (the closing one included), every pool
+// point that lies strictly between the edge's ends (projection parameter in (0, 1), farther
+// than `tol` from both ends) and within `tol` of the edge's line, in order along the edge,
+// each with its own coordinates. Rings of two points or fewer, or an empty pool, come back
+// unchanged.
+Ring inject_collinear(std::span<const Point> ring, std::span<const Point> pool, double tol);
 
 }  // namespace tavrix::planar

@@ -2,6 +2,7 @@
 // solved section keeps everything later load cases need.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -28,6 +29,11 @@ struct Section {
 
     double poissons_ratio() const { return material ? material->poissons_ratio : 0.0; }
 
+    // The modulus-weighted exact properties: E A, and (E ixx_c, E iyy_c, E ixy_c) about the
+    // centroid; nothing without a material.
+    std::optional<double> ea() const;
+    std::optional<std::array<double, 3>> eic() const;
+
     // Mesh, solve and recover once.
     static Result<SolvedSection> analyze(const Section& section, const MeshOptions& options);
 
@@ -42,6 +48,10 @@ struct Section {
     // component meshed with max_area = min(max_area, component area / 200).
     static Result<std::vector<fea::WarpingResults>> warping_per_region(const Section& section,
                                                                         const MeshOptions& options);
+
+    // The torsion constant of a possibly disjoint section: the sum of the per-component j of
+    // warping_per_region, in component order; its errors.
+    static Result<double> torsion_constant(const Section& section, const MeshOptions& options);
 };
 
 // Everything one analysis keeps; never changed after it is built.

@@ -8,6 +8,7 @@
 
 #include "parallel/pool_share.hpp"
 #include "tavrix/composite_section.hpp"
+#include "tavrix/planar.hpp"
 #include "tavrix/properties.hpp"
 
 namespace tavrix {
@@ -124,32 +125,26 @@ CompositeResults composite_results(std::span<const MaterialRegion> regions) {
     // The weighted centroid and centroidal moments come from sums about a local origin near
     // the regions: about the caller's origin the parallel-axis terms of a section drawn far
     // away would cancel every digit. The moments about the origin are reported as such.
-    const Point o = local_origin(bounds(regions));
-    double e_first_x = 0.0, e_first_y = 0.0, e_ixx_l = 0.0, e_iyy_l = 0.0, e_ixy_l = 0.0;
+    planar::Moments e_sums{local_origin(bounds(regions))};
     for (const MaterialRegion& region : regions) {
         const AreaMoments m = region.geometry.area_moments();
         const material::Material& mat = region.material;
         const double e = mat.elastic_modulus;
-        const double dx = m.cx - o.x, dy = m.cy - o.y;
         r.area += m.area;
         r.ea += e * m.area;
         r.ga += mat.shear_modulus() * m.area;
         r.mass += mat.density * m.area;
-        e_first_x += e * m.area * dx;
-        e_first_y += e * m.area * dy;
-        e_iyy_l += e * (m.iyy_c + m.area * dx * dx);
-        e_ixx_l += e * (m.ixx_c + m.area * dy * dy);
-        e_ixy_l += e * (m.ixy_c + m.area * dx * dy);
+        e_sums.add_part(m, e);
         r.e_iyy_o += e * (m.iyy_c + m.area * m.cx * m.cx);
         r.e_ixx_o += e * (m.ixx_c + m.area * m.cy * m.cy);
         r.e_ixy_o += e * (m.ixy_c + m.area * m.cx * m.cy);
     }
-    const double cx = e_first_x / r.ea, cy = e_first_y / r.ea;  // from the local origin
-    r.cx = o.x + cx;
-    r.cy = o.y + cy;
-    r.e_ixx_c = e_ixx_l - r.ea * cy * cy;
-    r.e_iyy_c = e_iyy_l - r.ea * cx * cx;
-    r.e_ixy_c = e_ixy_l - r.ea * cx * cy;
+    const AreaMoments c = e_sums.about_centroid();  // its area is the sum of E A, r.ea
+    r.cx = c.cx;
+    r.cy = c.cy;
+    r.e_ixx_c = c.ixx_c;
+    r.e_iyy_c = c.iyy_c;
+    r.e_ixy_c = c.ixy_c;
     r.perimeter = perimeter(regions);
     // The principal values, section moduli and radii of gyration follow from the weighted
     // moments exactly as the geometric ones follow from the plain moments.
@@ -179,6 +174,18 @@ Result<void> gate_composite_load(const CompositeStressConstants& constants, cons
 }
 
 }  // namespace composite
+
+double CompositeResults::get_ea(double e_ref) const noexcept { return ea / e_ref; }
+
+std::array<double, 3> CompositeResults::get_eic(double e_ref) const noexcept {
+    return {e_ixx_c / e_ref, e_iyy_c / e_ref, e_ixy_c / e_ref};
+}
+
+std::array<double, 2> CompositeResults::get_eip(double e_ref) const noexcept { return {e_i11 / e_ref, e_i22 / e_ref}; }
+
+std::array<double, 4> CompositeResults::get_ez(double e_ref) const noexcept {
+    return {e_zxx_plus / e_ref, e_zxx_minus / e_ref, e_zyy_plus / e_ref, e_zyy_minus / e_ref};
+}
 
 Result<CompositeSection> CompositeSection::from_geometry(CompositeGeometry geometry) {
     auto regions = geometry.resolved_regions();

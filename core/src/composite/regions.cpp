@@ -1,15 +1,13 @@
 // Resolution of overlapping material regions into disjoint, conforming regions.
-#include <algorithm>
 #include <cmath>
 #include <utility>
 
 #include "tavrix/composite.hpp"
 #include "tavrix/ops.hpp"
+#include "tavrix/planar.hpp"
 
 namespace tavrix::composite {
 namespace {
-
-bool within(const Point& a, const Point& b, double tol) { return std::hypot(a.x - b.x, a.y - b.y) <= tol; }
 
 // The polygons of region `i` less every later region that overlaps them by more than
 // kMinNetArea; the later regions are taken as given, not as reduced by those after them.
@@ -36,8 +34,7 @@ double snap_tolerance(std::span<const std::vector<Polygon>> shapes) {
             for (const Ring& h : p.holes) b.widen(h);
         }
     }
-    const double span = std::fmax(b.xmax - b.xmin, b.ymax - b.ymin);
-    return 1e-7 * std::fmax(1.0, span);
+    return planar::snap_tolerance(b);
 }
 
 void close_ring(Ring& ring) {
@@ -45,52 +42,6 @@ void close_ring(Ring& ring) {
 }
 
 }  // namespace
-
-Ring snap_ring(Ring ring, std::vector<Point>& pool, double tol) {
-    Ring out;
-    out.reserve(ring.size());
-    for (const Point& p : ring) {
-        const auto found = std::find_if(pool.begin(), pool.end(), [&](const Point& q) { return within(q, p, tol); });
-        Point taken = p;
-        if (found == pool.end()) pool.push_back(p);
-        else taken = *found;
-        if (out.empty() || out.back() != taken) out.push_back(taken);
-    }
-    if (out.size() > 1 && out.front() == out.back()) out.pop_back();
-    return out;
-}
-
-Ring inject_collinear(std::span<const Point> ring, std::span<const Point> pool, double tol) {
-    const std::size_t n = ring.size();
-    if (n <= 2 || pool.empty()) return Ring(ring.begin(), ring.end());
-    Ring out;
-    out.reserve(n);
-    std::vector<std::pair<double, Point>> on_edge;
-    for (std::size_t k = 0; k < n; ++k) {
-        const Point& a = ring[k];
-        const Point& b = ring[(k + 1) % n];
-        out.push_back(a);
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        const double len2 = dx * dx + dy * dy;
-        if (len2 <= tol * tol) continue;
-        const double len = std::sqrt(len2);
-        on_edge.clear();
-        for (const Point& v : pool) {
-            if (v == a || v == b) continue;
-            if (within(v, a, tol) || within(v, b, tol)) continue;
-            const double t = (dx * (v.x - a.x) + dy * (v.y - a.y)) / len2;
-            if (!(t > 0.0 && t < 1.0)) continue;
-            if (!(std::fabs((v.x - a.x) * dy - (v.y - a.y) * dx) / len <= tol)) continue;
-            on_edge.emplace_back(t, v);
-        }
-        // Equal parameters keep pool order.
-        std::stable_sort(on_edge.begin(), on_edge.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
-        for (const auto& [t, v] : on_edge) {
-            if (out.back() != v) out.push_back(v);
-        }
-    }
-    return out;
-}
 
 Bounds bounds(std::span<const MaterialRegion> regions) {
     Bounds b = Bounds::none();
@@ -121,6 +72,11 @@ double perimeter(std::span<const MaterialRegion> regions) {
 
 namespace tavrix {
 
+Result<CompositeGeometry> CompositeGeometry::create(std::vector<MaterialRegion> regions) {
+    if (regions.empty()) return fail(ErrorKind::NonPositiveArea, "no material regions");
+    return CompositeGeometry{std::move(regions)};
+}
+
 Result<std::vector<MaterialRegion>> CompositeGeometry::resolved_regions() const {
     // Overlaps go to the later region.
     std::vector<std::vector<Polygon>> shapes;
@@ -139,8 +95,8 @@ Result<std::vector<MaterialRegion>> CompositeGeometry::resolved_regions() const 
     std::vector<Point> pool;
     for (auto& shape : shapes) {
         for (Polygon& p : shape) {
-            p.exterior = composite::snap_ring(std::move(p.exterior), pool, tol);
-            for (Ring& h : p.holes) h = composite::snap_ring(std::move(h), pool, tol);
+            p.exterior = planar::snap_ring(std::move(p.exterior), pool, tol);
+            for (Ring& h : p.holes) h = planar::snap_ring(std::move(h), pool, tol);
         }
     }
 
@@ -151,11 +107,11 @@ Result<std::vector<MaterialRegion>> CompositeGeometry::resolved_regions() const 
         std::vector<Polygon> kept;
         for (const Polygon& p : shapes[r]) {
             Polygon q;
-            q.exterior = composite::inject_collinear(p.exterior, pool, tol);
+            q.exterior = planar::inject_collinear(p.exterior, pool, tol);
             if (q.exterior.size() <= 2) continue;
             composite::close_ring(q.exterior);
             for (const Ring& h : p.holes) {
-                Ring hole = composite::inject_collinear(h, pool, tol);
+                Ring hole = planar::inject_collinear(h, pool, tol);
                 if (hole.size() <= 2) continue;
                 composite::close_ring(hole);
                 q.holes.push_back(std::move(hole));
@@ -175,5 +131,28 @@ Result<std::vector<MaterialRegion>> CompositeGeometry::resolved_regions() const 
 Bounds CompositeGeometry::bounds() const { return composite::bounds(regions); }
 
 double CompositeGeometry::perimeter() const { return composite::perimeter(regions); }
+
+namespace {
+
+template <class Weight>
+double weighted_area(std::span<const MaterialRegion> regions, Weight weight) {
+    double sum = 0.0;
+    for (const MaterialRegion& r : regions) sum += weight(r.material) * r.geometry.net_area();
+    return sum;
+}
+
+}  // namespace
+
+double CompositeGeometry::area() const {
+    return weighted_area(regions, [](const material::Material&) { return 1.0; });
+}
+
+double CompositeGeometry::ea() const {
+    return weighted_area(regions, [](const material::Material& m) { return m.elastic_modulus; });
+}
+
+double CompositeGeometry::mass() const {
+    return weighted_area(regions, [](const material::Material& m) { return m.density; });
+}
 
 }  // namespace tavrix

@@ -18,6 +18,14 @@ std::string fmt_num(double value) {
     return std::string(buffer, end);
 }
 
+std::string fmt_fixed(double value, int decimals) {
+    if (!std::isfinite(value)) return fmt_num(value);
+    char buffer[1100];  // 309 digits before the point of the largest double, and the decimals
+    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    if (ec != std::errc()) return fmt_num(value);  // more decimals than the buffer holds
+    return std::string(buffer, end);
+}
+
 std::string quoted_word(std::string_view text) {
     std::string out;
     out.reserve(text.size() + 2);

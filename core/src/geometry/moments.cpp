@@ -11,31 +11,6 @@ namespace {
 // A clipped part of this area or less counts as empty.
 constexpr double kMinClippedArea = 1e-12;
 
-// Sums about a local origin (near the geometry, see local_origin): about the caller's origin, the
-// second moments would come from sums of order A d² less a parallel-axis term of the same
-// order, and a section drawn far away (d = 1e7 mm) would lose every digit to rounding.
-struct Sums {
-    Point origin;
-    double a = 0.0, sx = 0.0, sy = 0.0, ixx0 = 0.0, iyy0 = 0.0, ixy0 = 0.0;
-
-    void add_ring(const Ring& ring) {
-        const auto pts = planar::open_view(ring);
-        const std::size_t n = pts.size();
-        if (n < 3) return;
-        for (std::size_t i = 0; i < n; ++i) {
-            const double x0 = pts[i].x - origin.x, y0 = pts[i].y - origin.y;
-            const double x1 = pts[(i + 1) % n].x - origin.x, y1 = pts[(i + 1) % n].y - origin.y;
-            const double c = x0 * y1 - x1 * y0;
-            a += c / 2.0;
-            sx += (x0 + x1) * c / 6.0;
-            sy += (y0 + y1) * c / 6.0;
-            iyy0 += (x0 * x0 + x0 * x1 + x1 * x1) * c / 12.0;
-            ixx0 += (y0 * y0 + y0 * y1 + y1 * y1) * c / 12.0;
-            ixy0 += (x0 * y1 + 2.0 * x0 * y0 + 2.0 * x1 * y1 + x1 * y0) * c / 24.0;
-        }
-    }
-};
-
 // Area and centroid of oriented polygons; a part of kMinClippedArea or less is empty.
 RegionPart part_of(std::span<const Polygon> polygons) {
     const double net = net_area(polygons);
@@ -100,13 +75,8 @@ struct HalfPlane {
 // oriented (exteriors counter-clockwise, holes clockwise), so the signed total is the net
 // area of the part, as the even-odd intersection would give.
 RegionPart half_plane_part(std::span<const Polygon> polygons, const HalfPlane& h) {
-    double a = 0.0, su = 0.0, sv = 0.0;
-    auto edge = [&](double u0, double v0, double u1, double v1) {
-        const double c = u0 * v1 - u1 * v0;
-        a += c / 2.0;
-        su += (u0 + u1) * c / 6.0;
-        sv += (v0 + v1) * c / 6.0;
-    };
+    planar::Moments sums;  // in the frame of the line: x is u and y is v
+    auto edge = [&](double u0, double v0, double u1, double v1) { sums.add_edge_area({u0, v0}, {u1, v1}); };
     auto ring = [&](const Ring& r) {
         const auto pts = planar::open_view(r);
         const std::size_t n = pts.size();
@@ -131,8 +101,9 @@ RegionPart half_plane_part(std::span<const Polygon> polygons, const HalfPlane& h
         ring(p.exterior);
         for (const Ring& hole : p.holes) ring(hole);
     }
+    const double a = sums.a;
     if (!(a > kMinClippedArea)) return {};
-    const double cu = su / a, cv = sv / a;
+    const double cu = sums.s_x / a, cv = sums.s_y / a;
     return RegionPart{a, h.origin.x + cu * h.eu.x + cv * h.ev.x, h.origin.y + cu * h.eu.y + cv * h.ev.y};
 }
 
@@ -152,21 +123,17 @@ RegionPart region(std::span<const Polygon> polygons, const Bounds& b, double lin
 }  // namespace
 
 AreaMoments Geometry::area_moments() const {
-    const Bounds b = bounds();
-    Sums s;
-    s.origin = local_origin(b);
+    // About a local origin near the geometry, so that a section drawn far away keeps its digits.
+    planar::Moments sums{local_origin(bounds())};
     for (const Polygon& p : polygons_) {
-        s.add_ring(p.exterior);
-        for (const Ring& h : p.holes) s.add_ring(h);
+        sums.add_ring(p.exterior);
+        for (const Ring& h : p.holes) sums.add_ring(h);
     }
-    const double cx = s.sx / s.a, cy = s.sy / s.a;  // from the local origin
-    AreaMoments m;
-    m.cx = s.origin.x + cx;
-    m.cy = s.origin.y + cy;
-    m.ixx_c = std::fabs(s.ixx0 - s.a * cy * cy);
-    m.iyy_c = std::fabs(s.iyy0 - s.a * cx * cx);
-    m.ixy_c = s.ixy0 - s.a * cx * cy;
-    m.area = std::fabs(s.a);
+    AreaMoments m = sums.about_centroid();
+    // Orientation-free sizes; the product moment keeps the sign of the orientation invariant.
+    m.area = std::fabs(m.area);
+    m.ixx_c = std::fabs(m.ixx_c);
+    m.iyy_c = std::fabs(m.iyy_c);
     return m;
 }
 

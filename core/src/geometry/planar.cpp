@@ -2,8 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <utility>
 
 namespace tavrix::planar {
+
+double length(Point v) { return std::hypot(v.x, v.y); }
+
+double distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
 
 std::span<const Point> open_view(std::span<const Point> ring) {
     if (ring.size() > 1 && ring.front() == ring.back()) return ring.first(ring.size() - 1);
@@ -47,6 +55,65 @@ Point first_moments(std::span<const Point> ring) {
     return s;
 }
 
+void Moments::add_ring(std::span<const Point> ring, double weight) {
+    const auto pts = open_view(ring);
+    const std::size_t n = pts.size();
+    if (n < 3) return;
+    for (std::size_t i = 0; i < n; ++i) add_edge(pts[i], pts[(i + 1) % n], weight);
+}
+
+void Moments::add_point(double area, Point p) {
+    const double x = p.x - origin.x, y = p.y - origin.y;
+    a += area;
+    s_x += area * x;
+    s_y += area * y;
+    i_yy += area * x * x;
+    i_xx += area * y * y;
+    i_xy += area * x * y;
+}
+
+void Moments::add(const Moments& other, double weight) {
+    a += weight * other.a;
+    s_x += weight * other.s_x;
+    s_y += weight * other.s_y;
+    i_xx += weight * other.i_xx;
+    i_yy += weight * other.i_yy;
+    i_xy += weight * other.i_xy;
+}
+
+void Moments::add_part(const AreaMoments& part, double weight) {
+    const double dx = part.cx - origin.x, dy = part.cy - origin.y;
+    a += weight * part.area;
+    s_x += weight * part.area * dx;
+    s_y += weight * part.area * dy;
+    i_yy += weight * (part.iyy_c + part.area * dx * dx);
+    i_xx += weight * (part.ixx_c + part.area * dy * dy);
+    i_xy += weight * (part.ixy_c + part.area * dx * dy);
+}
+
+AreaMoments Moments::about_centroid() const {
+    const double cx = s_x / a, cy = s_y / a;  // from the origin of the sums
+    AreaMoments m;
+    m.area = a;
+    m.cx = origin.x + cx;
+    m.cy = origin.y + cy;
+    m.ixx_c = i_xx - a * cy * cy;
+    m.iyy_c = i_yy - a * cx * cx;
+    m.ixy_c = i_xy - a * cx * cy;
+    return m;
+}
+
+double extent(const Bounds& box) { return std::fmax(box.xmax - box.xmin, box.ymax - box.ymin); }
+
+double principal_angle(double i_xx, double i_yy, double i_xy) noexcept {
+    constexpr double quarter = std::numbers::pi / 4.0;
+    double angle = 0.5 * std::atan2(-2.0 * i_xy, i_xx - i_yy);
+    if (angle > quarter) angle -= 2.0 * quarter;
+    else if (angle <= -quarter) angle += 2.0 * quarter;
+    // Adding +0 turns the -0 of axes already principal (i_xy = +0, so atan2(-0, +)) into 0.
+    return angle + 0.0;
+}
+
 void orient(Ring& ring, bool counter_clockwise) {
     const double a = signed_area(ring);
     if ((counter_clockwise && a < 0.0) || (!counter_clockwise && a > 0.0)) {
@@ -67,17 +134,19 @@ Position locate(Point p, std::span<const Point> ring) {
     for (std::size_t i = 0; i < n; ++i) {
         const Point& a = pts[i];
         const Point& b = pts[(i + 1) % n];
-        const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-        if (cross == 0.0 && p.x >= std::min(a.x, b.x) && p.x <= std::max(a.x, b.x) &&
-            p.y >= std::min(a.y, b.y) && p.y <= std::max(a.y, b.y)) {
-            return Position::OnBoundary;
-        }
-        if ((a.y > p.y) != (b.y > p.y)) {
-            const double x_cross = a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y);
-            if (p.x < x_cross) inside = !inside;
-        }
+        if (on_segment(p, a, b)) return Position::OnBoundary;
+        if (ray_crosses(p, a, b)) inside = !inside;
     }
     return inside ? Position::Inside : Position::Outside;
+}
+
+bool odd_crossings(Point p, std::span<const Point> ring) {
+    bool inside = false;
+    const std::size_t n = ring.size();
+    for (std::size_t k = 0, j = n - 1; k < n; j = k++) {
+        if (ray_crosses(p, ring[k], ring[j])) inside = !inside;
+    }
+    return inside;
 }
 
 double distance_to_segment(Point p, Point a, Point b) {
@@ -88,6 +157,54 @@ double distance_to_segment(Point p, Point a, Point b) {
     double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2;
     t = std::clamp(t, 0.0, 1.0);
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+double snap_tolerance(const Bounds& box) { return 1e-7 * std::fmax(1.0, extent(box)); }
+
+Ring snap_ring(Ring ring, std::vector<Point>& pool, double tol) {
+    Ring out;
+    out.reserve(ring.size());
+    for (const Point& p : ring) {
+        const auto found = std::find_if(pool.begin(), pool.end(), [&](const Point& q) { return distance(q, p) <= tol; });
+        Point taken = p;
+        if (found == pool.end()) pool.push_back(p);
+        else taken = *found;
+        if (out.empty() || out.back() != taken) out.push_back(taken);
+    }
+    if (out.size() > 1 && out.front() == out.back()) out.pop_back();
+    return out;
+}
+
+Ring inject_collinear(std::span<const Point> ring, std::span<const Point> pool, double tol) {
+    const std::size_t n = ring.size();
+    if (n <= 2 || pool.empty()) return Ring(ring.begin(), ring.end());
+    Ring out;
+    out.reserve(n);
+    std::vector<std::pair<double, Point>> on_edge;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Point& a = ring[k];
+        const Point& b = ring[(k + 1) % n];
+        out.push_back(a);
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double len2 = dx * dx + dy * dy;
+        if (len2 <= tol * tol) continue;
+        const double len = std::sqrt(len2);
+        on_edge.clear();
+        for (const Point& v : pool) {
+            if (v == a || v == b) continue;
+            if (distance(v, a) <= tol || distance(v, b) <= tol) continue;
+            const double t = (dx * (v.x - a.x) + dy * (v.y - a.y)) / len2;
+            if (!(t > 0.0 && t < 1.0)) continue;
+            if (!(std::fabs((v.x - a.x) * dy - (v.y - a.y) * dx) / len <= tol)) continue;
+            on_edge.emplace_back(t, v);
+        }
+        // Equal parameters keep pool order.
+        std::stable_sort(on_edge.begin(), on_edge.end(), [](const auto& l, const auto& r) { return l.first < r.first; });
+        for (const auto& [t, v] : on_edge) {
+            if (out.back() != v) out.push_back(v);
+        }
+    }
+    return out;
 }
 
 }  // namespace tavrix::planar

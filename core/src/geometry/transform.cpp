@@ -1,5 +1,5 @@
-// Geometry operations that produce new geometries: affine maps, outline offset, split along
-// a line and alignment against another geometry.
+// Geometry operations that produce new geometries: affine maps, rotation and centring, outline
+// offset, split along a line and alignment against another geometry.
 #include <cmath>
 
 #include "tavrix/geometry.hpp"
@@ -91,6 +91,17 @@ SplitResult Geometry::split(Point p1, Point p2) const {
     auto left = side(1.0);
     auto right = side(-1.0);
     return {std::move(left), std::move(right)};
+}
+
+Result<Geometry> Geometry::rotate(double degrees, std::optional<Point> origin) const {
+    const Point centre = origin ? *origin : centroid().value_or(Point{0.0, 0.0});
+    return transformed(affine::rotation_deg(degrees, centre));
+}
+
+Result<Geometry> Geometry::align_center(std::optional<Point> to) const {
+    const Point target = to.value_or(Point{0.0, 0.0});
+    const Point c = centroid().value_or(Point{0.0, 0.0});
+    return transformed(affine::translation(target.x - c.x, target.y - c.y));
 }
 
 Result<Geometry> Geometry::align_to(const Geometry& other, AlignSide side) const {

@@ -58,6 +58,14 @@ Result<std::vector<Point>> points_droite(std::uint64_t n, Point p0, Point p1) {
     return out;
 }
 
+Result<std::vector<Point>> points_cercle(std::uint64_t n, double cx, double cy, double d) {
+    const double rho = d * 0.5;
+    auto ring = detail::ellipse_ring(n, rho, rho);
+    if (!ring) return ring;
+    for (Point& p : *ring) p = Point{cx + p.x, cy + p.y};
+    return ring;
+}
+
 namespace detail {
 
 bool RingBuilder::room_for(std::uint64_t more) {

@@ -1,4 +1,7 @@
-// Solid primitive shapes centred on the origin: circle, ellipse and cross.
+// Solid primitive shapes: circle, ellipse and cross centred on the origin; rectangle and right
+// triangle with a corner there.
+#include <cmath>
+
 #include "library/ring.hpp"
 
 namespace tavrix::library::primitives {
@@ -10,6 +13,17 @@ using detail::kThreeHalfPi;
 Result<Geometry> circular_section(double d, std::uint64_t n) {
     const double rho = d * 0.5;
     return detail::solid(detail::ellipse_ring(n, rho, rho));
+}
+
+Result<Geometry> circular_section_by_area(double area, std::uint64_t n) {
+    const double count = static_cast<double>(n);
+    const double s = 2.0 * std::sqrt(area / count);
+    const double k = std::tan(kPi / count);
+    const double side = std::sqrt(k) * s;
+    const double apothem = side / (k + k);
+    const double half_side = side * 0.5;
+    const double diameter = 2.0 * std::sqrt(half_side * half_side + apothem * apothem);
+    return circular_section(diameter, n);
 }
 
 Result<Geometry> elliptical_section(double d_x, double d_y, std::uint64_t n) {
@@ -36,5 +50,11 @@ Result<Geometry> cruciform_section(double d, double b, double t, double r, std::
         .arc(n_r, false, mt - r, mt - r, r, kHalfPi);
     return detail::solid(ring.take());
 }
+
+Result<Geometry> rectangular_section(double d, double b) {
+    return detail::solid(Ring{{0.0, 0.0}, {b, 0.0}, {b, d}, {0.0, d}});
+}
+
+Result<Geometry> triangular_section(double b, double h) { return detail::solid(Ring{{0.0, 0.0}, {b, 0.0}, {0.0, h}}); }
 
 }  // namespace tavrix::library::primitives

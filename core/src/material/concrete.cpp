@@ -1,6 +1,7 @@
 #include "tavrix/material/concrete.hpp"
 
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "tavrix/material/checks.hpp"
@@ -17,6 +18,8 @@ double beta_cc(double s, double t) noexcept {
 }
 
 double e_cm_28(double f_cm) noexcept { return 22000.0 * std::pow(f_cm / 10.0, 0.3); }
+
+double aged_modulus(double s, double t, double f_cm) noexcept { return std::pow(beta_cc(s, t), 0.3) * e_cm_28(f_cm); }
 
 }  // namespace concrete
 
@@ -219,8 +222,65 @@ ConcreteMaterial ConcreteMaterial::with_law(ConcreteLaw new_law) const {
 ConcreteMaterial ConcreteMaterial::with_aged_strength(double s, double t) const {
     // A user curve has no grade to re-derive.
     if (specifique) return *this;
+    if (t >= 28.0) {
+        // Only the modulus goes on ageing: the strength of the grade is what design may count on.
+        ConcreteMaterial m = eurocode(f_cm - 8.0, gamma_c, alpha_cc).with_law(law);
+        m.e_cm = concrete::aged_modulus(s, t, f_cm);
+        return m;
+    }
     const double f_cm_t = concrete::beta_cc(s, t) * f_cm;
     return eurocode(f_cm_t - 8.0, gamma_c, alpha_cc).with_law(law);
+}
+
+ConcreteMaterial ConcreteMaterial::with_confinement(double sigma2) const {
+    ConcreteMaterial m = *this;
+    const double r = sigma2 <= 0.05 * f_ck ? 1.0 + 5.0 * sigma2 / f_ck : 1.125 + 2.5 * sigma2 / f_ck;
+    m.f_cd *= r;
+    m.eps_c2 *= r * r;
+    m.eps_cu2 += 0.2 * sigma2 / f_ck;
+    m.refresh_breaks();
+    return m;
+}
+
+namespace {
+
+// A copy on the linear service law with modulus `e`; the design modulus e_cd stays.
+ConcreteMaterial linear_service(const ConcreteMaterial& base, double e) {
+    ConcreteMaterial m = base.with_law(ConcreteLaw::LinearService);
+    m.e_cm = e;
+    return m;
+}
+
+}  // namespace
+
+ConcreteMaterial ConcreteMaterial::with_creep(double phi) const { return linear_service(*this, e_cm / (1.0 + phi)); }
+
+ConcreteMaterial ConcreteMaterial::with_aged_modulus(double s, double t) const {
+    return linear_service(*this, aged_modulus(s, t));
+}
+
+ConcreteMaterial ConcreteMaterial::with_modular_ratio(double ratio) const {
+    return linear_service(*this, 200000.0 / ratio);
+}
+
+ConcreteMaterial ConcreteMaterial::with_creep_ponderation(double phi, double pond, double s,
+                                                          std::optional<double> t) const {
+    return linear_service(*this, creep_ponderation_modulus(phi, pond, s, t));
+}
+
+double ConcreteMaterial::e_cm_28() const noexcept { return concrete::e_cm_28(f_cm); }
+
+double ConcreteMaterial::aged_modulus(double s, double t) const noexcept { return concrete::aged_modulus(s, t, f_cm); }
+
+double ConcreteMaterial::modular_ratio(double e_ref) const noexcept { return e_ref / e_cm; }
+
+double ConcreteMaterial::creep_ponderation_modulus(double phi, double pond, double s,
+                                                   std::optional<double> t) const noexcept {
+    const double age = t.value_or(std::numeric_limits<double>::infinity());
+    const double e_28 = e_cm_28();
+    const double e_t = aged_modulus(s, age);
+    const double e_d = 1.0 / (1.0 / e_t + phi / (1.05 * e_28));
+    return pond * e_t + (1.0 - pond) * e_d;
 }
 
 }  // namespace tavrix::material

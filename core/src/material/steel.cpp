@@ -23,11 +23,11 @@ SteelMaterial SteelMaterial::eurocode(double f_yk, double gamma_s, Ductility duc
     steel.eps_ud = 0.9 * values.eps_uk;
     steel.k = values.k;
     steel.hardening = hardening;
-    steel.recompute();
+    steel.refresh_breaks();
     return steel;
 }
 
-void SteelMaterial::recompute() noexcept {
+void SteelMaterial::refresh_breaks() noexcept {
     f_yd = f_yk / gamma_s;
     eps_yd = f_yd / e_s;
     // The slope always aims at k f_yd at eps_uk, whatever usable limit eps_ud is set.
@@ -39,14 +39,14 @@ Result<SteelMaterial> SteelMaterial::with_e_s(double value) const {
     if (auto ok = require_finite_positive("reinforcement E_s", value); !ok) return std::unexpected(ok.error());
     SteelMaterial out = *this;
     out.e_s = value;
-    out.recompute();
+    out.refresh_breaks();
     return out;
 }
 
 SteelMaterial SteelMaterial::with_k(double value) const {
     SteelMaterial out = *this;
     out.k = value;
-    out.recompute();
+    out.refresh_breaks();
     return out;
 }
 
@@ -54,7 +54,7 @@ SteelMaterial SteelMaterial::with_eps_ud(double value) const {
     SteelMaterial out = *this;
     out.eps_ud = value;
     out.eps_ud_explicit = true;
-    out.recompute();
+    out.refresh_breaks();
     return out;
 }
 

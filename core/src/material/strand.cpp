@@ -49,11 +49,11 @@ StrandMaterial StrandMaterial::eurocode(double f_p01k, double f_pk, double gamma
     strand.eps_ud = 0.02;
     strand.k = f_pk / f_p01k;
     strand.law = law;
-    strand.refresh();
+    strand.refresh_breaks();
     return strand;
 }
 
-void StrandMaterial::refresh() noexcept {
+void StrandMaterial::refresh_breaks() noexcept {
     f_pd = f_p01k / gamma_p;
     eps_pd = f_pd / e_p;
     // fmin: a cap above f_pd has no effect and a NaN cap leaves f_pd.
@@ -68,14 +68,14 @@ Result<StrandMaterial> StrandMaterial::with_e_p(double value) const {
     if (auto ok = require_finite_positive("prestressing E_p", value); !ok) return std::unexpected(ok.error());
     StrandMaterial out = *this;
     out.e_p = value;
-    out.refresh();
+    out.refresh_breaks();
     return out;
 }
 
 StrandMaterial StrandMaterial::with_k(double value) const {
     StrandMaterial out = *this;
     out.k = value;
-    out.refresh();
+    out.refresh_breaks();
     return out;
 }
 
@@ -88,7 +88,7 @@ Result<StrandMaterial> StrandMaterial::with_uls_perfect_stress(double sigma) con
         return std::unexpected(ok.error());
     StrandMaterial out = *this;
     out.uls_perfect_stress = sigma;
-    out.refresh();
+    out.refresh_breaks();
     return out;
 }
 

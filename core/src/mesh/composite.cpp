@@ -11,7 +11,6 @@
 #include "mesh/cdt.hpp"
 #include "mesh/composite.hpp"
 #include "mesh/generate.hpp"
-#include "tavrix/composite.hpp"
 #include "tavrix/format.hpp"
 #include "tavrix/mesh.hpp"
 #include "tavrix/planar.hpp"
@@ -72,15 +71,8 @@ public:
             const Point& a = points_[i];
             const Point& c = points_[(i + 1) % n];
             // The tests of planar::locate, edge by edge.
-            const double cross = (c.x - a.x) * (p.y - a.y) - (c.y - a.y) * (p.x - a.x);
-            if (cross == 0.0 && p.x >= std::min(a.x, c.x) && p.x <= std::max(a.x, c.x) && p.y >= std::min(a.y, c.y) &&
-                p.y <= std::max(a.y, c.y)) {
-                return planar::Position::OnBoundary;
-            }
-            if ((a.y > p.y) != (c.y > p.y)) {
-                const double x_cross = a.x + (p.y - a.y) * (c.x - a.x) / (c.y - a.y);
-                if (p.x < x_cross) inside = !inside;
-            }
+            if (planar::on_segment(p, a, c)) return planar::Position::OnBoundary;
+            if (planar::ray_crosses(p, a, c)) inside = !inside;
         }
         return inside ? planar::Position::Inside : planar::Position::Outside;
     }
@@ -197,7 +189,7 @@ Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<con
             return fail(ErrorKind::NonPositiveArea, fill("region {} has no outline point to mesh", std::to_string(r)));
         }
     }
-    const double tol = 1e-7 * std::fmax(1.0, std::fmax(box.xmax - box.xmin, box.ymax - box.ymin));
+    const double tol = planar::snap_tolerance(box);
 
     if (auto ok = check_sizes(regions, region_max_areas, coarsest); !ok) return std::unexpected(std::move(ok.error()));
 
@@ -206,10 +198,10 @@ Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<con
     std::vector<Ring> snapped;
     for (const Geometry& g : regions) {
         for (const Polygon& p : g.polygons()) {
-            Ring exterior = composite::snap_ring(p.exterior, pool, tol);
+            Ring exterior = planar::snap_ring(p.exterior, pool, tol);
             if (exterior.size() >= 3) snapped.push_back(std::move(exterior));
             for (const Ring& h : p.holes) {
-                Ring hole = composite::snap_ring(h, pool, tol);
+                Ring hole = planar::snap_ring(h, pool, tol);
                 if (hole.size() >= 3) snapped.push_back(std::move(hole));
             }
         }

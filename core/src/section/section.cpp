@@ -78,7 +78,7 @@ constexpr const char* kOutOfMemory = "section analysis failed: \"out of memory\"
 
 }  // namespace
 
-MeshOptions mesh_options(double mesh_size) { return MeshOptions{mesh_size, 30.0, 200000}; }
+MeshOptions mesh_options(double mesh_size) { return MeshOptions{.max_area = mesh_size}; }
 
 Result<SolvedSection> Section::analyze(const Section& section, const MeshOptions& options) {
     try {
@@ -104,6 +104,27 @@ Result<std::vector<fea::WarpingResults>> Section::warping_per_region(const Secti
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
     }
+}
+
+std::optional<double> Section::ea() const {
+    if (!material) return std::nullopt;
+    return material->elastic_modulus * properties::geometric(geometry).area;
+}
+
+std::optional<std::array<double, 3>> Section::eic() const {
+    if (!material) return std::nullopt;
+    const double e = material->elastic_modulus;
+    const GeometricResults g = properties::geometric(geometry);
+    return std::array<double, 3>{e * g.ixx_c, e * g.iyy_c, e * g.ixy_c};
+}
+
+Result<double> Section::torsion_constant(const Section& section, const MeshOptions& options) {
+    auto regions = warping_per_region(section, options);
+    if (!regions) return std::unexpected(regions.error());
+    // From -0.0, the neutral element of floating addition.
+    double j = -0.0;
+    for (const fea::WarpingResults& w : *regions) j += w.j;
+    return j;
 }
 
 std::vector<Point> refinement_seeds(const Mesh& mesh, std::span<const Point> centroidal_nodes,

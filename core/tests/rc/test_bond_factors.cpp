@@ -35,6 +35,34 @@ TEST(BondFactors, Xi1IsTheRootCappedAtOneWithNaNAndInfinityGivingOne) {
     }
 }
 
+TEST(BondFactors, Xi1WithoutPassiveBarsIsTheRootOfTheBondRatio) {
+    // EN 1992-1-1 7.3.2(3): where only prestressing steel is present, xi_1 = sqrt(xi); a
+    // passive diameter of 0 says exactly that.
+    for (const double xi : {0.25, 0.5, 0.6, 0.7}) {
+        for (const double phi_p : {1.0, 12.5, 40.0}) EXPECT_EQ(xi_1(xi, 0.0, phi_p), std::sqrt(xi)) << xi;
+        EXPECT_EQ(xi_1(xi, -0.0, 12.5), std::sqrt(xi));
+    }
+    // xi or phi_p not a finite positive number: the ratio's own rules, as before.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double xi, phi_p, expected;
+    } cases[] = {
+        {nan, 12.5, 1.0},    // NaN root
+        {0.5, 0.0, 1.0},     // 0 / 0
+        {kInf, 12.5, 1.0},   // inf 0
+        {0.0, 12.5, 0.0},    // sqrt(0)
+        {0.5, kInf, 0.0},    // 0 / inf
+        {0.5, nan, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xi);
+        EXPECT_EQ(xi_1(c.xi, 0.0, c.phi_p), c.expected);
+    }
+    // A negative xi or phi_p: the root of -0, which stays -0.
+    EXPECT_TRUE(std::signbit(xi_1(-0.5, 0.0, 12.5)));
+    EXPECT_TRUE(std::signbit(xi_1(0.5, 0.0, -12.5)));
+}
+
 TEST(BondFactors, TheTable62Values) {
     struct Case {
         BondFamily family;

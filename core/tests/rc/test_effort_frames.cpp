@@ -6,10 +6,12 @@
 #include <numbers>
 
 #include "rc_fixtures.hpp"
+#include "tavrix/planar.hpp"
 #include "tavrix/rc/efforts.hpp"
 
 using namespace tavrix;
 using namespace tavrix::rc;
+using tavrix::planar::principal_angle;
 namespace fx = tavrix::rc::testing;
 
 namespace {

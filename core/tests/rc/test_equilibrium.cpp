@@ -55,6 +55,42 @@ TEST(Equilibrium, LinearSectionSolvesTheElasticSystemOfItsHomogenisedProperties)
     }
 }
 
+TEST(Equilibrium, ASectionDrawnFarFromTheOriginIsSolvedAboutItsOwnOrigin) {
+    // The linear section above moved by (d, -d / 2), the target's moments about the coordinate
+    // origin moved by n times the shift: the plane has the curvatures of the section at the
+    // origin and the same strain at every point of the section. About the coordinate origin the
+    // Newton system of a section 1e6 mm away was refused as singular.
+    const material::ConcreteMaterial c = linear_service(30);
+    const auto bars = std::array<Point, 4>{{{-50, 0}, {200, 0}, {-50, 500}, {150, 480}}};
+    const double as = 314.159, ratio = 200000.0 / c.e_cm;
+    ConcreteSection origin = section(rect_points(-100, -50, 250, 550), c);
+    for (const Point& p : bars) add_bar(origin, p.x, p.y, as, b500(), true);
+    // The hand solution of the section at the origin (see the test above).
+    const SectionProperties p = origin.homog_properties(ratio);
+    const double a = p.area, sx = a * p.cx, sy = a * p.cy, e = c.e_cm;
+    const double iy0 = p.i_yy + a * p.cx * p.cx, ix0 = p.i_xx + a * p.cy * p.cy, ixy0 = p.i_xy + a * p.cx * p.cy;
+    const std::array<std::array<double, 3>, 3> k{{{e * a, e * sx, e * sy}, {e * sx, e * iy0, e * ixy0}, {e * sy, e * ixy0, e * ix0}}};
+    const std::array<double, 3> target{-1.2e6, 3.0e7, -8.0e7};
+    const auto want = cramer(k, target);
+    for (const double d : {1e4, 1e6, 1e8}) {
+        const double dx = d, dy = -0.5 * d;
+        const ConcreteSection far = origin.translated(dx, dy);
+        const std::array<double, 3> moved{target[0], target[1] + target[0] * dx, target[2] + target[0] * dy};
+        const auto sol = equilibrium::solve_plane_inner(far, moved, {}, std::nullopt);
+        ASSERT_TRUE(sol.has_value()) << d << ": " << sol.error().message();
+        const double tol = d <= 1e6 ? 1e-9 : 1e-6;
+        EXPECT_NEAR(sol->plane.chi_x, want[1], tol * std::fabs(want[1])) << d;
+        EXPECT_NEAR(sol->plane.chi_y, want[2], tol * std::fabs(want[2])) << d;
+        for (const Point& q : bars) {
+            const double strain = want[0] + want[1] * q.x + want[2] * q.y;
+            EXPECT_NEAR(sol->plane.at(q.x + dx, q.y + dy), strain, tol * 1e-3) << d;
+        }
+        // The forces come back about the coordinate origin.
+        EXPECT_NEAR(sol->forces[0], moved[0], 1e-9 * std::fabs(moved[0])) << d;
+        EXPECT_NEAR(sol->forces[2] - sol->forces[0] * dy, target[2], tol * std::fabs(target[2])) << d;
+    }
+}
+
 TEST(Equilibrium, ABalancedStartReturnsAtOnceWithTheResultantsOfThatPlane) {
     ConcreteSection s = rect_section(300, 500, concrete(30));
     add_bar(s, 50, 50, 314, b500());

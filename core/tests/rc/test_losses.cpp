@@ -14,6 +14,7 @@
 
 #include "rc_fixtures.hpp"
 #include "tavrix/rc/losses.hpp"
+#include "tavrix/rc/stress.hpp"
 
 using namespace tavrix;
 using namespace tavrix::rc;
@@ -272,11 +273,17 @@ TEST(Losses, ASectionWithoutTendonsIsRefused) {
     }
 }
 
-TEST(Losses, AnEquilibriumFailureOfTheStressReadingComesBackUnchanged) {
-    const auto got = losses::prestress_losses(beam(), state_of({{kSigmaPi, 1.0}}),
-                                              model(RelaxationClass::Class2, {kNaN, 0.0, 0.0}), 365.0, kT0, kTs);
+TEST(Losses, AnErrorOfTheStressReadingComesBackUnchanged) {
+    // A sustained action that is not a number: the reading refuses it, and the losses pass
+    // that refusal on as it is.
+    const PrestressState state = state_of({{kSigmaPi, 1.0}});
+    const auto got =
+        losses::prestress_losses(beam(), state, model(RelaxationClass::Class2, {kNaN, 0.0, 0.0}), 365.0, kT0, kTs);
     ASSERT_FALSE(got.has_value());
-    EXPECT_TRUE(is_equilibrium_failure(got.error())) << got.error().message();
+    const auto reading = stress::elastic_uncracked_stress_prestressed(beam(), {kNaN, 0.0, 0.0}, state, {}, 0.0);
+    ASSERT_FALSE(reading.has_value());
+    EXPECT_EQ(got.error().message(), reading.error().message());
+    EXPECT_EQ(got.error().message(), "unsupported operation: target n is not a number");
 }
 
 // ---- concomitance of tensioning

@@ -239,7 +239,7 @@ TEST(MomentCurvature, FailuresArePassedOnAndAnAbsurdStepCountIsRefusedFirst) {
     EXPECT_EQ(c.error().message(), "unsupported operation: steps 2000000 exceeds the supported maximum 1000000");
     // An axial force that is not a number has no equilibrium plane: refused, not drawn as a curve
     // of meaningless moments, whichever way the curve is asked for.
-    const std::string unbracketed = "singular warping system: axial root-find: could not bracket the target force";
+    const std::string unbracketed = "unsupported operation: target n is not a number";
     c = curvature::moment_curvature(s, 40, 0.0, kNaN);
     ASSERT_FALSE(c.has_value());
     EXPECT_EQ(c.error().message(), unbracketed);

@@ -156,15 +156,21 @@ TEST(NmDiagramAssembly, AForceThatIsNotANumberIsReportedNotSorted) {
     ASSERT_FALSE(d.has_value());
     EXPECT_EQ(d.error().message(),
               "singular warping system: interaction diagram point with an axial force that is not a number");
-    // A bar whose position is not a number makes every sweep point's force NaN.
-    ConcreteSection s = column();
-    add_bar(s, kNaN, 300, kA16, b500());
-    for (const auto& r : {interaction::moment_interaction_inner(s, 30, std::nullopt, 0.0),
-                          interaction::bounded_strain_interaction(s, 30, 0.0),
-                          interaction::moment_interaction_inner(column(), 30, std::nullopt, kNaN),
+    // An orientation that is not a number makes every sweep point's force NaN.
+    for (const auto& r : {interaction::moment_interaction_inner(column(), 30, std::nullopt, kNaN),
                           interaction::bounded_strain_interaction(column(), 30, kNaN)}) {
         ASSERT_FALSE(r.has_value());
         EXPECT_EQ(r.error().message(), d.error().message());
+    }
+    // A bar whose position is not a number is refused before any sweep.
+    ConcreteSection s = column();
+    add_bar(s, kNaN, 300, kA16, b500());
+    const std::string refused =
+        "unsupported operation: bar " + std::to_string(s.bars.size() - 1) + " has a position that is not a finite number";
+    for (const auto& r : {interaction::moment_interaction_inner(s, 30, std::nullopt, 0.0),
+                          interaction::bounded_strain_interaction(s, 30, 0.0)}) {
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().message(), refused);
     }
 }
 

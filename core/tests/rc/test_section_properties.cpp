@@ -169,25 +169,65 @@ TEST(SectionProperties, RegionsChangeNoPropertyAndAContourWithoutAreaGivesNaN) {
     EXPECT_TRUE(std::isnan(e.cx) && std::isnan(e.cy) && std::isnan(e.i_xx) && std::isnan(e.i_yy) && std::isnan(e.i_xy));
 }
 
-TEST(RingRaw, RingsOfFewerThanThreeVerticesContributeNothing) {
-    for (const std::vector<Point>& ring : {std::vector<Point>{}, {{3, 4}}, {{3, 4}, {10, -2}}}) {
-        const RingMoments m = ring_raw(ring);
-        EXPECT_EQ(m.a, 0.0);
-        EXPECT_EQ(m.s_x, 0.0);
-        EXPECT_EQ(m.s_y, 0.0);
-        EXPECT_EQ(m.i_x0, 0.0);
-        EXPECT_EQ(m.i_y0, 0.0);
-        EXPECT_EQ(m.i_xy0, 0.0);
+TEST(SectionProperties, ASectionDrawnFarFromTheOriginKeepsTheDigitsOfItsClosedForm) {
+    // 300 x 500 less a 100 x 200 hole, with a tendon whose duct is deducted, drawn at (d, -d / 2):
+    // about the coordinate origin the second moments would be sums of order A d^2 less a
+    // parallel-axis term of the same order.
+    const double b = 300, h = 500, hb = 100, hh = 200, g = 0.25 * kPi * 80 * 80;
+    for (const double d : {0.0, 1e5, 1e7, 1e8}) {
+        const double dx = d, dy = -0.5 * d;
+        ConcreteSection s = section(rect_points(dx, dy, dx + b, dy + h), concrete(30));
+        s.holes.push_back(rect_points(dx + 50, dy + 250, dx + 50 + hb, dy + 250 + hh));
+        add_tendon(s, dx + 200, dy + 100, 150, y1860(), 80);
+        const double a = b * h - hb * hh;
+        const double cx = (b * h * 150 - hb * hh * 100) / a, cy = (b * h * 250 - hb * hh * 350) / a;
+        const double ixx = b * h * h * h / 12 + b * h * (250 - cy) * (250 - cy) - hb * hh * hh * hh / 12 -
+                           hb * hh * (350 - cy) * (350 - cy);
+        const double iyy = h * b * b * b / 12 + b * h * (150 - cx) * (150 - cx) - hh * hb * hb * hb / 12 -
+                           hb * hh * (100 - cx) * (100 - cx);
+        const double ixy = b * h * (150 - cx) * (250 - cy) - hb * hh * (100 - cx) * (350 - cy);
+        // The centroid to the precision of a coordinate at d; the rest to 1e-12 of its size.
+        const auto expect_far = [&](const SectionProperties& got, double area, double x, double y, double i_xx,
+                                    double i_yy, double i_xy) {
+            EXPECT_NEAR(got.cx, dx + x, 1e-15 * d + 1e-12 * x) << d;
+            EXPECT_NEAR(got.cy, dy + y, 1e-15 * d + 1e-12 * y) << d;
+            expect_props({got.area, x, y, got.i_xx, got.i_yy, got.i_xy}, area, x, y, i_xx, i_yy, i_xy, 1e-12);
+        };
+        expect_far(s.properties(false), a, cx, cy, ixx, iyy, ixy);
+        // Net: the duct as a point area at (200, 100).
+        const double an = a - g, cxn = (a * cx - g * 200) / an, cyn = (a * cy - g * 100) / an;
+        expect_far(s.properties(true), an, cxn, cyn, ixx + a * (cy - cyn) * (cy - cyn) - g * (100 - cyn) * (100 - cyn),
+                   iyy + a * (cx - cxn) * (cx - cxn) - g * (200 - cxn) * (200 - cxn),
+                   ixy + a * (cx - cxn) * (cy - cyn) - g * (200 - cxn) * (100 - cyn));
     }
-    // A triangle about the origin: A = b h / 2, S_x = A (sum x) / 3, I_y0 = A (x1^2 + x2^2 + x3^2 +
-    // x1 x2 + x2 x3 + x3 x1) / 6 with one vertex at the origin.
-    const RingMoments t = ring_raw(std::vector<Point>{{0, 0}, {6, 0}, {0, 3}});
-    EXPECT_DOUBLE_EQ(t.a, 9.0);
-    EXPECT_DOUBLE_EQ(t.s_x, 9.0 * 6 / 3);
-    EXPECT_DOUBLE_EQ(t.s_y, 9.0 * 3 / 3);
-    EXPECT_DOUBLE_EQ(t.i_y0, 9.0 * 36 / 6);
-    EXPECT_DOUBLE_EQ(t.i_x0, 9.0 * 9 / 6);
-    EXPECT_DOUBLE_EQ(t.i_xy0, 9.0 * (0 + 0 + 0 + 2 * 0 + 6 * 3 + 0) / 12);  // A (sum xi yi + sum x y) / 12
+}
+
+TEST(SectionTranslation, ALocalOriginNearTheSectionAndACopyMovedWhole) {
+    ConcreteSection s = section(rect_points(0, 0, 300, 500), concrete(30));
+    EXPECT_EQ(s.local_origin(), (Point{0, 0}));  // drawn near the coordinate origin
+    s.holes.push_back(rect_points(100, 100, 200, 200));
+    s.regions.push_back(ConcreteRegion{concrete(50), rect_points(10, 300, 60, 400)});
+    add_bar(s, 40, 40, 314, b500());
+    add_tendon(s, 150, 60, 150, y1860(), 0);
+    s.add_zone("z", {0}, true);
+    s.zones[0].control_points.push_back({40, 460});
+    const ConcreteSection m = s.translated(1e7, -2.5);
+    EXPECT_EQ(m.outer[2], (Point{1e7 + 300, 497.5}));
+    EXPECT_EQ(m.holes[0][0], (Point{1e7 + 100, 97.5}));
+    EXPECT_EQ(m.regions[0].polygon[1], (Point{1e7 + 60, 297.5}));
+    EXPECT_EQ(m.bars[0].x, 1e7 + 40);
+    EXPECT_EQ(m.bars[0].y, 37.5);
+    EXPECT_EQ(m.tendons[0].x, 1e7 + 150);
+    EXPECT_EQ(m.zones[0].control_points[0], (Point{1e7 + 40, 457.5}));
+    // Far away the local origin lies within a few section sizes of the section, and moving the
+    // section by minus it moves every point of the contour exactly.
+    const Point o = m.local_origin();
+    EXPECT_LT(std::fabs(o.x - 1e7), 4 * 500.0);
+    const ConcreteSection back = m.translated(-o.x, -o.y);
+    for (std::size_t i = 0; i < m.outer.size(); ++i) {
+        EXPECT_EQ(back.outer[i].x + o.x, m.outer[i].x);
+        EXPECT_EQ(back.outer[i].y + o.y, m.outer[i].y);
+    }
 }
 
 TEST(SectionBuilding, ArraysAppendOneOwnCopyPerPositionAndZonesSelectBandsInBarOrder) {
@@ -220,6 +260,75 @@ TEST(SectionBuilding, ArraysAppendOneOwnCopyPerPositionAndZonesSelectBandsInBarO
     EXPECT_EQ(s.zones[4].bars, (std::vector<std::size_t>{5, 0, 99}));
     EXPECT_FALSE(s.zones[4].dimensionable);
     for (const ReinfZone& z : s.zones) EXPECT_TRUE(z.control_points.empty());
+}
+
+TEST(SectionBuilding, SingleItemsAppendTheirOwnCopies) {
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    s.add_bar(40, 60, 314.0, b500(true), true);
+    s.add_hole({{100, 100}, {200, 100}, {200, 200}});
+    s.add_region({{0, 0}, {300, 0}, {300, 100}}, concrete(50));
+    ASSERT_EQ(s.bars.size(), 1u);
+    EXPECT_EQ(s.bars[0].x, 40.0);
+    EXPECT_EQ(s.bars[0].y, 60.0);
+    EXPECT_EQ(s.bars[0].area, 314.0);
+    EXPECT_TRUE(s.bars[0].confined);
+    EXPECT_TRUE(s.bars[0].steel.hardening);
+    ASSERT_EQ(s.holes.size(), 1u);
+    EXPECT_EQ(s.holes[0].size(), 3u);  // stored as given, not closed
+    ASSERT_EQ(s.regions.size(), 1u);
+    EXPECT_EQ(s.regions[0].material.f_ck, 50.0);
+    EXPECT_EQ(s.regions[0].polygon[2], (Point{300, 100}));
+    EXPECT_EQ(s.concrete.f_ck, 30.0);  // the base concrete stays
+}
+
+TEST(SectionBuilding, ADuctOfNoPositiveBoreIsNoDuctAndOnlyNewTendonsGetTheArraysDuct) {
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    s.add_tendon(100, 80, 150, y1860(), Bond::Unbonded, 0.1, -0.2, 60.0);
+    s.add_tendon(150, 80, 150, y1860(), Bond::Bonded, 0.0, 0.0, -5.0);
+    s.add_tendon(200, 80, 150, y1860(), Bond::Bonded, 0.0, 0.0, std::nan(""));
+    ASSERT_EQ(s.tendons.size(), 3u);
+    EXPECT_EQ(s.tendons[0].duct_dia, 60.0);
+    EXPECT_EQ(s.tendons[0].bond, Bond::Unbonded);
+    EXPECT_EQ(s.tendons[0].alpha_y, 0.1);
+    EXPECT_EQ(s.tendons[0].alpha_z, -0.2);
+    EXPECT_EQ(s.tendons[1].duct_dia, 0.0);
+    EXPECT_EQ(s.tendons[2].duct_dia, 0.0);
+    // The net section deducts the whole bore of the duct, the strand elsewhere.
+    EXPECT_NEAR(s.properties(true).area, 150000.0 - kPi * 60.0 * 60.0 / 4.0 - 2 * 150.0, 1e-9);
+
+    s.add_tendon_array(std::vector<Point>{{100, 420}, {200, 420}}, 100, y1860(), Bond::Bonded, 45.0);
+    s.add_tendon_array(std::vector<Point>{{150, 420}}, 100, y1860(), Bond::Bonded, -1.0);
+    ASSERT_EQ(s.tendons.size(), 6u);
+    EXPECT_EQ(s.tendons[0].duct_dia, 60.0);  // earlier tendons keep theirs
+    EXPECT_EQ(s.tendons[1].duct_dia, 0.0);
+    EXPECT_EQ(s.tendons[3].duct_dia, 45.0);
+    EXPECT_EQ(s.tendons[4].duct_dia, 45.0);
+    EXPECT_EQ(s.tendons[5].duct_dia, 0.0);
+
+    // Set afterwards, the diameter is stored as given; an index past the last changes nothing.
+    s.set_duct_dia(1, -5.0);
+    EXPECT_EQ(s.tendons[1].duct_dia, -5.0);
+    EXPECT_EQ(s.tendons[1].deducted_area(), 150.0);
+    s.set_duct_dia(6, 50.0);
+    s.set_duct_dia(std::uint64_t{1} << 63, 50.0);
+    for (const Tendon& t : s.tendons) EXPECT_NE(t.duct_dia, 50.0);
+    s.set_all_duct_dia(70.0);
+    for (const Tendon& t : s.tendons) EXPECT_EQ(t.duct_dia, 70.0);
+}
+
+TEST(SectionBuilding, AwayFromAPileOnlyTheKindChanges) {
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    EXPECT_EQ(s.section_type.kind, SectionType::Kind::Normal);
+    s.set_pile(0.7, 25.0);
+    EXPECT_EQ(s.section_type.kind, SectionType::Kind::Pile);
+    EXPECT_EQ(s.section_type.k3, 0.7);
+    EXPECT_EQ(s.section_type.fck_star, 25.0);
+    s.set_caisson();
+    EXPECT_EQ(s.section_type.kind, SectionType::Kind::BoxGirder);
+    EXPECT_EQ(s.section_type.k3, 0.7);
+    s.set_normal();
+    EXPECT_EQ(s.section_type.kind, SectionType::Kind::Normal);
+    EXPECT_EQ(s.section_type.fck_star, 25.0);
 }
 
 TEST(SectionBuilding, AreaSumsStartFromNegativeZeroAndACloneIsDeep) {

@@ -7,6 +7,7 @@
 #include <limits>
 #include <numbers>
 #include <optional>
+#include <ostream>
 #include <vector>
 
 #include "rc_fixtures.hpp"
@@ -212,14 +213,144 @@ TEST(ShearResistance, InclinedLinksAt45Degrees) {
     // tan(pi / 4) is 0.9999999999999999 in double precision: cot alpha is 1 to a tolerance.
     const double cot_a = 1.0, sin_a = std::sqrt(0.5);
     const double cot = v.cot_theta;
-    // The strut angle comes from the vertical-link relation whatever the link inclination.
+    // 650 kN is below X (cot 2.5 + 1) / (1 + 2.5^2) = 0.483 X = 766 kN of Eq 6.14 for 45 degree
+    // links: the flattest strut resists it.
     const double x = strut_x(300, 495);
-    EXPECT_NEAR(cot, (x + std::sqrt(x * x - 4 * 650000.0 * 650000.0)) / (2 * 650000.0), 1e-12);
+    ASSERT_GE(x * 3.5 / 7.25, 650000.0);
+    EXPECT_EQ(cot, 2.5);
     EXPECT_NEAR(v.v_rd_s, 1.5 * 495.0 * kFywd * (cot + cot_a) * sin_a, 1e-6);     // Eq 6.13
     EXPECT_NEAR(v.v_rd_max, x * (cot + cot_a) / (1 + cot * cot), 1e-6);          // Eq 6.14
     EXPECT_NEAR(v.asw_s_req, 650000.0 / (495.0 * kFywd * (cot + cot_a) * sin_a), 1e-12);
     EXPECT_NEAR(v.asw_s_min, 0.08 * std::sqrt(kFck) / 500.0 * 300.0 * sin_a, 1e-12);
     EXPECT_NEAR(v.delta_f_td, 0.5 * 650000.0 * (cot - cot_a), 1e-6);
+}
+
+namespace {
+
+// 300 x 500 (y from 0 to 500), C30, one 1500 mm2 bar 50 mm above the soffit: b_w 300,
+// d 450, z 405, so X = 300 405 0.528 20 = 1 283 040 N.
+ConcreteSection single_bar_beam() {
+    ConcreteSection s = rect_section(300, 500, concrete(kFck));
+    add_bar(s, 150, 50, 1500.0, b500());
+    return s;
+}
+const double kSingleBarX = strut_x(300, 405);
+
+// Eq 6.14 for links at alpha: X (cot theta + cot alpha) / (1 + cot^2 theta).
+double eq_6_14(double x, double cot, double alpha_deg) {
+    const double alpha = alpha_deg * std::numbers::pi / 180.0;
+    return x * (cot + std::cos(alpha) / std::sin(alpha)) / (1.0 + cot * cot);
+}
+
+struct InclinedCase {
+    double alpha_deg;
+    double fraction;          // V_Ed / X
+    double cot;               // the hand value of cot theta (0: only its defining property is checked)
+    bool crushed;
+};
+
+void PrintTo(const InclinedCase& c, std::ostream* os) {
+    *os << "links at " << c.alpha_deg << " degrees, V_Ed = " << c.fraction << " X";
+}
+
+class InclinedLinks : public ::testing::TestWithParam<InclinedCase> {};
+
+}  // namespace
+
+// V(cot) = X (cot + cot alpha) / (1 + cot^2) of Eq 6.14 falls on [1, 2.5] for links between 45
+// and 90 degrees: the flattest strut is 2.5 while V(2.5) >= V_Ed, the one with V(cot) = V_Ed
+// between, and the strut crushes once V(1) = X (1 + cot alpha) / 2 < V_Ed. At 45 degrees
+// V(2.5) = 0.483 X and V(1) = X; at 60 degrees V(2.5) = 0.424 X and V(1) = 0.789 X.
+TEST_P(InclinedLinks, TheStrutFollowsTheResistanceOfTheActualLinks) {
+    const InclinedCase& c = GetParam();
+    const double alpha = c.alpha_deg * std::numbers::pi / 180.0;
+    const double cot_a = std::cos(alpha) / std::sin(alpha), sin_a = std::sin(alpha);
+    const double v_ed = c.fraction * kSingleBarX;
+    ShearInput in = with_v(v_ed);
+    in.asw_s = 8.0;
+    in.alpha_deg = c.alpha_deg;
+    const ShearVerdict v = verdict(single_bar_beam(), in);
+    ASSERT_NEAR(v.z, 405.0, 1e-12);
+    EXPECT_EQ(v.strut_crushed, c.crushed);
+    EXPECT_EQ(v.strut_crushed, eq_6_14(kSingleBarX, 1.0, c.alpha_deg) < v_ed);
+    if (c.cot != 0.0) {
+        EXPECT_NEAR(v.cot_theta, c.cot, 5e-7);
+    }
+    const double cot = v.cot_theta;
+    if (c.crushed) {
+        EXPECT_EQ(cot, 1.0);
+        EXPECT_LT(v.v_rd_max, v_ed);
+    } else if (cot == 2.5) {
+        EXPECT_GE(eq_6_14(kSingleBarX, 2.5, c.alpha_deg), v_ed);
+    } else {
+        // Between the bounds the strut is fully used: Eq 6.14 gives V_Ed back, never below it.
+        EXPECT_GT(cot, 1.0);
+        EXPECT_LT(cot, 2.5);
+        EXPECT_NEAR(eq_6_14(kSingleBarX, cot, c.alpha_deg), v_ed, 1e-9 * v_ed);
+        EXPECT_GE(v.v_rd_max, v_ed - 1e-6);
+    }
+    EXPECT_NEAR(v.v_rd_max, eq_6_14(kSingleBarX, cot, c.alpha_deg), 1e-9 * kSingleBarX);  // Eq 6.14
+    EXPECT_NEAR(v.v_rd_s, 8.0 * 405.0 * kFywd * (cot + cot_a) * sin_a, 1e-6);         // Eq 6.13
+    EXPECT_NEAR(v.delta_f_td, 0.5 * v_ed * (cot - cot_a), 1e-6);                          // Eq 6.18
+    // Links of 8 mm2/mm and the tension chord resist every force that the strut does: the
+    // strut alone decides the verdict.
+    if (!c.crushed) {
+        ASSERT_GT(v.v_rd_s, v_ed);
+        ASSERT_LE(v.f_td, v.chord_capacity);
+    }
+    EXPECT_EQ(v.ok, !c.crushed);
+}
+
+// The hand values: at 45 degrees and 0.7 X, cot = (1 + sqrt(1 + 4 0.7 0.3)) / 1.4 = 1.683190;
+// at 60 degrees and 0.7 X, (1 + sqrt(1 - 4 0.7 (0.7 - 0.577350))) / 1.4 = 1.293069.
+INSTANTIATE_TEST_SUITE_P(ShearResistance, InclinedLinks,
+                         ::testing::Values(InclinedCase{45.0, 0.30, 2.5, false}, InclinedCase{45.0, 0.45, 2.5, false},
+                                           InclinedCase{45.0, 0.60, 0.0, false},
+                                           InclinedCase{45.0, 0.70, 1.6831899976, false},
+                                           InclinedCase{45.0, 0.95, 0.0, false}, InclinedCase{45.0, 1.02, 1.0, true},
+                                           InclinedCase{45.0, 1.30, 1.0, true}, InclinedCase{60.0, 0.40, 2.5, false},
+                                           InclinedCase{60.0, 0.50, 0.0, false},
+                                           InclinedCase{60.0, 0.70, 1.293069, false},
+                                           InclinedCase{60.0, 0.78, 0.0, false}, InclinedCase{60.0, 0.80, 1.0, true},
+                                           InclinedCase{60.0, 1.10, 1.0, true}));
+
+TEST(ShearResistance, AOneBarBeamWith45DegreeLinksResistsWhatBothResistancesCarry) {
+    // 898 128 N = 0.7 X: Eq 6.14 at the flattest admissible strut gives V_Ed exactly, and
+    // 4 mm2/mm of 45 degree links far more; the section passes.
+    ShearInput in = with_v(898128.0);
+    in.asw_s = 4.0;
+    in.alpha_deg = 45.0;
+    const ShearVerdict v = verdict(single_bar_beam(), in);
+    EXPECT_FALSE(v.strut_crushed);
+    EXPECT_NEAR(v.cot_theta, (1.0 + std::sqrt(1.84)) / 1.4, 1e-12);
+    EXPECT_NEAR(v.v_rd_max, 898128.0, 1e-6);
+    EXPECT_GT(v.v_rd_s, 898128.0);
+    EXPECT_TRUE(v.ok);
+}
+
+TEST(ShearResistance, LinksOutsideFortyFiveToNinetyDegreesKeepTheVerticalLinkStrut) {
+    // cot theta and the crushing by X cot / (1 + cot^2) (Eq 6.9) whatever the links; Eq 6.13 and
+    // Eq 6.14 then with the links' own angle.
+    const double x = kSingleBarX;
+    for (const double alpha_deg : {30.0, 100.0}) {
+        SCOPED_TRACE(alpha_deg);
+        const double alpha = alpha_deg * std::numbers::pi / 180.0;
+        const double cot_a = std::cos(alpha) / std::sin(alpha);
+        for (const double fraction : {0.30, 0.45, 0.55}) {
+            const double v_ed = fraction * x;
+            ShearInput in = with_v(v_ed);
+            in.asw_s = 4.0;
+            in.alpha_deg = alpha_deg;
+            const ShearVerdict v = verdict(single_bar_beam(), in);
+            const bool crushed = x / 2.0 < v_ed;
+            EXPECT_EQ(v.strut_crushed, crushed);
+            const double cot = crushed ? 1.0
+                               : strut_v(x, 2.5) >= v_ed ? 2.5
+                                                         : (x + std::sqrt(x * x - 4 * v_ed * v_ed)) / (2 * v_ed);
+            EXPECT_NEAR(v.cot_theta, cot, 1e-12);
+            EXPECT_NEAR(v.v_rd_max, x * (cot + cot_a) / (1 + cot * cot), 1e-6);
+        }
+    }
 }
 
 TEST(ShearResistance, VerticalLinksTakeExactSineAndCotangent) {
@@ -378,17 +509,13 @@ TEST(ShearGeometry, BarsNotYetSizedCountAsNoBars) {
     EXPECT_NEAR(v.v_rd_c, v_min_of(size_factor(540.0)) * 300 * 540, 1e-6);
 }
 
-TEST(ShearGeometry, BarsOfNegativeOrNaNTotalAreaKeepTheirAreaCentroid) {
+TEST(ShearGeometry, BarsOfNegativeTotalAreaKeepTheirAreaCentroid) {
     // Areas are taken as supplied: only a sum of exactly zero has no centroid to measure d to.
     ConcreteSection s = rect_section(300, 600, concrete(kFck));
     add_bar(s, 150, 100, -200.0, b500());
     const ShearGeometry neg = geometry(s, ShearInput{});
     EXPECT_EQ(neg.a_sl, -200.0);
     EXPECT_NEAR(neg.d, 500.0, 1e-12);  // 600 - 100, not 0.9 h = 540
-    s.bars[0].area = std::nan("");
-    const ShearGeometry nan = geometry(s, ShearInput{});
-    EXPECT_TRUE(std::isnan(nan.a_sl));
-    EXPECT_TRUE(std::isnan(nan.d));
 }
 
 TEST(ShearGeometry, TopSideMeasuresTheTensionFibreFromTheTop) {

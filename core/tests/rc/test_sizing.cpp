@@ -156,13 +156,11 @@ TEST(SingleTargetSizing, RefusesASectionWithoutBarsAndAnUnreachableMoment) {
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().detail, "size_reinforcement needs at least one candidate bar position");
     // The whole concrete block at full depth carries at most alpha f_cd b h * h / 2 = 1.75e9 N.mm.
-    for (const double m : {1e10, std::nan("")}) {
-        r = size_reinforcement(anchor(), {0.0, 0.0, m}, 0.0);
-        ASSERT_FALSE(r.has_value());
-        EXPECT_EQ(r.error().message(),
-                  "unsupported operation: section non-dimensionnable: target moment exceeds the concrete-limited "
-                  "capacity");
-    }
+    r = size_reinforcement(anchor(), {0.0, 0.0, 1e10}, 0.0);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().message(),
+              "unsupported operation: section non-dimensionnable: target moment exceeds the concrete-limited "
+              "capacity");
 }
 
 TEST(SingleTargetSizing, LeavesTheSectionUntouched) {

@@ -81,6 +81,20 @@ TEST(UltimateBending, PivotBOfTheAnchorBeamIsTheTextbookBlock) {
     EXPECT_NEAR(bar_strain, 0.00725, 5e-5);
 }
 
+
+TEST(UltimateResult, TheResistingMomentIsTheLengthOfTheMomentVector) {
+    UltimateResult r;
+    r.m_x = -3.0e8;
+    r.m_y = 4.0e8;
+    EXPECT_EQ(r.m_rd(), 5.0e8);
+    // Without overflow where the squares would not fit a double.
+    r.m_x = 3.0e200;
+    r.m_y = 4.0e200;
+    EXPECT_DOUBLE_EQ(r.m_rd(), 5.0e200);
+    // The anchor beam bends about x alone.
+    const UltimateResult beam = solve(anchor(b500())).value();
+    EXPECT_DOUBLE_EQ(beam.m_rd(), std::fabs(beam.m_x));
+}
 TEST(UltimateBending, PivotAWhenALightlyReinforcedHardeningBarReachesItsUsableStrain) {
     const material::SteelMaterial steel = b500(true).with_eps_ud(0.025);
     const ConcreteSection s = anchor(steel, 10.0, 2);

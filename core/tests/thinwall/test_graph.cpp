@@ -130,6 +130,42 @@ TEST(WallIntegrals, ATaperedWallIntegratesItsLinearThickness) {
     EXPECT_EQ(near.wall_k0(0), l / 3.0);
 }
 
+struct Taper {
+    const char* what;
+    double t_b;  // against t_a = 10
+};
+
+class TaperedWall : public ::testing::TestWithParam<Taper> {};
+
+TEST_P(TaperedWall, IntegratesWithoutCancellationWhateverTheTaper) {
+    // t_b = t_a (1 + d). ds / e integrates to (L / t_a) ln(1 + d) / d, whose series
+    // 1 - d/2 + d^2/3 - d^3/4 + d^4/5 stands in for the logarithm below |d| = 1e-3; e^3 / 3
+    // integrates to (L t_a^3 / 3)(1 + 3d/2 + d^2 + d^3/4), the difference of fourth powers over
+    // t_b - t_a expanded. A taper of two ulps thus gives the uniform values to rounding.
+    const double l = 200, ta = 10, tb = GetParam().t_b;
+    const WallGraph g = built({{0, 0}, {l, 0}}, {{0, 1, ta, tb}});
+    ASSERT_FALSE(g.is_uniform(0)) << "the taper test must send the wall to the tapered formulas";
+    const double d = (tb - ta) / ta;
+    const double ratio = std::fabs(d) < 1e-3 ? 1 - d / 2 + d * d / 3 - d * d * d / 4 + d * d * d * d / 5
+                                              : std::log(tb / ta) / d;
+    EXPECT_NEAR(g.wall_s(0), l / ta * ratio, 1e-15 * l / ta * ratio) << GetParam().what;
+    const double k0 = l * ta * ta * ta / 3 * (1 + 1.5 * d + d * d + d * d * d / 4);
+    EXPECT_NEAR(g.wall_k0(0), k0, 1e-15 * k0) << GetParam().what;
+    // Halfway along, the thickness is t_a (1 + d/2): the integral of ds / e up to there is the
+    // same formula over L/2 with d/2.
+    const double h = d / 2;
+    const double half = std::fabs(h) < 1e-3 ? 1 - h / 2 + h * h / 3 - h * h * h / 4 + h * h * h * h / 5
+                                             : std::log1p(h) / h;
+    EXPECT_NEAR(g.wall_s_to(0, l / 2), l / 2 / ta * half, 1e-15 * l / ta * half) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    WallIntegrals, TaperedWall,
+    ::testing::Values(Taper{"thicker by two ulps", 10.000000000000004}, Taper{"thinner by two ulps", 9.999999999999996},
+                      Taper{"thicker by 1e-9", 10 + 1e-8}, Taper{"thicker by 1e-4", 10.001},
+                      Taper{"half as thick again", 15}, Taper{"half as thick", 5}, Taper{"a tenth", 1}),
+    NamedByWhat{});
+
 TEST(WallCentroids, ATaperedWallsExactCentroidLiesTowardsItsThickEndWhileTheMidPointCentroidIsItsMiddle) {
     const double l = 90, ta = 2, tb = 6;
     const WallGraph g = built({{10, 20}, {10 + l, 20}}, {{0, 1, ta, tb}});

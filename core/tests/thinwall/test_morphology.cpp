@@ -2,7 +2,9 @@
 // tolerance, node snapping, the least-squares junction node and every refusal.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "tavrix/thinwall/morphology.hpp"
@@ -40,6 +42,81 @@ TEST(FromContour, APlateIsOneWallAlongItsMidLine) {
     EXPECT_EQ(g->walls()[0].b, 1u);
     EXPECT_EQ(g->walls()[0].t_a, 10);
     EXPECT_EQ(g->walls()[0].t_b, 10);
+}
+
+namespace {
+
+std::vector<Point> turned(const std::vector<Point>& points, double degrees) {
+    const double a = degrees * std::numbers::pi / 180;
+    std::vector<Point> out;
+    for (const Point& p : points) out.push_back({p.x * std::cos(a) - p.y * std::sin(a), p.x * std::sin(a) + p.y * std::cos(a)});
+    return out;
+}
+
+ThinWallResults analysed_contour(const std::vector<Point>& contour, std::vector<std::array<std::size_t, 4>> branches) {
+    auto g = from_contour(contour, std::move(branches), 0.0);
+    if (!g) {
+        ADD_FAILURE() << g.error().message();
+        return {};
+    }
+    return analysed(*g);
+}
+
+}  // namespace
+
+class TurnedPlate : public ::testing::TestWithParam<double> {};
+
+TEST_P(TurnedPlate, KeepsItsTorsionConstant) {
+    // Drawn at an angle, the plate's two cap widths come out 10 to rounding but not equal: its
+    // constant stays 200 x 10^3 / 3.
+    const double k = 200 * 1000 / 3.0;
+    EXPECT_NEAR(analysed_contour(turned(kPlate, GetParam()), {{0, 1, 2, 3}}).k0, k, 1e-13 * k);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromContour, TurnedPlate, ::testing::Values(0.0, 15.0, 30.0, 60.0, 120.0));
+
+TEST(FromContour, AnIOutlineTurnedAnyWayKeepsItsTorsionConstant) {
+    // Flange halves and the web as quads (the web's caps centred on the flanges' mid-lines).
+    const double b = 150, tf = 10, h = 300, tw = 6;
+    const std::vector<Point> outline{{-b / 2, 0},      {0, 0},          {0, tf},          {-b / 2, tf},
+                                     {0, 0},           {b / 2, 0},      {b / 2, tf},      {0, tf},
+                                     {-b / 2, h - tf}, {0, h - tf},     {0, h},           {-b / 2, h},
+                                     {0, h - tf},      {b / 2, h - tf}, {b / 2, h},       {0, h},
+                                     {-tw / 2, tf / 2}, {-tw / 2, h - tf / 2}, {tw / 2, h - tf / 2}, {tw / 2, tf / 2}};
+    const double k = 2 * b * tf * tf * tf / 3 + (h - tf) * tw * tw * tw / 3;
+    for (double degrees : {0.0, 15.0, 30.0, 75.0}) {
+        const ThinWallResults r =
+            analysed_contour(turned(outline, degrees), {{0, 1, 2, 3}, {4, 5, 6, 7}, {8, 9, 10, 11}, {12, 13, 14, 15}, {16, 17, 18, 19}});
+        EXPECT_NEAR(r.k, k, 1e-12 * k) << degrees;
+        EXPECT_NEAR(r.i_omega, tf * b * b * b * (h - tf) * (h - tf) / 24, 1e-10 * tf * b * b * b * h * h) << degrees;
+    }
+}
+
+TEST(FromContour, ACircularHollowSectionsOutlineNeitherWarpsNorShiftsItsShearCentre) {
+    // CHS 200 x 8 as 64 quads between the outer and inner polygons: every mid-line node on the
+    // radius 96 and every wall 8 cos(pi/64) thick, so Bredt's constant of the 64-gon.
+    const std::size_t n = 64;
+    const double outer = 100, inner = 92, mid = 96;
+    std::vector<Point> contour;
+    for (double r : {outer, inner})
+        for (std::size_t i = 0; i < n; ++i) {
+            const double a = 2 * std::numbers::pi * static_cast<double>(i) / n;
+            contour.push_back({r * std::cos(a), r * std::sin(a)});
+        }
+    std::vector<std::array<std::size_t, 4>> branches;
+    for (std::size_t i = 0; i < n; ++i) branches.push_back({i, (i + 1) % n, n + (i + 1) % n, n + i});
+    const ThinWallResults r = analysed_contour(contour, branches);
+    const double t = 8 * std::cos(std::numbers::pi / n), l = 2 * mid * std::sin(std::numbers::pi / n);
+    const double area = n / 2.0 * mid * mid * std::sin(2 * std::numbers::pi / n);
+    const double k1 = 4 * area * area / (n * l / t);
+    EXPECT_NEAR(r.k1, k1, 1e-12 * k1);
+    EXPECT_NEAR(r.k0, n * l * t * t * t / 3, 1e-12 * n * l * t * t * t / 3);
+    EXPECT_NEAR(r.shear_centre.x, 0, 1e-9 * mid);
+    EXPECT_NEAR(r.shear_centre.y, 0, 1e-9 * mid);
+    // The polar moment is that of n walls all at the distance mid cos(pi/n) from the centre.
+    const double ic = n * l * t * std::pow(mid * std::cos(std::numbers::pi / n), 2);
+    EXPECT_NEAR(r.ic, ic, 1e-12 * ic);
+    EXPECT_NEAR(r.i_omega, 0, 1e-12 * ic * mid * mid);
 }
 
 TEST(FromContour, FacesMayDifferByHalfTheLongerOne) {

@@ -45,6 +45,16 @@ TEST(Sectorial, ASquareTubeDoesNotWarp) {
     EXPECT_LT(r.ic, r.k);
 }
 
+TEST(Sectorial, ATubeWithOneWallTaperedByTwoUlpsDoesNotWarpEither) {
+    const double a = 200, t = 10;
+    const ThinWallResults r = analysed(
+        built({{0, 0}, {a, 0}, {a, a}, {0, a}}, {{0, 1, t, 10.000000000000004}, {1, 2, t, t}, {2, 3, t, t}, {3, 0, t, t}}));
+    for (double w : r.omega) EXPECT_NEAR(w, 0, 1e-9 * a * a);
+    EXPECT_NEAR(r.i_omega, 0, 1e-12 * a * a * a * a * 4 * a * t);
+    EXPECT_NEAR(r.shear_centre.x, 0, 1e-9 * a);
+    EXPECT_NEAR(r.shear_centre.y, 0, 1e-9 * a);
+}
+
 TEST(Sectorial, TheFirstMomentVanishesAndTheWallPartsAddUpExactly) {
     const WallGraph shapes[] = {i_section(150, 10.7, 289.3, 7.1), channel(80, 200, 6), square_tube(200, 5),
                                 rotated(channel(80, 200, 6), 0.7), circular_tube(100, 2, 16),

@@ -206,8 +206,8 @@ TEST(ShearStress, TheClosingConstantsAreSolvedBeforeTheTorsion) {
     // Node 2 at infinite x: wall 1 is infinitely long, so its s = L / t is infinite and so is the
     // largest entry of the saddle system; the pivot tolerance 1e-12 max|A| is then infinite and
     // the first pivot (s of wall 0, 20) lies below it. The torsion, solved after it, would fail
-    // too (its twist comes out NaN), but the saddle system's error is the one returned; the
-    // analysis solves the torsion first and reports that one.
+    // too (its constant comes out infinite), but the saddle system's error is the one returned;
+    // the analysis solves the torsion first and reports that one.
     const WallGraph g = built({{0, 0}, {100, 0}, {INFINITY, 50}}, {{0, 1, 5, 5}, {1, 2, 5, 5}});
     const auto failure = [](const auto& result) {
         EXPECT_FALSE(result.has_value());
@@ -220,4 +220,56 @@ TEST(ShearStress, TheClosingConstantsAreSolvedBeforeTheTorsion) {
     EXPECT_EQ(failure(tau_t_max(g, net(1, 0, 0), 3)), "dense system is numerically singular");
     EXPECT_EQ(failure(uniform_torsion(g)), "uniform torsion: degenerate twist (eta ~ 0)");
     EXPECT_EQ(failure(analyze(g)), "uniform torsion: degenerate twist (eta ~ 0)");
+}
+
+namespace {
+
+// The slender open graphs, and a tube of t / L = 1e-6 with an outstand.
+std::vector<NamedGraph> slender_graphs() {
+    std::vector<NamedGraph> graphs = slender_open_graphs();
+    graphs.push_back({"tube and outstand of t over L 1e-6", [] {
+                          return built({{0, 0}, {1000, 0}, {1000, 1000}, {0, 1000}, {-1000, 0}},
+                                       {{0, 1, 1e-3, 1e-3}, {1, 2, 1e-3, 1e-3}, {2, 3, 1e-3, 1e-3}, {3, 0, 1e-3, 1e-3},
+                                        {4, 0, 1e-3, 1e-3}});
+                      }});
+    return graphs;
+}
+
+}  // namespace
+
+class SlenderShear : public ::testing::TestWithParam<NamedGraph> {};
+
+TEST_P(SlenderShear, TheFlowsCarryTheAppliedShearAndNoTorqueAboutTheShearCentre) {
+    // Walls of L / t from 1e3 to 1e6: the flows of (vx, vy) through the shear centre add up to
+    // (vx, vy) and turn nothing about it.
+    const WallGraph g = GetParam().make();
+    const double vx = 3e3, vy = -5e3;
+    const ShearResults r = field_of(g).results();
+    const AreaMoments m = g.area_moments();
+    const Carried c = carried(g, stress_of(g, net(vx, vy, 0), 21), {m.cx + r.shear_centre.x, m.cy + r.shear_centre.y});
+    EXPECT_NEAR(c.fx, vx, 1e-9 * vx) << GetParam().what;
+    EXPECT_NEAR(c.fy, vy, 1e-9 * -vy) << GetParam().what;
+    double size = 0;
+    for (const Point& p : g.nodes()) size = std::max(size, std::hypot(p.x - m.cx, p.y - m.cy));
+    EXPECT_NEAR(c.moment, 0, 1e-9 * -vy * size) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(ShearStress, SlenderShear, ::testing::ValuesIn(slender_graphs()), NamedByWhat{});
+
+TEST(ShearCentre, ASlenderAnglesLiesAtTheCornerWhereItsLegsMeet) {
+    // Centroid of two equal legs at (l/4, l/4): the corner is (-l/4, -l/4) from it.
+    for (const double t : {0.4, 0.005}) {
+        const ShearResults r = field_of(equal_angle(5000, t)).results();
+        EXPECT_NEAR(r.shear_centre.x, -1250, 1e-9 * 1250) << t;
+        EXPECT_NEAR(r.shear_centre.y, -1250, 1e-9 * 1250) << t;
+    }
+}
+
+TEST(ShearCentre, ATubeWithOneWallTaperedByTwoUlpsHasItAtItsCentre) {
+    const double a = 200, t = 10, t2 = 10.000000000000004;
+    const WallGraph g = built({{0, 0}, {a, 0}, {a, a}, {0, a}}, {{0, 1, t, t2}, {1, 2, t, t}, {2, 3, t, t}, {3, 0, t, t}});
+    const ShearResults r = field_of(g).results();
+    const AreaMoments m = g.area_moments();
+    EXPECT_NEAR(m.cx + r.shear_centre.x, a / 2, 1e-9 * a);
+    EXPECT_NEAR(m.cy + r.shear_centre.y, a / 2, 1e-9 * a);
 }

@@ -124,12 +124,52 @@ TEST(UniformTorsion, ScalingBy10ScalesKByTenToTheFourLeverByAHundredAndFlowByAHu
     }
 }
 
-TEST(UniformTorsion, AnIShapedTreeHasNoCellFlow) {
+TEST(UniformTorsion, AnIShapedTreeHasNoCellFlowAtAll) {
     const UniformTorsion u = solved(i_section(150, 10.7, 289.3, 7.1));
-    EXPECT_NEAR(u.k1, 0, 1e-9 * u.k);
-    for (double p : u.phi) EXPECT_NEAR(p, 0, 1e-12 / u.k);
+    EXPECT_EQ(u.k1, 0);
+    for (double p : u.phi) EXPECT_EQ(p, 0);
     const double k0 = 2 * 150 * std::pow(10.7, 3) / 3 + 289.3 * std::pow(7.1, 3) / 3;
-    EXPECT_NEAR(u.k0, k0, 1e-9 * k0);
+    EXPECT_NEAR(u.k0, k0, 1e-15 * k0);
+    EXPECT_EQ(u.k, u.k0);
+}
+
+class SlenderOpenGraph : public ::testing::TestWithParam<NamedGraph> {};
+
+TEST_P(SlenderOpenGraph, IsSolvedWithItsWallsConstantExactly) {
+    // Lengths of 1e3 to 1e6 thicknesses: no cell, so the constant is the sum of L t^3 / 3.
+    const WallGraph g = GetParam().make();
+    const UniformTorsion u = solved(g);
+    const double k = open_torsion_constant(g);
+    EXPECT_NEAR(u.k, k, 1e-13 * k) << GetParam().what;
+    EXPECT_EQ(u.k1, 0);
+    for (double p : u.phi) EXPECT_EQ(p, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(UniformTorsion, SlenderOpenGraph, ::testing::ValuesIn(slender_open_graphs()), NamedByWhat{});
+
+TEST(UniformTorsion, ATubeOfTOverL1eMinus6WithOutstandsFollowsBredt) {
+    // Square cell of side a, t = a 1e-6, and two outstands of length a from opposite corners.
+    const double a = 1000, t = 1e-3;
+    const UniformTorsion u = solved(built({{0, 0}, {a, 0}, {a, a}, {0, a}, {-a, 0}, {2 * a, a}},
+                                          {{0, 1, t, t}, {1, 2, t, t}, {2, 3, t, t}, {3, 0, t, t}, {4, 0, t, t},
+                                           {2, 5, t, t}}));
+    const double k1 = a * a * a * t;  // 4 A^2 / (4 a / t)
+    const double k0 = 6 * a * t * t * t / 3;
+    EXPECT_NEAR(u.k1, k1, 1e-13 * k1);
+    EXPECT_NEAR(u.k0, k0, 1e-15 * k0);
+    for (std::size_t w = 0; w < 4; ++w) EXPECT_NEAR(u.phi[w], (u.k1 / u.k) / (2 * a * a), 1e-13 / (a * a)) << w;
+    EXPECT_EQ(u.phi[4], 0);
+    EXPECT_EQ(u.phi[5], 0);
+}
+
+TEST(UniformTorsion, ATubeWithOneWallTaperedByTwoUlpsFollowsBredt) {
+    // The thicknesses of the first wall differ by rounding: Bredt's a^3 t all the same.
+    const double a = 200, t = 10, t2 = 10.000000000000004;
+    ASSERT_GT(std::fabs(t2 - t), 2.220446049250313e-16 * t2);
+    const UniformTorsion u =
+        solved(built({{0, 0}, {a, 0}, {a, a}, {0, a}}, {{0, 1, t, t2}, {1, 2, t, t}, {2, 3, t, t}, {3, 0, t, t}}));
+    EXPECT_NEAR(u.k1, a * a * a * t, 1e-13 * a * a * a * t);
+    EXPECT_NEAR(u.k0, 4 * a * t * t * t / 3, 1e-13 * a * t * t * t);
 }
 
 TEST(UniformTorsion, ANonFiniteCoordinateIsADegenerateTwist) {

@@ -1,9 +1,14 @@
 // Non-uniform torsion of a member against the closed forms of Vlasov's equation (cantilever,
 // forked ends under a distributed torque), the Benscoter reduction of a closed box, the
-// checks and their texts, and the torsion shear stresses of the solved member.
+// checks and their texts, the torsion shear stresses of the solved member, and sections that do
+// not warp (uniform torsion) against short-flanged channels that do.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <numbers>
+#include <optional>
+#include <tuple>
 
 #include "tavrix/thinwall/warping.hpp"
 #include "wall_shapes.hpp"
@@ -182,34 +187,176 @@ TEST(EndWords, AliasesAreMatchedAsGivenWithNameForDebug) {
     EXPECT_EQ(end_name(EndCondition::Forked), "Forked");
 }
 
-TEST(TorsionShear, AHomogeneousOpenSectionCarriesNoTotalMidFibreStress) {
+namespace {
+
+// The IPE of the cantilever case by its closed-form constants: St-Venant's sum of L t^3 / 3
+// and Vlasov's t_f b^3 h^2 / 24.
+constexpr double kB = 150, kTf = 10.7, kH = 289.3, kTw = 7.1;
+const double kIpeK = 2 * kB * kTf * kTf * kTf / 3 + kH * kTw * kTw * kTw / 3;
+const double kIpeIomega = kTf * kB * kB * kB * kH * kH / 24;
+
+// A clamped-free cantilever under an end torque T carries t3 = k T cosh(l (L - x)) / cosh(l L)
+// by warping, l = sqrt(G K k / (E I_omega)), k the Benscoter factor (1 for an open section).
+double cantilever_t3(double k_section, double i_omega, double k, double torque, double length, double x) {
+    const double l = std::sqrt(kG * k_section * k / (210000 * i_omega));
+    return k * torque * std::cosh(l * (length - x)) / std::cosh(l * length);
+}
+
+// Vlasov's flange shear of an I carrying t3 by warping: the flanges bend laterally under the
+// forces +-t3/h, with the parabolic flow 6 t3 u (b - u) / (b^3 h) at u from a flange tip, the
+// flange of y = 0 towards +x and the other towards -x (a counter-clockwise couple).
+double flange_stress(double t3, double u) { return 6 * t3 * u * (kB - u) / (kTf * kB * kB * kB * kH); }
+
+// The flanges' stresses against that closed form (walls 0, 1 at y = 0, walls 2, 3 at y = h,
+// each pair from the left tip), and a web without warping shear.
+void expect_vlasov_flanges(const std::vector<WallStress>& tau, double t3) {
+    const double peak = 1.5 * t3 / (kB * kH * kTf);
+    for (std::size_t w = 0; w < 4; ++w) {
+        const double sign = w < 2 ? 1 : -1, from_tip = w % 2 == 0 ? 0 : kB / 2;
+        for (std::size_t i = 0; i < tau[w].s.size(); ++i)
+            EXPECT_NEAR(tau[w].tau[i], sign * flange_stress(t3, from_tip + tau[w].s[i]), 1e-9 * peak) << w << " " << i;
+    }
+    // At the web junction: 1.5 t3 / (b h t_f).
+    EXPECT_NEAR(tau[0].tau.back(), peak, 1e-9 * peak);
+    EXPECT_NEAR(tau[3].tau.front(), -peak, 1e-9 * peak);
+    for (double v : tau[4].tau) EXPECT_NEAR(v, 0, 1e-12 * peak);
+}
+
+// Simpson-exact station counts on uniform walls.
+constexpr std::size_t kWallStations = 11;
+
+Point pole_of(const WallGraph& g, const ThinWallResults& r) {
+    const AreaMoments m = g.area_moments();
+    return {m.cx + r.shear_centre.x, m.cy + r.shear_centre.y};
+}
+
+// The flows of the secondary stress carry t3 about the shear centre, no force, and meet at
+// every node.
+void expect_carries(const WallGraph& g, const ThinWallResults& r, const std::vector<WallStress>& tau, double t3,
+                    double size) {
+    const Carried c = carried(g, tau, pole_of(g, r));
+    EXPECT_NEAR(c.moment, t3, 1e-9 * std::fabs(t3));
+    EXPECT_NEAR(c.fx, 0, 1e-9 * std::fabs(t3) / size);
+    EXPECT_NEAR(c.fy, 0, 1e-9 * std::fabs(t3) / size);
+    double peak = 0;
+    for (const WallStress& ws : tau)
+        for (double v : ws.tau) peak = std::fmax(peak, std::fabs(v));
+    for (double q : node_imbalance(g, tau)) EXPECT_NEAR(q, 0, 1e-12 * peak * size);
+}
+
+}  // namespace
+
+TEST(TorsionShear, AnIsFlangesCarryVlasovsWarpingShearAndItsWebNone) {
+    // The IPE-like cantilever of 6 m under 1 kN.m: the whole torque by warping at the clamp, a
+    // thirtieth of it at the free end.
+    const double length = 6000, torque = 1e6;
     const WallGraph g = ipe();
     const ThinWallResults r = analysed(g);
-    const WarpingField f = member(g, {100, 1e6, 1e6}, EndCondition::Clamped, 3000, EndCondition::Free);
-    for (std::size_t station : {0u, 7u, 20u}) {
-        for (const WallStress& ws : f.torsion_shear(station, g, r, 9, 210000, 0.3, true)) {
-            ASSERT_EQ(ws.tau.size(), 9u);
-            for (double tau : ws.tau) EXPECT_NEAR(tau, 0, 1e-9);
-        }
+    const WarpingField f = member(g, {0, torque, torque}, EndCondition::Clamped, length, EndCondition::Free);
+    for (std::size_t station : {0u, 10u, 20u}) {
+        const double t3 = cantilever_t3(kIpeK, kIpeIomega, 1, torque, length, f.x[station]);
+        const auto secondary = f.torsion_shear(station, g, r, kWallStations, 210000, 0.3, false);
+        expect_vlasov_flanges(secondary, t3);
+        // No St-Venant stress at mid-fibre on open walls: the total is the secondary stress.
+        const auto total = f.torsion_shear(station, g, r, kWallStations, 210000, 0.3, true);
+        for (std::size_t w = 0; w < 5; ++w) EXPECT_EQ(total[w].tau, secondary[w].tau) << station;
     }
-    // The secondary stress is G rho chi' on a flange: rho = h/2 about the centroid.
-    const auto secondary = f.torsion_shear(5, g, r, 3, 210000, 0.3, false);
-    EXPECT_NEAR(std::fabs(secondary[0].tau[1]), kG * 289.3 / 2 * std::fabs(f.chi_prime[5]), 1e-9);
 }
 
-TEST(TorsionShear, FarFromTheEndsOfAClosedBoxTheTotalIsTheBredtStress) {
+struct CarriedCase {
+    const char* what;
+    bool box;            // the 300 x 150 x 8 box, else the IPE
+    double length;       // of the clamped-free cantilever, mm
+    std::size_t station;  // of 21
+};
+
+class SecondaryFlows : public ::testing::TestWithParam<CarriedCase> {};
+
+TEST_P(SecondaryFlows, CarryTheWarpingTorqueAboutTheShearCentreAndNoForce) {
+    const CarriedCase& c = GetParam();
+    const double b = 300, h = 150, t = 8, torque = 1e6;
+    const WallGraph g = c.box ? box(b, h, t) : ipe();
+    const ThinWallResults r = analysed(g);
+    const WarpingField f = member(g, {0, torque, torque}, EndCondition::Clamped, c.length, EndCondition::Free);
+    double t3 = 0;
+    if (c.box) {
+        // Bredt plus the open walls; the box's warping constant t b^2 h^2 (b - h)^2 / (24 (b + h));
+        // its walls' polar moment about the centre.
+        const double k = 2 * b * b * h * h * t / (b + h) + 2 * (b + h) * t * t * t / 3;
+        const double ic = 2 * b * t * (h / 2) * (h / 2) + 2 * h * t * (b / 2) * (b / 2);
+        const double i_omega = t * b * b * h * h * (b - h) * (b - h) / (24 * (b + h));
+        t3 = cantilever_t3(k, i_omega, 1 - k / ic, torque, c.length, f.x[c.station]);
+    } else {
+        t3 = cantilever_t3(kIpeK, kIpeIomega, 1, torque, c.length, f.x[c.station]);
+    }
+    ASSERT_GT(t3, 0);
+    expect_carries(g, r, f.torsion_shear(c.station, g, r, kWallStations, 210000, 0.3, false), t3, b);
+}
+
+INSTANTIATE_TEST_SUITE_P(TorsionShear, SecondaryFlows,
+                         ::testing::Values(CarriedCase{"I at the clamp", false, 3000, 0},
+                                           CarriedCase{"I near the clamp", false, 3000, 1},
+                                           CarriedCase{"I far from the clamp", false, 12000, 19},
+                                           CarriedCase{"box at the clamp", true, 2000, 0},
+                                           CarriedCase{"box near the clamp", true, 2000, 1},
+                                           CarriedCase{"box far from the clamp", true, 4000, 19}),
+                         NamedByWhat{});
+
+TEST(TorsionShear, ABoxsTotalLessItsSecondaryStressIsTheStressOfTheTorqueWarpingLeaves) {
+    // Near the clamp the box carries t3 by warping and T - t3 = G K theta' by its Bredt flows,
+    // as the shear stress of that twisting moment alone gives them.
     const WallGraph g = box(300, 150, 8);
     const ThinWallResults r = analysed(g);
-    // lambda L large: at mid-length chi' = theta' to rounding.
-    const WarpingField f = member(g, {0, 1e6, 1e6}, EndCondition::Clamped, 1e6, EndCondition::Free, 3);
-    // Uniform torsion there: G K theta' = T, and the Bredt stress of the cell is -(K1/K) T / (2 A t).
-    EXPECT_NEAR(kG * r.k * f.theta_prime[1], 1e6, 1e-6);
-    const double bredt = -(r.k1 / r.k) * 1e6 / (2 * 300 * 150 * 8);
-    for (const WallStress& ws : f.torsion_shear(1, g, r, 5, 210000, 0.3, true))
-        for (double tau : ws.tau) EXPECT_NEAR(tau, bredt, 1e-9 * std::fabs(bredt));
+    const double torque = 1e6;
+    const WarpingField f = member(g, {0, torque, torque}, EndCondition::Clamped, 2000, EndCondition::Free);
+    for (std::size_t station : {0u, 1u, 5u}) {
+        const auto secondary = f.torsion_shear(station, g, r, kWallStations, 210000, 0.3, false);
+        const auto total = f.torsion_shear(station, g, r, kWallStations, 210000, 0.3, true);
+        auto bredt = shear_stress(g, {rc::EffortFrame{}, 0, 0, torque - f.t3[station]}, kWallStations);
+        ASSERT_TRUE(bredt.has_value());
+        for (std::size_t w = 0; w < 4; ++w)
+            for (std::size_t i = 0; i < kWallStations; ++i)
+                EXPECT_NEAR(total[w].tau[i] - secondary[w].tau[i], (*bredt)[w].tau[i],
+                            1e-12 * std::fabs((*bredt)[w].tau[i]) + 1e-15)
+                    << station << " " << w;
+    }
 }
 
-TEST(TorsionShear, AStifferWallWeighsTheWarpingConstantAndItsOwnSecondaryStress) {
+TEST(TorsionShear, FarFromTheClampABoxsTotalIsTheStressOfTheTorqueWithItsSign) {
+    // lambda L large: at mid-length the box twists uniformly and carries T by its Bredt flows,
+    // T (K1 / K) / (2 A t) counter-clockwise, the very stress of shear_stress(mzz = T).
+    const double b = 300, h = 150, t = 8, torque = 1e6;
+    const WallGraph g = box(b, h, t);
+    const ThinWallResults r = analysed(g);
+    const WarpingField f = member(g, {0, torque, torque}, EndCondition::Clamped, 1e6, EndCondition::Free, 3);
+    const auto total = f.torsion_shear(1, g, r, 5, 210000, 0.3, true);
+    auto alone = shear_stress(g, {rc::EffortFrame{}, 0, 0, torque}, 5);
+    ASSERT_TRUE(alone.has_value());
+    const double bredt = (r.k1 / r.k) * torque / (2 * b * h * t);
+    for (std::size_t w = 0; w < 4; ++w)
+        for (std::size_t i = 0; i < 5; ++i) {
+            EXPECT_NEAR(total[w].tau[i], bredt, 1e-9 * bredt) << w;
+            EXPECT_NEAR(total[w].tau[i], (*alone)[w].tau[i], 1e-9 * bredt) << w;
+        }
+}
+
+TEST(TorsionShear, AFlangeOfTwiceTheModulusLeavesVlasovsFlangeShearOfTheI) {
+    // The top flange of modulus 2E: the pole the weighted section twists about lies h/3 below
+    // it, and each flange again bends under +-t3/h, with the same parabola, while the web
+    // carries nothing.
+    const material::Material stiff{"x2", 420000, 0.3, 0, 0};
+    auto g = WallGraph::with_wall_materials(ipe(), {std::nullopt, std::nullopt, stiff, stiff, std::nullopt});
+    ASSERT_TRUE(g.has_value());
+    const ThinWallResults r = analysed(*g);
+    const WarpingField f = member(*g, {0, 1e6, 1e6}, EndCondition::Clamped, 6000, EndCondition::Free);
+    for (std::size_t station : {0u, 10u}) {
+        const auto secondary = f.torsion_shear(station, *g, r, kWallStations, 210000, 0.3, false);
+        expect_vlasov_flanges(secondary, f.t3[station]);
+        expect_carries(*g, r, secondary, f.t3[station], kB);
+    }
+}
+
+TEST(TorsionShear, AStifferWallOfABoxWeighsTheWarpingConstantAndTheFlowsStillBalance) {
     const double b = 300, h = 150, t = 8;
     const material::Material stiff{"x2", 420000, 0.3, 0, 0};
     auto mixed = WallGraph::with_wall_materials(box(b, h, t), {stiff, std::nullopt, std::nullopt, std::nullopt});
@@ -217,15 +364,163 @@ TEST(TorsionShear, AStifferWallWeighsTheWarpingConstantAndItsOwnSecondaryStress)
     const ThinWallResults r = analysed(*mixed);
     const WarpingField f = member(*mixed, {0, 1e6, 1e6}, EndCondition::Clamped, 2000, EndCondition::Free);
     EXPECT_DOUBLE_EQ(f.i_omega_eff, r.i_omega + r.i_omega_k[0]);
-    const std::size_t station = 3;
-    const auto secondary = f.torsion_shear(station, *mixed, r, 4, 210000, 0.3, false);
-    const auto total = f.torsion_shear(station, *mixed, r, 4, 210000, 0.3, true);
-    // Wall 0 (the bottom) lies h/2 from the centre; psi = k phi.
-    const double rho = h / 2, psi = r.k * r.phi[0];
-    for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_NEAR(secondary[0].tau[i], 2 * (rho - psi / t) * kG * f.chi_prime[station], 1e-9);
-        EXPECT_NEAR(total[0].tau[i] - secondary[0].tau[i], -kG * rho * f.theta_prime[station], 1e-9);
-        // A wall of the reference material: no factor.
-        EXPECT_NEAR(secondary[2].tau[i], (rho - r.k * r.phi[2] / t) * kG * f.chi_prime[station], 1e-9);
+    for (std::size_t station : {0u, 3u}) {
+        const auto secondary = f.torsion_shear(station, *mixed, r, kWallStations, 210000, 0.3, false);
+        expect_carries(*mixed, r, secondary, f.t3[station], b);
     }
 }
+
+namespace {
+
+// Sections whose walls all meet at one point: their sectorial coordinate is zero, their warping
+// constant rounding, and they carry every torque by uniform torsion, K = sum of L t^3 / 3.
+struct PointCase {
+    const char* what;
+    WallGraph (*make)();
+    double k;  // sum of L t^3 / 3, mm^4
+};
+
+// An equal angle of 100 x 10 legs placed far from the origin and turned: the rounding of its
+// sectorial coordinate grows with the square of that distance.
+WallGraph far_angle() {
+    const double c = std::cos(0.3), s = std::sin(0.3), x0 = 1e5, y0 = 3e4;
+    return built({{x0 + 100 * c, y0 + 100 * s}, {x0, y0}, {x0 - 100 * s, y0 + 100 * c}}, {{0, 1, 10, 10}, {1, 2, 10, 10}});
+}
+
+WallGraph stiff_leg_angle() {
+    auto g = WallGraph::with_wall_materials(equal_angle(100, 10),
+                                            {material::Material{"x2", 420000, 0.3, 0, 0}, std::nullopt});
+    if (!g) ADD_FAILURE() << g.error().message();
+    return std::move(*g);
+}
+
+const PointCase kPointCases[] = {
+    {"equal angle 100 x 10", [] { return equal_angle(100, 10); }, 2 * 100 * 1000.0 / 3},
+    {"tee of a 150 x 10 flange and a 150 x 8 stem",
+     [] { return built({{-75, 0}, {0, 0}, {75, 0}, {0, -150}}, {{0, 1, 10, 10}, {1, 2, 10, 10}, {1, 3, 8, 8}}); },
+     150 * 1000.0 / 3 + 150 * 512.0 / 3},
+    {"cross of 150 x 10 and 200 x 8",
+     [] {
+         return built({{-75, 0}, {0, 0}, {75, 0}, {0, -100}, {0, 100}},
+                      {{0, 1, 10, 10}, {1, 2, 10, 10}, {1, 3, 8, 8}, {1, 4, 8, 8}});
+     },
+     150 * 1000.0 / 3 + 200 * 512.0 / 3},
+    {"equal angle far from the origin", far_angle, 2 * 100 * 1000.0 / 3},
+    {"straight chain of two walls at 30 degrees",
+     [] { return rotated(built({{0, 0}, {100, 0}, {200, 0}}, {{0, 1, 10, 10}, {1, 2, 10, 10}}), std::numbers::pi / 6); },
+     200 * 1000.0 / 3},
+    {"equal angle with one leg of twice the modulus", stiff_leg_angle, 2 * 100 * 1000.0 / 3},
+};
+
+// End conditions and loads of a 2 m member with their uniform-torsion twist theta(x) GK: an end
+// torque T at the free end, or a distributed torque m between two ends that do not twist.
+struct EndsCase {
+    const char* what;
+    EndCondition left, right;
+    MemberLoad load;
+    double (*twist_gk)(double x);  // theta(x) G K
+    double (*rate_gk)(double x);   // theta'(x) G K, the internal torque
+};
+
+constexpr double kLength = 2000, kTorque = 1e6, kSpread = 500;
+
+const EndsCase kEndsCases[] = {
+    {"clamped free", EndCondition::Clamped, EndCondition::Free, {0, kTorque, kTorque},
+     [](double x) { return kTorque * x; }, [](double) { return kTorque; }},
+    {"forked free", EndCondition::Forked, EndCondition::Free, {0, kTorque, kTorque},
+     [](double x) { return kTorque * x; }, [](double) { return kTorque; }},
+    {"free clamped", EndCondition::Free, EndCondition::Clamped, {0, kTorque, kTorque},
+     [](double x) { return kTorque * (x - kLength); }, [](double) { return kTorque; }},
+    {"clamped clamped under m", EndCondition::Clamped, EndCondition::Clamped, {kSpread, kTorque, kTorque},
+     [](double x) { return kSpread * x * (kLength - x) / 2; }, [](double x) { return kSpread * (kLength / 2 - x); }},
+    {"forked forked under m", EndCondition::Forked, EndCondition::Forked, {kSpread, kTorque, kTorque},
+     [](double x) { return kSpread * x * (kLength - x) / 2; }, [](double x) { return kSpread * (kLength / 2 - x); }},
+    {"clamped forked under m", EndCondition::Clamped, EndCondition::Forked, {kSpread, kTorque, kTorque},
+     [](double x) { return kSpread * x * (kLength - x) / 2; }, [](double x) { return kSpread * (kLength / 2 - x); }},
+};
+
+class SectionsThatDoNotWarp : public ::testing::TestWithParam<std::tuple<PointCase, EndsCase>> {};
+
+}  // namespace
+
+TEST_P(SectionsThatDoNotWarp, CarryTheTorqueByUniformTorsionWithoutWarpingStress) {
+    const auto& [section, ends] = GetParam();
+    const WallGraph g = section.make();
+    const ThinWallResults r = analysed(g);
+    EXPECT_NEAR(r.k, section.k, 1e-12 * section.k);
+    const double gk = kG * section.k;
+    const WarpingField f = member(g, ends.load, ends.left, kLength, ends.right, 21);
+    ASSERT_EQ(f.x.size(), 21u);
+    EXPECT_EQ(f.a, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(f.i_omega_eff, 0.0);
+    EXPECT_EQ(f.k, 1.0);
+    const double scale = std::fabs(ends.twist_gk(kLength / 2));
+    for (std::size_t i = 0; i < f.x.size(); ++i) {
+        // The twist rate is T / GK up to the clamp itself: no warping takes part of the torque.
+        EXPECT_NEAR(f.theta[i], ends.twist_gk(f.x[i]) / gk, 1e-12 * scale / gk) << i;
+        EXPECT_NEAR(f.theta_prime[i], ends.rate_gk(f.x[i]) / gk, 1e-12 * kTorque / gk) << i;
+        EXPECT_EQ(f.chi_prime[i], f.theta_prime[i]) << i;
+        EXPECT_EQ(f.bimoment[i], 0.0) << i;
+        EXPECT_EQ(f.t3[i], 0.0) << i;
+    }
+    // At either end and at mid-length no warping shear, and no St-Venant stress at mid-fibre on
+    // these open walls.
+    for (std::size_t station : {0u, 10u, 20u})
+        for (bool total : {false, true})
+            for (const WallStress& ws : f.torsion_shear(station, g, r, 5, 210000, 0.3, total))
+                for (double tau : ws.tau) EXPECT_EQ(tau, 0.0) << station << " " << ws.wall;
+}
+
+INSTANTIATE_TEST_SUITE_P(MemberWarping, SectionsThatDoNotWarp,
+                         ::testing::Combine(::testing::ValuesIn(kPointCases), ::testing::ValuesIn(kEndsCases)),
+                         [](const auto& info) {
+                             return NamedByWhat{}(::testing::TestParamInfo<PointCase>(std::get<0>(info.param), 0)) +
+                                    "_" + NamedByWhat{}(::testing::TestParamInfo<EndsCase>(std::get<1>(info.param), 0));
+                         });
+
+TEST(MemberWarping, ASectionThatDoesNotWarpStillNeedsAPositiveModulus) {
+    // E < 0 with nu < -1 gives a positive G; the angle has no E I_omega to refuse, but E itself.
+    auto f = solve_member(equal_angle(100, 10), analysed(equal_angle(100, 10)), {"x", -210000, -2, 0, 0},
+                          {0, 1e6, 1e6}, EndCondition::Clamped, 1000, EndCondition::Free, 3);
+    ASSERT_FALSE(f.has_value());
+    EXPECT_EQ(f.error().detail, "member warping: non-positive or non-finite G*K or E*I_omega");
+}
+
+namespace {
+
+struct ShortFlangeCase {
+    const char* what;
+    double flange;  // of a channel with a 200 x 5 web, mm
+};
+
+class ShortFlangedChannels : public ::testing::TestWithParam<ShortFlangeCase> {};
+
+}  // namespace
+
+TEST_P(ShortFlangedChannels, StillWarpAsVlasovSays) {
+    // Flanges of a hundredth to a four-thousandth of the web: a small warping constant, but a
+    // real one, t c^3 h^2 (3 c + 2 h) / (12 (6 c + h)), with its boundary layer at the clamp.
+    const double c = GetParam().flange, h = 200, t = 5, length = 2000, torque = 1e6;
+    const WallGraph g = channel(c, h, t);
+    const ThinWallResults r = analysed(g);
+    const double i_omega = t * c * c * c * h * h * (3 * c + 2 * h) / (12 * (6 * c + h));
+    const double k = (2 * c + h) * t * t * t / 3;
+    EXPECT_NEAR(r.i_omega, i_omega, 1e-9 * i_omega);
+    const double gk = kG * k, lambda = std::sqrt(gk / (210000 * i_omega));
+    const WarpingField f = member(g, {0, torque, torque}, EndCondition::Clamped, length, EndCondition::Free);
+    EXPECT_NEAR(f.a, lambda, 1e-9 * lambda);
+    EXPECT_EQ(f.i_omega_eff, r.i_omega);
+    EXPECT_NEAR(f.theta.back(), torque / gk * (length - std::tanh(lambda * length) / lambda), 1e-12 * torque * length / gk);
+    // The warping's share of the rotation, lost were the section taken as not warping.
+    EXPECT_GT(torque * length / gk - f.theta.back(), 0.5 * torque / (gk * lambda));
+    EXPECT_NEAR(f.t3.front(), torque, 1e-9 * torque);
+    EXPECT_NEAR(f.bimoment.front(), torque * std::tanh(lambda * length) / lambda, 1e-9 * torque / lambda);
+    EXPECT_NEAR(f.theta_prime.front(), 0, 1e-12 * torque / gk);
+    // At the clamp the warping shear carries the whole torque about the shear centre.
+    expect_carries(g, r, f.torsion_shear(0, g, r, kWallStations, 210000, 0.3, false), torque, h);
+}
+
+INSTANTIATE_TEST_SUITE_P(MemberWarping, ShortFlangedChannels,
+                         ::testing::Values(ShortFlangeCase{"flanges of 2 mm", 2}, ShortFlangeCase{"flanges of 0.5 mm", 0.5},
+                                           ShortFlangeCase{"flanges of 0.05 mm", 0.05}),
+                         NamedByWhat{});

@@ -1,8 +1,6 @@
 // The Python composite-section classes: MaterialRegion, CompoundGeometry and CompositeSection
 // with its analysis (run with the interpreter lock released), the solved composite section
 // with its per-material stress fields, and their result classes.
-#include <tuple>
-
 #include "docs/composite.hpp"
 #include "docs/solved.hpp"
 #include "registry.hpp"
@@ -12,14 +10,11 @@ namespace {
 
 using SectionObj = Object<CompositeSection>;
 using SolvedObj = Object<CompositeSolvedSection>;
-using ResultsObj = Object<CompositeResults>;
 using W = fea::WarpingResults;
+using composite::kAnalysisMeshOptions;
 
 // The warping set of the modulus-weighted solve inside a CompositeWarpingResults.
 constexpr auto kWarping = &PyCompositeWarpingResults::warping;
-
-// What the composite analysis asks of the mesher beyond the per-region areas.
-constexpr MeshOptions kMeshOptions{1.0, 30.0, 200000};
 
 // ------------------------------------------------------------------ MaterialRegion
 
@@ -31,24 +26,13 @@ MaterialRegion construct_region(Args& a) {
 // ------------------------------------------------------------------ CompoundGeometry
 
 Result<CompositeGeometry> construct_compound(Args& a) {
-    auto regions = a.get<std::vector<MaterialRegion>>("regions");
-    if (regions.empty()) return fail(ErrorKind::NonPositiveArea, "no material regions");
-    return CompositeGeometry{std::move(regions)};
+    return CompositeGeometry::create(a.get<std::vector<MaterialRegion>>("regions"));
 }
-
-// A sum over the regions as given, overlaps counted once per region.
-template <double (*Weight)(const material::Material&)>
-double region_sum(Object<CompositeGeometry>& self) {
-    double sum = 0.0;
-    for (const MaterialRegion& r : self.value.regions) sum += Weight(r.material) * r.geometry.net_area();
-    return sum;
-}
-
-double unit(const material::Material&) { return 1.0; }
-double modulus(const material::Material& m) { return m.elastic_modulus; }
-double density(const material::Material& m) { return m.density; }
 
 std::uint64_t compound_n_regions(Object<CompositeGeometry>& self) { return self.value.regions.size(); }
+double compound_area(Object<CompositeGeometry>& self) { return self.value.area(); }
+double compound_ea(Object<CompositeGeometry>& self) { return self.value.ea(); }
+double compound_mass(Object<CompositeGeometry>& self) { return self.value.mass(); }
 double compound_perimeter(Object<CompositeGeometry>& self) { return self.value.perimeter(); }
 
 // ------------------------------------------------------------------ CompositeSection
@@ -65,38 +49,17 @@ PyCompositeWarpingResults warping_set(const CompositeSolvedSection& s) { return 
 
 Ref section_analyze(SectionObj& self, Args& a) {
     const auto sizes = a.get<std::vector<double>>("region_mesh_sizes");
-    return to_py(without_gil([&] { return CompositeSection::analyze(self.value, sizes, kMeshOptions); }));
+    return to_py(without_gil([&] { return CompositeSection::analyze(self.value, sizes, kAnalysisMeshOptions); }));
 }
 
 // The same analysis; the mesh and the solution are dropped before the lock is taken back.
 Ref section_warping(SectionObj& self, Args& a) {
     const auto sizes = a.get<std::vector<double>>("region_mesh_sizes");
     return to_py(without_gil([&]() -> Result<PyCompositeWarpingResults> {
-        auto solved = CompositeSection::analyze(self.value, sizes, kMeshOptions);
+        auto solved = CompositeSection::analyze(self.value, sizes, kAnalysisMeshOptions);
         if (!solved) return std::unexpected(std::move(solved.error()));
         return warping_set(*solved);
     }));
-}
-
-// ------------------------------------------------------------------ CompositeResults
-
-Ref get_ea(ResultsObj& self, Args& a) { return to_py(self.value.ea / a.get<double>("e_ref")); }
-
-Ref get_eic(ResultsObj& self, Args& a) {
-    const CompositeResults& r = self.value;
-    const double e = a.get<double>("e_ref");
-    return to_py(std::tuple{r.e_ixx_c / e, r.e_iyy_c / e, r.e_ixy_c / e});
-}
-
-Ref get_eip(ResultsObj& self, Args& a) {
-    const double e = a.get<double>("e_ref");
-    return to_py(std::tuple{self.value.e_i11 / e, self.value.e_i22 / e});
-}
-
-Ref get_ez(ResultsObj& self, Args& a) {
-    const CompositeResults& r = self.value;
-    const double e = a.get<double>("e_ref");
-    return to_py(std::tuple{r.e_zxx_plus / e, r.e_zxx_minus / e, r.e_zyy_plus / e, r.e_zyy_minus / e});
 }
 
 // ------------------------------------------------------------------ CompositeSolvedSection
@@ -137,9 +100,9 @@ ClassDef Class<CompositeGeometry>::def{
     .init = constructor<&construct_compound>(),
     .getters =
         {
-            getter<&region_sum<&unit>>("area", doc::compound_area),
-            getter<&region_sum<&modulus>>("ea", doc::compound_ea),
-            getter<&region_sum<&density>>("mass", doc::compound_mass),
+            getter<&compound_area>("area", doc::compound_area),
+            getter<&compound_ea>("ea", doc::compound_ea),
+            getter<&compound_mass>("mass", doc::compound_mass),
             getter<&compound_n_regions>("n_regions", doc::compound_n_regions),
             getter<&compound_perimeter>("perimeter", doc::compound_perimeter),
         },
@@ -178,10 +141,10 @@ ClassDef Class<CompositeResults>::def{
     .doc = doc::composite_results,
     .methods =
         {
-            method<&get_ea>(doc::composite_results_get_ea),
-            method<&get_eic>(doc::composite_results_get_eic),
-            method<&get_eip>(doc::composite_results_get_eip),
-            method<&get_ez>(doc::composite_results_get_ez),
+            method<&forward<&CompositeResults::get_ea>>(doc::composite_results_get_ea),
+            method<&forward<&CompositeResults::get_eic>>(doc::composite_results_get_eic),
+            method<&forward<&CompositeResults::get_eip>>(doc::composite_results_get_eip),
+            method<&forward<&CompositeResults::get_ez>>(doc::composite_results_get_ez),
             method<&forward<&CompositeResults::e_eff>>(doc::composite_results_get_e_eff),
             method<&forward<&CompositeResults::g_eff>>(doc::composite_results_get_g_eff),
             method<&forward<&CompositeResults::nu_eff>>(doc::composite_results_get_nu_eff),

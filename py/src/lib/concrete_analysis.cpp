@@ -1,7 +1,5 @@
 // ConcreteSection methods of the strain plane (the forward integration of an imposed plane,
 // ultimate bending, the biaxial diagram) and their results UltimateResult and BiaxialDiagram.
-#include <cmath>
-
 #include "concrete_section_methods.hpp"
 #include "docs/concrete_analysis.hpp"
 #include "prestress_args.hpp"
@@ -47,7 +45,7 @@ Ref biaxial(PyConcreteSection& self, Args& a) {
 
 // ---- UltimateResult
 
-Ref m_rd(Object<UltimateResult>& self) { return to_py(std::hypot(self.value.m_x, self.value.m_y)); }
+double m_rd(Object<UltimateResult>& self) { return self.value.m_rd(); }
 
 Ref pivot(Object<UltimateResult>& self) {
     const char* names[] = {"A", "B", "C"};

@@ -50,9 +50,9 @@ Ref add_bar_with(PyConcreteSection& self, Args& a, const char* size_arg, bool by
     const double x = a.get<double>("x");
     const double y = a.get<double>("y");
     const double size = a.get<double>(size_arg);
-    const SteelMaterial steel = a.object<SteelMaterial>("material").value;
+    const SteelMaterial& steel = a.object<SteelMaterial>("material").value;
     const bool confined = a.get<bool>("confined");
-    self.value.bars.push_back(rc::Bar{steel, x, y, by_diameter ? rc::disc_area(size) : size, confined});
+    self.value.add_bar(x, y, by_diameter ? rc::disc_area(size) : size, steel, confined);
     return none();
 }
 
@@ -74,7 +74,7 @@ Ref add_bar_array_dia(PyConcreteSection& self, Args& a) { return add_bar_array_w
 
 Ref add_hole(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.exclusive();
-    self.value.holes.push_back(a.get<Points>("hole"));
+    self.value.add_hole(a.get<Points>("hole"));
     return none();
 }
 
@@ -82,7 +82,7 @@ Ref add_region(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.exclusive();
     Points polygon = a.get<Points>("polygon");
     const ConcreteMaterial& concrete = a.object<ConcreteMaterial>("material").value;
-    self.value.regions.push_back(rc::ConcreteRegion{concrete, std::move(polygon)});
+    self.value.add_region(std::move(polygon), concrete);
     return none();
 }
 
@@ -97,7 +97,7 @@ Ref add_tendon(PyConcreteSection& self, Args& a) {
     const double alpha_z = a.get<double>("alpha_z");
     const double duct_dia = a.get<double>("duct_dia");
     const rc::Bond bond = parse_bond(bond_word);
-    self.value.tendons.push_back(rc::Tendon{strand, x, y, area, alpha_y, alpha_z, duct_dia > 0.0 ? duct_dia : 0.0, bond});
+    self.value.add_tendon(x, y, area, strand, bond, alpha_y, alpha_z, duct_dia);
     return none();
 }
 
@@ -109,11 +109,7 @@ Ref add_tendon_array(PyConcreteSection& self, Args& a) {
     const std::string bond_word = a.get<std::string>("bond");
     const double duct_dia = a.get<double>("duct_dia");
     const rc::Bond bond = parse_bond(bond_word);
-    auto& tendons = self.value.tendons;
-    const std::size_t first = tendons.size();
-    self.value.add_tendon_array(positions, area, strand, bond);
-    if (duct_dia > 0.0)
-        for (std::size_t i = first; i < tendons.size(); ++i) tendons[i].duct_dia = duct_dia;
+    self.value.add_tendon_array(positions, area, strand, bond, duct_dia);
     return none();
 }
 
@@ -121,15 +117,13 @@ Ref set_duct_dia(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.exclusive();
     const auto index = a.get<std::uint64_t>("index");
     const double dia = a.get<double>("dia");
-    auto& tendons = self.value.tendons;
-    if (index < tendons.size()) tendons[index].duct_dia = dia;
+    self.value.set_duct_dia(index, dia);
     return none();
 }
 
 Ref set_all_duct_dia(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.exclusive();
-    const double dia = a.get<double>("dia");
-    for (rc::Tendon& t : self.value.tendons) t.duct_dia = dia;
+    self.value.set_all_duct_dia(a.get<double>("dia"));
     return none();
 }
 
@@ -153,33 +147,27 @@ Ref add_zone_band(PyConcreteSection& self, Args& a) {
     return none();
 }
 
-Ref set_type(PyConcreteSection& self, rc::SectionType::Kind kind) {
-    self.value.section_type.kind = kind;
-    return none();
-}
-
 Ref set_pile(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.exclusive();
     const double k3 = a.get<double>("k3");
     const double fck_star = a.get<double>("fck_star");
-    self.value.section_type.k3 = k3;
-    self.value.section_type.fck_star = fck_star;
-    return set_type(self, rc::SectionType::Kind::Pile);
+    self.value.set_pile(k3, fck_star);
+    return none();
 }
 
 Ref set_caisson(PyConcreteSection& self, Args&) {
     auto borrowed = self.borrow.exclusive();
-    return set_type(self, rc::SectionType::Kind::BoxGirder);
+    self.value.set_caisson();
+    return none();
 }
 
 Ref set_normal(PyConcreteSection& self, Args&) {
     auto borrowed = self.borrow.exclusive();
-    return set_type(self, rc::SectionType::Kind::Normal);
+    self.value.set_normal();
+    return none();
 }
 
 // ---- properties and getters (shared borrow)
-
-Ref rebar_area(Args& a) { return to_py(rc::disc_area(a.get<double>("dia"))); }
 
 Ref properties_tuple(const rc::SectionProperties& p) {
     return to_py(std::tuple{p.area, p.cx, p.cy, p.i_xx, p.i_yy, p.i_xy});
@@ -266,7 +254,7 @@ std::vector<MethodDef> building_methods() {
         method<&set_pile>(doc::cs_set_pile),
         method<&set_caisson>(doc::cs_set_caisson),
         method<&set_normal>(doc::cs_set_normal),
-        method<&rebar_area>(doc::cs_rebar_area),
+        method<&forward<&rc::disc_area>>(doc::cs_rebar_area),
         method<&gross_properties>(doc::cs_gross_properties),
         method<&net_properties>(doc::cs_net_properties),
         method<&homog_properties>(doc::cs_homog_properties),

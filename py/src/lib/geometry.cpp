@@ -43,20 +43,10 @@ Ref combine_operator(GeometryObj& lhs, GeometryObj& rhs) {
     return to_py(ops::combine(lhs.value, rhs.value, Op));
 }
 
-// The area centroid by the planar functions, or the origin when there is none.
-Point centroid_or_origin(const Geometry& g) { return g.centroid().value_or(Point{0.0, 0.0}); }
-
 Ref shift(GeometryObj& self, Args& a) {
     const double dx = a.get<double>("dx");
     const double dy = a.get<double>("dy");
     return to_py(self.value.transformed(affine::translation(dx, dy)));
-}
-
-Ref rotate(GeometryObj& self, Args& a) {
-    const double angle = a.get<double>("angle");
-    const auto origin = a.get<std::optional<Point>>("origin");
-    const Point centre = origin ? *origin : centroid_or_origin(self.value);
-    return to_py(self.value.transformed(affine::rotation_deg(angle, centre)));
 }
 
 // Reflection across the line y = about (axis x) or x = about (axis y); case counts only here.
@@ -72,12 +62,6 @@ Ref mirror(GeometryObj& self, Args& a) {
     const double about = a.get<double>("about");
     const auto across = parse_word(axis, kMirrorAxes, "mirror axis must be 'x' or 'y', got {}");
     return to_py(self.value.transformed(across(about)));
-}
-
-Ref align_center(GeometryObj& self, Args& a) {
-    const Point target = a.get<std::optional<Point>>("to").value_or(Point{0.0, 0.0});
-    const Point c = centroid_or_origin(self.value);
-    return to_py(self.value.transformed(affine::translation(target.x - c.x, target.y - c.y)));
 }
 
 constexpr Word<AlignSide> kAlignSides[] = {
@@ -121,9 +105,9 @@ ClassDef Class<Geometry>::def{
             method<&combine_method<ops::BoolOp::Intersection>>(doc::geometry_intersection),
             method<&combine_method<ops::BoolOp::Xor>>(doc::geometry_symmetric_difference),
             method<&shift>(doc::geometry_shift),
-            method<&rotate>(doc::geometry_rotate),
+            method<&forward<&Geometry::rotate>>(doc::geometry_rotate),
             method<&mirror>(doc::geometry_mirror),
-            method<&align_center>(doc::geometry_align_center),
+            method<&forward<&Geometry::align_center>>(doc::geometry_align_center),
             method<&align_to>(doc::geometry_align_to),
             method<&forward<&Geometry::offset_perimeter>>(doc::geometry_offset_perimeter),
             method<&split>(doc::geometry_split),

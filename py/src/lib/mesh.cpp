@@ -1,6 +1,4 @@
 // The Python Mesh class: a ready mesh measured and solved for warping without meshing again.
-#include <algorithm>
-
 #include "docs/section.hpp"
 #include "registry.hpp"
 #include "tavrix/warping.hpp"
@@ -13,11 +11,7 @@ using MeshObj = Object<Mesh>;
 std::uint64_t n_nodes(MeshObj& self) { return self.value.nodes.size(); }
 std::uint64_t n_elements(MeshObj& self) { return self.value.elements.size(); }
 
-std::uint64_t n_regions(MeshObj& self) {
-    std::vector<std::uint64_t> tags = self.value.regions;
-    std::sort(tags.begin(), tags.end());
-    return static_cast<std::uint64_t>(std::unique(tags.begin(), tags.end()) - tags.begin());
-}
+std::uint64_t n_regions(MeshObj& self) { return Mesh::n_regions(self.value); }
 
 double area(MeshObj& self) { return Mesh::area_moments(self.value).area; }
 

@@ -67,7 +67,7 @@ PyTypeObject* (*const kClasses[])() = {
     &type_of<rc::ec2::PlacementResult>,
     &type_of<rc::ec2::ExposureClass>,
     &type_of<material::StrandMaterial>,
-    &type_of<StructuralSteel>,
+    &type_of<material::StructuralSteel>,
     &type_of<rc::PrestressState>,
     &type_of<rc::Reconciliation>,
     &type_of<rc::PrestressDecomposition>,

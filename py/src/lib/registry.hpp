@@ -5,7 +5,6 @@
 #include "binding/binding.hpp"
 #include "binding/module_def.hpp"
 #include "analysis.hpp"
-#include "structural_steel.hpp"
 #include "tavrix/composite_section.hpp"
 #include "tavrix/geometry.hpp"
 #include "tavrix/properties.hpp"
@@ -15,6 +14,7 @@
 #include "tavrix/material/piecewise.hpp"
 #include "tavrix/material/steel.hpp"
 #include "tavrix/material/strand.hpp"
+#include "tavrix/material/structural_steel.hpp"
 #include "tavrix/rc/combination.hpp"
 #include "tavrix/rc/curvature.hpp"
 #include "tavrix/rc/ec2/crack.hpp"
@@ -90,7 +90,7 @@ template <> struct Class<rc::ec2::BarLayout> { static ClassDef def; };
 template <> struct Class<rc::ec2::PlacementResult> { static ClassDef def; };
 template <> struct Class<rc::ec2::ExposureClass> { static ClassDef def; };
 template <> struct Class<material::StrandMaterial> { static ClassDef def; };
-template <> struct Class<StructuralSteel> { static ClassDef def; };
+template <> struct Class<material::StructuralSteel> { static ClassDef def; };
 template <> struct Class<rc::PrestressState> { static ClassDef def; };
 template <> struct Class<rc::Reconciliation> { static ClassDef def; };
 template <> struct Class<rc::PrestressDecomposition> { static ClassDef def; };

@@ -25,21 +25,15 @@ Ref plastic(SectionObj& self, Args&) {
     return to_py(properties::plastic(g, properties::geometric(g)));
 }
 
-const material::Material& required_material(const Section& s) {
-    if (!s.material) raise_tavrix(kNeedsMaterial);
-    return *s.material;
+// The value of a modulus-weighted property, which a section without a material refuses.
+template <class T>
+T required_material(std::optional<T> value) {
+    if (!value) raise_tavrix(kNeedsMaterial);
+    return *value;
 }
 
-Ref ea(SectionObj& self, Args&) {
-    const double e = required_material(self.value).elastic_modulus;
-    return to_py(e * properties::geometric(self.value.geometry).area);
-}
-
-Ref eic(SectionObj& self, Args&) {
-    const double e = required_material(self.value).elastic_modulus;
-    const GeometricResults g = properties::geometric(self.value.geometry);
-    return to_py(std::tuple{e * g.ixx_c, e * g.iyy_c, e * g.ixy_c});
-}
+Ref ea(SectionObj& self, Args&) { return to_py(required_material(self.value.ea())); }
+Ref eic(SectionObj& self, Args&) { return to_py(required_material(self.value.eic())); }
 
 Ref analyze(SectionObj& self, Args& a) {
     const MeshOptions options = section::mesh_options(a.get<double>("mesh_size"));
@@ -63,13 +57,7 @@ Ref warping_regions(SectionObj& self, Args& a) {
 
 Ref torsion_constant(SectionObj& self, Args& a) {
     const MeshOptions options = section::mesh_options(a.get<double>("mesh_size"));
-    auto total = without_gil([&]() -> Result<double> {
-        auto regions = Section::warping_per_region(self.value, options);
-        if (!regions) return std::unexpected(regions.error());
-        double j = -0.0;
-        for (const fea::WarpingResults& w : *regions) j += w.j;
-        return j;
-    });
+    auto total = without_gil([&] { return Section::torsion_constant(self.value, options); });
     return to_py(std::move(total));
 }
 

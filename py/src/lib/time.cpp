@@ -31,29 +31,36 @@ constexpr Word<RelaxationClass> kRelaxation[] = {
     {"class2", RelaxationClass::Class2}, {"3", RelaxationClass::Class3}, {"class3", RelaxationClass::Class3},
 };
 
-// The numbers are converted by the caller; then both words, then the cement class is
-// parsed before the silica model.
-TimeDependent model(double f_ck, double rh, double h0, Args& a) {
+// The model words after the numbers: both converted, then the cement class parsed before the
+// silica model.
+struct ModelWords {
+    CementClass cement;
+    SilicaModel silica;
+};
+
+ModelWords model_words(Args& a) {
     const std::string cement_word = a.get<std::string>("cement");
     const std::string silica_word = a.get<std::string>("silica");
     const auto cement = parse_word(ascii_upper(cement_word), kCement, "unknown cement class {}");
     const auto silica = parse_word(ascii_lower(silica_word), kSilica,
                                    "unknown silica-fume model {} (expected 'normal', 'with', or 'without')");
-    return TimeDependent{f_ck, rh, h0, cement, silica};
+    return {cement, silica};
 }
 
 TimeDependent construct(Args& a) {
     const double f_ck = a.get<double>("f_ck");
     const double rh = a.get<double>("rh");
     const double h0 = a.get<double>("h0");
-    return model(f_ck, rh, h0, a);
+    const ModelWords w = model_words(a);
+    return TimeDependent{f_ck, rh, h0, w.cement, w.silica};
 }
 
 Ref from_mean_radius(Args& a) {
     const double f_ck = a.get<double>("f_ck");
     const double rh = a.get<double>("rh");
     const double radius = a.get<double>("rayon_moyen");
-    return to_py(model(f_ck, rh, 2.0 * radius, a));
+    const ModelWords w = model_words(a);
+    return to_py(TimeDependent::from_mean_radius(f_ck, rh, radius, w.cement, w.silica));
 }
 
 Ref from_area_perimeter(Args& a) {
@@ -61,7 +68,8 @@ Ref from_area_perimeter(Args& a) {
     const double rh = a.get<double>("rh");
     const double area = a.get<double>("area");
     const double perimeter = a.get<double>("perimeter");
-    return to_py(model(f_ck, rh, 2.0 * area / perimeter, a));
+    const ModelWords w = model_words(a);
+    return to_py(TimeDependent::from_area_perimeter(f_ck, rh, area, perimeter, w.cement, w.silica));
 }
 
 Ref relaxation_loss(Args& a) {

@@ -36,6 +36,10 @@ double beta_cc(double s, double t) noexcept;
 // 28-day mean modulus E_cm = 22000 (f_cm / 10)^0.3 (Table 3.1).
 double e_cm_28(double f_cm) noexcept;
 
+// The modulus at age t, E_cm(t) = beta_cc(s, t)^0.3 E_cm of the 28-day mean strength f_cm
+// (Eq 3.5).
+double aged_modulus(double s, double t, double f_cm) noexcept;
+
 }  // namespace concrete
 
 struct ConcreteMaterial {
@@ -103,10 +107,43 @@ struct ConcreteMaterial {
     // A copy on another law, its break-points rebuilt; every other field unchanged.
     ConcreteMaterial with_law(ConcreteLaw law) const;
 
-    // The same grade at age t (days): f_cm(t) = beta_cc(s, t) f_cm, f_ck(t) = f_cm(t) - 8,
-    // rebuilt with this material's partial factors and law; every override is dropped. A
-    // material holding a user curve comes back unchanged.
+    // The same grade at age t (days), rebuilt with this material's partial factors and law;
+    // every override is dropped. Before 28 days the grade of f_ck(t) = f_cm(t) - 8 with
+    // f_cm(t) = beta_cc(s, t) f_cm (its modulus included); from 28 days on (3.1.2(5)) the
+    // strength no longer rises: the grade of f_cm - 8, whose f_cd, f_ctm, strain limits, n and
+    // Sargin k (and e_cd) stay, with the modulus e_cm = aged_modulus(s, t, f_cm). A material
+    // holding a user curve comes back unchanged.
     ConcreteMaterial with_aged_strength(double s, double t) const;
+
+    // EN 1992-1-1 3.1.9, confinement by a lateral stress sigma2 (MPa): with r = 1 + 5 sigma2 / f_ck
+    // up to sigma2 = 0.05 f_ck and 1.125 + 2.5 sigma2 / f_ck above, f_cd becomes r f_cd, eps_c2
+    // r^2 eps_c2 and eps_cu2 eps_cu2 + 0.2 sigma2 / f_ck, the break-points rebuilt; the law and
+    // every other field stay. sigma2 = 0 is the identity. Checks nothing: f_ck = 0 gives
+    // non-finite fields.
+    ConcreteMaterial with_confinement(double sigma2) const;
+
+    // Copies on the linear service law whose modulus e_cm is replaced; e_cd and every other
+    // field stay. None checks its inputs (phi = -1 or n = 0 give an infinite modulus).
+    //   with_creep: the effective modulus e_cm / (1 + phi) of the current e_cm, so it compounds;
+    //   with_aged_modulus: aged_modulus(s, t);
+    //   with_modular_ratio: 200000 / n, so that a steel of 200000 MPa is n times as stiff;
+    //   with_creep_ponderation: creep_ponderation_modulus(phi, pond, s, t).
+    ConcreteMaterial with_creep(double phi) const;
+    ConcreteMaterial with_aged_modulus(double s, double t) const;
+    ConcreteMaterial with_modular_ratio(double n) const;
+    ConcreteMaterial with_creep_ponderation(double phi, double pond, double s, std::optional<double> t) const;
+
+    // Queries of the service moduli; none checks its inputs.
+    // The 28-day modulus recomputed from f_cm, whatever modulus e_cm now holds.
+    double e_cm_28() const noexcept;
+    // E_cm(t) of this grade: concrete::aged_modulus(s, t, f_cm).
+    double aged_modulus(double s, double t) const noexcept;
+    // e_ref / e_cm, against the current modulus.
+    double modular_ratio(double e_ref) const noexcept;
+    // The weighted long-term modulus pond E_t + (1 - pond) E_d, with E_t the aged modulus at age
+    // t (absent: an infinite age) and E_d = 1 / (1 / E_t + phi / (1.05 E_cm,28)) the deferred
+    // modulus, its creep referred to the 28-day tangent modulus 1.05 E_cm,28.
+    double creep_ponderation_modulus(double phi, double pond, double s, std::optional<double> t) const noexcept;
 };
 
 static_assert(StressStrainProfile<ConcreteMaterial>);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "tavrix/error.hpp"
@@ -42,6 +43,9 @@ struct PiecewiseCubic {
     double tangent(double strain) const noexcept;
     // Both from one interval lookup, bit for bit the two above.
     StressTangent stress_tangent(double strain) const noexcept;
+
+    // The usable strain limits as positive magnitudes: (compressive -eps_min, tensile eps_max).
+    std::pair<double, double> ultimate_strain() const noexcept { return {-eps_min, eps_max}; }
 
     // A deep copy (the record owns its lists, so this is the copy constructor).
     PiecewiseCubic clone() const { return *this; }

@@ -84,7 +84,8 @@ struct SteelMaterial {
     double tangent(double eps) const noexcept { return bilinear_tangent(eps, e_s, eps_yd, hardening_slope); }
 
 private:
-    void recompute() noexcept;
+    // Recomputes f_yd, eps_yd, the slope and the break-points from the grade fields.
+    void refresh_breaks() noexcept;
 };
 
 static_assert(StressStrainProfile<SteelMaterial>);

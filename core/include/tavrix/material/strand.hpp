@@ -45,7 +45,7 @@ struct StrandMaterial {
                                    StrandLaw law);
 
     // Recomputes every derived field (f_pd, eps_pd, plateau, slope, break-points) in place.
-    void refresh() noexcept;
+    void refresh_breaks() noexcept;
 
     Result<StrandMaterial> with_e_p(double e_p) const;  // e_p finite and positive
     StrandMaterial with_k(double k) const;

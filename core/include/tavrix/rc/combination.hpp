@@ -70,6 +70,10 @@ struct Action {
     bool pre_weighted = false;  // already weighted: both factors are 1
     Nature nature = Nature::Permanent;
     Situation situation = Situation::Service;
+
+    // Its name in combination labels and messages: the label, or the nature letter when the
+    // label is empty.
+    std::string_view name() const noexcept;
 };
 
 // A pair of partial factors, favourable then unfavourable.

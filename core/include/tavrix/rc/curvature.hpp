@@ -49,9 +49,10 @@ namespace curvature {
 // or c is not positive.
 //
 // Errors: UnsupportedOperation "steps <count> exceeds the supported maximum 1000000", before
-// anything is allocated; an axial equilibrium that cannot be bracketed at some curvature
-// (SingularWarpingSystem "axial root-find: could not bracket the target force") fails the
-// whole curve, as does an n that is not a number (no plane carries it).
+// anything is allocated, then "target n is not a number" (no plane carries it); an axial
+// equilibrium that cannot be bracketed at some curvature (SingularWarpingSystem "axial
+// root-find: could not bracket the target force"), or the refusal of the section's steel
+// (ConcreteSection::check_steel), fails the whole curve.
 Result<MomentCurvature> moment_curvature_inner(const ConcreteSection& section, std::uint64_t steps,
                                                const UltimateResult& ultimate,
                                                std::optional<std::span<const ResolvedTendon>> tendons, double theta,

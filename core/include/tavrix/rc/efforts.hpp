@@ -1,6 +1,7 @@
 // Effort frames: the frame in which an effort triple (n, moment along x', moment along y') is
 // given, the words that name one, and (with the concrete section) its resolution into an
-// origin and an axis rotation. Angles in radians, counter-clockwise; lengths in mm.
+// origin and an axis rotation; and the refusal of an effort that is not a number. Angles in
+// radians, counter-clockwise; lengths in mm.
 #pragma once
 
 #include <array>
@@ -8,6 +9,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "tavrix/error.hpp"
 
 namespace tavrix::rc {
 
@@ -49,14 +52,18 @@ struct EffortFrame {
     friend bool operator==(const EffortFrame&, const EffortFrame&) = default;
 };
 
-// The principal-axis rotation of centroidal second moments (i_xx the integral of y^2, i_yy of
-// x^2, i_xy of x y): 0.5 atan2(-2 i_xy, i_xx - i_yy) folded into (-pi/4, pi/4] by a quarter turn,
-// a zero angle always +0.
-double principal_angle(double i_xx, double i_yy, double i_xy) noexcept;
-
 // "brut"; "net", "geometric", "geometrique"; "section", "drawing" after ASCII lower-casing,
 // nothing trimmed; nothing for any other word.
 std::optional<EffortFrame> parse_frame(std::string_view word);
+
+// The refusal of an effort that is not a number, before any analysis is run on it (no plane
+// carries it, and a bisection takes its NaN residual for a sign change): UnsupportedOperation
+// "<what> <component> is not a number" for the first NaN component of the analysis triple
+// [n, m_y, m_x], in the order n, m_x, m_y; `what` names the triple ("target", "action 'g1'").
+// Infinities pass.
+Result<void> check_effort(const std::array<double, 3>& target, std::string_view what = "target");
+// The same for an axial force alone: "target n is not a number".
+Result<void> check_axial(double n);
 
 // The refusal of a frame word: "unknown effort frame '<word>' (expected 'brut', 'geometrique',
 // or 'section')", the word ASCII lower-cased and shown as it is, without escapes.

@@ -38,11 +38,16 @@ Scales solver_scales(const ConcreteSection& section);
 // Newton iterations from `start` on the tangent stiffness: the residual test |r_n| <= (|n| +
 // F) 1e-9, |r_my| <= (|m_y| + L F) 1e-9, |r_mx| <= (|m_x| + L F) 1e-9 comes before each update
 // (a NaN residual never passes), at most 100 updates. Without `tendons` the tendons carry
-// nothing.
+// nothing. The iterations run about the section's local origin (ConcreteSection::local_origin),
+// target and moments taken about it, so that they do not depend on where the section is
+// drawn; the plane and forces come back about the coordinate origin.
 //
-// Errors (SingularWarpingSystem): "plane-section equilibrium did not converge" after 100
-// updates; "equilibrium diverged (non-finite deformation)" when an update is not finite; the
-// dense solver's "dense system is numerically singular" passed on unchanged.
+// Errors: first, before any integration, the UnsupportedOperation refusals of a target
+// component that is not a number (check_effort) and of the section's steel
+// (ConcreteSection::check_steel); then (SingularWarpingSystem) "plane-section equilibrium did
+// not converge" after 100 updates; "equilibrium diverged (non-finite deformation)" when an
+// update is not finite; the dense solver's "dense system is numerically singular" passed on
+// unchanged.
 Result<PlaneSolution> solve_plane_inner(const ConcreteSection& section, const std::array<double, 3>& target,
                                         const StrainPlane& start,
                                         std::optional<std::span<const ResolvedTendon>> tendons);
@@ -51,7 +56,9 @@ Result<PlaneSolution> solve_plane_inner(const ConcreteSection& section, const st
 // +-0.05 doubled up to 40 times (a NaN product counts as a bracket), then at most 200
 // bisection steps down to a width of 1e-14; the bisection itself never fails.
 //
-// Error (SingularWarpingSystem): "axial root-find: could not bracket the target force".
+// Errors: UnsupportedOperation "target n is not a number" and the refusal of the section's
+// steel (ConcreteSection::check_steel), before any integration; SingularWarpingSystem "axial
+// root-find: could not bracket the target force".
 Result<double> solve_axial_inner(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
                                  double chi_x, double chi_y, double n_target);
 

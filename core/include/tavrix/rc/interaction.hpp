@@ -78,6 +78,9 @@ std::size_t orientation_count(std::uint64_t n_points) noexcept;
 double orientation(std::size_t k, std::size_t count) noexcept;
 
 // The ultimate moments (m_x, m_y) at orientation k, or nothing where ultimate bending fails.
+// They are the moments about the section's local origin moved to the coordinate origin by
+// the diagram's n: the small axial residual that the ultimate plane leaves is not multiplied by
+// the distance of a section drawn far from the coordinate origin.
 using DiagramPoint = std::optional<std::pair<double, double>>;
 DiagramPoint diagram_point(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
                            double n, std::size_t k, std::size_t count, monomial::Workspace& ws);
@@ -91,8 +94,9 @@ BiaxialDiagram assemble(double n, std::span<const DiagramPoint> points);
 // orientations are left out and the points gathered in orientation order, so the diagram does
 // not depend on the number of workers.
 //
-// Error: UnsupportedOperation "n_points <count> exceeds the supported maximum 1000000" for an
-// absurd count, refused before anything is allocated; nothing else fails.
+// Errors (UnsupportedOperation), before anything is allocated: "n_points <count> exceeds the
+// supported maximum 1000000" for an absurd count; "target n is not a number"; the refusal of
+// the section's steel (ConcreteSection::check_steel). Nothing else fails.
 Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64_t n_points,
                                      std::optional<std::span<const ResolvedTendon>> tendons, double n);
 

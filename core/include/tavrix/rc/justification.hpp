@@ -77,10 +77,13 @@ struct JustificationResult {
 // and no tendon, also w_k / w_max (w_max from the first bar's card, else its exposure class,
 // else params.w_max). delta_m = M (1 - 1 / ratio), -M at ratio 0, +inf otherwise.
 //
-// Errors: those of combine, then the first in combination order of a service or crack-geometry
-// error and the n_points bound (UnsupportedOperation "n_points <count> exceeds the supported
-// maximum 1000000", met at the first ULS combination: a set without one never fails on it),
-// unchanged; nothing is returned for the other combinations. The diagrams are built a bounded
+// Errors: before anything is combined, "action '<name>' <component> is not a number" for the
+// first action of the set, in order, with a NaN effort (UnsupportedOperation, the name being
+// the label or the nature letter), then the refusal of the section's steel
+// (ConcreteSection::check_steel); those of combine; then the first in combination order of a
+// service or crack-geometry error and the n_points bound (UnsupportedOperation "n_points
+// <count> exceeds the supported maximum 1000000", met at the first ULS combination: a set
+// without one never fails on it), unchanged; nothing is returned for the other combinations. The diagrams are built a bounded
 // batch at a time, so the memory held does not grow with the number of combinations.
 Result<JustificationResult> justify_inner(const ConcreteSection& section, const Sollicitation& sollicitation,
                                           const JustifyOptions& options, const std::optional<PrestressInput>& prestress);
@@ -89,7 +92,8 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
 // hyperstatic remainder total - isostatic, and the justification of a copy of the set to which
 // one pre-weighted "P_hyper" action (nature P, rho 0) per distinct (situation, limit state) of
 // its actions is appended, unless the remainder is exactly (0, 0, 0). The caller's set is not
-// changed.
+// changed. The section's steel is checked (ConcreteSection::check_steel) before the state is
+// resolved; then the errors of justify_inner.
 Result<std::pair<JustificationResult, PrestressDecomposition>> justify_total_prestress(
     const ConcreteSection& section, const Sollicitation& sollicitation, const PrestressState& state,
     const Reconciliation& reconciliation, const PrestressAction& total, const JustifyOptions& options);

@@ -4,8 +4,8 @@
 //
 // Units: mm, mm2, mm4; coordinates are the section's own drawing coordinates. The record is
 // filled without validation: contours open or closed and in either orientation, holes
-// anywhere, areas and zone indices as supplied. Every measure and integral makes a ring
-// counter-clockwise on a working copy first, so orientation never changes a result. Bars and
+// anywhere, areas and zone indices as supplied. Every measure and integral counts a ring
+// counter-clockwise, whatever its own orientation, so orientation never changes a result. Bars and
 // tendons are only ever appended: an index, once valid, keeps naming the same bar.
 #pragma once
 
@@ -71,26 +71,6 @@ struct SectionProperties {
     double i_xy = 0.0;
 };
 
-// Area and moments of one ring about the coordinate origin: a = int dA, s_x = int x,
-// s_y = int y, i_x0 = int y^2, i_y0 = int x^2, i_xy0 = int xy.
-struct RingMoments {
-    double a = 0.0;
-    double s_x = 0.0;
-    double s_y = 0.0;
-    double i_x0 = 0.0;
-    double i_y0 = 0.0;
-    double i_xy0 = 0.0;
-};
-
-// Twice the signed area of the ring as supplied, closing edge included: negative for a
-// clockwise ring, which every measure and integral reverses on its copy.
-double shoelace_sum(std::span<const Point> ring);
-
-// The moments of `ring` made counter-clockwise first (a clockwise ring is reversed on a copy),
-// closing edge included; all zero for an empty ring. A ring of fewer than three vertices has
-// no area and gives zeros.
-RingMoments ring_raw(std::span<const Point> ring);
-
 struct ConcreteSection {
     material::ConcreteMaterial concrete;  // base concrete of the outer contour
     SectionType section_type;
@@ -115,14 +95,36 @@ struct ConcreteSection {
     double steel_area() const noexcept;
     double tendon_area() const noexcept;
 
+    // Building in place: every item is appended as given, with its own copy of its material.
+    void add_bar(double x, double y, double area, const material::SteelMaterial& steel, bool confined);
+    void add_hole(std::vector<Point> hole);
+    void add_region(std::vector<Point> polygon, const material::ConcreteMaterial& region_material);
+
     // One bar per position, in order, each with its own copy of `steel`.
     void add_bar_array(std::span<const Point> positions, double area, const material::SteelMaterial& steel,
                        bool confined);
 
+    // One tendon. A duct diameter that is not above 0 (NaN included) is stored as 0: no duct,
+    // the net section deducts the strand.
+    void add_tendon(double x, double y, double area, const material::StrandMaterial& strand, Bond bond,
+                    double alpha_y, double alpha_z, double duct_dia);
+
     // One tendon per position, in order, each with its own copy of `strand`, direction
-    // components 0 and no duct.
+    // components 0 and the duct as add_tendon stores it.
     void add_tendon_array(std::span<const Point> positions, double area, const material::StrandMaterial& strand,
-                          Bond bond);
+                          Bond bond, double duct_dia = 0.0);
+
+    // The duct diameter of tendon `index` as given (a value <= 0 restores the strand
+    // deduction); an index past the last tendon changes nothing.
+    void set_duct_dia(std::uint64_t index, double dia);
+    // The duct diameter of every tendon, as given.
+    void set_all_duct_dia(double dia);
+
+    // The section type: a pile with its casting factor k3 and reduced strength fck_star, a box
+    // girder, or normal. Only the kind changes in the last two: the pile numbers stay.
+    void set_pile(double k3, double fck_star);
+    void set_caisson();
+    void set_normal();
 
     // A zone of the given bar indices, no control points.
     void add_zone(std::string name, std::vector<std::size_t> bar_indices, bool dimensionable);
@@ -134,6 +136,24 @@ struct ConcreteSection {
 
     // A deep copy (every field is a value, so this is the copy constructor).
     ConcreteSection clone() const { return *this; }
+
+    // The origin about which the properties are summed and the equilibrium is solved:
+    // local_origin of the outer contour's box, so that a section drawn far from the coordinate
+    // origin keeps its digits, and the coordinate origin itself for a section drawn near it.
+    Point local_origin() const;
+
+    // A copy with every position moved by (dx, dy): contours, holes, regions, bars, tendons and
+    // zone control points. Moved by minus its local origin, every point of the outer
+    // contour's box moves exactly.
+    ConcreteSection translated(double dx, double dy) const;
+
+    // The refusal of steel that no analysis can integrate, asked by every analysis that reads
+    // the bars or tendons (storing checks nothing): UnsupportedOperation "bar {} has an area
+    // that is not a finite number", "bar {} has a position that is not a finite number", then
+    // "tendon {} has an area ...", "... a position ..." and "tendon {} has a duct diameter that
+    // is not a finite number", for the first such bar in order, else the first such tendon,
+    // indices counting from 0.
+    Result<void> check_steel() const;
 
     // The whole section from a half or a quarter drawn against the coordinate axes, reflected
     // by the mirror steps of `symmetry` (defined with the other symmetry code):

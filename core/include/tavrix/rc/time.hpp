@@ -36,6 +36,13 @@ struct TimeDependent {
     CementClass cement = CementClass::N;
     SilicaModel silica = SilicaModel::Normal;
 
+    // The model whose notional size is 2 r_m for a mean radius r_m, or 2 A_c / u for a concrete
+    // area A_c and a drying perimeter u. Nothing is checked: u = 0 gives an infinite size.
+    static TimeDependent from_mean_radius(double f_ck, double rh, double rayon_moyen, CementClass cement,
+                                          SilicaModel silica) noexcept;
+    static TimeDependent from_area_perimeter(double f_ck, double rh, double area, double perimeter,
+                                             CementClass cement, SilicaModel silica) noexcept;
+
     // phi(t, t0) for loading at age t0; 0 when t <= t0. Never fails: no input is checked.
     double creep_coefficient(double t, double t0) const noexcept;
 

@@ -10,6 +10,7 @@
 // diagram calls it from many pool workers at once on one section.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -29,6 +30,9 @@ struct UltimateResult {
     double m_y = 0.0;  // int sigma x about the origin, N.mm
     StrainPlane plane;  // the final plane in the section's own coordinates
     Pivot pivot = Pivot::B;
+
+    // The resisting moment |(m_x, m_y)|, N.mm.
+    double m_rd() const noexcept { return std::hypot(m_x, m_y); }
 };
 
 namespace ultimate {
@@ -50,7 +54,10 @@ PivotStrains law_pivot_strains(const material::ConcreteMaterial& concrete);
 // strain, but their positions still count in the extents and the effective depth. A caller
 // that solves repeatedly on one thread may pass its integration workspace.
 //
-// Errors: DegeneratePolygon "zero-depth section" when the rotated depth is not positive;
+// Errors: UnsupportedOperation "target n is not a number" (check_axial), then the refusal of
+// the section's steel (ConcreteSection::check_steel), both before anything is computed;
+// DegeneratePolygon "zero-depth section" when the rotated depth is not positive (an orientation
+// that is not a number among them);
 // SingularWarpingSystem "ultimate bending: axial force outside the section capacity" when no
 // plane of domain C reaches n (beyond the squash load, or a tension beyond domain B's reach).
 Result<UltimateResult> ultimate_bending_inner(const ConcreteSection& section,

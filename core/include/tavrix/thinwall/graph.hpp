@@ -61,10 +61,16 @@ public:
     double wall_length(std::size_t w) const { return lengths_[w]; }
     // Whether wall w counts as uniform: max(t_a, t_b) * kWallEpsilon >= |t_b - t_a|.
     bool is_uniform(std::size_t w) const;
-    // Integral of ds / e over wall w: L / t_a when uniform, else ln(t_b / t_a) L / (t_b - t_a).
+    // Integral of ds / e over wall w: L / t_a when uniform, else ln(t_b / t_a) L / (t_b - t_a),
+    // written as (L / t) log1p(d) / d from the thinner end t with d = |t_b - t_a| / t, so that
+    // a taper of a few ulps gives the uniform value to rounding.
     double wall_s(std::size_t w) const;
+    // The same integral from the start node to arc length s (0 <= s <= L): s / t_a when
+    // uniform, else that of the part of the wall from t_a to e(s).
+    double wall_s_to(std::size_t w, double s) const;
     // Integral of e^3 / 3 ds over wall w (mm^4), its open-section torsion constant: t_a^3 L / 3
-    // when uniform, else (t_b^4 - t_a^4) L / (12 (t_b - t_a)).
+    // when uniform, else (t_a + t_b)(t_a^2 + t_b^2) L / 12 (the difference of fourth powers
+    // over t_b - t_a, divided out).
     double wall_k0(std::size_t w) const;
     // L (t_a + t_b) / 2, mm^2.
     double wall_area(std::size_t w) const;
@@ -107,8 +113,9 @@ std::vector<double> stations(double length, std::size_t n);
 inline constexpr std::size_t kMaxWallStations = 10'000'000;
 Result<void> check_wall_stations(const char* name, std::size_t n, std::size_t walls);
 
-// The thin-wall solves are dense (one unknown per node for the torsion, per wall and node for
-// the shear flow): a graph whose walls + nodes - 1 exceed this is refused with
+// The thin-wall solves are dense (one unknown per closed cell for the torsion and the warping
+// shear, per wall and node for the shear flow): a graph whose walls + nodes - 1 exceed this is
+// refused with
 // UnsupportedOperation "wall-graph unknowns <n> exceeds the supported maximum 4000" before
 // anything is allocated (at that size one solve takes seconds and 128 MB).
 inline constexpr std::size_t kMaxDenseUnknowns = 4000;

@@ -92,7 +92,9 @@ struct ShearField {
 
 // The shear field of a graph; `torsion`, when given, is the graph's uniform torsion (otherwise
 // it is solved here, after the closing constants). Both statical loadings share one
-// saddle-point elimination (walls + nodes - 1 unknowns). Errors, unchanged and in this order:
+// saddle-point elimination (walls + nodes - 1 unknowns), scaled by the square roots of the
+// walls' flexibilities (ds / e) so that slender walls (t / L down to 1e-6) do not make it
+// singular. Errors, unchanged and in this order:
 // the dense solve's own (SingularWarpingSystem), then those of the uniform torsion.
 Result<ShearField> solve_shear(const WallGraph& graph);
 Result<ShearField> solve_shear(const WallGraph& graph, const UniformTorsion& torsion);

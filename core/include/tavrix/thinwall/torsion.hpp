@@ -22,15 +22,17 @@ struct UniformTorsion {
     double k = 0.0;   // total torsion constant, mm^4
 };
 
-// The least-energy wall flows that satisfy continuity at every node and carry a unit torque
-// together with the open-wall torque, solved on the graph moved to its mid-point centroid and
-// scaled to unit size (one dense solve of one row per node). k * phi is the flow of a unit
-// twist with unit shear modulus.
+// k0 in closed form (the sum of the walls' integrals of e^3 / 3); the closed cells by
+// Bredt-Batho on the cycle space of the graph, one circulation per independent cell (one dense
+// solve of one row per cell, lever arms taken on the graph moved to its mid-point centroid and
+// scaled to unit size): a tree has no cell, k1 = 0 and every flow 0 exactly, whatever the
+// slenderness of its walls. k * phi is the flow of a unit twist with unit shear modulus.
 //
 // Errors (SingularWarpingSystem): the dense solve's own ("dense system is numerically
-// singular"), and "uniform torsion: degenerate twist (eta ~ 0)" when the twist unknown comes
-// out zero or not finite (a node coordinate that is not finite, for instance);
-// UnsupportedOperation from check_dense_size for a graph too large for the dense solve.
+// singular"), and "uniform torsion: degenerate twist (eta ~ 0)" when k, minus the inverse of the
+// twist of a unit torque, comes out zero or not finite (a node coordinate that is not finite,
+// for instance); UnsupportedOperation from check_dense_size for a graph too large for the dense
+// solves of the thin-wall analysis.
 Result<UniformTorsion> uniform_torsion(const WallGraph& graph);
 
 }  // namespace tavrix::thinwall

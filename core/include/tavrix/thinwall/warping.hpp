@@ -2,9 +2,9 @@
 // its ends: twist, twist rate, bimoment, warping torque and warping-intensity rate along the
 // member, in closed form. Closed profiles use the Benscoter reduction (the warping intensity
 // chi' differs from the twist rate theta'); the governing equation B chi'''' - GK chi'' = m_z
-// is solved with the reduced stiffness. From the solved member, the secondary (warping) and
-// total mid-fibre torsion shear stress of every wall at one station. Units: mm, N, N.mm, MPa,
-// rad.
+// is solved with the reduced stiffness. From the solved member, the secondary (warping) shear
+// stress by equilibrium and the total mid-fibre torsion shear stress of every wall at one
+// station. Units: mm, N, N.mm, MPa, rad.
 #pragma once
 
 #include <cstddef>
@@ -47,16 +47,26 @@ struct WarpingField {
     std::vector<double> bimoment;     // B = E I* chi'', N.mm^2
     std::vector<double> t3;           // warping torque -dB/dx, N.mm
     std::vector<double> chi_prime;    // warping-intensity rate, rad/mm (theta' when k = 1)
-    double a = 0.0;                   // decay constant lambda, 1/mm
+    double a = 0.0;                   // decay constant lambda, 1/mm (infinite for a section that does not warp)
     double k = 1.0;                   // Benscoter factor 1 - K/Ic (1 for an open profile)
-    double i_omega_eff = 0.0;         // I* = EI / E_ref, mm^6
+    double i_omega_eff = 0.0;         // I* = EI / E_ref, mm^6 (0 for a section that does not warp)
 
     // Per wall, in wall order, the torsion shear stress at member station `station` (within
-    // the field's stations: the caller's check) along the effective stations of `n_wall`:
-    // secondary (rho - psi/e) G chi' n_w, or with `total` that minus G rho theta'. rho is the
-    // wall line's signed distance from the pole (exact centroid plus shear centre), psi = k phi
-    // the unit-twist flow, n_w = E_w / e_ref for a wall with a material (1 otherwise), G the
-    // reference shear modulus e_ref / (2 (1 + nu_ref)) for every wall.
+    // the field's stations: the caller's check) along the effective stations of `n_wall`.
+    //
+    // Secondary: the warping shear by equilibrium, q / e with q = -t3 (q0 + Q(s)) / I: Q(s) the
+    // integral of n_w omega e ds from the wall's start node, omega the section's sectorial
+    // coordinate (n_w = E_w / e_ref for a wall with a material, 1 otherwise), q0 the closing
+    // flows that meet at every node and, on closed cells, twist nothing. omega and I are those
+    // of the modulus-weighted section: omega's constant and linear parts in x and y under the
+    // weights n_w e are taken off, and I is the weighted integral of its square (for a
+    // homogeneous section the principal coordinate and i_omega, to rounding). The flows then
+    // carry t3 about the shear centre (counter-clockwise positive) and no net force. A section
+    // that does not warp (i_omega_eff 0) has none: its secondary stress is 0 on every wall.
+    //
+    // With `total`: that plus the St-Venant mid-fibre stress of the torque G K theta' = T - t3,
+    // phi G K theta' / e (the Bredt flows of the closed cells, as the shear stress of a twisting
+    // moment alone gives them; nothing on open walls), G = e_ref / (2 (1 + nu_ref)).
     std::vector<WallStress> torsion_shear(std::size_t station, const WallGraph& graph, const ThinWallResults& results,
                                           std::size_t n_wall, double e_ref, double nu_ref, bool total) const;
 };
@@ -64,13 +74,19 @@ struct WarpingField {
 // The member response at the effective stations of `n` (both ends below 3) between the two
 // end conditions, for the reference material's E and nu (G = E / (2 (1 + nu))).
 //
+// A section whose warping constant is zero to rounding (i_omega at most 1e-12 Ip^2 / A, Ip the
+// centroidal polar moment: an angle, a tee, a cross) does not warp: it carries the whole torque
+// by uniform torsion, G K theta' the internal torque at every station, the ends included, with
+// bimoment, t3 and i_omega_eff 0, chi' = theta' and `a` infinite.
+//
 // Errors, in this order: both ends Free, UnsupportedOperation "member warping needs at least
 // one rotation-restrained end (clamped or forked); Free + Free is a rigid-body mechanism";
-// G K or E I* zero, negative or not finite, SingularWarpingSystem "member warping:
-// non-positive or non-finite G*K or E*I_omega"; a closed profile (k1 > 1e-6 K and Ic > 0)
-// whose 1 - K/Ic is not positive, SingularWarpingSystem "member warping: degenerate Benscoter
-// reduction (K >= Ic; section does not warp)"; the 4 x 4 boundary solve's own. The length is
-// not checked.
+// G K zero, negative or not finite, or else E I* (E for a section that does not warp),
+// SingularWarpingSystem "member warping: non-positive or non-finite G*K or E*I_omega" (a
+// section on one straight line has a NaN warping constant and fails here); a closed profile
+// (k1 > 1e-6 K and Ic > 0) whose 1 - K/Ic is not positive, SingularWarpingSystem "member
+// warping: degenerate Benscoter reduction (K >= Ic; section does not warp)"; the boundary
+// solve's own (4 x 4, or 2 x 2 for a section that does not warp). The length is not checked.
 Result<WarpingField> solve_member(const WallGraph& graph, const ThinWallResults& results,
                                   const material::Material& material, const MemberLoad& load, EndCondition left,
                                   double length, EndCondition right, std::size_t n);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "tavrix/io/dxf.hpp"
+#include "tavrix/planar.hpp"
 
 namespace tavrix::io::dxf {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 using Piece = std::vector<Point>;
 
 // Euclidean; a NaN distance or tolerance never meets.
-bool meet(Point a, Point b, double tol) { return std::hypot(a.x - b.x, a.y - b.y) <= tol; }
+bool meet(Point a, Point b, double tol) { return planar::distance(a, b) <= tol; }
 
 }  // namespace
 

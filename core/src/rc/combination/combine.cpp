@@ -26,8 +26,6 @@ Triple add_scaled(const Triple& base, double factor, const Triple& t) {
     return {base[0] + factor * t[0], base[1] + factor * t[1], base[2] + factor * t[2]};
 }
 
-std::string_view name_of(const Action& a) { return a.label.empty() ? nature_letter(a.nature) : a.label; }
-
 // A persistent or transient situation combines at the durable ULS and the SLS; an accidental
 // or seismic one at the accidental ULS only.
 bool is_active(Situation situation, const LimitState& limit_state) {
@@ -130,7 +128,7 @@ Size stage_size(const std::vector<Weighted>& list, std::uint64_t joint) {
     for (const Weighted& w : list)
         for (std::size_t v = 0; v < w.count; ++v) {
             ++s.count;  // at most twice a vector's length: no overflow
-            s.label_bytes = sat_add(s.label_bytes, joint + name_of(*w.action).size() + w.variants[v].tag.size());
+            s.label_bytes = sat_add(s.label_bytes, joint + w.action->name().size() + w.variants[v].tag.size());
         }
     return s;
 }
@@ -145,7 +143,7 @@ Size group_size(const GroupPlan& plan) {
                  sat_add(sat_mul(bases.label_bytes, p.count), sat_mul(bases.count, p.label_bytes))};
     }
     std::uint64_t q_bytes = 0;
-    for (const Scaled& q : plan.q) q_bytes = sat_add(q_bytes, 1 + name_of(*q.action).size());
+    for (const Scaled& q : plan.q) q_bytes = sat_add(q_bytes, 1 + q.action->name().size());
     const std::uint64_t per_base = std::uint64_t{plan.q.size()} + 1;
     return {sat_mul(bases.count, per_base),
             sat_add(sat_mul(bases.label_bytes, per_base), sat_mul(bases.count, q_bytes))};
@@ -162,7 +160,7 @@ void emit_group(const GroupPlan& plan, std::vector<CombinedAction>& out) {
     std::vector<Base> bases;
     for (const Weighted& g : plan.g)
         for (std::size_t v = 0; v < g.count; ++v) {
-            std::string label(name_of(*g.action));
+            std::string label(g.action->name());
             label += g.variants[v].tag;
             bases.push_back(Base{std::move(label), scaled(g.variants[v].factor, triple_of(*g.action)), 0.0});
         }
@@ -173,7 +171,7 @@ void emit_group(const GroupPlan& plan, std::vector<CombinedAction>& out) {
                 for (std::size_t v = 0; v < p.count; ++v) {
                     std::string label = base.label;
                     label += '+';
-                    label += name_of(*p.action);
+                    label += p.action->name();
                     label += p.variants[v].tag;
                     const Triple target = add_scaled(base.target, p.variants[v].factor, triple_of(*p.action));
                     with_p.push_back(Base{std::move(label), target, p.action->rho});
@@ -187,7 +185,7 @@ void emit_group(const GroupPlan& plan, std::vector<CombinedAction>& out) {
             const CombinedAction& b = out[at];
             std::string label = b.label;
             label += '+';
-            label += name_of(*q.action);
+            label += q.action->name();
             const Triple target = add_scaled(b.target, q.factor, triple_of(*q.action));
             CombinedAction c{std::move(label), target, b.rho, group.limit_state, group.situation};
             out.push_back(std::move(c));
@@ -196,6 +194,8 @@ void emit_group(const GroupPlan& plan, std::vector<CombinedAction>& out) {
 }
 
 }  // namespace
+
+std::string_view Action::name() const noexcept { return label.empty() ? nature_letter(nature) : label; }
 
 Result<std::vector<CombinedAction>> Sollicitation::combine() const {
     const std::vector<Group> groups = groups_of(actions);

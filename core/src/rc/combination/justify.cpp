@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "tavrix/rc/ec2/justify.hpp"
+#include "tavrix/rc/efforts.hpp"
 #include "tavrix/rc/equilibrium.hpp"
 #include "tavrix/rc/justification.hpp"
 #include "tavrix/user_count.hpp"
@@ -146,6 +147,14 @@ Result<EffortVerdict> sls_verdict(const ConcreteSection& s, const Job& job, cons
 
 Result<JustificationResult> justify_inner(const ConcreteSection& section, const Sollicitation& sollicitation,
                                           const JustifyOptions& options, const std::optional<PrestressInput>& prestress) {
+    // A combination that is not a number would be measured against a diagram at another axial
+    // force, or fail only its equilibrium: an action with such an effort, and steel no analysis
+    // can integrate, are refused before anything is combined.
+    for (const Action& a : sollicitation.actions) {
+        auto ok = check_effort({a.n, a.m_y, a.m_x}, "action '" + std::string(a.name()) + "'");
+        if (!ok) return std::unexpected(std::move(ok.error()));
+    }
+    if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
     auto combined = sollicitation.combine();
     if (!combined) return std::unexpected(std::move(combined.error()));
     const std::vector<CombinedAction>& combos = *combined;
@@ -269,6 +278,7 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
 Result<std::pair<JustificationResult, PrestressDecomposition>> justify_total_prestress(
     const ConcreteSection& section, const Sollicitation& sollicitation, const PrestressState& state,
     const Reconciliation& reconciliation, const PrestressAction& total, const JustifyOptions& options) {
+    if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
     const std::vector<ResolvedTendon> resolved = resolve(section, state);
     const PrestressDecomposition split = decompose_total_prestress(section, resolved, total);
     const PrestressAction& hyper = split.hyperstatic;

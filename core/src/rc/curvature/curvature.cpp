@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tavrix/rc/efforts.hpp"
 #include "tavrix/rc/equilibrium.hpp"
 #include "tavrix/user_count.hpp"
 
@@ -79,11 +80,9 @@ Result<MomentCurvature> moment_curvature_inner(const ConcreteSection& section, s
                                                std::optional<std::span<const ResolvedTendon>> tendons, double theta,
                                                double n) {
     if (auto ok = check_steps(steps); !ok) return std::unexpected(std::move(ok.error()));
-    // No plane carries an axial force that is not a number. The axial search would still stop
-    // at the end of its bracket and hand back a plane that is no equilibrium, drawing a curve of
-    // finite, meaningless moments; the curve is refused as unbracketed instead.
-    if (std::isnan(n))
-        return fail(ErrorKind::SingularWarpingSystem, "axial root-find: could not bracket the target force");
+    // No plane carries an axial force that is not a number: the axial search would stop at the
+    // end of its bracket and draw a curve of finite, meaningless moments.
+    if (auto ok = check_axial(n); !ok) return std::unexpected(std::move(ok.error()));
     MomentCurvature curve;
     curve.n = n;
     curve.kappa_ult = std::hypot(ultimate.plane.chi_x, ultimate.plane.chi_y);

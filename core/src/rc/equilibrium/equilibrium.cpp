@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tavrix/linalg.hpp"
+#include "tavrix/rc/efforts.hpp"
 
 namespace tavrix::rc::equilibrium {
 
@@ -17,9 +18,11 @@ Scales solver_scales(const ConcreteSection& s) {
     return {std::fmax(1.0, width * height * s.concrete.f_cd), std::fmax(std::fmax(width, height), 1.0)};
 }
 
-Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const std::array<double, 3>& target,
-                                        const StrainPlane& start,
-                                        std::optional<std::span<const ResolvedTendon>> tendons) {
+namespace {
+
+// The Newton iterations about the coordinate origin of `s`.
+Result<PlaneSolution> newton(const ConcreteSection& s, const std::array<double, 3>& target, const StrainPlane& start,
+                             std::optional<std::span<const ResolvedTendon>> tendons) {
     constexpr std::uint32_t kMaxUpdates = 100;
     const Scales sc = solver_scales(s);
     const double tol_n = (std::fabs(target[0]) + sc.force) * 1e-9;
@@ -46,8 +49,34 @@ Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const std::arr
     }
 }
 
+}  // namespace
+
+Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const std::array<double, 3>& target,
+                                        const StrainPlane& start,
+                                        std::optional<std::span<const ResolvedTendon>> tendons) {
+    if (auto ok = check_effort(target); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = s.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
+    // Solved about the section's local origin. About a coordinate origin far from the section,
+    // the stiffness couples the force to the moments by the distance and its square, and the
+    // Newton system loses its digits (or is refused as singular), while the tolerances of the
+    // moments grow with n times the distance and pass planes that are off.
+    const Point o = s.local_origin();
+    if (o.x == 0.0 && o.y == 0.0) return newton(s, target, start, tendons);
+    const std::array<double, 3> local_target{target[0], target[1] - target[0] * o.x, target[2] - target[0] * o.y};
+    const StrainPlane local_start{start.at(o.x, o.y), start.chi_x, start.chi_y};
+    auto solution = newton(s.translated(-o.x, -o.y), local_target, local_start, tendons);
+    if (!solution) return solution;
+    StrainPlane& p = solution->plane;
+    p.eps0 = p.eps0 - p.chi_x * o.x - p.chi_y * o.y;
+    auto& f = solution->forces;
+    f = {f[0], f[1] + f[0] * o.x, f[2] + f[0] * o.y};
+    return solution;
+}
+
 Result<double> solve_axial_inner(const ConcreteSection& s, std::optional<std::span<const ResolvedTendon>> tendons,
                                  double chi_x, double chi_y, double n_target) {
+    if (auto ok = check_axial(n_target); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = s.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
     monomial::Workspace ws;
     const auto f = [&](double e) {
         return monomial::integrate_prestressed(s, {e, chi_x, chi_y}, tendons, ws).n - n_target;

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "tavrix/format.hpp"
+#include "tavrix/rc/efforts.hpp"
 #include "tavrix/rc/interaction.hpp"
 #include "tavrix/rc/ultimate.hpp"
 #include "tavrix/user_count.hpp"
@@ -150,7 +151,10 @@ DiagramPoint diagram_point(const ConcreteSection& section, std::optional<std::sp
                            double n, std::size_t k, std::size_t count, monomial::Workspace& ws) {
     const auto u = ultimate::ultimate_bending_inner(section, tendons, orientation(k, count), n, &ws);
     if (!u) return std::nullopt;
-    return std::pair{u->m_x, u->m_y};
+    const Point o = section.local_origin();
+    if (o.x == 0.0 && o.y == 0.0) return std::pair{u->m_x, u->m_y};
+    const double residual = u->n - n;
+    return std::pair{u->m_x - residual * o.y, u->m_y - residual * o.x};
 }
 
 BiaxialDiagram assemble(double n, std::span<const DiagramPoint> points) {
@@ -167,6 +171,9 @@ BiaxialDiagram assemble(double n, std::span<const DiagramPoint> points) {
 Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64_t n_points,
                                      std::optional<std::span<const ResolvedTendon>> tendons, double n) {
     if (auto ok = check_user_count("n_points", n_points); !ok) return std::unexpected(std::move(ok.error()));
+    // Every orientation would fail alike and be left out: refused once, before the sweep.
+    if (auto ok = check_axial(n); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
     const std::size_t count = orientation_count(n_points);
     // One slot per orientation: each worker fills its own, and the points are read back in
     // orientation order, so the diagram is the same for any number of workers.

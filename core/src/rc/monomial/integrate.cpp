@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <limits>
 
+#include "tavrix/planar.hpp"
+
 namespace tavrix::rc::monomial {
 namespace {
 
@@ -170,18 +172,6 @@ void band_cuts(double e_min, double e_max, const ConcreteMaterial& concrete, std
     std::sort(cuts.begin(), cuts.end());
 }
 
-// Shoelace point-in-polygon test: an odd number of edges crossed to the right of the point.
-bool contains(std::span<const Point> ring, const Point& p) {
-    bool inside = false;
-    const std::size_t n = ring.size();
-    for (std::size_t k = 0, j = n - 1; k < n; j = k++) {
-        const Point& qk = ring[k];
-        const Point& qj = ring[j];
-        if ((p.y < qk.y) != (p.y < qj.y) && p.x < qk.x + (p.y - qk.y) * (qj.x - qk.x) / (qj.y - qk.y)) inside = !inside;
-    }
-    return inside;
-}
-
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // The region of smallest |area| (the earlier one on a tie) among those of at least three
@@ -193,8 +183,9 @@ std::size_t container_of(std::span<const Point> ring, const std::vector<Concrete
     for (std::size_t q = 0; q < regions.size(); ++q) {
         const auto& poly = regions[q].polygon;
         if (q == self || poly.size() < 3) continue;
-        if (!std::all_of(ring.begin(), ring.end(), [&](const Point& p) { return contains(poly, p); })) continue;
-        const double area = std::fabs(shoelace_sum(poly));
+        if (!std::all_of(ring.begin(), ring.end(), [&](const Point& p) { return planar::odd_crossings(p, poly); }))
+            continue;
+        const double area = std::fabs(planar::signed_area(poly));
         if (best == kNone || area < best_area) {
             best = q;
             best_area = area;
@@ -229,7 +220,7 @@ void integrate_ring(std::span<const Point> input, const StrainPlane& plane, cons
     const std::size_t n = input.size();
     // Fewer than three vertices enclose nothing, whatever a clip would make of them.
     if (n < 3) return;
-    const bool reverse = shoelace_sum(input) < 0.0;
+    const bool reverse = planar::signed_area(input) < 0.0;
     ws.ring.resize(n);
     double e_min = kInf, e_max = -kInf;
     bool any_nan = false;

@@ -122,6 +122,16 @@ CementConstants cement_constants(CementClass cement) noexcept {
     return {0.0, 660.0, 0.12, 0.25};
 }
 
+TimeDependent TimeDependent::from_mean_radius(double f_ck, double rh, double rayon_moyen, CementClass cement,
+                                              SilicaModel silica) noexcept {
+    return TimeDependent{f_ck, rh, 2.0 * rayon_moyen, cement, silica};
+}
+
+TimeDependent TimeDependent::from_area_perimeter(double f_ck, double rh, double area, double perimeter,
+                                                 CementClass cement, SilicaModel silica) noexcept {
+    return TimeDependent{f_ck, rh, 2.0 * area / perimeter, cement, silica};
+}
+
 double TimeDependent::creep_coefficient(double t, double t0) const noexcept {
     if (t <= t0) return 0.0;
     return silica == SilicaModel::Normal ? creep_normal(*this, t, t0) : creep_high_strength(*this, t, t0);

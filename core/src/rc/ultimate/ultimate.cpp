@@ -6,6 +6,8 @@
 #include <tuple>
 #include <utility>
 
+#include "tavrix/rc/efforts.hpp"
+
 namespace tavrix::rc::ultimate {
 namespace {
 
@@ -108,6 +110,8 @@ PivotStrains law_pivot_strains(const material::ConcreteMaterial& c) {
 Result<UltimateResult> ultimate_bending_inner(const ConcreteSection& section,
                                               std::optional<std::span<const ResolvedTendon>> tendons, double theta,
                                               double n, monomial::Workspace* workspace) {
+    if (auto ok = check_axial(n); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
     const double sn = std::sin(theta), cs = std::cos(theta);
     const ConcreteSection r = rotated(section, sn, cs);
 

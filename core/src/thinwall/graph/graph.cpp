@@ -3,8 +3,10 @@
 #include <string>
 
 #include "tavrix/format.hpp"
+#include "tavrix/planar.hpp"
 #include "tavrix/thinwall/graph.hpp"
 #include "tavrix/user_count.hpp"
+#include "thinwall/taper.hpp"
 
 namespace tavrix::thinwall {
 namespace {
@@ -13,12 +15,10 @@ std::string wall_message(const char* pattern, std::size_t w) { return fill(patte
 
 bool positive_finite(double t) { return std::isfinite(t) && t > 0.0; }
 
-double distance(const Point& a, const Point& b) { return std::hypot(b.x - a.x, b.y - a.y); }
-
 // Every wall's length (the walls' node indices are within the list).
 std::vector<double> lengths_of(const std::vector<Point>& nodes, const std::vector<Wall>& walls) {
     std::vector<double> lengths(walls.size());
-    for (std::size_t w = 0; w < walls.size(); ++w) lengths[w] = distance(nodes[walls[w].a], nodes[walls[w].b]);
+    for (std::size_t w = 0; w < walls.size(); ++w) lengths[w] = planar::distance(nodes[walls[w].a], nodes[walls[w].b]);
     return lengths;
 }
 
@@ -36,7 +36,7 @@ Result<WallGraph> WallGraph::create(std::vector<Point> nodes, std::vector<Wall> 
         if (!positive_finite(wall.t_a) || !positive_finite(wall.t_b))
             return fail(ErrorKind::InvalidWallGraph,
                         wall_message("wall {} has non-positive or non-finite thickness", w));
-        lengths[w] = distance(nodes[wall.a], nodes[wall.b]);
+        lengths[w] = planar::distance(nodes[wall.a], nodes[wall.b]);
         // A NaN length passes: coordinates are not checked here (the torsion solve fails on them).
         if (lengths[w] <= kWallEpsilon)
             return fail(ErrorKind::InvalidWallGraph, wall_message("wall {} has near-zero length", w));
@@ -92,16 +92,20 @@ double WallGraph::wall_s(std::size_t w) const {
     const Wall& wall = walls_[w];
     const double l = wall_length(w);
     if (is_uniform(w)) return l / wall.t_a;
-    return std::log(wall.t_b / wall.t_a) * l / (wall.t_b - wall.t_a);
+    return reciprocal_integral(wall.t_a, wall.t_b, l);
+}
+
+double WallGraph::wall_s_to(std::size_t w, double s) const {
+    const Wall& wall = walls_[w];
+    if (is_uniform(w)) return s / wall.t_a;
+    return reciprocal_integral(wall.t_a, wall.t_a + (wall.t_b - wall.t_a) * s / wall_length(w), s);
 }
 
 double WallGraph::wall_k0(std::size_t w) const {
     const Wall& wall = walls_[w];
     const double l = wall_length(w);
     if (is_uniform(w)) return wall.t_a * wall.t_a * wall.t_a * l / 3.0;
-    const double a2 = wall.t_a * wall.t_a;
-    const double b2 = wall.t_b * wall.t_b;
-    return (b2 * b2 - a2 * a2) * l / (12.0 * (wall.t_b - wall.t_a));
+    return cube_integral(wall.t_a, wall.t_b, l);
 }
 
 double WallGraph::wall_area(std::size_t w) const {
@@ -123,12 +127,14 @@ Point WallGraph::centroid() const {
 }
 
 AreaMoments WallGraph::area_moments() const {
-    double area = 0.0, qx = 0.0, qy = 0.0, xx = 0.0, yy = 0.0, xy = 0.0;
+    // About a local origin near the nodes, so that a section drawn far away keeps its digits.
+    Bounds box = Bounds::none();
+    box.widen(nodes_);
+    planar::Moments m{local_origin(box)};
     for (std::size_t w = 0; w < walls_.size(); ++w) {
         const Wall& wall = walls_[w];
-        const Point& f = nodes_[wall.a];
-        const Point& pb = nodes_[wall.b];
-        const double gx = pb.x - f.x, gy = pb.y - f.y;
+        const Point f = nodes_[wall.a] - m.origin;
+        const Point g = nodes_[wall.b] - nodes_[wall.a];
         const double h = wall.t_a, d = wall.t_b - wall.t_a;
         const double l = wall_length(w);
         // The point at fraction u is f + u g with thickness h + u d; integrals over u times L.
@@ -137,22 +143,15 @@ AreaMoments WallGraph::area_moments() const {
             return l * (fc * fc * h + (fc * fc * d + 2.0 * fc * gc * h) / 2.0 + (2.0 * fc * gc * d + gc * gc * h) / 3.0 +
                         gc * gc * d / 4.0);
         };
-        area += l * (wall.t_a + wall.t_b) / 2.0;
-        qx += first(f.x, gx);
-        qy += first(f.y, gy);
-        xx += second(f.x, gx);
-        yy += second(f.y, gy);
-        xy += l * (f.x * f.y * h + (h * (f.x * gy + f.y * gx) + f.x * f.y * d) / 2.0 +
-                   (d * (f.x * gy + f.y * gx) + h * gx * gy) / 3.0 + gx * gy * d / 4.0);
+        m.a += l * (wall.t_a + wall.t_b) / 2.0;
+        m.s_x += first(f.x, g.x);
+        m.s_y += first(f.y, g.y);
+        m.i_yy += second(f.x, g.x);
+        m.i_xx += second(f.y, g.y);
+        m.i_xy += l * (f.x * f.y * h + (h * (f.x * g.y + f.y * g.x) + f.x * f.y * d) / 2.0 +
+                       (d * (f.x * g.y + f.y * g.x) + h * g.x * g.y) / 3.0 + g.x * g.y * d / 4.0);
     }
-    AreaMoments m;
-    m.area = area;
-    m.cx = qx / area;
-    m.cy = qy / area;
-    m.ixx_c = yy - area * m.cy * m.cy;
-    m.iyy_c = xx - area * m.cx * m.cx;
-    m.ixy_c = xy - area * m.cx * m.cy;
-    return m;
+    return m.about_centroid();
 }
 
 WallGraph WallGraph::normalised(Point origin, double factor) const {

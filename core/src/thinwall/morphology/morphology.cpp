@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -6,6 +5,7 @@
 #include <utility>
 
 #include "tavrix/format.hpp"
+#include "tavrix/planar.hpp"
 #include "tavrix/thinwall/morphology.hpp"
 
 namespace tavrix::thinwall {
@@ -13,22 +13,10 @@ namespace {
 
 std::string count(std::size_t n) { return std::to_string(n); }
 
-// Fixed-point with three decimals; NaN and infinities as the shared number format writes them.
-std::string three_decimals(double v) {
-    if (!std::isfinite(v)) return fmt_num(v);
-    char buf[400];
-    const auto end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 3).ptr;
-    return std::string(buf, end);
-}
-
 Result<WallGraph> refuse(std::string detail) { return fail(ErrorKind::InvalidWallGraph, std::move(detail)); }
 
 constexpr const char* kIndeterminate = "ligne moyenne indeterminee: ";
 
-Point mid(Point a, Point b) { return {(a.x + b.x) / 2.0, (a.y + b.y) / 2.0}; }
-double distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
-double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
-Point minus(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
 // The unit normal (-d_y, d_x) / |d|.
 Point normal(Point d, double length) { return {-d.y / length, d.x / length}; }
 
@@ -56,7 +44,7 @@ public:
         }
         origin_ = {box.xmin, box.ymin};
         // Cells no smaller than 2^-40 of the box keep every key well inside an int64.
-        cell_ = std::fmax(2.0 * tol, std::fmax(box.xmax - box.xmin, box.ymax - box.ymin) * 0x1p-40);
+        cell_ = std::fmax(2.0 * tol, planar::extent(box) * 0x1p-40);
         gridded_ = std::isfinite(tol) && std::isfinite(cell_) && cell_ > 0.0 && std::isfinite(origin_.x);
     }
 
@@ -66,7 +54,7 @@ public:
         std::size_t found = nodes_.size();
         if (!gridded_) {
             for (std::size_t i = 0; i < nodes_.size() && found == nodes_.size(); ++i)
-                if (distance(nodes_[i], p) <= tol_) found = i;
+                if (planar::distance(nodes_[i], p) <= tol_) found = i;
         } else if (std::isfinite(p.x) && std::isfinite(p.y)) {
             const auto [cx, cy] = key(p);
             for (std::int64_t dx = -1; dx <= 1; ++dx) {
@@ -74,7 +62,7 @@ public:
                     const auto it = cells_.find({cx + dx, cy + dy});
                     if (it == cells_.end()) continue;
                     for (std::size_t i : it->second)
-                        if (i < found && distance(nodes_[i], p) <= tol_) found = i;
+                        if (i < found && planar::distance(nodes_[i], p) <= tol_) found = i;
                 }
             }
         }
@@ -113,7 +101,7 @@ double morphology_tolerance(const std::vector<Point>& contour, double snap_tol) 
     // in a direction its extent is -inf, which the maxima pass over (an empty contour: 1e-6).
     Bounds box = Bounds::none();
     box.widen(contour);
-    return std::fmax(1.0, std::fmax(box.xmax - box.xmin, box.ymax - box.ymin)) * 1e-6;
+    return std::fmax(1.0, planar::extent(box)) * 1e-6;
 }
 
 Result<WallGraph> from_contour(std::vector<Point> contour, std::vector<std::array<std::size_t, 4>> branches,
@@ -128,17 +116,17 @@ Result<WallGraph> from_contour(std::vector<Point> contour, std::vector<std::arra
                 return refuse(fill("branch {} references contour point {} out of range", count(k), count(index)));
         const Point p = contour[branches[k][0]], q = contour[branches[k][1]];
         const Point r = contour[branches[k][2]], s = contour[branches[k][3]];
-        const Point a = mid(s, p), b = mid(q, r);
-        const double lm = distance(a, b), d1 = distance(p, q), d2 = distance(s, r);
+        const Point a = (s + p) / 2.0, b = (q + r) / 2.0;
+        const double lm = planar::distance(a, b), d1 = planar::distance(p, q), d2 = planar::distance(s, r);
         if (lm <= tol || d1 <= tol || d2 <= tol)
             return refuse(kIndeterminate + fill("branch {} is degenerate", count(k)));
         if (mismatched(d1, d2)) {
-            return refuse(kIndeterminate + fill("branch {} faces mismatched ({} vs {})", count(k), three_decimals(d1),
-                                                three_decimals(d2)));
+            return refuse(kIndeterminate + fill("branch {} faces mismatched ({} vs {})", count(k), fmt_fixed(d1, 3),
+                                                fmt_fixed(d2, 3)));
         }
-        const Point n = normal(minus(b, a), lm);
-        const double t_a = std::fabs(dot(n, minus(p, s)));
-        const double t_b = std::fabs(dot(n, minus(q, r)));
+        const Point n = normal(b - a, lm);
+        const double t_a = std::fabs(planar::dot(n, p - s));
+        const double t_b = std::fabs(planar::dot(n, q - r));
         if (t_a == 0.0 || t_b == 0.0) return refuse(kIndeterminate + fill("branch {} has zero thickness", count(k)));
         const std::size_t start = nodes.snap(a);
         const std::size_t end = nodes.snap(b);
@@ -162,11 +150,8 @@ Result<WallGraph> from_morphologie(const std::vector<Point>& contour, const Morp
             if (index >= contour.size())
                 return refuse(fill("noeud {} references contour point {} out of range", count(i), count(index)));
         Point sum;
-        for (std::size_t index : points) {
-            sum.x += contour[index].x;
-            sum.y += contour[index].y;
-        }
-        centre[i] = {sum.x / static_cast<double>(points.size()), sum.y / static_cast<double>(points.size())};
+        for (std::size_t index : points) sum = sum + contour[index];
+        centre[i] = sum / static_cast<double>(points.size());
     }
 
     // The middle of a noeud's points across the direction n (offset from its centroid along
@@ -178,7 +163,7 @@ Result<WallGraph> from_morphologie(const std::vector<Point>& contour, const Morp
         double lo = 0.0, hi = 0.0;
         bool first = true;
         for (std::size_t index : model.noeuds[noeud]) {
-            const double d = dot(minus(contour[index], centre[noeud]), n);
+            const double d = planar::dot(contour[index] - centre[noeud], n);
             if (first || d > hi) hi = d;
             if (first || d < lo) lo = d;
             first = false;
@@ -196,8 +181,8 @@ Result<WallGraph> from_morphologie(const std::vector<Point>& contour, const Morp
         if (a >= model.noeuds.size() || b >= model.noeuds.size())
             return refuse(fill("branche {} references noeud {} out of range", count(v), count(std::max(a, b))));
         if (a == b) return refuse(fill("branche {} is a self-loop (noeud {} to itself)", count(v), count(a)));
-        const Point h = minus(centre[b], centre[a]);
-        const double hl = std::hypot(h.x, h.y);
+        const Point h = centre[b] - centre[a];
+        const double hl = planar::length(h);
         if (hl <= tol) return refuse(kIndeterminate + fill("branche {} has coincident noeuds", count(v)));
         const Point n = normal(h, hl);
         const Cap ca = cap(a, n), cb = cap(b, n);
@@ -205,13 +190,13 @@ Result<WallGraph> from_morphologie(const std::vector<Point>& contour, const Morp
             return refuse(kIndeterminate + fill("branche {} has zero thickness", count(v)));
         if (mismatched(ca.width, cb.width)) {
             return refuse(kIndeterminate + fill("branche {} faces mismatched ({} vs {})", count(v),
-                                                three_decimals(ca.width), three_decimals(cb.width)));
+                                                fmt_fixed(ca.width, 3), fmt_fixed(cb.width, 3)));
         }
-        const Point ea{centre[a].x + ca.middle * n.x, centre[a].y + ca.middle * n.y};
-        const Point eb{centre[b].x + cb.middle * n.x, centre[b].y + cb.middle * n.y};
-        const double el = distance(ea, eb);
+        const Point ea = centre[a] + ca.middle * n;
+        const Point eb = centre[b] + cb.middle * n;
+        const double el = planar::distance(ea, eb);
         if (el <= tol) return refuse(kIndeterminate + fill("branche {} collapses to a point", count(v)));
-        const Point m = normal(minus(eb, ea), el);
+        const Point m = normal(eb - ea, el);
         lines[a].push_back({ea, m});
         lines[b].push_back({eb, m});
         walls.push_back({a, b, ca.width, cb.width});
@@ -222,7 +207,7 @@ Result<WallGraph> from_morphologie(const std::vector<Point>& contour, const Morp
         if (lines[i].empty()) return refuse(fill("noeud {} has no incident branche", count(i)));
         double sxx = 0.0, syy = 0.0, sxy = 0.0, bx = 0.0, by = 0.0, mx = 0.0, my = 0.0;
         for (const Line& line : lines[i]) {
-            const double c = dot(line.normal, line.at);
+            const double c = planar::dot(line.normal, line.at);
             sxx += line.normal.x * line.normal.x;
             syy += line.normal.y * line.normal.y;
             sxy += line.normal.x * line.normal.y;

@@ -1,7 +1,7 @@
-#include <algorithm>
 #include <cmath>
 
 #include "tavrix/thinwall/sectorial.hpp"
+#include "thinwall/torsion/cells.hpp"
 #include "thinwall/wall_rule.hpp"
 
 namespace tavrix::thinwall {
@@ -40,55 +40,26 @@ SectorialProperties solve_sectorial(const WallGraph& graph, const UniformTorsion
         increment[w] = swept[w] - flow[w] * graph.wall_s(w);
     }
 
-    // Breadth-first walk from node 0, each node's walls scanned in wall order. Whether a node
-    // is set is kept apart from its value, so a NaN value still counts as set and every node
-    // enters the queue once (the queue is a list read from its head). The walls touching node
-    // i are touching[first[i] .. first[i + 1]), in wall order.
-    std::vector<std::size_t> walk(3 * nn + 1 + 2 * nw);
-    std::size_t* const first = walk.data();
-    std::size_t* const queue = first + nn + 1;  // also the fill positions while `touching` is made
-    std::size_t* const touching = queue + nn;
-    std::size_t* const set = touching + 2 * nw;  // 1 once the node has its value
-    for (const Wall& wall : walls) {
-        ++first[wall.a + 1];
-        ++first[wall.b + 1];
-    }
-    for (std::size_t i = 0; i < nn; ++i) first[i + 1] += first[i];
-    std::copy(first, first + nn, queue);
-    for (std::size_t w = 0; w < nw; ++w) {
-        touching[queue[walls[w].a]++] = w;
-        touching[queue[walls[w].b]++] = w;
-    }
+    // Nodal values along the spanning tree of the breadth-first walk from node 0 (each node's
+    // walls scanned in wall order): every node gets its value once, from the node that reached
+    // it, so a NaN value still ends the walk.
+    const SpanningTree tree = spanning_tree(graph);
     SectorialProperties out;
     out.omega.assign(nn, 0.0);  // omega before the mean is taken off
-    std::size_t queued = 0;
-    queue[queued++] = 0;
-    set[0] = 1;
-    for (std::size_t head = 0; head < queued; ++head) {
-        const std::size_t v = queue[head];
-        for (std::size_t k = first[v]; k < first[v + 1]; ++k) {
-            const std::size_t w = touching[k];
-            const bool forward = walls[w].a == v;  // a wall leaves its start node first
-            const std::size_t next = forward ? walls[w].b : walls[w].a;
-            if (set[next]) continue;
-            out.omega[next] = out.omega[v] + (forward ? increment[w] : -increment[w]);
-            set[next] = 1;
-            queue[queued++] = next;
-        }
+    for (std::size_t i = 1; i < tree.order.size(); ++i) {
+        const std::size_t v = tree.order[i];
+        const std::size_t w = tree.wall[v];
+        const std::size_t from = tree.parent[v];
+        out.omega[v] = out.omega[from] + (walls[w].a == from ? increment[w] : -increment[w]);
     }
 
     // omega at the rule's points of every wall: omega(s) = omega_a + s M / L - K phi F(s), with
     // F(s) the integral of ds / e up to s; the thickness there is the shear field's.
     for (std::size_t w = 0; w < nw; ++w) {
-        const Wall& wall = walls[w];
         const double l = field.walls[w].l;
-        const bool uniform = graph.is_uniform(w);
         for (std::size_t i = 0; i < kPoints; ++i) {
             const double s = l * kRuleAt[i];
-            const double f = uniform ? s / wall.t_a
-                                     : std::log((s * (wall.t_b - wall.t_a) / l + wall.t_a) / wall.t_a) * l /
-                                           (wall.t_b - wall.t_a);
-            at_points[w * kPoints + i] = out.omega[wall.a] + s * swept[w] / l - flow[w] * f;
+            at_points[w * kPoints + i] = out.omega[walls[w].a] + s * swept[w] / l - flow[w] * graph.wall_s_to(w, s);
         }
     }
     double s_first = 0.0;

@@ -1,7 +1,7 @@
 #include <cmath>
-#include <numbers>
 
 #include "tavrix/linalg.hpp"
+#include "tavrix/planar.hpp"
 #include "tavrix/thinwall/shear.hpp"
 #include "thinwall/wall_rule.hpp"
 
@@ -11,6 +11,15 @@ namespace {
 // The closing constants of the two statical loadings: the saddle-point system of the flows'
 // complementary energy (upper rows, s_w q0_w + (B'^T mu)_w = -j_w) under flow continuity at
 // every node but node 0 (lower rows, B' q0 = r), eliminated once for both loadings.
+//
+// Walls of t / L = 1e-6 have s = L / t near 1e6 against the unit entries of B': unscaled, the
+// pivots of the continuity rows fall below the solver's tolerance relative to the largest
+// entry. Each wall's unknown and row are scaled by the square root of its flexibility s_w, and
+// each node's by the square root of its summed wall conductances (1 / s_w of the walls that
+// touch it), so that the wall block is the identity, every other entry lies within [-1, 1],
+// and a section whose walls are all k times more slender gives the same system. A flexibility
+// or conductance that is not finite and positive (a wall of infinite length) is left unscaled,
+// and the solver refuses the system as before.
 Result<std::pair<std::vector<double>, std::vector<double>>> solve_constants(const WallGraph& graph,
                                                                            const std::vector<double>& s,
                                                                            const std::vector<double>& jx,
@@ -20,26 +29,38 @@ Result<std::pair<std::vector<double>, std::vector<double>>> solve_constants(cons
     const std::size_t nw = graph.walls().size();
     const std::size_t h = graph.nodes().size() - 1;
     const std::size_t n = nw + h;
+    const auto usable = [](double v) { return std::isfinite(v) && v > 0.0; };
+    // q0_w = y_w / root_w; mu_i = z_i / node_root_i, node i + 1's multiplier at i.
+    std::vector<double> root(nw), node_root(h, 0.0);
+    for (std::size_t w = 0; w < nw; ++w) {
+        root[w] = usable(s[w]) ? std::sqrt(s[w]) : 1.0;
+        const Wall& wall = graph.walls()[w];
+        if (wall.a != 0) node_root[wall.a - 1] += 1.0 / s[w];
+        if (wall.b != 0) node_root[wall.b - 1] += 1.0 / s[w];
+    }
+    for (double& v : node_root) v = usable(v) ? std::sqrt(v) : 1.0;
     std::vector<double> a(n * n, 0.0);
     std::vector<double> b(n * 2, 0.0);
     for (std::size_t w = 0; w < nw; ++w) {
-        a[w * n + w] = s[w];
+        a[w * n + w] = usable(s[w]) ? 1.0 : s[w];
         const Wall& wall = graph.walls()[w];
         // B' holds node i's incidence row at row i - 1; node 0's row is left out.
         if (wall.a != 0) {
-            a[w * n + nw + wall.a - 1] += 1.0;
-            a[(nw + wall.a - 1) * n + w] += 1.0;
+            const double v = 1.0 / (root[w] * node_root[wall.a - 1]);
+            a[w * n + nw + wall.a - 1] += v;
+            a[(nw + wall.a - 1) * n + w] += v;
         }
         if (wall.b != 0) {
-            a[w * n + nw + wall.b - 1] -= 1.0;
-            a[(nw + wall.b - 1) * n + w] -= 1.0;
+            const double v = 1.0 / (root[w] * node_root[wall.b - 1]);
+            a[w * n + nw + wall.b - 1] -= v;
+            a[(nw + wall.b - 1) * n + w] -= v;
         }
-        b[w * 2] = -jx[w];
-        b[w * 2 + 1] = -jy[w];
+        b[w * 2] = -jx[w] / root[w];
+        b[w * 2 + 1] = -jy[w] / root[w];
     }
     for (std::size_t i = 0; i < h; ++i) {
-        b[(nw + i) * 2] = rx[i];
-        b[(nw + i) * 2 + 1] = ry[i];
+        b[(nw + i) * 2] = rx[i] / node_root[i];
+        b[(nw + i) * 2 + 1] = ry[i] / node_root[i];
     }
     auto x = linalg::solve_dense_columns(std::move(a), std::move(b), n, 2);
     if (!x) return std::unexpected(x.error());
@@ -47,8 +68,8 @@ Result<std::pair<std::vector<double>, std::vector<double>>> solve_constants(cons
     out.first.resize(nw);
     out.second.resize(nw);
     for (std::size_t w = 0; w < nw; ++w) {
-        out.first[w] = (*x)[w * 2];
-        out.second[w] = (*x)[w * 2 + 1];
+        out.first[w] = (*x)[w * 2] / root[w];
+        out.second[w] = (*x)[w * 2 + 1] / root[w];
     }
     return out;
 }
@@ -63,12 +84,8 @@ struct FrameAxes {
 
 FrameAxes frame_axes(const rc::EffortFrame& frame, const ShearField& field) {
     switch (frame.kind) {
-        case rc::EffortFrame::Kind::Gross: {
-            double theta = 0.5 * std::atan2(-2.0 * field.ixy, field.ixx - field.iyy);
-            if (theta > std::numbers::pi / 4.0) theta -= std::numbers::pi / 2.0;
-            else if (theta <= -std::numbers::pi / 4.0) theta += std::numbers::pi / 2.0;
-            return {theta, 0.0, 0.0};
-        }
+        case rc::EffortFrame::Kind::Gross:
+            return {planar::principal_angle(field.ixx, field.iyy, field.ixy), 0.0, 0.0};
         case rc::EffortFrame::Kind::Net:
             return {};  // no ducts in a thin-walled section: its own axes serve
         case rc::EffortFrame::Kind::Explicit:

@@ -52,20 +52,29 @@ inline constexpr const char* thinwall_warping =
     "Non-uniform torsion of a member of this section and of the given `length` (mm) between the end "
     "conditions `left` and `right` (\"clamped\", \"free\" or \"forked\"), under the end `torque` (N.mm, "
     "at whichever end is free) and the distributed torque `m_z` (N.mm/mm), sampled at `n_samples` stations: a "
-    "`WarpingField`. `material` gives the reference E and nu.";
+    "`WarpingField`. `material` gives the reference E and nu. A section whose warping constant is zero to "
+    "rounding (an angle, a tee, a cross) does not warp: it carries the whole torque by uniform torsion, with no "
+    "bimoment and no warping torque, `chi_prime` equal to `theta_prime`, `i_omega_eff` 0 and `a` infinite.";
 
 inline constexpr const char* thinwall_secondary_shear =
     "secondary_shear($self, material, length, torque, station, left=\"clamped\", right=\"free\", n_member=21, "
     "n_wall=20)\n--\n\n"
     "Secondary (warping) shear stress of every wall at member station `station` of `n_member`, sampled at "
-    "`n_wall` stations along each wall: one `WallStress` per wall, in wall order.";
+    "`n_wall` stations along each wall: one `WallStress` per wall, in wall order. It is the warping shear by "
+    "equilibrium of the axial warping stresses, `tau = q/e` with the flow `q = -t3 * (q0 + Q_omega(s)) / "
+    "I_omega`: `t3` the warping torque at the station, `Q_omega` the statical moment of the (modulus-weighted) "
+    "sectorial coordinate along the wall, `q0` the closing flows that meet at every node and twist no closed "
+    "cell. These flows carry `t3` about the shear centre and no net force. A section that does not warp "
+    "(`i_omega_eff` 0 in `warping`) has no secondary stress: 0 on every wall.";
 
 inline constexpr const char* thinwall_total_torsion_shear =
     "total_torsion_shear($self, material, length, torque, station, left=\"clamped\", right=\"free\", "
     "n_member=21, n_wall=20)\n--\n\n"
-    "Total mid-fibre torsion shear stress (secondary plus St-Venant) of every wall at member station "
-    "`station` of `n_member`, sampled at `n_wall` stations along each wall: one `WallStress` per wall, in wall "
-    "order.";
+    "Total mid-fibre torsion shear stress of every wall at member station `station` of `n_member`, sampled at "
+    "`n_wall` stations along each wall: one `WallStress` per wall, in wall order. It is the secondary (warping) "
+    "shear stress of `secondary_shear` plus the St-Venant mid-fibre stress of the torque `G*K*theta' = T - t3` "
+    "that warping leaves: the Bredt flows of the closed cells, as `shear_stress(mzz=T - t3)` gives them, and "
+    "nothing on open walls, whose St-Venant stress vanishes at mid-fibre.";
 
 // ThinWallResults
 

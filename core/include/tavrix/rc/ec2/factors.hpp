@@ -73,6 +73,8 @@ double xi_bond(BondFamily family, bool pre_tensioned, bool high_strength) noexce
 // The section-wide surtension weight min(sqrt(xi phi_s / phi_p), 1) of a partially prestressed
 // section (phi_s the largest passive-bar diameter, phi_p the equivalent tendon diameter). A
 // root that is not a number (a NaN xi, a negative product, 0 / 0) gives 1.0, as does +inf.
+// Without passive bars (phi_s = 0) and with xi and phi_p finite and positive, only
+// prestressing steel is present: min(sqrt(xi), 1).
 double xi_1(double xi, double phi_s, double phi_p) noexcept;
 
 }  // namespace tavrix::rc::ec2

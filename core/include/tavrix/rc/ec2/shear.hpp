@@ -87,7 +87,8 @@ struct ShearVerdict {
 //     when their areas sum to zero);
 //   z = 0.9 d (d the value used); s_c = the outline above y_c times its centroid's height above
 //     y_c; y_t = y_c to the outline's face on the tension side.
-// Each supplied value replaces only its own derivation. Errors: those of the outline's
+// Each supplied value replaces only its own derivation. Errors: the refusal of the section's
+// steel (ConcreteSection::check_steel), whatever is supplied; then those of the outline's
 // construction (a contour of fewer than three vertices, no net area), unchanged.
 Result<ShearGeometry> derive_geometry(const ConcreteSection& section, const ShearInput& input);
 
@@ -102,9 +103,11 @@ double effective_prestress(const ConcreteSection& section, const PrestressState&
 //     Eq 6.4 reads the uncapped value; Eq 6.4 applies only with a precompression, while the
 //     extreme tension fibre stays below f_ctd = 0.7 f_ctm / gamma_c, and with |s_c| > 1e-9;
 //   rho_l = min(a_sl / (b_w d), 0.02) (0 when b_w d <= 0), k = min(1 + sqrt(200 / d), 2);
-//   cot theta = 2.5 while the vertical-link strut resistance X cot / (1 + cot^2) at 2.5 reaches
-//     |v_ed| (X = alpha_cw b_w z nu_1 f_cd), 1 with a crushed strut when the one at 1 does not,
-//     otherwise the flatter root of X cot / (1 + cot^2) = |v_ed|;
+//   cot theta = 2.5 while the strut resistance V(cot) = X (cot + cot alpha) / (1 + cot^2) of
+//     Eq 6.14 at 2.5 reaches |v_ed| (X = alpha_cw b_w z nu_1 f_cd), 1 with a crushed strut when
+//     V(1) does not, otherwise the flatter root of V(cot) = |v_ed|, (X + sqrt(X^2 - 4 |v_ed|
+//     (|v_ed| - X cot alpha))) / (2 |v_ed|) clamped to [1, 2.5]; links outside 45 to 90 degrees
+//     choose it by the vertical-link relation (cot alpha read as 0 there only);
 //   v_rd = v_rd_c while |v_ed| <= v_rd_c, otherwise min(v_rd_s, v_rd_max);
 //   ok: the strut not crushed, |v_ed| <= v_rd_max + 1e-6 and <= v_rd + 1e-6, and, with tension
 //     reinforcement, f_td <= chord_capacity + 1e-6 (tolerances in N).

@@ -51,8 +51,10 @@ struct SizingResult {
 // max(hi, 1) 1e-12 (its top); after 200 steps the top. Tendons carry nothing.
 //
 // Errors (UnsupportedOperation): "size_reinforcement needs at least one candidate bar
-// position" without bars; "section non-dimensionnable: target moment exceeds the
-// concrete-limited capacity" when 2^40 times the base areas do not reach M.
+// position" without bars; then, before any trial, the refusals of a target component that is
+// not a number (check_effort) and of the section's steel (ConcreteSection::check_steel);
+// "section non-dimensionnable: target moment exceeds the concrete-limited capacity" when 2^40
+// times the base areas do not reach M.
 Result<SizingResult> size_reinforcement(const ConcreteSection& section, const std::array<double, 3>& target,
                                         double theta);
 
@@ -195,7 +197,9 @@ std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& s
 // sollicitation"; "size_reinforcement_zones needs at least one dimensionable zone"; the
 // m_a_column index error for a chosen zone's bar; "size_reinforcement_zones: <T> targets x <P>
 // control points exceed the supported programme size" when the programme's dense tableau would
-// exceed 2^27 entries; "max_iter <n> exceeds the supported maximum 1000";
+// exceed 2^27 entries; "max_iter <n> exceeds the supported maximum 1000"; "target '<name>'
+// <component> is not a number" for the first target, in order, with a NaN component
+// (check_effort); the refusal of the section's steel (ConcreteSection::check_steel);
 // "section non-dimensionnable: target action exceeds the concrete-limited
 // capacity" after 31 failed equilibria; "size_reinforcement_zones: re-equilibration failed at
 // the accepted areas"; "section non-dimensionnable: no reinforcement keeps the strains within

@@ -32,6 +32,12 @@ double xi_bond(BondFamily family, bool pre_tensioned, bool high_strength) noexce
 }
 
 // fmin returns its other argument for a NaN root, and 1 for +inf.
-double xi_1(double xi, double phi_s, double phi_p) noexcept { return std::fmin(std::sqrt(xi * phi_s / phi_p), 1.0); }
+double xi_1(double xi, double phi_s, double phi_p) noexcept {
+    // No passive bar: only prestressing steel, whose weight is sqrt(xi) (EN 1992-1-1 7.3.2(3)),
+    // not the 0 of a zero diameter in the ratio.
+    const auto finite_positive = [](double v) { return std::isfinite(v) && v > 0.0; };
+    if (phi_s == 0.0 && finite_positive(xi) && finite_positive(phi_p)) return std::fmin(std::sqrt(xi), 1.0);
+    return std::fmin(std::sqrt(xi * phi_s / phi_p), 1.0);
+}
 
 }  // namespace tavrix::rc::ec2

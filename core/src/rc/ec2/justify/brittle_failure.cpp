@@ -17,13 +17,10 @@ constexpr double kDefaultFyk = 500.0;  // MPa, the steel assumed for a section w
 
 Result<BrittleFailureVerdict> brittle_failure(const ConcreteSection& section, const PrestressState& prestress) {
     const SectionProperties gross = section.properties(false);
-    // fmin/fmax pass over NaN ordinates.
-    double y_min = std::numeric_limits<double>::infinity();
-    double y_max = -std::numeric_limits<double>::infinity();
-    for (const Point& p : section.outer) {
-        y_min = std::fmin(y_min, p.y);
-        y_max = std::fmax(y_max, p.y);
-    }
+    // The widening passes over NaN ordinates.
+    Bounds box = Bounds::none();
+    box.widen(section.outer);
+    const double y_min = box.ymin, y_max = box.ymax;
 
     // The tendon forces straight from the state's tensions: the prestress the concrete holds
     // before any load, not a stress read off the strand law.

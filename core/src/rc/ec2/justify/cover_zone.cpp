@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tavrix/format.hpp"
+#include "tavrix/planar.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
 #include "tavrix/rc/stress.hpp"
 #include "tavrix/user_count.hpp"
@@ -42,7 +43,7 @@ Result<void> check_samples(std::span<const std::span<const Point>> rings, std::s
         for (std::size_t e = 0; e < ring.size(); ++e) {
             const Point& a = ring[e];
             const Point& b = ring[(e + 1) % ring.size()];
-            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            const double length = planar::distance(a, b);
             if (!std::isfinite(length))
                 return fail(ErrorKind::UnsupportedOperation,
                             fill("cover_zone: contour edge {} of ring {} has a non-finite length",
@@ -119,7 +120,7 @@ void for_each_sample(const ConcreteSection& section, std::span<const std::span<c
         for (std::size_t i = 0; i < ring.size(); ++i) {
             const Point& a = ring[i];
             const Point& b = ring[(i + 1) % ring.size()];
-            const double parts = edge_parts(std::hypot(b.x - a.x, b.y - a.y));
+            const double parts = edge_parts(planar::distance(a, b));
             for (double j = 0.0; j < parts; j += 1.0) {
                 const double t = j / parts;
                 const double x = a.x + t * (b.x - a.x);

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <optional>
 #include <string>
 
 #include "tavrix/format.hpp"
+#include "tavrix/planar.hpp"
 #include "tavrix/user_count.hpp"
 
 namespace tavrix::rc::ec2 {
@@ -21,21 +21,7 @@ std::unexpected<TavrixError> refuse(std::string detail) {
     return fail(ErrorKind::UnsupportedOperation, std::move(detail));
 }
 
-Point operator+(Point a, Point b) { return {a.x + b.x, a.y + b.y}; }
-Point operator-(Point a, Point b) { return {a.x - b.x, a.y - b.y}; }
-Point operator*(double k, Point p) { return {k * p.x, k * p.y}; }
-Point operator/(Point p, double k) { return {p.x / k, p.y / k}; }
 bool is_finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-double length(Point v) { return std::hypot(v.x, v.y); }
-
-// A number with no decimals, as the As,max message writes it.
-std::string fixed_no_decimals(double v) {
-    if (std::isnan(v)) return "NaN";
-    if (std::isinf(v)) return v > 0 ? "inf" : "-inf";
-    char text[400];  // the largest double has 309 digits
-    std::snprintf(text, sizeof text, "%.0f", v);
-    return text;
-}
 
 std::uint64_t bars_per_bundle(const ZoneSpec& zone) { return std::max<std::uint64_t>(zone.bundle, 1); }
 
@@ -91,7 +77,7 @@ bool selects(Disposition disposition, Point v, double cs) {
 // The right-hand unit normal of the edge a -> b.
 Point right_normal(Point a, Point b) {
     const Point d = b - a;
-    return Point{d.y, -d.x} / std::fmax(length(d), kTiny);
+    return Point{d.y, -d.x} / std::fmax(planar::length(d), kTiny);
 }
 
 // The faces of the disposition: the edges of the outer contour in order (closing edge included),
@@ -104,7 +90,7 @@ std::vector<PlacementFace> select_faces(const ConcreteSection& section, const Zo
     const double cs = std::cos(zone.rules.devap_deg * std::numbers::pi / 180.0);
     std::vector<PlacementFace> faces;
     const std::vector<Point>& outer = section.outer;
-    const double outward = shoelace_sum(outer) < 0.0 ? -1.0 : 1.0;
+    const double outward = planar::signed_area(outer) < 0.0 ? -1.0 : 1.0;
     for (std::size_t i = 0; i < outer.size(); ++i) {
         const Point a = outer[i], b = outer[(i + 1) % outer.size()];
         const Point out = outward * right_normal(a, b);
@@ -113,7 +99,7 @@ std::vector<PlacementFace> select_faces(const ConcreteSection& section, const Zo
     if (zone.mode != WallMode::Parois) return faces;
     for (const std::vector<Point>& hole : section.holes) {
         if (hole.size() < 3) continue;
-        const double into_concrete = shoelace_sum(hole) > 0.0 ? 1.0 : -1.0;
+        const double into_concrete = planar::signed_area(hole) > 0.0 ? 1.0 : -1.0;
         for (std::size_t i = 0; i < hole.size(); ++i) {
             const Point a = hole[i], b = hole[(i + 1) % hole.size()];
             const Point n = into_concrete * right_normal(a, b);
@@ -136,7 +122,7 @@ Result<PlacementResult> place_peripheral(const ConcreteSection& section, const Z
     std::vector<double> to_c_length(m);
     for (std::size_t i = 0; i < m; ++i) {
         to_c[i] = c - outer[i];
-        to_c_length[i] = std::fmax(length(to_c[i]), kTiny);
+        to_c_length[i] = std::fmax(planar::length(to_c[i]), kTiny);
     }
     std::vector<Point> moved(m);
     std::vector<double> edge_length(m);
@@ -147,7 +133,7 @@ Result<PlacementResult> place_peripheral(const ConcreteSection& section, const Z
         const double v = phi / 2.0 + zone.rules.cover + zone.rules.link_dia;
         for (std::size_t i = 0; i < m; ++i) moved[i] = outer[i] + (v * to_c[i]) / to_c_length[i];
         for (std::size_t i = 0; i < m; ++i) {
-            edge_length[i] = length(moved[(i + 1) % m] - moved[i]);
+            edge_length[i] = planar::length(moved[(i + 1) % m] - moved[i]);
             cumulative[i + 1] = cumulative[i] + edge_length[i];
         }
         const double perimeter = cumulative[m];
@@ -206,7 +192,7 @@ Result<PlacementResult> place_on_faces(const ConcreteSection& section, const Zon
         bool finite_lines = true;
         for (std::size_t k = 0; k < faces.size(); ++k) {
             const PlacementFace& f = faces[k];
-            const double l = std::fmax(length(f.p1 - f.p0), kTiny);
+            const double l = std::fmax(planar::length(f.p1 - f.p0), kTiny);
             const Point t = (f.p1 - f.p0) / l;
             const double usable = std::fmax(l - 2.0 * v, 0.0);
             segments[k] = {f.p0 + v * f.normal + v * t, f.p1 + v * f.normal - v * t, f.normal, usable};
@@ -255,22 +241,13 @@ Result<PlacementResult> place_on_faces(const ConcreteSection& section, const Zon
 }  // namespace
 
 Point centroid(std::span<const Point> ring) {
-    const std::size_t n = ring.size();
-    double cross_sum = 0.0, sx = 0.0, sy = 0.0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const Point a = ring[i], b = ring[(i + 1) % n];
-        const double c = a.x * b.y - b.x * a.y;
-        cross_sum += c;
-        sx += (a.x + b.x) * c;
-        sy += (a.y + b.y) * c;
-    }
-    if (std::fabs(cross_sum) < kTiny) {
+    const double area = planar::signed_area(ring);
+    if (std::fabs(2.0 * area) < kTiny) {
         Point mean{0.0, 0.0};
         for (const Point& p : ring) mean = mean + p;
-        const double count = static_cast<double>(n);
-        return {mean.x / count, mean.y / count};
+        return mean / static_cast<double>(ring.size());
     }
-    return {sx / (3.0 * cross_sum), sy / (3.0 * cross_sum)};
+    return planar::first_moments(ring) / area;
 }
 
 Result<std::vector<double>> admissible_catalogue(const ZoneSpec& zone) {
@@ -356,7 +333,7 @@ Result<std::vector<BarLayout>> emit_layers(std::span<const PlacementSegment> seg
             }
             const Point mid = 0.5 * (a + b);
             const Point along = b - a;
-            const double along_length = std::fmax(length(along), kTiny);
+            const double along_length = std::fmax(planar::length(along), kTiny);
             BarLayout layout{{}, phi, count, n_b, spacing, j};
             layout.positions.reserve(count);
             for (std::uint64_t i = 0; i < count; ++i) {
@@ -378,7 +355,7 @@ Result<PlacementResult> place_zone(const ConcreteSection& section, const ZoneSpe
     const double target = max_keep_first(area_required, limits.as_min);
     if (target > limits.as_max) {
         return refuse(fill("section non-dimensionnable: required steel {} exceeds As,max {} (enlarge the concrete)",
-                           fixed_no_decimals(target), fixed_no_decimals(limits.as_max)));
+                           fmt_fixed(target, 0), fmt_fixed(limits.as_max, 0)));
     }
     const std::uint64_t n_b = bars_per_bundle(zone);
     if (zone.disposition == Disposition::Peripheral) {

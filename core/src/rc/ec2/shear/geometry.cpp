@@ -32,6 +32,7 @@ double smallest_slice_width(const Geometry& outline, double y_min, double y_max)
 }  // namespace
 
 Result<ShearGeometry> derive_geometry(const ConcreteSection& section, const ShearInput& input) {
+    if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
     const SectionProperties gross = section.properties(false);
     const double y_c = gross.cy;
 

@@ -20,20 +20,27 @@ double precompression(double p, double n_ed, double a_c) {
     return std::isnan(sigma) ? sigma : std::fmax(sigma, 0.0);
 }
 
-// The strut inclination cot theta for the shear magnitude `v`, from the vertical-link strut
-// resistance V(cot) = x cot / (1 + cot^2), which rises to its peak at cot = 1: the flattest
-// strut in [cot_min, cot_max] that resists v. Sets `crushed` when none does.
-double strut_cot(double x, double v, double cot_min, double cot_max, bool& crushed) {
-    auto resistance = [x](double cot) { return x * cot / (1.0 + cot * cot); };
+// The strut inclination cot theta for the shear magnitude `v`: the flattest strut in
+// [cot_min, cot_max] whose resistance V(cot) = x (cot + cot_alpha) / (1 + cot^2) reaches v, the
+// relation of the links at cot_alpha (0 for vertical links). For links between 45 and 90
+// degrees (0 <= cot_alpha <= 1) V falls as cot rises from 1, so the flattest strut is the larger
+// root of v cot^2 - x cot + (v - x cot_alpha) = 0, in closed form: an iteration could stop a few
+// newtons short of v and read as a strut that does not resist it. Sets `crushed` when no strut
+// in the range does.
+double strut_cot(double x, double v, double cot_alpha, double cot_min, double cot_max, bool& crushed) {
+    auto resistance = [x, cot_alpha](double cot) { return x * (cot + cot_alpha) / (1.0 + cot * cot); };
     if (v <= 0.0 || resistance(cot_max) >= v) return cot_max;
     if (resistance(cot_min) < v) {
         crushed = true;
         return cot_min;
     }
-    const double disc = x * x - 4.0 * v * v;
+    const double disc = x * x - 4.0 * v * (v - x * cot_alpha);
     const double cot = disc > 0.0 ? (x + std::sqrt(disc)) / (2.0 * v) : cot_min;
     return std::clamp(cot, cot_min, cot_max);
 }
+
+// Links between 45 and 90 degrees, the range EN 1992-1-1 6.2.3(1) gives for them.
+bool standard_link_angle(double alpha_deg) { return alpha_deg >= 45.0 && alpha_deg <= 90.0; }
 
 }  // namespace
 
@@ -100,7 +107,10 @@ Result<ShearVerdict> shear_inner(const ConcreteSection& section, const Ec2Params
     }
     const double nu_1 = params.nu_coeff * (1.0 - f_ck / 250.0);
     const double x = params.alpha_cw * g.b_w * g.z * nu_1 * f_cd;
-    r.cot_theta = strut_cot(x, v, params.cot_theta_min, params.cot_theta_max, r.strut_crushed);
+    // Links outside that range keep choosing the strut, and its crushing, by the vertical-link
+    // relation, while the resistances below read their own angle.
+    const double strut_cot_alpha = standard_link_angle(input.alpha_deg) ? cot_alpha : 0.0;
+    r.cot_theta = strut_cot(x, v, strut_cot_alpha, params.cot_theta_min, params.cot_theta_max, r.strut_crushed);
     const double f_ywd = input.f_ywk / params.gamma_s;
     r.v_rd_s = v_rd_s(input.asw_s, g.z, f_ywd, r.cot_theta, cot_alpha, sin_alpha);
     r.v_rd_max = v_rd_max(params.alpha_cw, g.b_w, g.z, nu_1, f_cd, r.cot_theta, cot_alpha);

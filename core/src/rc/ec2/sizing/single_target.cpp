@@ -3,6 +3,7 @@
 #include <string>
 
 #include "tavrix/rc/ec2/sizing.hpp"
+#include "tavrix/rc/efforts.hpp"
 #include "tavrix/rc/ultimate.hpp"
 
 namespace tavrix::rc::ec2 {
@@ -19,6 +20,10 @@ Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const st
                                         double theta, Tendons&& resolve_on) {
     if (section.bars.empty())
         return fail(ErrorKind::UnsupportedOperation, "size_reinforcement needs at least one candidate bar position");
+    // A trial whose ultimate bending fails counts as no capacity: what every trial would refuse
+    // is refused here, before it reads as a section too weak for the target.
+    if (auto ok = check_effort(target); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
     std::vector<double> base(section.bars.size());
     for (std::size_t i = 0; i < base.size(); ++i) base[i] = section.bars[i].area > 0.0 ? section.bars[i].area : 1.0;
     const double n = target[0];

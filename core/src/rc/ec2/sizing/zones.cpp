@@ -10,7 +10,9 @@
 #include <unordered_map>
 
 #include "tavrix/linalg.hpp"
+#include "tavrix/planar.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
+#include "tavrix/rc/efforts.hpp"
 #include "tavrix/user_count.hpp"
 
 namespace tavrix::rc::ec2 {
@@ -159,12 +161,9 @@ std::vector<Point> control_points(const ConcreteSection& section, std::span<cons
 
 // max(width, height, 1) of the outer contour's bounding box, mm.
 double length_scale(const ConcreteSection& section) {
-    double x0 = std::numeric_limits<double>::infinity(), x1 = -x0, y0 = x0, y1 = -x0;
-    for (const Point& p : section.outer) {
-        x0 = std::fmin(x0, p.x), x1 = std::fmax(x1, p.x);
-        y0 = std::fmin(y0, p.y), y1 = std::fmax(y1, p.y);
-    }
-    return std::fmax(std::fmax(x1 - x0, y1 - y0), 1.0);
+    Bounds box = Bounds::none();
+    box.widen(section.outer);
+    return std::fmax(planar::extent(box), 1.0);
 }
 
 std::string programme_size_message(std::size_t targets, std::size_t points) {
@@ -313,6 +312,11 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
         return fail(ErrorKind::UnsupportedOperation, programme_size_message(targets.size(), points.size()));
     if (auto ok = check_user_count("max_iter", options.max_iter, kMaxIterations); !ok)
         return std::unexpected(ok.error());
+    // What no equilibrium can carry, before the first one is sought.
+    for (const SizingTarget& t : targets)
+        if (auto ok = check_effort(t.target, "target '" + t.name + "'"); !ok)
+            return std::unexpected(std::move(ok.error()));
+    if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
     const std::size_t n_points = points.size();
 
     const double length = length_scale(section);

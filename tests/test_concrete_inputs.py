@@ -1,0 +1,215 @@
+"""Inputs that no analysis of a ConcreteSection can carry, from Python: a target axial force or
+moment that is not a number, and a bar or tendon whose area, position or duct diameter is not a
+finite number. Each analysis refuses them with a TavrixError that names them, instead of an
+answer found at another axial force or integrated with an infinite bar."""
+
+import math
+
+import pytest
+
+import tavrix._tavrix as m
+
+C30 = m.ConcreteMaterial.eurocode(30)
+B500 = m.SteelMaterial.eurocode(500)
+Y1860 = m.StrandMaterial.eurocode(1600, 1860)
+NAN = math.nan
+INF = math.inf
+
+
+def beam():
+    """300 x 600, C30/37, four 25 mm bars at y = 60 (bars 0 to 3) in one dimensionable zone."""
+    s = m.ConcreteSection([(0, 0), (300, 0), (300, 600), (0, 600)], C30)
+    s.add_bar_array([(45 + 70 * i, 60) for i in range(4)], math.pi * 25**2 / 4, B500)
+    s.add_zone("bottom", [0, 1, 2, 3])
+    return s
+
+
+# ---------------------------------------------------------------- targets that are not numbers
+
+# Each entry point with a whole target (n, m_x, m_y), with and without a prestress state.
+TARGET_CALLS = {
+    "nonlinear_stress": lambda s, t, p: s.nonlinear_stress(*t, **p),
+    "elastic_cracked_stress": lambda s, t, p: s.elastic_cracked_stress(*t, **p),
+    "elastic_uncracked_stress": lambda s, t, p: s.elastic_uncracked_stress(*t, **p),
+    "size_reinforcement": lambda s, t, p: s.size_reinforcement(*t, **p),
+}
+
+# Each entry point with an axial force alone.
+AXIAL_CALLS = {
+    "ultimate_bending": lambda s, n, p: s.ultimate_bending(0.0, n, **p),
+    "moment_curvature": lambda s, n, p: s.moment_curvature(n=n, **p),
+    "biaxial": lambda s, n, p: s.biaxial(n, **p),
+}
+
+PRESTRESS = {"without prestress": lambda: {}, "with prestress": lambda: {"prestress": m.PrestressState(0)}}
+
+
+def target_with(component, value):
+    """(n, m_x, m_y) = (-100 kN, -100 kN.m, 0), sagging the bars' side, with one component replaced."""
+    t = {"n": -1e5, "m_x": -1e8, "m_y": 0.0}
+    t[component] = value
+    return (t["n"], t["m_x"], t["m_y"])
+
+
+def one_action(component, value, label="g1"):
+    """A set of one pre-weighted ULS action, the target above with one component replaced."""
+    so = m.Sollicitation("deck", frame="section")
+    n, m_x, m_y = target_with(component, value)
+    so.add_action("G", n=n, m_x=m_x, m_y=m_y, limit_state="elu", pre_weighted=True, label=label)
+    return so
+
+
+def refusal(call):
+    with pytest.raises(m.TavrixError) as info:
+        call()
+    return str(info.value)
+
+
+@pytest.mark.parametrize("prestress", PRESTRESS.values(), ids=PRESTRESS.keys())
+@pytest.mark.parametrize("component", ["n", "m_x", "m_y"])
+@pytest.mark.parametrize("name", TARGET_CALLS)
+def test_a_target_component_that_is_not_a_number_is_refused(name, component, prestress):
+    call = TARGET_CALLS[name]
+    assert refusal(lambda: call(beam(), target_with(component, NAN), prestress())) == (
+        f"unsupported operation: target {component} is not a number")
+
+
+@pytest.mark.parametrize("prestress", PRESTRESS.values(), ids=PRESTRESS.keys())
+@pytest.mark.parametrize("name", AXIAL_CALLS)
+def test_an_axial_force_that_is_not_a_number_is_refused(name, prestress):
+    call = AXIAL_CALLS[name]
+    assert refusal(lambda: call(beam(), NAN, prestress())) == "unsupported operation: target n is not a number"
+
+
+def test_a_nan_axial_force_is_refused_rather_than_answered_elsewhere():
+    s = beam()
+    for call in (lambda: s.ultimate_bending(0.0, NAN), lambda: s.biaxial(NAN, 24),
+                 lambda: s.size_reinforcement(NAN, 1e8, 0.0)):
+        assert refusal(call) == "unsupported operation: target n is not a number"
+
+
+def test_a_nan_orientation_keeps_its_own_error():
+    assert refusal(lambda: beam().ultimate_bending(NAN, 0.0)) == "degenerate polygon: zero-depth section"
+
+
+@pytest.mark.parametrize("component", ["n", "m_x", "m_y"])
+def test_zone_sizing_names_the_target(component):
+    targets = [m.SizingTarget("ELU1", -1e5, -1e8, 0.0), m.SizingTarget("ELU2", *target_with(component, NAN))]
+    for prestress in PRESTRESS.values():
+        assert refusal(lambda: beam().size_reinforcement_zones(targets, **prestress())) == (
+            f"unsupported operation: target 'ELU2' {component} is not a number")
+
+
+@pytest.mark.parametrize("component", ["n", "m_x", "m_y"])
+def test_justify_names_the_action_by_its_label(component):
+    for prestress in PRESTRESS.values():
+        assert refusal(lambda: beam().justify(one_action(component, NAN), **prestress())) == (
+            f"unsupported operation: action 'g1' {component} is not a number")
+    # Without a label, by its nature letter, as in the combination labels; refused even at SLS.
+    so = m.Sollicitation("deck", frame="section")
+    so.add_action("G", m_x=1e7, limit_state="els_char")
+    so.add_action("Q", m_y=NAN, limit_state="els_char")
+    assert refusal(lambda: beam().justify(so)) == "unsupported operation: action 'Q' m_y is not a number"
+    # The total prestress joins the set as P_hyper: one that is not a number is named so.
+    assert refusal(lambda: beam().justify_total_prestress(one_action("n", -1e5), m.PrestressState(0),
+                                                         (NAN, 0.0, 0.0))) == (
+        "unsupported operation: action 'P_hyper' n is not a number")
+
+
+def test_finite_targets_are_still_answered():
+    s = beam()
+    assert s.ultimate_bending(0.0, -1e5).m_rd > 1e8
+    assert s.justify(one_action("n", -1e5)).verdicts[0].justified
+
+
+# ---------------------------------------------------------------- bars and tendons that are not finite
+
+
+def bar(x=50.0, y=50.0, area=200.0):
+    def add(s):
+        s.add_bar(x, y, area, B500)
+        return "bar 4"
+    return add
+
+
+def tendon(x=150.0, y=100.0, area=600.0, duct_dia=0.0):
+    def add(s):
+        s.add_tendon(x, y, area, Y1860, duct_dia=duct_dia)
+        return "tendon 0"
+    return add
+
+
+def duct_set_later(dia):
+    def add(s):
+        s.add_tendon(150.0, 100.0, 600.0, Y1860, duct_dia=60.0)
+        s.set_duct_dia(0, dia)
+        return "tendon 0"
+    return add
+
+
+STEEL = {
+    "bar area inf": (bar(area=INF), "an area"),
+    "bar area -inf": (bar(area=-INF), "an area"),
+    "bar area nan": (bar(area=NAN), "an area"),
+    "bar x nan": (bar(x=NAN), "a position"),
+    "bar y inf": (bar(y=INF), "a position"),
+    "tendon area inf": (tendon(area=INF), "an area"),
+    "tendon area nan": (tendon(area=NAN), "an area"),
+    "tendon x inf": (tendon(x=INF), "a position"),
+    "tendon y nan": (tendon(y=NAN), "a position"),
+    "duct inf": (tendon(duct_dia=INF), "a duct diameter"),
+    "duct nan set later": (duct_set_later(NAN), "a duct diameter"),
+}
+
+
+# Each analysis that reads the bars and tendons, with the prestress state its tendons need.
+ANALYSES = {
+    "ultimate_bending": lambda s, p: s.ultimate_bending(0.0, -1e5),
+    "ultimate_bending prestressed": lambda s, p: s.ultimate_bending(0.0, -1e5, prestress=p),
+    "biaxial": lambda s, p: s.biaxial(-1e5),
+    "biaxial prestressed": lambda s, p: s.biaxial(-1e5, prestress=p),
+    "moment_curvature": lambda s, p: s.moment_curvature(n=-1e5),
+    "moment_interaction": lambda s, p: s.moment_interaction(),
+    "nonlinear_stress": lambda s, p: s.nonlinear_stress(-1e5, -1e8, 0.0),
+    "elastic_cracked_stress": lambda s, p: s.elastic_cracked_stress(-1e5, -1e8, 0.0),
+    "elastic_uncracked_stress prestressed": lambda s, p: s.elastic_uncracked_stress(-1e5, -1e8, 0.0, prestress=p),
+    "sls_stress": lambda s, p: s.sls_stress(-1e5, -1e8, 0.0),
+    "shear": lambda s, p: s.shear(1e5),
+    "shear with its geometry supplied": lambda s, p: s.shear(1e5, b_w=300.0, d=540.0, a_sl=1963.0, z=486.0),
+    "shear_prestressed": lambda s, p: s.shear_prestressed(1e5, p),
+    "principal_tensile": lambda s, p: s.principal_tensile(1e5),
+    "justify": lambda s, p: s.justify(one_action("n", -1e5)),
+    "justify prestressed": lambda s, p: s.justify(one_action("n", -1e5), prestress=p),
+    "justify_total_prestress": lambda s, p: s.justify_total_prestress(one_action("n", -1e5), p, (0.0, 0.0, 0.0)),
+    "size_reinforcement": lambda s, p: s.size_reinforcement(-1e5, -1e8, 0.0),
+    "size_reinforcement_zones": lambda s, p: s.size_reinforcement_zones([m.SizingTarget("t", -1e5, -1e8, 0.0)]),
+}
+
+
+@pytest.mark.parametrize("analysis", ANALYSES)
+@pytest.mark.parametrize("case", STEEL)
+def test_steel_that_is_not_finite_is_refused_by_every_analysis(case, analysis):
+    add, quantity = STEEL[case]
+    s = beam()
+    name = add(s)
+    state = m.PrestressState(1 if name.startswith("tendon") else 0)
+    assert refusal(lambda: ANALYSES[analysis](s, state)) == (
+        f"unsupported operation: {name} has {quantity} that is not a finite number")
+
+
+def test_the_steel_is_stored_as_supplied():
+    s = beam()
+    s.add_bar(50.0, 50.0, INF, B500)
+    assert s.bars[4] == (50.0, 50.0, INF, False)
+    # No answer at another axial force.
+    assert refusal(lambda: s.ultimate_bending(0, 0)) == (
+        "unsupported operation: bar 4 has an area that is not a finite number")
+
+
+def test_the_first_bad_bar_is_named_then_the_first_bad_tendon():
+    s = beam()
+    tendon(y=NAN)(s)
+    s.add_bar(NAN, 50.0, 100.0, B500)
+    s.add_bar(50.0, 50.0, NAN, B500)
+    assert refusal(lambda: s.ultimate_bending()) == (
+        "unsupported operation: bar 4 has a position that is not a finite number")
