@@ -35,6 +35,18 @@ struct PlasticResults {
 
 namespace properties {
 
+// ixx·iyy − ixy² of centroidal second moments, formed without the cancellation of its two
+// products and never below 0: the determinant of a region's moments is not negative
+// (Cauchy–Schwarz), so a negative value could only be the rounding of a determinant that the
+// moments cannot tell from 0. NaN when a moment is NaN.
+double moment_determinant(double ixx, double iyy, double ixy);
+
+// The smaller principal moment of centroidal moments whose determinant is `determinant` and
+// whose larger principal moment is i11 = m + r (m the mean of ixx and iyy, r the radius of
+// their circle): determinant / i11. m − r would cancel for a thin part, whose smaller moment
+// lies below the rounding of the larger one, and could come out negative. 0 when i11 is 0.
+double minor_principal_moment(double determinant, double i11);
+
 GeometricResults geometric(const Geometry& geometry);
 
 // The 16 properties from exact moments, the extreme coordinates and the perimeter; shared by

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tavrix/planar.hpp"
+
 namespace tavrix::properties {
 namespace {
 
@@ -10,7 +12,68 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 // The smaller of two moduli, passing over a NaN in favour of the other.
 double smaller_modulus(double a, double b) { return std::fmin(a, b); }
 
+// The determinant of the centroidal second moments of `polygons`, integrated afresh in axes
+// turned by `angle` (radians) about `centre`, a point at or near the centroid. The
+// determinant is the same in any axes, but not its rounding: in x and y a long thin part at a
+// slant has two large second moments and a product moment that nearly match, and their
+// determinant, the product of a large and a small principal moment, is their difference in
+// the last digits; in axes along the part each moment comes from coordinates of its own size.
+// The centroid of `polygons` as the axes see it is taken out, so `centre` need not be exact.
+double turned_determinant(std::span<const Polygon> polygons, Point centre, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    // Green's theorem sums, each to be divided by its factor: a by 2, su and sv by 6, iuu, ivv
+    // by 12 and iuv by 24 (the shoelace forms, in the turned axes).
+    double a = 0.0, su = 0.0, sv = 0.0, iuu = 0.0, ivv = 0.0, iuv = 0.0;
+    auto turned = [&](Point p) {
+        const double dx = p.x - centre.x, dy = p.y - centre.y;
+        return Point{c * dx + s * dy, c * dy - s * dx};
+    };
+    auto add_ring = [&](const Ring& ring) {
+        const auto pts = planar::open_view(ring);
+        const std::size_t n = pts.size();
+        if (n < 3) return;
+        Point p = turned(pts[n - 1]);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Point q = turned(pts[i]);
+            const double k = p.x * q.y - q.x * p.y;
+            a += k;
+            su += (p.x + q.x) * k;
+            sv += (p.y + q.y) * k;
+            iuu += (p.x * p.x + p.x * q.x + q.x * q.x) * k;
+            ivv += (p.y * p.y + p.y * q.y + q.y * q.y) * k;
+            iuv += (p.x * q.y + 2.0 * p.x * p.y + 2.0 * q.x * q.y + q.x * p.y) * k;
+            p = q;
+        }
+    };
+    for (const Polygon& polygon : polygons) {
+        add_ring(polygon.exterior);
+        for (const Ring& h : polygon.holes) add_ring(h);
+    }
+    const double area = a / 2.0, mu = su / 6.0 / area, mv = sv / 6.0 / area;
+    // The parallel-axis terms are small: the sums are taken about the centroid or near it.
+    const double uu = iuu / 12.0 - area * mu * mu;
+    const double vv = ivv / 12.0 - area * mv * mv;
+    const double uv = iuv / 24.0 - area * mu * mv;
+    // Rings of the other orientation would turn the sign of all three, which the determinant
+    // does not see.
+    return moment_determinant(uu, vv, uv);
+}
+
 }  // namespace
+
+double moment_determinant(double ixx, double iyy, double ixy) {
+    // Kahan's form: the rounding error of ixy² is recovered exactly by a fused multiply-add and
+    // taken off after the cancelling difference, which is itself formed with one rounding.
+    const double square = ixy * ixy;
+    const double square_error = std::fma(ixy, ixy, -square);  // ixy² − square, exactly
+    const double d = std::fma(ixx, iyy, -square) - square_error;
+    if (d > 0.0) return d;
+    return std::isnan(d) ? d : 0.0;
+}
+
+double minor_principal_moment(double determinant, double i11) {
+    return i11 == 0.0 ? 0.0 : determinant / i11;
+}
 
 GeometricResults from_moments(const AreaMoments& m, const Bounds& b, double perimeter) {
     GeometricResults r;
@@ -24,7 +87,7 @@ GeometricResults from_moments(const AreaMoments& m, const Bounds& b, double peri
     const double half_diff = (m.ixx_c - m.iyy_c) / 2.0;
     const double radius = std::sqrt(m.ixy_c * m.ixy_c + half_diff * half_diff);
     r.i11 = mean + radius;
-    r.i22 = mean - radius;
+    r.i22 = minor_principal_moment(moment_determinant(m.ixx_c, m.iyy_c, m.ixy_c), r.i11);
     if (m.ixx_c == m.iyy_c && m.ixy_c == 0.0) {
         r.phi_deg = 0.0;
     } else {
@@ -44,7 +107,13 @@ GeometricResults from_moments(const AreaMoments& m, const Bounds& b, double peri
 }
 
 GeometricResults geometric(const Geometry& geometry) {
-    return from_moments(geometry.area_moments(), geometry.bounds(), geometry.perimeter());
+    GeometricResults r = from_moments(geometry.area_moments(), geometry.bounds(), geometry.perimeter());
+    // The smaller principal moment from the determinant integrated in the principal axes: the
+    // moments in x and y carry the rounding of sums taken about a point away from the
+    // centroid, far above the smaller moment of a thin part at a slant.
+    const double determinant = turned_determinant(geometry.polygons(), {r.cx, r.cy}, r.phi_deg / kDegreesPerRadian);
+    r.i22 = minor_principal_moment(determinant, r.i11);
+    return r;
 }
 
 PlasticResults plastic(const Geometry& geometry, const GeometricResults& elastic) {
