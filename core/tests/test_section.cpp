@@ -181,9 +181,18 @@ TEST(Analyze, KeepsWhatLoadCasesNeed) {
     EXPECT_EQ(s->solve.omega.size(), n);
     EXPECT_EQ(s->solve.psi.size(), n);
     EXPECT_EQ(s->solve.phi.size(), n);
-    const AreaMoments m = g.area_moments();
+    // The solve's moments are its mesh's, whose corner triangles cover the geometry: the
+    // geometry's moments up to rounding.
+    const AreaMoments m = Mesh::area_moments(s->mesh);
     EXPECT_EQ(s->moments.cx, m.cx);
     EXPECT_EQ(s->moments.ixx_c, m.ixx_c);
+    const AreaMoments exact = g.area_moments();
+    EXPECT_NEAR(m.area, exact.area, 1e-13 * exact.area);
+    EXPECT_NEAR(m.cx, exact.cx, 1e-13 * 60.0);
+    EXPECT_NEAR(m.cy, exact.cy, 1e-13 * 60.0);
+    EXPECT_NEAR(m.ixx_c, exact.ixx_c, 1e-13 * exact.ixx_c);
+    EXPECT_NEAR(m.iyy_c, exact.iyy_c, 1e-13 * exact.ixx_c);
+    EXPECT_NEAR(m.ixy_c, exact.ixy_c, 1e-13 * exact.ixx_c);
     for (std::size_t i = 0; i < n; ++i) {
         EXPECT_EQ(s->centroidal_nodes[i].x, s->mesh.nodes[i].x - m.cx);
         EXPECT_EQ(s->centroidal_nodes[i].y, s->mesh.nodes[i].y - m.cy);

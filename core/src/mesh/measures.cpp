@@ -1,4 +1,5 @@
 // Measures of a finished mesh that need no solve: area moments, boundary length, properties.
+#include <array>
 #include <cmath>
 #include <unordered_map>
 
@@ -7,51 +8,95 @@
 
 namespace tavrix {
 
+namespace {
+
+// One corner triangle as its area (positive in either orientation), its centroid from
+// `origin` and the offsets of its corners from that centroid: ∫x² = a (gx² + Σ ux² / 12) and
+// ∫xy = a (gx gy + Σ ux uy / 12) over it. The corners are taken from the origin first, which
+// near the mesh loses nothing, so that no rounding of the coordinates' own size enters.
+struct CornerTriangle {
+    double area;
+    Point centroid;
+    std::array<Point, 3> offsets;
+};
+
+CornerTriangle corner_triangle(const Mesh& mesh, const Tri6& e, Point origin) {
+    const auto from_origin = [&](std::uint64_t i) {
+        return Point{mesh.nodes[i].x - origin.x, mesh.nodes[i].y - origin.y};
+    };
+    const Point p0 = from_origin(e.c0), p1 = from_origin(e.c1), p2 = from_origin(e.c2);
+    CornerTriangle t;
+    t.area = 0.5 * std::fabs((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y));
+    const Point g{(p0.x + p1.x + p2.x) / 3.0, (p0.y + p1.y + p2.y) / 3.0};
+    t.centroid = g;
+    t.offsets = {Point{p0.x - g.x, p0.y - g.y}, Point{p1.x - g.x, p1.y - g.y}, Point{p2.x - g.x, p2.y - g.y}};
+    return t;
+}
+
+// A sum that carries the rounding error of its additions (Neumaier's compensated sum): the
+// first moments about a point near the centroid are a sum of terms of both signs that nearly
+// cancel, and a long thin part needs its centroid to the last digits of its coordinates.
+class CompensatedSum {
+public:
+    void add(double v) {
+        const double t = sum_ + v;
+        carry_ += std::fabs(sum_) >= std::fabs(v) ? (sum_ - t) + v : (v - t) + sum_;
+        sum_ = t;
+    }
+    double value() const { return sum_ + carry_; }
+
+private:
+    double sum_ = 0.0;
+    double carry_ = 0.0;
+};
+
+}  // namespace
+
 AreaMoments Mesh::area_moments(const Mesh& mesh) {
-    // Sums about a local origin near the nodes, so that a mesh far from the origin keeps its
-    // digits (about the origin the parallel-axis term would cancel them).
+    // Every corner triangle is integrated from its own centroid and the offsets of its corners
+    // from it, so that no term is a difference of large numbers: the shoelace sums about a
+    // distant origin lose the digits in which a long thin part at a slant keeps its smaller
+    // principal moment (the small difference ixx·iyy − ixy²) and in which its shear functions
+    // need its centroid. A first pass finds the centroid about a local origin near the nodes; a
+    // second, with compensated sums, the area, first and second moments about that first
+    // centroid, whose first moments then move it the last small step.
     Bounds box = Bounds::none();
     box.widen(mesh.nodes);
     const Point o = local_origin(box);
-    double a_sum = 0.0, sx = 0.0, sy = 0.0, ixx0 = 0.0, iyy0 = 0.0, ixy0 = 0.0;
+    double a_sum = 0.0, sx = 0.0, sy = 0.0;
     for (const Tri6& e : mesh.elements) {
-        const Point p[3] = {Point{mesh.nodes[e.c0].x - o.x, mesh.nodes[e.c0].y - o.y},
-                            Point{mesh.nodes[e.c1].x - o.x, mesh.nodes[e.c1].y - o.y},
-                            Point{mesh.nodes[e.c2].x - o.x, mesh.nodes[e.c2].y - o.y}};
-        double c[3];
-        for (int k = 0; k < 3; ++k) {
-            const Point& i = p[k];
-            const Point& j = p[(k + 1) % 3];
-            c[k] = i.x * j.y - j.x * i.y;
-        }
-        const double a = 0.5 * (c[0] + c[1] + c[2]);
-        // Clockwise elements count positively too.
-        const double s = a < 0.0 ? -1.0 : 1.0;
-        double fx = 0.0, fy = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const Point& i = p[k];
-            const Point& j = p[(k + 1) % 3];
-            fx += (i.x + j.x) * c[k] / 6.0;
-            fy += (i.y + j.y) * c[k] / 6.0;
-            syy += (i.x * i.x + i.x * j.x + j.x * j.x) * c[k] / 12.0;
-            sxx += (i.y * i.y + i.y * j.y + j.y * j.y) * c[k] / 12.0;
-            sxy += (i.x * j.y + 2.0 * i.x * i.y + 2.0 * j.x * j.y + j.x * i.y) * c[k] / 24.0;
-        }
-        a_sum += s * a;
-        sx += s * fx;
-        sy += s * fy;
-        ixx0 += s * sxx;
-        iyy0 += s * syy;
-        ixy0 += s * sxy;
+        const CornerTriangle t = corner_triangle(mesh, e, o);
+        a_sum += t.area;
+        sx += t.area * t.centroid.x;
+        sy += t.area * t.centroid.y;
     }
-    const double cx = sx / a_sum, cy = sy / a_sum;  // from the local origin
+    const Point c0{o.x + sx / a_sum, o.y + sy / a_sum};
+    CompensatedSum area, fx, fy, ixx, iyy, ixy;
+    for (const Tri6& e : mesh.elements) {
+        const CornerTriangle t = corner_triangle(mesh, e, c0);
+        double uu = 0.0, vv = 0.0, uv = 0.0;
+        for (const Point& d : t.offsets) {
+            uu += d.x * d.x;
+            vv += d.y * d.y;
+            uv += d.x * d.y;
+        }
+        const Point& g = t.centroid;
+        area.add(t.area);
+        fx.add(t.area * g.x);
+        fy.add(t.area * g.y);
+        iyy.add(t.area * (g.x * g.x + uu / 12.0));
+        ixx.add(t.area * (g.y * g.y + vv / 12.0));
+        ixy.add(t.area * (g.x * g.y + uv / 12.0));
+    }
     AreaMoments m;
-    m.area = std::fabs(a_sum);
-    m.cx = o.x + cx;
-    m.cy = o.y + cy;
-    m.ixx_c = std::fabs(ixx0 - a_sum * cy * cy);
-    m.iyy_c = std::fabs(iyy0 - a_sum * cx * cx);
-    m.ixy_c = ixy0 - cy * a_sum * cx;
+    m.area = area.value();
+    const double dx = fx.value() / m.area, dy = fy.value() / m.area;  // from c0 to the centroid
+    m.cx = c0.x + dx;
+    m.cy = c0.y + dy;
+    // Parallel-axis steps of the size of the last digits of the first centroid.
+    m.ixx_c = ixx.value() - m.area * dy * dy;
+    m.iyy_c = iyy.value() - m.area * dx * dx;
+    m.ixy_c = ixy.value() - m.area * dx * dy;
     return m;
 }
 
