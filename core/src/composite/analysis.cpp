@@ -55,7 +55,8 @@ Result<ShearWeightedTorsion> shear_weighted_torsion(const CompositeSection& sect
     // Only the warping function of this solve is read: its shear loads need no balancing.
     auto solve = fea::assemble_and_solve_weighted(mesh, g, out.element_shear_moduli, element_poisson);
     if (!solve) return std::unexpected(std::move(solve.error()));
-    out.gj = fea::torsion_constant(*solve, g);
+    const std::vector<Point> local = fea::centroidal_nodes(mesh, g);
+    out.gj = fea::torsion_constant(*solve, mesh.elements, local, g, out.element_shear_moduli, element_poisson);
     out.omega = std::move(solve->omega);
     return out;
 }
