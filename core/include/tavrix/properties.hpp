@@ -35,6 +35,11 @@ struct PlasticResults {
 
 namespace properties {
 
+// a·b − c·d with an error of a few units in the last place of the result, however closely the
+// two products agree (Kahan's form: the rounding of c·d is recovered exactly by a fused
+// multiply-add and taken off after the difference, itself formed with one rounding).
+double difference_of_products(double a, double b, double c, double d);
+
 // ixx·iyy − ixy² of centroidal second moments, formed without the cancellation of its two
 // products and never below 0: the determinant of a region's moments is not negative
 // (Cauchy–Schwarz), so a negative value could only be the rounding of a determinant that the

@@ -5,6 +5,7 @@
 
 #include "mesh/build.hpp"
 #include "tavrix/mesh.hpp"
+#include "tavrix/properties.hpp"
 
 namespace tavrix {
 
@@ -12,8 +13,9 @@ namespace {
 
 // One corner triangle as its area (positive in either orientation), its centroid from
 // `origin` and the offsets of its corners from that centroid: ∫x² = a (gx² + Σ ux² / 12) and
-// ∫xy = a (gx gy + Σ ux uy / 12) over it. The corners are taken from the origin first, which
-// near the mesh loses nothing, so that no rounding of the coordinates' own size enters.
+// ∫xy = a (gx gy + Σ ux uy / 12) over it. The area comes from the sides as the coordinates
+// give them: the corners taken from an origin that is not a round number carry a rounding of
+// the coordinates' size, which moves the area of a thin triangle by a good part of its digits.
 struct CornerTriangle {
     double area;
     Point centroid;
@@ -21,12 +23,14 @@ struct CornerTriangle {
 };
 
 CornerTriangle corner_triangle(const Mesh& mesh, const Tri6& e, Point origin) {
-    const auto from_origin = [&](std::uint64_t i) {
-        return Point{mesh.nodes[i].x - origin.x, mesh.nodes[i].y - origin.y};
-    };
-    const Point p0 = from_origin(e.c0), p1 = from_origin(e.c1), p2 = from_origin(e.c2);
+    const Point& n0 = mesh.nodes[e.c0];
+    const Point& n1 = mesh.nodes[e.c1];
+    const Point& n2 = mesh.nodes[e.c2];
     CornerTriangle t;
-    t.area = 0.5 * std::fabs((p1.x - p0.x) * (p2.y - p0.y) - (p2.x - p0.x) * (p1.y - p0.y));
+    // The cross product of a thin triangle's sides is the small difference of two products.
+    t.area = 0.5 * std::fabs(properties::difference_of_products(n1.x - n0.x, n2.y - n0.y, n2.x - n0.x, n1.y - n0.y));
+    const Point p0{n0.x - origin.x, n0.y - origin.y}, p1{n1.x - origin.x, n1.y - origin.y},
+        p2{n2.x - origin.x, n2.y - origin.y};
     const Point g{(p0.x + p1.x + p2.x) / 3.0, (p0.y + p1.y + p2.y) / 3.0};
     t.centroid = g;
     t.offsets = {Point{p0.x - g.x, p0.y - g.y}, Point{p1.x - g.x, p1.y - g.y}, Point{p2.x - g.x, p2.y - g.y}};

@@ -61,12 +61,14 @@ double turned_determinant(std::span<const Polygon> polygons, Point centre, doubl
 
 }  // namespace
 
+double difference_of_products(double a, double b, double c, double d) {
+    const double cd = c * d;
+    const double cd_error = std::fma(c, d, -cd);  // c·d − cd, exactly
+    return std::fma(a, b, -cd) - cd_error;
+}
+
 double moment_determinant(double ixx, double iyy, double ixy) {
-    // Kahan's form: the rounding error of ixy² is recovered exactly by a fused multiply-add and
-    // taken off after the cancelling difference, which is itself formed with one rounding.
-    const double square = ixy * ixy;
-    const double square_error = std::fma(ixy, ixy, -square);  // ixy² − square, exactly
-    const double d = std::fma(ixx, iyy, -square) - square_error;
+    const double d = difference_of_products(ixx, iyy, ixy, ixy);
     if (d > 0.0) return d;
     return std::isnan(d) ? d : 0.0;
 }
