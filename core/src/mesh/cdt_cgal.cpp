@@ -13,6 +13,8 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -545,6 +547,87 @@ void mark_domain(Cdt& cdt, const Refinement& refinement) {
     for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) f->set_in_domain(!cdt.is_infinite(f));
 }
 
+// The vertices refinement must at least add along the ring edges for its smallest angle, and
+// where the domain is thinnest. A triangle on a piece of length l of a ring edge whose angles
+// are all at least a contains the isosceles triangle of base angles a on that piece, of height
+// l tan(a) / 2, so the domain reaches that far straight across from the piece's middle: where
+// it is d wide, the pieces are at most 2 d / tan(a) long. So a ring edge needs about the
+// integral of tan(a) / (2 d) along it, d its width across (to the next ring edge met, walked
+// through the faces), sampled at a few points of each edge. A mesher that met the angle with
+// the fewest vertices would need this many; Delaunay refinement splits edges in halves and
+// adds about twice as many. Widths beyond the edge's own length add less than a vertex per
+// sample and are not walked out; a walk that crosses very many faces (seeds) is given up, and
+// its sample adds nothing.
+std::optional<ThinPart> thin_part_vertices(const Cdt& cdt, double tan_angle, std::uint64_t budget) {
+    constexpr int kSamples = 8;
+    constexpr int kMostFaces = 64;
+    double needed = 0.0;
+    ThinPart thinnest;
+    thinnest.width = std::numeric_limits<double>::infinity();
+    auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+        if (!f->is_in_domain()) continue;
+        for (int i = 0; i < 3; ++i) {
+            if (!f->is_constrained(i)) continue;
+            // The edge runs counter-clockwise round the face, which lies on its left.
+            const CgalPoint& a = f->vertex(Cdt::ccw(i))->point();
+            const CgalPoint& b = f->vertex(Cdt::cw(i))->point();
+            const double ex = b.x() - a.x(), ey = b.y() - a.y();
+            const double length = std::hypot(ex, ey);
+            if (!(length > 0.0) || !std::isfinite(length)) continue;
+            const double nx = -ey / length, ny = ex / length;
+            for (int k = 0; k < kSamples; ++k) {
+                const double s = (k + 0.5) / kSamples;
+                const double px = a.x() + s * ex, py = a.y() + s * ey;
+                // Walk the ray p + t n from face to face until it leaves through a ring edge.
+                FaceHandle face = f;
+                int entry = i;
+                double width = std::numeric_limits<double>::infinity();
+                for (int step = 0; step < kMostFaces; ++step) {
+                    double best_t = std::numeric_limits<double>::infinity(), best_miss = best_t;
+                    int exit = -1;
+                    for (const int j : {Cdt::ccw(entry), Cdt::cw(entry)}) {
+                        const CgalPoint& u0 = face->vertex(Cdt::ccw(j))->point();
+                        const CgalPoint& u1 = face->vertex(Cdt::cw(j))->point();
+                        const double dx = u1.x() - u0.x(), dy = u1.y() - u0.y();
+                        const double denom = cross(nx, ny, dx, dy);
+                        if (denom == 0.0) continue;
+                        const double wx = u0.x() - px, wy = u0.y() - py;
+                        const double t = cross(wx, wy, dx, dy) / denom;  // along the ray
+                        const double w = cross(wx, wy, nx, ny) / denom;  // along the edge
+                        // The edge the ray leaves by is hit within it; of two near misses (a
+                        // ray through a vertex) either will do.
+                        const double miss = std::fmax(-w, w - 1.0);
+                        if (miss < best_miss) {
+                            best_miss = miss;
+                            best_t = t;
+                            exit = j;
+                        }
+                    }
+                    if (exit < 0 || !(best_t < length)) break;  // wider than the edge is long
+                    if (face->is_constrained(exit)) {
+                        width = std::fmax(best_t, 0.0);
+                        break;
+                    }
+                    const FaceHandle next = face->neighbor(exit);
+                    if (cdt.is_infinite(next)) break;
+                    entry = next->index(face);
+                    face = next;
+                }
+                if (!std::isfinite(width)) continue;
+                if (width < thinnest.width) {
+                    thinnest.width = width;
+                    thinnest.at = cdt.global(CgalPoint(px, py));
+                }
+                needed += length / kSamples * tan_angle / (2.0 * width);
+            }
+        }
+    }
+    if (!(needed > static_cast<double>(budget))) return std::nullopt;
+    thinnest.needed = needed >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(needed);
+    return thinnest;
+}
+
 // Runs `step`, turning the exceptions of the triangulation library into errors: a
 // constraint crossing and any failure while inserting are ring errors, failures while
 // refining are convergence errors.
@@ -672,6 +755,16 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
         }
 
         mark_domain(cdt, refinement);
+        // The smallest angle a with sin a = 1 / (2 ratio); beyond 60 degrees no triangle meets it.
+        const double sine = 0.5 / refinement.max_radius_edge_ratio;
+        if (sine > 0.0 && refinement.vertex_budget < std::numeric_limits<std::uint64_t>::max()) {
+            const double angle = std::fmin(std::asin(std::fmin(sine, 1.0)), std::numbers::pi / 3.0);
+            if (auto thin = thin_part_vertices(cdt, std::tan(angle), refinement.vertex_budget)) {
+                out.too_thin = *thin;
+                out.completed = false;
+                return out;
+            }
+        }
         // The marks are spent: the same field now holds the faces' numbers in the queue.
         for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) f->set_queue_number(kNotQueued);
         Mesher mesher(cdt, Criteria(refinement.max_area, refinement.max_radius_edge_ratio));
