@@ -12,14 +12,15 @@ constexpr double kDegreesPerRadian = 57.29577951308232;
 // The smaller of two moduli, passing over a NaN in favour of the other.
 double smaller_modulus(double a, double b) { return std::fmin(a, b); }
 
-// The determinant of the centroidal second moments of `polygons`, integrated afresh in axes
-// turned by `angle` (radians) about `centre`, a point at or near the centroid. The
-// determinant is the same in any axes, but not its rounding: in x and y a long thin part at a
-// slant has two large second moments and a product moment that nearly match, and their
-// determinant, the product of a large and a small principal moment, is their difference in
-// the last digits; in axes along the part each moment comes from coordinates of its own size.
-// The centroid of `polygons` as the axes see it is taken out, so `centre` need not be exact.
-double turned_determinant(std::span<const Polygon> polygons, Point centre, double angle) {
+// The smaller principal moment of `polygons`, from their centroidal second moments integrated
+// afresh in axes turned by `angle` (radians) about `centre`, a point at or near the centroid:
+// their determinant over their larger principal moment. Both are the same in any axes, but
+// not their rounding: in x and y a long thin part at a slant has two large second moments and
+// a product moment that nearly match, and their determinant, the product of a large and a
+// small principal moment, is their difference in the last digits; in axes along the part each
+// moment comes from coordinates of its own size. The centroid as the turned axes see it is
+// taken out, so `centre` need not be exact, nor `angle` the exact principal angle.
+double turned_minor_moment(std::span<const Polygon> polygons, Point centre, double angle) {
     const double c = std::cos(angle), s = std::sin(angle);
     // Green's theorem sums, each to be divided by its factor: a by 2, su and sv by 6, iuu, ivv
     // by 12 and iuv by 24 (the shoelace forms, in the turned axes).
@@ -51,12 +52,14 @@ double turned_determinant(std::span<const Polygon> polygons, Point centre, doubl
     }
     const double area = a / 2.0, mu = su / 6.0 / area, mv = sv / 6.0 / area;
     // The parallel-axis terms are small: the sums are taken about the centroid or near it.
-    const double uu = iuu / 12.0 - area * mu * mu;
-    const double vv = ivv / 12.0 - area * mv * mv;
-    const double uv = iuv / 24.0 - area * mu * mv;
-    // Rings of the other orientation would turn the sign of all three, which the determinant
-    // does not see.
-    return moment_determinant(uu, vv, uv);
+    // Rings of the other orientation turn the sign of all three moments with the area's.
+    const double sign = area < 0.0 ? -1.0 : 1.0;
+    const double uu = sign * (iuu / 12.0 - area * mu * mu);
+    const double vv = sign * (ivv / 12.0 - area * mv * mv);
+    const double uv = sign * (iuv / 24.0 - area * mu * mv);
+    const double half_diff = (uu - vv) / 2.0;
+    const double larger = (uu + vv) / 2.0 + std::sqrt(half_diff * half_diff + uv * uv);
+    return minor_principal_moment(moment_determinant(uu, vv, uv), larger);
 }
 
 }  // namespace
@@ -110,11 +113,10 @@ GeometricResults from_moments(const AreaMoments& m, const Bounds& b, double peri
 
 GeometricResults geometric(const Geometry& geometry) {
     GeometricResults r = from_moments(geometry.area_moments(), geometry.bounds(), geometry.perimeter());
-    // The smaller principal moment from the determinant integrated in the principal axes: the
-    // moments in x and y carry the rounding of sums taken about a point away from the
-    // centroid, far above the smaller moment of a thin part at a slant.
-    const double determinant = turned_determinant(geometry.polygons(), {r.cx, r.cy}, r.phi_deg / kDegreesPerRadian);
-    r.i22 = minor_principal_moment(determinant, r.i11);
+    // The smaller principal moment integrated in the principal axes: the moments in x and y
+    // carry the rounding of sums taken about a point away from the centroid, far above the
+    // smaller moment of a thin part at a slant.
+    r.i22 = turned_minor_moment(geometry.polygons(), {r.cx, r.cy}, r.phi_deg / kDegreesPerRadian);
     return r;
 }
 
