@@ -1,4 +1,7 @@
 // Measures of a finished mesh that need no solve: area moments, boundary length, properties.
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_reduce.h>
+
 #include <array>
 #include <cmath>
 #include <unordered_map>
@@ -47,12 +50,62 @@ public:
         carry_ += std::fabs(sum_) >= std::fabs(v) ? (sum_ - t) + v : (v - t) + sum_;
         sum_ = t;
     }
+    void add(const CompensatedSum& other) {
+        add(other.sum_);
+        carry_ += other.carry_;
+    }
     double value() const { return sum_ + carry_; }
 
 private:
     double sum_ = 0.0;
     double carry_ = 0.0;
 };
+
+// The sums of one pass over the corner triangles.
+struct MomentSums {
+    CompensatedSum area, fx, fy, ixx, iyy, ixy;
+
+    MomentSums& operator+=(const MomentSums& o) {
+        area.add(o.area);
+        fx.add(o.fx);
+        fy.add(o.fy);
+        ixx.add(o.ixx);
+        iyy.add(o.iyy);
+        ixy.add(o.ixy);
+        return *this;
+    }
+};
+
+// Elements per part of the reductions; the parts are fixed by the element count alone, so the
+// sums are the same on any number of threads.
+constexpr std::size_t kMomentGrain = 2048;
+
+// The area and first moments about `origin` (second_moments false), or all six sums.
+MomentSums moment_sums(const Mesh& mesh, Point origin, bool second_moments) {
+    return tbb::parallel_deterministic_reduce(
+        tbb::blocked_range<std::size_t>(0, mesh.elements.size(), kMomentGrain), MomentSums{},
+        [&](const tbb::blocked_range<std::size_t>& range, MomentSums acc) {
+            for (std::size_t e = range.begin(); e != range.end(); ++e) {
+                const CornerTriangle t = corner_triangle(mesh, mesh.elements[e], origin);
+                const Point& g = t.centroid;
+                acc.area.add(t.area);
+                acc.fx.add(t.area * g.x);
+                acc.fy.add(t.area * g.y);
+                if (!second_moments) continue;
+                double uu = 0.0, vv = 0.0, uv = 0.0;
+                for (const Point& d : t.offsets) {
+                    uu += d.x * d.x;
+                    vv += d.y * d.y;
+                    uv += d.x * d.y;
+                }
+                acc.iyy.add(t.area * (g.x * g.x + uu / 12.0));
+                acc.ixx.add(t.area * (g.y * g.y + vv / 12.0));
+                acc.ixy.add(t.area * (g.x * g.y + uv / 12.0));
+            }
+            return acc;
+        },
+        [](MomentSums a, const MomentSums& b) { return a += b; });
+}
 
 }  // namespace
 
@@ -67,40 +120,19 @@ AreaMoments Mesh::area_moments(const Mesh& mesh) {
     Bounds box = Bounds::none();
     box.widen(mesh.nodes);
     const Point o = local_origin(box);
-    double a_sum = 0.0, sx = 0.0, sy = 0.0;
-    for (const Tri6& e : mesh.elements) {
-        const CornerTriangle t = corner_triangle(mesh, e, o);
-        a_sum += t.area;
-        sx += t.area * t.centroid.x;
-        sy += t.area * t.centroid.y;
-    }
-    const Point c0{o.x + sx / a_sum, o.y + sy / a_sum};
-    CompensatedSum area, fx, fy, ixx, iyy, ixy;
-    for (const Tri6& e : mesh.elements) {
-        const CornerTriangle t = corner_triangle(mesh, e, c0);
-        double uu = 0.0, vv = 0.0, uv = 0.0;
-        for (const Point& d : t.offsets) {
-            uu += d.x * d.x;
-            vv += d.y * d.y;
-            uv += d.x * d.y;
-        }
-        const Point& g = t.centroid;
-        area.add(t.area);
-        fx.add(t.area * g.x);
-        fy.add(t.area * g.y);
-        iyy.add(t.area * (g.x * g.x + uu / 12.0));
-        ixx.add(t.area * (g.y * g.y + vv / 12.0));
-        ixy.add(t.area * (g.x * g.y + uv / 12.0));
-    }
+    const MomentSums first = moment_sums(mesh, o, false);
+    const double a0 = first.area.value();
+    const Point c0{o.x + first.fx.value() / a0, o.y + first.fy.value() / a0};
+    const MomentSums s = moment_sums(mesh, c0, true);
     AreaMoments m;
-    m.area = area.value();
-    const double dx = fx.value() / m.area, dy = fy.value() / m.area;  // from c0 to the centroid
+    m.area = s.area.value();
+    const double dx = s.fx.value() / m.area, dy = s.fy.value() / m.area;  // from c0 to the centroid
     m.cx = c0.x + dx;
     m.cy = c0.y + dy;
     // Parallel-axis steps of the size of the last digits of the first centroid.
-    m.ixx_c = ixx.value() - m.area * dy * dy;
-    m.iyy_c = iyy.value() - m.area * dx * dx;
-    m.ixy_c = ixy.value() - m.area * dx * dy;
+    m.ixx_c = s.ixx.value() - m.area * dy * dy;
+    m.iyy_c = s.iyy.value() - m.area * dx * dx;
+    m.ixy_c = s.ixy.value() - m.area * dx * dy;
     return m;
 }
 
