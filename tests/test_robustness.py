@@ -231,23 +231,26 @@ class TestSmallSectionsAreNotDegenerate:
 class TestSlivers:
     """A 100 mm x 1 µm strip (aspect 1e5), at the origin, far from it and at a slant. Its moments
     in x and y agree in their first ten digits and its J is 4e-10 of ixx + iyy: J came out
-    negative, shear areas up to 25 times the area, the smaller principal moment negative, and
-    strips too thin for the vertex budget refined for minutes before they were refused."""
+    negative, shear areas up to 25 times the area, the smaller principal moment negative (and
+    the stress of bending about it wrong tenfold), and strips too thin for the vertex budget
+    refined for minutes before they were refused."""
 
     B, T = 100.0, 0.001
     PLACES = [(0.0, 0.0), (0.0, -1000.0), (1000.0, 1000.0)]
 
     @classmethod
     def solve(cls, angle, material="None", t=None):
-        """J, the four shear areas, area and i22 of the strip turned by `angle` degrees about the
-        origin and moved to each place, one line per place, from a child process."""
+        """J, the four shear areas, area, i22 and the largest bending stress of a unit moment about
+        the weak axis, of the strip turned by `angle` degrees about the origin and moved to each
+        place, one line per place, from a child process."""
         proc = run_child(f"""
             from tavrix._tavrix import Geometry, Material, Section
             strip = Geometry([[(0, 0), ({cls.B}, 0), ({cls.B}, {t or cls.T}), (0, {t or cls.T})]])
             for dx, dy in {cls.PLACES!r}:
                 s = Section(strip.rotate({angle}, (0, 0)).shift(dx, dy), {material}).analyze(1.0)
                 w, g = s.warping(), s.geometric()
-                print(w.j, w.a_sx, w.a_sy, w.a_s11, w.a_s22, g.area, g.i22)
+                sig = max(abs(v) for v in s.stress(m22=1.0).get("sig_zz"))
+                print(w.j, w.a_sx, w.a_sy, w.a_s11, w.a_s22, g.area, g.i22, sig)
         """)
         assert proc.returncode == 0, f"child died with {proc.returncode}: {proc.stderr[-2000:]}"
         return [[float(v) for v in line.split()] for line in proc.stdout.split("\n") if line]
@@ -256,8 +259,10 @@ class TestSlivers:
     def test_torsion_constant_and_shear_areas_wherever_the_strip_lies(self, angle):
         b, t = self.B, self.T
         c2, s2 = math.cos(math.radians(angle)) ** 2, math.sin(math.radians(angle)) ** 2
-        for j, a_sx, a_sy, a_s11, a_s22, area, i22 in self.solve(angle):
+        for j, a_sx, a_sy, a_s11, a_s22, area, i22, sig in self.solve(angle):
             assert area == pytest.approx(b * t, rel=1e-9)
+            # Bending about its own axis: M (t / 2) / (b t³ / 12) = 6 M / (b t²).
+            assert sig == pytest.approx(6 / (b * t**2), rel=1e-5)
             # Thin rectangle: J = b t³ / 3 (1 - 0.63 t / b).
             assert j == pytest.approx(b * t**3 / 3 * (1 - 0.63 * t / b), rel=1e-3)
             assert i22 == pytest.approx(b * t**3 / 12, rel=1e-6)
@@ -277,7 +282,7 @@ class TestSlivers:
         # but positive, and no shear area above the area.
         steel = 'Material("S355", 210000.0, 0.3, 355.0, 7.85e-9)'
         b, t = self.B, self.T
-        for j, a_sx, a_sy, a_s11, a_s22, area, i22 in self.solve(30.0, steel):
+        for j, a_sx, a_sy, a_s11, a_s22, area, i22, sig in self.solve(30.0, steel):
             assert j == pytest.approx(b * t**3 / 3 * (1 - 0.63 * t / b), rel=1e-3)
             assert all(0 < a < area for a in (a_sx, a_sy, a_s11, a_s22))
 
