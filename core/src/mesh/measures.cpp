@@ -80,13 +80,15 @@ struct MomentSums {
 // sums are the same on any number of threads.
 constexpr std::size_t kMomentGrain = 2048;
 
-// The area and first moments about `origin` (second_moments false), or all six sums.
-MomentSums moment_sums(const Mesh& mesh, Point origin, bool second_moments) {
+// The area and first moments about `origin` (second_moments false), or all six sums, each
+// triangle's weighted by its entry of `weights` (1 when there are none).
+MomentSums moment_sums(const Mesh& mesh, std::span<const double> weights, Point origin, bool second_moments) {
     return tbb::parallel_deterministic_reduce(
         tbb::blocked_range<std::size_t>(0, mesh.elements.size(), kMomentGrain), MomentSums{},
         [&](const tbb::blocked_range<std::size_t>& range, MomentSums acc) {
             for (std::size_t e = range.begin(); e != range.end(); ++e) {
-                const CornerTriangle t = corner_triangle(mesh, mesh.elements[e], origin);
+                CornerTriangle t = corner_triangle(mesh, mesh.elements[e], origin);
+                if (!weights.empty()) t.area *= weights[e];
                 const Point& g = t.centroid;
                 acc.area.add(t.area);
                 acc.fx.add(t.area * g.x);
@@ -109,7 +111,9 @@ MomentSums moment_sums(const Mesh& mesh, Point origin, bool second_moments) {
 
 }  // namespace
 
-AreaMoments Mesh::area_moments(const Mesh& mesh) {
+AreaMoments Mesh::area_moments(const Mesh& mesh) { return area_moments(mesh, {}); }
+
+AreaMoments Mesh::area_moments(const Mesh& mesh, std::span<const double> weights) {
     // Every corner triangle is integrated from its own centroid and the offsets of its corners
     // from it, so that no term is a difference of large numbers: the shoelace sums about a
     // distant origin lose the digits in which a long thin part at a slant keeps its smaller
@@ -120,10 +124,10 @@ AreaMoments Mesh::area_moments(const Mesh& mesh) {
     Bounds box = Bounds::none();
     box.widen(mesh.nodes);
     const Point o = local_origin(box);
-    const MomentSums first = moment_sums(mesh, o, false);
+    const MomentSums first = moment_sums(mesh, weights, o, false);
     const double a0 = first.area.value();
     const Point c0{o.x + first.fx.value() / a0, o.y + first.fy.value() / a0};
-    const MomentSums s = moment_sums(mesh, c0, true);
+    const MomentSums s = moment_sums(mesh, weights, c0, true);
     AreaMoments m;
     m.area = s.area.value();
     const double dx = s.fx.value() / m.area, dy = s.fy.value() / m.area;  // from c0 to the centroid
