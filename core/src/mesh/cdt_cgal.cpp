@@ -554,8 +554,8 @@ void mark_domain(Cdt& cdt, const Refinement& refinement) {
 // it is d wide, the pieces are at most 2 d / tan(a) long. So a ring edge needs about the
 // integral of tan(a) / (2 d) along it, d its width across (to the next ring edge met, walked
 // through the faces), sampled at a few points of each edge. A mesher that met the angle with
-// the fewest vertices would need this many; Delaunay refinement splits edges in halves and
-// adds about twice as many. Widths beyond the edge's own length add less than a vertex per
+// the fewest vertices would need this many; Delaunay refinement, which splits edges in halves,
+// added 1.2 to 2.3 times as many on strips. Widths beyond the edge's own length add less than a vertex per
 // sample and are not walked out; a walk that crosses very many faces (seeds) is given up, and
 // its sample adds nothing.
 std::optional<ThinPart> thin_part_vertices(const Cdt& cdt, double tan_angle, std::uint64_t budget) {
