@@ -401,6 +401,24 @@ TEST(MeshGenerate, AThinPartAtASlantFarAwayIsMeasuredAcrossItself) {
         << refused.error().detail;
 }
 
+TEST(MeshGenerate, AThinPlaceOverAShortStretchOrASharpCornerIsNoThinPart) {
+    // A hole of radius 10 whose lowest vertex lies 1e-4 above the edge of a 1000 x 100 plate,
+    // right where the estimate samples that edge: the bridge is that thin only over a few
+    // millimetres, and meshes with a few thousand vertices. Counted as 1e-4 wide over an eighth
+    // of the edge it would have needed 125 tan 30 / 2e-4 = 360844.
+    Ring hole;
+    for (int k = 0; k < 256; ++k) {
+        const double a = -2 * std::numbers::pi * k / 256;  // clockwise
+        hole.push_back({437.5 + 10 * std::cos(a), 10.0001 + 10 * std::sin(a)});
+    }
+    auto plate = mesh_polygons({Polygon{rectangle(0, 0, 1000, 100), {hole}}}, options(100));
+    ASSERT_TRUE(plate.has_value()) << plate.error().message();
+    // A needle 100 long and 0.001 high: its long sides meet at corners of 0.002 degrees, which
+    // refinement leaves sharp; it meshes within the default budget.
+    auto needle = mesh_polygons({Polygon{{{0, 0}, {100, 0}, {50, 0.001}}, {}}}, options(1));
+    ASSERT_TRUE(needle.has_value()) << needle.error().message();
+}
+
 TEST(MeshGenerate, FailuresLeaveTheInputsUnchanged) {
     const std::vector<Polygon> polygons{Polygon{rectangle(0, 0, 2, 2), {}}, Polygon{rectangle(1, 1, 3, 3), {}}};
     const std::vector<Polygon> copy = polygons;
