@@ -1,6 +1,8 @@
 // Exact, mesh-free geometric and plastic properties of a geometry.
 #pragma once
 
+#include <cmath>
+
 #include "tavrix/geometry.hpp"
 
 namespace tavrix {
@@ -38,7 +40,11 @@ namespace properties {
 // a·b − c·d with an error of a few units in the last place of the result, however closely the
 // two products agree (Kahan's form: the rounding of c·d is recovered exactly by a fused
 // multiply-add and taken off after the difference, itself formed with one rounding).
-double difference_of_products(double a, double b, double c, double d);
+inline double difference_of_products(double a, double b, double c, double d) {
+    const double cd = c * d;
+    const double cd_error = std::fma(c, d, -cd);  // c·d − cd, exactly
+    return std::fma(a, b, -cd) - cd_error;
+}
 
 // ixx·iyy − ixy² of centroidal second moments, formed without the cancellation of its two
 // products and never below 0: the determinant of a region's moments is not negative

@@ -560,7 +560,8 @@ void mark_domain(Cdt& cdt, const Refinement& refinement) {
 // taken by halving each of eight parts of an edge while the halves disagree with the whole,
 // and where they still disagree the smaller is kept: a thin place between two samples is
 // missed rather than counted over a whole part. Widths beyond the edge's own length add less
-// than a vertex and are not walked out, nor walks that cross very many faces (seeds).
+// than a vertex and are not walked out, nor walks that cross very many faces (seeds); rings of
+// so many edges that the walks run out before all are measured are not judged at all.
 class ThinPartEstimate {
 public:
     ThinPartEstimate(const Cdt& cdt, double tan_angle) : cdt_(cdt), tan_angle_(tan_angle) {
@@ -591,6 +592,8 @@ public:
 
     double needed() const { return needed_; }
     const ThinPart& thinnest() const { return thinnest_; }
+    // Whether the walks ran out before every edge was measured: the estimate is then no bound.
+    bool incomplete() const { return walks_ >= kMostWalks; }
 
 private:
     struct Edge {
@@ -602,7 +605,7 @@ private:
 
     static constexpr int kMostFaces = 64;        // faces one walk may cross
     static constexpr int kDeepest = 20;          // halvings of a part of an edge
-    static constexpr std::uint64_t kMostWalks = std::uint64_t{1} << 18;
+    static constexpr std::uint64_t kMostWalks = std::uint64_t{1} << 20;
 
     // The vertices a stretch of `length` at width d needs.
     double pieces(double length, double width) const {
@@ -690,7 +693,7 @@ std::optional<ThinPart> thin_part_vertices(const Cdt& cdt, double tan_angle, std
         }
     }
     const double needed = estimate.needed();
-    if (!(needed > static_cast<double>(budget))) return std::nullopt;
+    if (estimate.incomplete() || !(needed > static_cast<double>(budget))) return std::nullopt;
     ThinPart thin = estimate.thinnest();
     thin.needed = needed >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(needed);
     return thin;

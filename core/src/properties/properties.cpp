@@ -64,12 +64,6 @@ double turned_minor_moment(std::span<const Polygon> polygons, Point centre, doub
 
 }  // namespace
 
-double difference_of_products(double a, double b, double c, double d) {
-    const double cd = c * d;
-    const double cd_error = std::fma(c, d, -cd);  // c·d − cd, exactly
-    return std::fma(a, b, -cd) - cd_error;
-}
-
 double moment_determinant(double ixx, double iyy, double ixy) {
     const double d = difference_of_products(ixx, iyy, ixy, ixy);
     if (d > 0.0) return d;
