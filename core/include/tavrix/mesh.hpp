@@ -73,9 +73,10 @@ struct Mesh {
                                 std::vector<std::uint64_t> regions, std::uint64_t n_corner, double min_angle_deg,
                                 double max_area);
 
-    // Area, centroid and centroidal second moments of the corner triangles, each triangle
-    // integrated from its own centroid, every sum compensated: accurate to the last digits of
-    // the coordinates even for a long thin part at a slant far from the origin.
+    // Area, centroid and centroidal second moments of the corner triangles, every term a
+    // square (or a product no larger) of corner coordinates from a point near the centroid,
+    // every sum compensated: right to the last digits of the coordinates even for a long thin
+    // part at a slant far from the origin.
     static AreaMoments area_moments(const Mesh& mesh);
 
     // The same with every triangle's integrals weighted by its element's entry of `weights`
