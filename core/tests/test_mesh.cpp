@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -353,6 +354,69 @@ TEST(MeshGenerate, ExhaustedBudgetReportsTheBudgetUsed) {
     expect_error(mesh_polygons(square, options(0.0019, 60)), ErrorKind::MeshNotConverged,
                  "exceeded 210526 added vertices at max_area=0.0019, min_angle=60 deg; coarsen max_area "
                  "(acute input geometry can prevent convergence)");
+}
+
+// The number of added vertices a too-thin refusal says the thin part needs, or -1.
+double needed_vertices(const std::string& detail) {
+    const std::string key = "need at least about ";
+    const std::size_t at = detail.find(key);
+    return at == std::string::npos ? -1.0 : std::stod(detail.substr(at + key.size()));
+}
+
+TEST(MeshGenerate, AStripTooThinForTheBudgetIsRefusedBeforeRefinement) {
+    // A side of a strip t wide, meshed with angles of at least 30 degrees, is cut into pieces no
+    // longer than 2 t / tan 30: the 100 x 0.001 strip needs 100 tan 30 / 0.001 = 57735 vertices
+    // on its two long sides. Delaunay refinement adds about 1.7 times that.
+    const std::vector<Polygon> strip{Polygon{rectangle(0, 0, 100, 0.001), {}}};
+    const double needed = 100 * std::tan(std::numbers::pi / 6) / 0.001;
+    auto refused = mesh_polygons(strip, options(1, 30, 50000));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind, ErrorKind::MeshNotConverged);
+    const std::string& detail = refused.error().detail;
+    EXPECT_TRUE(detail.starts_with("the rings have a slit, spike or sliver too thin to mesh at that budget: near ("))
+        << detail;
+    EXPECT_NE(detail.find(" mm apart need at least about "), std::string::npos) << detail;
+    EXPECT_TRUE(detail.ends_with(" added vertices at min_angle=30 deg, more than the 50000 allowed at max_area=1; "
+                                 "widen or remove the thin part"))
+        << detail;
+    EXPECT_NEAR(needed_vertices(detail), needed, 1.0) << detail;
+
+    // A budget above the estimate is tried, and here ends where refinement runs out of it.
+    expect_error(mesh_polygons(strip, options(1, 30, 60000)), ErrorKind::MeshNotConverged,
+                 "exceeded 60000 added vertices at max_area=1, min_angle=30 deg; coarsen max_area (acute input geometry "
+                 "can prevent convergence)");
+    EXPECT_TRUE(mesh_polygons(strip, options(1)).has_value());
+    // Without an angle limit a thin part needs no vertices at all.
+    EXPECT_TRUE(mesh_polygons(strip, options(1, 0, 10)).has_value());
+}
+
+TEST(MeshGenerate, AThinPartAtASlantFarAwayIsMeasuredAcrossItself) {
+    // 160 x 0.00122 along (4, 3), drawn at (0, -1000): 160 tan 30 / 0.00122 = 75675 vertices.
+    const double b = 160.0, t = 5.0 / 4096;
+    const double ax = 128, ay = 96, nx = -3.0 / 4096, ny = 4.0 / 4096, y0 = -1000;
+    const Ring ring{{0, y0}, {ax, y0 + ay}, {ax + nx, y0 + ay + ny}, {nx, y0 + ny}};
+    auto refused = mesh_polygons({Polygon{ring, {}}}, options(1, 30, 50000));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_NEAR(needed_vertices(refused.error().detail), b * std::tan(std::numbers::pi / 6) / t, 1.0)
+        << refused.error().detail;
+}
+
+TEST(MeshGenerate, AThinPlaceOverAShortStretchOrASharpCornerIsNoThinPart) {
+    // A hole of radius 10 whose lowest vertex lies 1e-4 above the edge of a 1000 x 100 plate,
+    // right where the estimate samples that edge: the bridge is that thin only over a few
+    // millimetres, and meshes with a few thousand vertices. Counted as 1e-4 wide over an eighth
+    // of the edge it would have needed 125 tan 30 / 2e-4 = 360844.
+    Ring hole;
+    for (int k = 0; k < 256; ++k) {
+        const double a = -2 * std::numbers::pi * k / 256;  // clockwise
+        hole.push_back({437.5 + 10 * std::cos(a), 10.0001 + 10 * std::sin(a)});
+    }
+    auto plate = mesh_polygons({Polygon{rectangle(0, 0, 1000, 100), {hole}}}, options(100));
+    ASSERT_TRUE(plate.has_value()) << plate.error().message();
+    // A needle 100 long and 0.001 high: its long sides meet at corners of 0.002 degrees, which
+    // refinement leaves sharp; it meshes within the default budget.
+    auto needle = mesh_polygons({Polygon{{{0, 0}, {100, 0}, {50, 0.001}}, {}}}, options(1));
+    ASSERT_TRUE(needle.has_value()) << needle.error().message();
 }
 
 TEST(MeshGenerate, FailuresLeaveTheInputsUnchanged) {

@@ -171,7 +171,7 @@ inline ShearTerms shear_terms(double x, double y, const AreaMoments& m) {
 std::vector<Point> centroidal_nodes(const Mesh& mesh, const AreaMoments& moments);
 
 // Warping and shear functions of a single-material mesh: unit moduli and Poisson's ratio
-// `nu` on every element.
+// `nu` on every element, the shear loads balanced (ShearLoads below).
 Result<Solve> assemble_and_solve(const Mesh& mesh, const AreaMoments& moments, double nu);
 
 // How the two shear load vectors enter the solve.
@@ -180,7 +180,9 @@ Result<Solve> assemble_and_solve(const Mesh& mesh, const AreaMoments& moments, d
 // vanish only when every element has the same Poisson's ratio (x and y are measured from the
 // modulus-weighted centroid). With ratios that differ the system has no solution, and the
 // pinned node would take the imbalance as a point load: the shear functions, and the shear
-// centre and shear areas read from them, would then depend on which node is node 0.
+// centre and shear areas read from them, would then depend on which node is node 0. With one
+// ratio the sums vanish but for the rounding of the centroid, and a long thin part at a slant
+// is sensitive even to that: its weak-direction shear load is a small part of the whole.
 enum class ShearLoads {
     AsAssembled,  // the loads as integrated
     Balanced,     // each less its resultant: f - (sum f / sum m) m, m_i = ∫ E N_i dA

@@ -73,8 +73,15 @@ struct Mesh {
                                 std::vector<std::uint64_t> regions, std::uint64_t n_corner, double min_angle_deg,
                                 double max_area);
 
-    // Area, centroid and centroidal second moments of the corner triangles.
+    // Area, centroid and centroidal second moments of the corner triangles, every term a
+    // square (or a product no larger) of corner coordinates from a point near the centroid,
+    // every sum compensated: right to the last digits of the coordinates even for a long thin
+    // part at a slant far from the origin.
     static AreaMoments area_moments(const Mesh& mesh);
+
+    // The same with every triangle's integrals weighted by its element's entry of `weights`
+    // (one per element, a precondition): the modulus-weighted moments of a composite mesh.
+    static AreaMoments area_moments(const Mesh& mesh, std::span<const double> weights);
 
     // Length of the corner edges that belong to exactly one element.
     static double boundary_perimeter(const Mesh& mesh);

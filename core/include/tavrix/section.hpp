@@ -60,7 +60,7 @@ struct SolvedSection {
     Mesh mesh;                            // nodes in the section's own coordinates
     std::vector<Point> centroidal_nodes;  // mesh nodes minus the centroid of `moments`
     fea::Solve solve;
-    AreaMoments moments;                  // exact, of the geometry
+    AreaMoments moments;                  // of the mesh's corner triangles, which cover the geometry
     GeometricResults geometric;           // exact, of the geometry
     fea::WarpingResults warping;
     double nu = 0.0;                      // Poisson's ratio of the solve and the recovery

@@ -56,7 +56,8 @@ Result<ShearWeightedTorsion> shear_weighted_torsion(const CompositeSection& sect
     // Only the warping function of this solve is read: its shear loads need no balancing.
     auto solve = fea::assemble_and_solve_weighted(mesh, g, out.element_shear_moduli, element_poisson);
     if (!solve) return std::unexpected(std::move(solve.error()));
-    out.gj = fea::torsion_constant(*solve, g);
+    const std::vector<Point> local = fea::centroidal_nodes(mesh, g);
+    out.gj = fea::torsion_constant(*solve, mesh.elements, local, g, out.element_shear_moduli, element_poisson);
     out.omega = std::move(solve->omega);
     return out;
 }
@@ -76,7 +77,11 @@ Result<CompositeSolvedSection> analyze_impl(const CompositeSection& section, std
     }
 
     const CompositeResults& r = section.results;
-    const AreaMoments weighted{r.ea, r.cx, r.cy, r.e_ixx_c, r.e_iyy_c, r.e_ixy_c};
+    // The solve and the stresses take the modulus-weighted centroid and moments of the mesh
+    // they integrate over, which covers the regions: the transformed-section properties up to
+    // rounding, but integrated triangle by triangle, as the shear loads of a thin part at a
+    // slant need them (see the single-material analysis).
+    const AreaMoments weighted = Mesh::area_moments(*mesh, moduli);
     std::vector<Point> local = fea::centroidal_nodes(*mesh, weighted);
     Result<fea::Solve> solve;
     Result<fea::WarpingResults> warping;
@@ -107,7 +112,7 @@ Result<CompositeSolvedSection> analyze_impl(const CompositeSection& section, std
         out.element_shear_moduli = std::move(torsion->element_shear_moduli);
     }
     for (const MaterialRegion& region : section.regions) out.material_names.push_back(region.material.name);
-    out.constants = stress_constants(r, warping->j);
+    out.constants = stress_constants(weighted, r.nu_eff, warping->j);
     out.results = r;
     out.warping = *warping;
     out.mesh = std::move(*mesh);
@@ -165,8 +170,8 @@ CompositeResults composite_results(std::span<const MaterialRegion> regions) {
     return r;
 }
 
-CompositeStressConstants stress_constants(const CompositeResults& r, double ej) {
-    return stress::make_context(AreaMoments{r.ea, r.cx, r.cy, r.e_ixx_c, r.e_iyy_c, r.e_ixy_c}, ej, r.nu_eff);
+CompositeStressConstants stress_constants(const AreaMoments& weighted, double nu_eff, double ej) {
+    return stress::make_context(weighted, ej, nu_eff);
 }
 
 Result<void> gate_composite_load(const CompositeStressConstants& constants, const stress::LoadCase& load) {
@@ -199,7 +204,7 @@ Result<CompositeSection> CompositeSection::from_geometry(CompositeGeometry geome
 YieldMoments CompositeSection::yield_moments(const CompositeSection& section) {
     const CompositeResults& r = section.results;
     const fea::PrincipalAxes axes = fea::principal_axes(r.e_ixx_c, r.e_iyy_c, r.e_ixy_c);
-    const double d = r.e_ixx_c * r.e_iyy_c - r.e_ixy_c * r.e_ixy_c;
+    const double d = properties::moment_determinant(r.e_ixx_c, r.e_iyy_c, r.e_ixy_c);
     double u_xx = 0.0, u_yy = 0.0, u_11 = 0.0, u_22 = 0.0;
     auto visit = [&](const Ring& ring, double e, double fy) {
         for (const Point& p : ring) {

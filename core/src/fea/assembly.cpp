@@ -610,7 +610,11 @@ Result<Solve> assemble_and_solve(const Mesh& mesh, const AreaMoments& moments, d
     try {
         const std::vector<double> moduli(mesh.elements.size(), 1.0);
         const std::vector<double> poisson(mesh.elements.size(), nu);
-        return assemble_and_solve_weighted(mesh, moments, moduli, poisson);
+        // Balanced: with one Poisson's ratio the resultant of the shear loads is the first
+        // moment about the given centroid, zero but for its rounding, which the pinned node would
+        // take as a point load; for a long thin part at a slant that alone moves the shear
+        // functions of its weak direction by several per cent.
+        return assemble_and_solve_weighted(mesh, moments, moduli, poisson, ShearLoads::Balanced);
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, assembly_failure("out of memory"));
     }

@@ -235,6 +235,11 @@ Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<con
         refinement.refine_part = [&locator](Point c) { return locator.region_of(c) != kNoRegion; };
         auto tri = triangulator.refine(refinement);
         if (!tri) return std::unexpected(std::move(tri.error()));
+        if (tri->too_thin) {
+            return fail(ErrorKind::MeshNotConverged,
+                        too_thin_detail(*tri->too_thin, budget, options.min_angle_deg,
+                                        "coarsest max_area=" + fmt_num(coarsest)));
+        }
         if (!tri->completed) {
             return fail(ErrorKind::MeshNotConverged,
                         fill("composite mesh exceeded {} added vertices at coarsest max_area={}, min_angle={} deg",

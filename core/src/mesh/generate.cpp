@@ -53,6 +53,10 @@ Result<Mesh> generate_from_polygons(std::span<const Polygon> polygons, const Mes
     refinement.exclude_outer = true;
     auto tri = triangulator.refine(refinement);
     if (!tri) return std::unexpected(std::move(tri.error()));
+    if (tri->too_thin) {
+        return fail(ErrorKind::MeshNotConverged,
+                    too_thin_detail(*tri->too_thin, budget, options.min_angle_deg, "max_area=" + fmt_num(options.max_area)));
+    }
     if (!tri->completed) {
         return fail(ErrorKind::MeshNotConverged,
                     fill("exceeded {} added vertices at max_area={}, min_angle={} deg; coarsen max_area "

@@ -11,7 +11,14 @@ namespace {
 
 // Steps shared by the plain and adaptive drivers once the mesh exists: solve, recover and
 // gather the solved section.
-Result<SolvedSection> solve_meshed(const Section& section, Mesh mesh, const AreaMoments& moments) {
+//
+// The solve takes its centroid and second moments from the mesh it integrates over. Its
+// corner triangles cover the geometry, so these are the geometry's moments, integrated
+// triangle by triangle about the centroid: the shear loads of a long thin part at a slant
+// hold its smaller principal moment as the difference of its nearly equal moments in x and y,
+// and need those to many more digits than sums about a distant point keep.
+Result<SolvedSection> solve_meshed(const Section& section, Mesh mesh) {
+    const AreaMoments moments = Mesh::area_moments(mesh);
     const double nu = section.poissons_ratio();
     auto solve = fea::assemble_and_solve(mesh, moments, nu);
     if (!solve) return std::unexpected(solve.error());
@@ -31,12 +38,11 @@ Result<SolvedSection> solve_meshed(const Section& section, Mesh mesh, const Area
 Result<SolvedSection> analyze_impl(const Section& section, const MeshOptions& options) {
     auto mesh = Mesh::generate_with_seeds(section.geometry, options, {});
     if (!mesh) return std::unexpected(mesh.error());
-    return solve_meshed(section, std::move(*mesh), section.geometry.area_moments());
+    return solve_meshed(section, std::move(*mesh));
 }
 
 Result<SolvedSection> adaptive_impl(const Section& section, double initial_mesh_size, double target_rel,
                                     std::uint64_t max_iters) {
-    const AreaMoments moments = section.geometry.area_moments();
     const MeshOptions options = mesh_options(initial_mesh_size);
     std::vector<Point> seeds;
     double j_prev = std::numeric_limits<double>::quiet_NaN();
@@ -45,7 +51,7 @@ Result<SolvedSection> adaptive_impl(const Section& section, double initial_mesh_
     for (std::uint64_t pass = 0; pass < passes; ++pass) {
         auto mesh = Mesh::generate_with_seeds(section.geometry, options, seeds);
         if (!mesh) return std::unexpected(mesh.error());
-        auto solved = solve_meshed(section, std::move(*mesh), moments);
+        auto solved = solve_meshed(section, std::move(*mesh));
         if (!solved) return std::unexpected(solved.error());
         const double j = solved->warping.j;
         // A comparison with NaN is false: not converged.

@@ -6,6 +6,7 @@
 
 #include "tavrix/format.hpp"
 #include "tavrix/point_location.hpp"
+#include "tavrix/properties.hpp"
 #include "tavrix/stress.hpp"
 #include "tavrix/warping.hpp"
 
@@ -76,7 +77,7 @@ StressContext make_context(const AreaMoments& moments, double j, double nu) {
     const double ixx = moments.ixx_c, iyy = moments.iyy_c, ixy = moments.ixy_c;
     const fea::PrincipalAxes axes = fea::principal_axes(ixx, iyy, ixy);
     return StressContext{moments.area, ixx,       iyy, ixy, axes.i11, axes.i22, axes.angle,
-                         j,            2.0 * (1.0 + nu) * (ixx * iyy - ixy * ixy), nu};
+                         j,            2.0 * (1.0 + nu) * properties::moment_determinant(ixx, iyy, ixy), nu};
 }
 
 Result<void> check_load(const StressContext& c, const LoadCase& load, std::string_view torsion_detail) {
