@@ -11,6 +11,7 @@
 
 #include "tavrix/composite.hpp"
 #include "tavrix/error.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/fea.hpp"
 #include "tavrix/mesh.hpp"
 #include "tavrix/stress.hpp"
@@ -76,15 +77,16 @@ struct CompositeSection {
     static YieldMoments yield_moments(const CompositeSection& section);
 
     // One conforming mesh of the regions, `region_mesh_sizes[i]` the largest element area of
-    // region i; element tags index the regions.
+    // region i; element tags index the regions. Interrupted when `stop` stops it.
     static Result<Mesh> mesh(const CompositeSection& section, std::span<const double> region_mesh_sizes,
-                             const MeshOptions& options);
+                             const MeshOptions& options, Stop stop = {});
 
     // Mesh, then solve once with each element weighted by its material, and recover the
-    // modulus-weighted warping set and the torsional rigidity.
+    // modulus-weighted warping set and the torsional rigidity. Interrupted when `stop` stops
+    // it: polled while meshing and between the stages of the solves.
     static Result<CompositeSolvedSection> analyze(const CompositeSection& section,
                                                   std::span<const double> region_mesh_sizes,
-                                                  const MeshOptions& options);
+                                                  const MeshOptions& options, Stop stop = {});
 };
 
 namespace composite {

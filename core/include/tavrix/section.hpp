@@ -10,6 +10,7 @@
 #include "tavrix/error.hpp"
 #include "tavrix/fea.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/material/elastic.hpp"
 #include "tavrix/mesh.hpp"
 #include "tavrix/properties.hpp"
@@ -28,20 +29,22 @@ struct Section {
 
     double poissons_ratio() const { return material ? material->poissons_ratio : 0.0; }
 
-    // Mesh, solve and recover once.
-    static Result<SolvedSection> analyze(const Section& section, const MeshOptions& options);
+    // Mesh, solve and recover once. Each of the three analyses fails with Interrupted when
+    // `stop` stops it: polled while meshing, between the stages of the solve, and between
+    // passes or components.
+    static Result<SolvedSection> analyze(const Section& section, const MeshOptions& options, Stop stop = {});
 
     // Re-mesh with seeds in the elements a smoothed-gradient (Zienkiewicz-Zhu) indicator of
     // the warping function flags, until the torsion constant changes by at most
     // target_rel * |J| between passes; the last pass is returned when it never settles.
     // `max_iters` passes at most (0 runs one).
     static Result<SolvedSection> analyze_adaptive(const Section& section, double initial_mesh_size,
-                                                  double target_rel, std::uint64_t max_iters);
+                                                  double target_rel, std::uint64_t max_iters, Stop stop = {});
 
     // One warping property set per connected component, in component order, each
     // component meshed with max_area = min(max_area, component area / 200).
     static Result<std::vector<fea::WarpingResults>> warping_per_region(const Section& section,
-                                                                        const MeshOptions& options);
+                                                                        const MeshOptions& options, Stop stop = {});
 };
 
 // Everything one analysis keeps; never changed after it is built.

@@ -11,10 +11,12 @@ namespace {
 
 // Steps shared by the plain and adaptive drivers once the mesh exists: solve, recover and
 // gather the solved section.
-Result<SolvedSection> solve_meshed(const Section& section, Mesh mesh, const AreaMoments& moments) {
+Result<SolvedSection> solve_meshed(const Section& section, Mesh mesh, const AreaMoments& moments, Stop stop) {
     const double nu = section.poissons_ratio();
-    auto solve = fea::assemble_and_solve(mesh, moments, nu);
+    if (stop.requested()) return interrupted();
+    auto solve = fea::assemble_and_solve(mesh, moments, nu, stop);
     if (!solve) return std::unexpected(solve.error());
+    if (stop.requested()) return interrupted();
     std::vector<Point> local = fea::centroidal_nodes(mesh, moments);
     auto warping = fea::recover_warping(*solve, mesh.elements, local, nu, moments);
     if (!warping) return std::unexpected(warping.error());
@@ -28,14 +30,14 @@ Result<SolvedSection> solve_meshed(const Section& section, Mesh mesh, const Area
                          nu};
 }
 
-Result<SolvedSection> analyze_impl(const Section& section, const MeshOptions& options) {
-    auto mesh = Mesh::generate_with_seeds(section.geometry, options, {});
+Result<SolvedSection> analyze_impl(const Section& section, const MeshOptions& options, Stop stop) {
+    auto mesh = Mesh::generate_with_seeds(section.geometry, options, {}, stop);
     if (!mesh) return std::unexpected(mesh.error());
-    return solve_meshed(section, std::move(*mesh), section.geometry.area_moments());
+    return solve_meshed(section, std::move(*mesh), section.geometry.area_moments(), stop);
 }
 
 Result<SolvedSection> adaptive_impl(const Section& section, double initial_mesh_size, double target_rel,
-                                    std::uint64_t max_iters) {
+                                    std::uint64_t max_iters, Stop stop) {
     const AreaMoments moments = section.geometry.area_moments();
     const MeshOptions options = mesh_options(initial_mesh_size);
     std::vector<Point> seeds;
@@ -43,9 +45,9 @@ Result<SolvedSection> adaptive_impl(const Section& section, double initial_mesh_
     const std::uint64_t passes = max_iters == 0 ? 1 : max_iters;
     std::optional<SolvedSection> latest;
     for (std::uint64_t pass = 0; pass < passes; ++pass) {
-        auto mesh = Mesh::generate_with_seeds(section.geometry, options, seeds);
+        auto mesh = Mesh::generate_with_seeds(section.geometry, options, seeds, stop);
         if (!mesh) return std::unexpected(mesh.error());
-        auto solved = solve_meshed(section, std::move(*mesh), moments);
+        auto solved = solve_meshed(section, std::move(*mesh), moments, stop);
         if (!solved) return std::unexpected(solved.error());
         const double j = solved->warping.j;
         // A comparison with NaN is false: not converged.
@@ -60,14 +62,15 @@ Result<SolvedSection> adaptive_impl(const Section& section, double initial_mesh_
     return std::move(*latest);
 }
 
-Result<std::vector<fea::WarpingResults>> per_region_impl(const Section& section, const MeshOptions& options) {
+Result<std::vector<fea::WarpingResults>> per_region_impl(const Section& section, const MeshOptions& options,
+                                                         Stop stop) {
     std::vector<fea::WarpingResults> out;
     for (const Geometry& component : section.geometry.components()) {
         const double area = net_area(component.polygons());
         MeshOptions local = options;
         const double cap = area / 200.0;
         if (!std::isnan(cap)) local.max_area = std::fmin(options.max_area, cap);
-        auto solved = analyze_impl(Section{component, section.material}, local);
+        auto solved = analyze_impl(Section{component, section.material}, local, stop);
         if (!solved) return std::unexpected(solved.error());
         out.push_back(solved->warping);
     }
@@ -80,27 +83,28 @@ constexpr const char* kOutOfMemory = "section analysis failed: \"out of memory\"
 
 MeshOptions mesh_options(double mesh_size) { return MeshOptions{mesh_size, 30.0, 200000}; }
 
-Result<SolvedSection> Section::analyze(const Section& section, const MeshOptions& options) {
+Result<SolvedSection> Section::analyze(const Section& section, const MeshOptions& options, Stop stop) {
     try {
-        return parallel::share_pool([&] { return analyze_impl(section, options); });
+        return parallel::share_pool([&] { return analyze_impl(section, options, stop); });
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
     }
 }
 
 Result<SolvedSection> Section::analyze_adaptive(const Section& section, double initial_mesh_size,
-                                                double target_rel, std::uint64_t max_iters) {
+                                                double target_rel, std::uint64_t max_iters, Stop stop) {
     try {
-        return parallel::share_pool([&] { return adaptive_impl(section, initial_mesh_size, target_rel, max_iters); });
+        return parallel::share_pool(
+            [&] { return adaptive_impl(section, initial_mesh_size, target_rel, max_iters, stop); });
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
     }
 }
 
 Result<std::vector<fea::WarpingResults>> Section::warping_per_region(const Section& section,
-                                                                      const MeshOptions& options) {
+                                                                      const MeshOptions& options, Stop stop) {
     try {
-        return parallel::share_pool([&] { return per_region_impl(section, options); });
+        return parallel::share_pool([&] { return per_region_impl(section, options, stop); });
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
     }

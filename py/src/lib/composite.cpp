@@ -65,14 +65,15 @@ PyCompositeWarpingResults warping_set(const CompositeSolvedSection& s) { return 
 
 Ref section_analyze(SectionObj& self, Args& a) {
     const auto sizes = a.get<std::vector<double>>("region_mesh_sizes");
-    return to_py(without_gil([&] { return CompositeSection::analyze(self.value, sizes, kMeshOptions); }));
+    return to_py(interruptible_without_gil(
+        [&](Stop stop) { return CompositeSection::analyze(self.value, sizes, kMeshOptions, stop); }));
 }
 
 // The same analysis; the mesh and the solution are dropped before the lock is taken back.
 Ref section_warping(SectionObj& self, Args& a) {
     const auto sizes = a.get<std::vector<double>>("region_mesh_sizes");
-    return to_py(without_gil([&]() -> Result<PyCompositeWarpingResults> {
-        auto solved = CompositeSection::analyze(self.value, sizes, kMeshOptions);
+    return to_py(interruptible_without_gil([&](Stop stop) -> Result<PyCompositeWarpingResults> {
+        auto solved = CompositeSection::analyze(self.value, sizes, kMeshOptions, stop);
         if (!solved) return std::unexpected(std::move(solved.error()));
         return warping_set(*solved);
     }));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tavrix/error.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/rc/monomial.hpp"
 
 namespace tavrix::rc {
@@ -92,9 +93,11 @@ BiaxialDiagram assemble(double n, std::span<const DiagramPoint> points);
 // not depend on the number of workers.
 //
 // Error: UnsupportedOperation "n_points <count> exceeds the supported maximum 1000000" for an
-// absurd count, refused before anything is allocated; nothing else fails.
+// absurd count, refused before anything is allocated; Interrupted when `stop` stops it (polled
+// once per orientation); nothing else fails.
 Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64_t n_points,
-                                     std::optional<std::span<const ResolvedTendon>> tendons, double n);
+                                     std::optional<std::span<const ResolvedTendon>> tendons, double n,
+                                     Stop stop = {});
 
 }  // namespace interaction
 }  // namespace tavrix::rc
