@@ -143,15 +143,17 @@ struct CompositeSolvedSection {
     std::vector<double> element_shear_moduli;
 
     // One stress field per resolved region, in region order: each element evaluated with its
-    // own material, nodes averaged over the region's elements only.
+    // own material, nodes averaged over the region's elements only. Interrupted when `stop`
+    // stops it.
     static Result<std::vector<composite::RegionStress>> stress(const CompositeSolvedSection& solved,
-                                                               const stress::LoadCase& load);
+                                                               const stress::LoadCase& load, Stop stop = {});
 
     // The combined stresses at points in the section's own coordinates, in point order;
-    // PointOutsideDomain at the first point in no element.
+    // PointOutsideDomain at the first point in no element. Interrupted when `stop` stops it.
     static Result<std::vector<composite::CompositePointStress>> stress_at(const CompositeSolvedSection& solved,
                                                                           const stress::LoadCase& load,
-                                                                          std::span<const Point> points);
+                                                                          std::span<const Point> points,
+                                                                          Stop stop = {});
 };
 
 }  // namespace tavrix

@@ -60,13 +60,14 @@ struct Mesh {
     // then one midside node at the midpoint of each distinct corner pair, shared by the
     // triangles on that edge; corners keep the given order. `regions` holds one entry per
     // triangle (any other length gives all zeros). n_corner is the number of nodes given.
+    // Interrupted when `stop` stops it (as `from_tri6`).
     static Result<Mesh> from_t3(std::vector<Point> nodes, std::span<const std::array<std::uint64_t, 3>> triangles,
-                                std::vector<std::uint64_t> regions);
+                                std::vector<std::uint64_t> regions, Stop stop = {});
 
     // A mesh of imported six-node triangles, taken as they are: midside nodes are neither
     // moved nor checked. n_corner is the number of distinct corner nodes.
     static Result<Mesh> from_tri6(std::vector<Point> nodes, std::vector<Tri6> elements,
-                                  std::vector<std::uint64_t> regions);
+                                  std::vector<std::uint64_t> regions, Stop stop = {});
 
     // The common last step of both imports: `regions` is kept when it has one entry per
     // element, otherwise replaced by zeros.

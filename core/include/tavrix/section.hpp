@@ -60,13 +60,16 @@ struct SolvedSection {
 
     // The 25-component nodal stress field of one load case. A torsion moment needs a
     // torsion constant and a shear force a shear denominator (SingularWarpingSystem).
-    static Result<stress::StressResult> stress(const SolvedSection& solved, const stress::LoadCase& load);
+    // Interrupted when `stop` stops it.
+    static Result<stress::StressResult> stress(const SolvedSection& solved, const stress::LoadCase& load,
+                                               Stop stop = {});
 
     // The combined stresses at points in the section's own coordinates, in point order; the
-    // same gates first, then PointOutsideDomain at the first point in no element.
+    // same gates first, then PointOutsideDomain at the first point in no element. Interrupted
+    // when `stop` stops it.
     static Result<std::vector<stress::PointStress>> stress_at(const SolvedSection& solved,
                                                              const stress::LoadCase& load,
-                                                             std::span<const Point> points);
+                                                             std::span<const Point> points, Stop stop = {});
 };
 
 // The options the section methods build from a mesh size: 30 degrees, 200000 vertices.

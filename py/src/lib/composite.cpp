@@ -109,7 +109,8 @@ std::uint64_t solved_n_regions(SolvedObj& self) { return self.value.material_nam
 Ref solved_stress(SolvedObj& self, Args& a) {
     auto borrowed = self.borrow.shared();
     const stress::LoadCase load = load_case(a);
-    auto fields = unwrap(without_gil([&] { return CompositeSolvedSection::stress(self.value, load); }));
+    auto fields = unwrap(
+        interruptible_without_gil([&](Stop stop) { return CompositeSolvedSection::stress(self.value, load, stop); }));
     PyCompositeStressResult result;
     result.regions.reserve(fields.size());
     for (composite::RegionStress& f : fields) {
