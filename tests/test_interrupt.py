@@ -56,6 +56,16 @@ def square(side):
     return m.Geometry([[(0, 0), (side, 0), (side, side), (0, side)]])
 """
 
+# 144 separate squares of 100 mm: meshed one by one at 0.5 mm², some twenty seconds in all.
+GRID = ("sec = m.Section(m.Geometry([[(200.0 * i, 200.0 * j), (200.0 * i + 100, 200.0 * j), (200.0 * i + 100, "
+        "200.0 * j + 100), (200.0 * i, 200.0 * j + 100)] for i in range(12) for j in range(12)]))")
+# A ring of 100000 vertices and 30000 diameters that do not fit around it: half a minute of trials.
+RING_AND_CATALOGUE = (
+    "s = m.ConcreteSection([(5000 * math.cos(2 * math.pi * i / 100000), 5000 * math.sin(2 * math.pi * i / 100000))"
+    " for i in range(100000)], C30)\n"
+    "zone = m.ZoneSpec(m.Disposition.Peripheral, m.DiameterCatalogue([6.0 + 0.001 * j for j in range(30000)]),"
+    " B500, m.MemberKind.beam(0.0, 0.0))")
+
 # Each case: the objects built before the call, the state compared before and after, the long
 # call, and the calls that show the objects usable after it (a change included).
 CASES = {
@@ -103,15 +113,13 @@ CASES = {
         after="sec.analyze_adaptive(1e4, 0.0, 2)",
     ),
     "warping_regions": dict(
-        setup="sec = m.Section(m.Geometry([[(200.0 * i, 200.0 * j), (200.0 * i + 100, 200.0 * j), "
-              "(200.0 * i + 100, 200.0 * j + 100), (200.0 * i, 200.0 * j + 100)] for i in range(12) for j in range(12)]))",
+        setup=GRID,
         state="sec.geometric().area",
         call="sec.warping_regions(0.5)",
         after="assert len(sec.warping_regions(1e4)) == 144",
     ),
     "torsion_constant": dict(
-        setup="sec = m.Section(m.Geometry([[(200.0 * i, 200.0 * j), (200.0 * i + 100, 200.0 * j), "
-              "(200.0 * i + 100, 200.0 * j + 100), (200.0 * i, 200.0 * j + 100)] for i in range(12) for j in range(12)]))",
+        setup=GRID,
         state="sec.geometric().area",
         call="sec.torsion_constant(0.5)",
         after="assert sec.torsion_constant(1e4) > 0",
@@ -152,20 +160,14 @@ CASES = {
         after="s.size_reinforcement_zones(solls[:2])\ns.add_bar(150, 300, 100.0, B500)",
     ),
     "place_zone": dict(
-        setup="s = m.ConcreteSection([(5000 * math.cos(2 * math.pi * i / 100000), 5000 * math.sin(2 * math.pi * i / 100000))"
-              " for i in range(100000)], C30)\n"
-              "zone = m.ZoneSpec(m.Disposition.Peripheral, m.DiameterCatalogue([6.0 + 0.001 * j for j in range(30000)]),"
-              " B500, m.MemberKind.beam(0.0, 0.0))",
+        setup=RING_AND_CATALOGUE,
         state="state(s)",
         call="s.place_zone(zone, 3e6)",
         after="s.place_zone(m.ZoneSpec(m.Disposition.Peripheral, m.DiameterCatalogue([25.0]), B500,"
               " m.MemberKind.beam(0.0, 0.0)), 1e4)\ns.add_bar(0, 0, 100.0, B500)",
     ),
     "place_into": dict(
-        setup="s = m.ConcreteSection([(5000 * math.cos(2 * math.pi * i / 100000), 5000 * math.sin(2 * math.pi * i / 100000))"
-              " for i in range(100000)], C30)\n"
-              "zone = m.ZoneSpec(m.Disposition.Peripheral, m.DiameterCatalogue([6.0 + 0.001 * j for j in range(30000)]),"
-              " B500, m.MemberKind.beam(0.0, 0.0))",
+        setup=RING_AND_CATALOGUE,
         state="state(s)",
         call="s.place_into(zone, 3e6)",
         after="s.place_into(m.ZoneSpec(m.Disposition.Peripheral, m.DiameterCatalogue([25.0]), B500,"
@@ -206,16 +208,17 @@ class Watchdog:
         self.timer.cancel()
 
 
-def run_interrupted(setup, state, call, after, memory_gb=4):
-    """Runs the case in a child and sends it SIGINT half a second after it says the call begins.
-    Returns the child's return code, its output and its error output (with a line of ours when
-    a guard had to end it)."""
+def run_interrupted(setup, state, call, after, memory_gb=4, stops_with="KeyboardInterrupt"):
+    """Runs the case in a child and sends it SIGINT half a second after it says the call begins;
+    the child reports "interrupted" when the call ends in `stops_with`, "finished" when it ends
+    normally. Returns the child's return code, its output and its error output (with a line of
+    ours when a guard had to end it)."""
     code = PRELUDE + setup + "\n" + textwrap.dedent(f"""
         before = {state}
         print("calling", flush=True)
         try:
             {call}
-        except KeyboardInterrupt:
+        except {stops_with}:
             print("interrupted", flush=True)
         else:
             print("finished", flush=True)
@@ -279,3 +282,19 @@ def test_a_dxf_import_stops_on_ctrl_c(tmp_path, composite):
     call = f"m.import_dxf_composite({str(big)!r}, {steel})" if composite else f"m.import_dxf({str(big)!r})"
     expect_interrupted(*run_interrupted(setup="", state="0", call=call,
                                         after=f"assert m.import_dxf({str(small)!r}).area == 200.0"))
+
+
+def test_a_signal_handler_decides():
+    """The interpreter's own handlers run during the call: one that raises stops the call with
+    its exception, one that returns lets it run on to the same result as without a signal."""
+    raising = "import signal\n\ndef handler(*_):\n    raise ValueError('stop here')\n\n" \
+              "signal.signal(signal.SIGINT, handler)\ns = beam()"
+    expect_interrupted(*run_interrupted(setup=raising, state="state(s)", call="s.biaxial(-1e5, 10**6)",
+                                        after="s.add_bar(150, 300, 100.0, B500)", stops_with="ValueError"))
+
+    # About two seconds of curvature steps: the signal comes in the middle.
+    quiet = "import signal\nseen = []\nsignal.signal(signal.SIGINT, lambda *_: seen.append(1))\ns = beam()\n" \
+            "expected = list(s.moment_curvature(steps=8000).moment)"
+    returncode, out, err = run_interrupted(setup=quiet, state="state(s)", call="got = s.moment_curvature(steps=8000)",
+                                           after="assert seen == [1]\nassert list(got.moment) == expected")
+    assert out.split() == ["calling", "finished", "usable"], f"return code {returncode}\n{out}\n{err[-3000:]}"
