@@ -11,8 +11,8 @@
 
 #include "tavrix/composite.hpp"
 #include "tavrix/error.hpp"
-#include "tavrix/interrupt.hpp"
 #include "tavrix/fea.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/mesh.hpp"
 #include "tavrix/stress.hpp"
 #include "tavrix/warping.hpp"

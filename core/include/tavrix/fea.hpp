@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "tavrix/error.hpp"
-#include "tavrix/interrupt.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/mesh.hpp"
 
 namespace tavrix::fea {

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "tavrix/error.hpp"
-#include "tavrix/interrupt.hpp"
 #include "tavrix/fea.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/mesh.hpp"
 
 namespace tavrix::stress {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "tavrix/error.hpp"
-#include "tavrix/interrupt.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/material/elastic.hpp"
 
 namespace tavrix {

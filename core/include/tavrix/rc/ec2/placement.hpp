@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "tavrix/error.hpp"
-#include "tavrix/interrupt.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/material/steel.hpp"
 #include "tavrix/rc/ec2/placement_rules.hpp"
 #include "tavrix/rc/section.hpp"
