@@ -23,8 +23,13 @@ STOP_GUARD = 5.0 * (10 if SANITIZED else 1)
 # How long the child may take to build its objects before the call.
 SETUP_GUARD = 60.0 * (10 if SANITIZED else 1)
 
+# NumPy is imported first, as in the tests' own process. Imported later, by the first array
+# getter, it would keep until exit float objects that the interpreter recycled from ones our
+# getters had made and dropped; a leak checker knows an object by where it was first allocated
+# and would blame those on our code.
 PRELUDE = """
 import math
+import numpy
 import tavrix._tavrix as m
 
 C30 = m.ConcreteMaterial.eurocode(30)
