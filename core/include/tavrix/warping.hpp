@@ -116,7 +116,7 @@ Result<WarpingResults> recover_warping_weighted(const Solve& solve, std::span<co
                                                 std::span<const double> moduli,
                                                 std::span<const double> poisson);
 
-// Assemble, solve and recover in one call on a ready mesh.
-Result<WarpingResults> warping(const Mesh& mesh, const AreaMoments& moments, double nu);
+// Assemble, solve and recover in one call on a ready mesh; `stop` is polled between the stages.
+Result<WarpingResults> warping(const Mesh& mesh, const AreaMoments& moments, double nu, Stop stop = {});
 
 }  // namespace tavrix::fea

@@ -231,9 +231,10 @@ Result<WarpingResults> recover_warping(const Solve& solve, std::span<const Tri6>
     }
 }
 
-Result<WarpingResults> warping(const Mesh& mesh, const AreaMoments& moments, double nu) {
-    auto solve = assemble_and_solve(mesh, moments, nu);
+Result<WarpingResults> warping(const Mesh& mesh, const AreaMoments& moments, double nu, Stop stop) {
+    auto solve = assemble_and_solve(mesh, moments, nu, stop);
     if (!solve) return std::unexpected(solve.error());
+    if (stop.requested()) return interrupted();
     try {
         const std::vector<Point> local = centroidal_nodes(mesh, moments);
         return recover_warping(*solve, mesh.elements, local, nu, moments);

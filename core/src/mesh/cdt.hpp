@@ -13,6 +13,7 @@
 
 #include "tavrix/error.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/interrupt.hpp"
 
 namespace tavrix::mesh {
 
@@ -68,7 +69,9 @@ struct Triangulation {
 };
 
 // One constrained triangulation, built in steps: rings, then seeds, then one refinement.
-// After an error the triangulator is spent and must be discarded.
+// After an error the triangulator is spent and must be discarded. Every step polls the `Stop`
+// given at construction (every few thousand points inserted, every few dozen refinement steps)
+// and fails with Interrupted when it stops.
 //
 // It works relative to a local origin given at construction (near what is meshed):
 // points are moved by -origin on the way in and come out as they were given; the vertices
@@ -78,7 +81,7 @@ struct Triangulation {
 // wherever it is drawn.
 class Triangulator {
 public:
-    explicit Triangulator(Point origin = Point{0.0, 0.0});
+    explicit Triangulator(Point origin = Point{0.0, 0.0}, Stop stop = {});
     ~Triangulator();
     Triangulator(const Triangulator&) = delete;
     Triangulator& operator=(const Triangulator&) = delete;

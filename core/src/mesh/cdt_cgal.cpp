@@ -759,13 +759,31 @@ struct GivenPointOrder {
     Less_y_2 less_y_2_object() const { return {}; }
 };
 
+// A poll of the caller's Stop every this many inserted points or refinement steps: each takes a
+// microsecond or more, so the poll's clock read costs nothing noticeable and the polls still
+// come well within a millisecond of one another.
+constexpr std::uint32_t kPollEvery = 64;
+
+// Counts steps and polls `stop` at every kPollEvery-th.
+class Poller {
+public:
+    explicit Poller(Stop stop) : stop_(stop) {}
+    bool stop_now() { return ++count_ % kPollEvery == 0 && stop_.requested(); }
+
+private:
+    Stop stop_;
+    std::uint32_t count_ = 0;
+};
+
 }  // namespace
 
 struct Triangulator::Impl {
     Cdt cdt;
+    Stop stop;
 };
 
-Triangulator::Triangulator(Point origin) : impl_(std::make_unique<Impl>()) {
+Triangulator::Triangulator(Point origin, Stop stop) : impl_(std::make_unique<Impl>()) {
+    impl_->stop = stop;
     // A non-finite origin (from refused coordinates) would spoil every point: those are
     // refused one by one on insertion instead.
     if (std::isfinite(origin.x) && std::isfinite(origin.y)) impl_->cdt.origin = origin;
@@ -775,6 +793,7 @@ Triangulator::~Triangulator() = default;
 Result<void> Triangulator::insert_rings(std::span<const std::span<const Point>> rings) {
     return guarded<void>(false, [&]() -> Result<void> {
         Cdt& cdt = impl_->cdt;
+        Poller poller(impl_->stop);
         std::vector<VertexHandle> loop;
         for (const std::span<const Point> ring : rings) {
             const std::size_t n = ring.size();
@@ -790,9 +809,11 @@ Result<void> Triangulator::insert_rings(std::span<const std::span<const Point>> 
                 const VertexHandle v = cdt.insert_given(ring[i], hint);
                 hint = v->face();
                 loop.push_back(v);
+                if (poller.stop_now()) return interrupted();
             }
             for (std::size_t i = 0; i + 1 < k; ++i) {
                 if (loop[i] != loop[i + 1]) cdt.insert_constraint(loop[i], loop[i + 1]);
+                if (poller.stop_now()) return interrupted();
             }
             if (loop.back() != loop.front()) cdt.insert_constraint(loop.back(), loop.front());
         }
@@ -802,10 +823,12 @@ Result<void> Triangulator::insert_rings(std::span<const std::span<const Point>> 
 
 Result<void> Triangulator::insert_seeds(std::span<const Point> seeds) {
     return guarded<void>(false, [&]() -> Result<void> {
+        Poller poller(impl_->stop);
         FaceHandle hint;
         for (const Point& s : seeds) {
             if (refusal(s) != nullptr) continue;
             hint = impl_->cdt.insert_given(s, hint)->face();
+            if (poller.stop_now()) return interrupted();
         }
         return {};
     });
@@ -821,8 +844,12 @@ Result<void> Triangulator::insert_seed_cloud(std::span<const Point> seeds) {
         // The median policy is deterministic (no random shuffle, no shared generator); the
         // order of the given points is the order of their local positions, the same order.
         CGAL::hilbert_sort(points.begin(), points.end(), GivenPointOrder{});
+        Poller poller(impl_->stop);
         FaceHandle hint;
-        for (const Point& p : points) hint = impl_->cdt.insert_given(p, hint)->face();
+        for (const Point& p : points) {
+            hint = impl_->cdt.insert_given(p, hint)->face();
+            if (poller.stop_now()) return interrupted();
+        }
         return {};
     });
 }
@@ -863,7 +890,9 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
         // or by an insertion), so a run of steps without a new vertex longer than sixteen per
         // face means refinement is stuck.
         std::uint64_t idle = 0;
+        Poller poller(impl_->stop);
         while (!mesher.is_refinement_done()) {
+            if (poller.stop_now()) return interrupted();
             if (out.added_vertices >= refinement.vertex_budget) {
                 out.completed = false;
                 break;
