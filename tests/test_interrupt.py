@@ -71,6 +71,9 @@ RING_AND_CATALOGUE = (
     "zone = m.ZoneSpec(m.Disposition.Peripheral, m.DiameterCatalogue([6.0 + 0.001 * j for j in range(30000)]),"
     " B500, m.MemberKind.beam(0.0, 0.0))")
 
+# A circle of four million points, 10 m across.
+BIG_RING = "[(5000 * math.cos(2 * math.pi * k / 4e6), 5000 * math.sin(2 * math.pi * k / 4e6)) for k in range(4000000)]"
+
 # Each case: the objects built before the call, the state compared before and after, the long
 # call, and the calls that show the objects usable after it (a change included).
 CASES = {
@@ -163,6 +166,31 @@ CASES = {
         state="state(s)",
         call="s.size_reinforcement_zones(solls, m.SizingOptions(max_iter=1000, tol=0.0))",
         after="s.size_reinforcement_zones(solls[:2])\ns.add_bar(150, 300, 100.0, B500)",
+    ),
+    # Geometries of millions of points: building, turning and uniting them take seconds.
+    "geometry": dict(
+        setup=f"ring = {BIG_RING}",
+        state="len(ring)",
+        call="m.Geometry([ring])",
+        after="assert m.Geometry([ring[::1000]]).area > 0",
+    ),
+    "geometry_from_polygons": dict(
+        setup=f"ring = {BIG_RING}",
+        state="len(ring)",
+        call="m.Geometry.from_polygons([ring, [(x / 2, y / 2) for x, y in ring]])",
+        after="assert m.Geometry.from_polygons([ring[::1000]]).area > 0",
+    ),
+    "geometry_rotate": dict(
+        setup=f"g = m.Geometry([{BIG_RING}])",
+        state="(g.area, g.bounds)",
+        call="g.rotate(10.0)",
+        after="assert abs(g.shift(1.0, 0.0).area / g.area - 1) < 1e-9",
+    ),
+    "geometry_union": dict(
+        setup=f"g = m.Geometry([{BIG_RING}[::2]])\nh = g.shift(100.0, 0.0)",
+        state="(g.area, g.bounds)",
+        call="g | h",
+        after="assert abs((g | square(10)).area / g.area - 1) < 1e-9",
     ),
     "place_zone": dict(
         setup=RING_AND_CATALOGUE,

@@ -51,7 +51,7 @@ Result<CompositeGeometry> import_dxf_layers(const std::string& path, const DxfOp
             io::dxf::outline_loops(std::move(group.closed), std::move(group.open), options.merge_tol, stop);
         if (stop.stopped()) return interrupted();
         if (loops.empty()) continue;
-        auto geometry = Geometry::from_polygons(loops);
+        auto geometry = Geometry::from_polygons(loops, stop);
         if (!geometry) return std::unexpected(std::move(geometry.error()));
         out.regions.push_back(MaterialRegion{std::move(*geometry), material->second});
     }

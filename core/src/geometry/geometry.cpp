@@ -87,7 +87,7 @@ std::optional<Point> centroid(std::span<const Polygon> polygons) {
     return Point{moments.x / area, moments.y / area};
 }
 
-Result<Geometry> Geometry::from_contours(std::span<const Ring> outers, std::span<const Ring> holes) {
+Result<Geometry> Geometry::from_contours(std::span<const Ring> outers, std::span<const Ring> holes, Stop stop) {
     if (outers.empty()) return fail(ErrorKind::NonPositiveArea, "no outer contours");
     for (const auto* list : {&outers, &holes}) {
         for (const Ring& r : *list) {
@@ -98,13 +98,13 @@ Result<Geometry> Geometry::from_contours(std::span<const Ring> outers, std::span
     }
     if (auto ok = check_coordinates(outers); !ok) return std::unexpected(ok.error());
     if (auto ok = check_coordinates(holes); !ok) return std::unexpected(ok.error());
-    auto result = ops::region_from_contours(outers, holes);
+    auto result = ops::region_from_contours(outers, holes, stop);
     if (!result) return std::unexpected(std::move(result.error()));
     if (!(tavrix::net_area(*result) > kMinNetArea)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
     return Geometry(std::move(*result));
 }
 
-Result<Geometry> Geometry::from_polygons(std::span<const Ring> contours) {
+Result<Geometry> Geometry::from_polygons(std::span<const Ring> contours, Stop stop) {
     if (contours.empty()) return fail(ErrorKind::NonPositiveArea, "no contours");
     if (auto ok = check_coordinates(contours); !ok) return std::unexpected(ok.error());
     std::vector<Ring> cleaned;
@@ -125,20 +125,20 @@ Result<Geometry> Geometry::from_polygons(std::span<const Ring> contours) {
             return fail(ErrorKind::DegeneratePolygon,
                         fill("contour has {} distinct vertices (minimum 3)", std::to_string(r.size())));
     }
-    auto result = ops::region_from_nesting(cleaned);
+    auto result = ops::region_from_nesting(cleaned, stop);
     if (!result) return std::unexpected(std::move(result.error()));
     if (!(tavrix::net_area(*result) > kMinNetArea)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
     return Geometry(std::move(*result));
 }
 
-Result<Geometry> Geometry::from_region(std::vector<Polygon> polygons) {
+Result<Geometry> Geometry::from_region(std::vector<Polygon> polygons, Stop stop) {
     // The area test comes first: a NaN coordinate (a transform by a NaN angle or shift)
     // makes the area NaN and is refused as no area, like any other vanished result.
     if (!(tavrix::net_area(polygons) > kMinNetArea)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
     if (auto ok = check_coordinates(polygons); !ok) return std::unexpected(ok.error());
     // A transform rounds: what touched may now overlap or part by a few units of the last place.
     // Snapped onto itself, the region keeps the topology it had.
-    auto normal = ops::normalise_region(std::move(polygons));
+    auto normal = ops::normalise_region(std::move(polygons), stop);
     if (!normal) return std::unexpected(std::move(normal.error()));
     if (!(tavrix::net_area(*normal) > kMinNetArea)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
     return Geometry(std::move(*normal));

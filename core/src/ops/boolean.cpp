@@ -86,13 +86,16 @@ cl::PolyFillType fill_type(Fill f) {
 }  // namespace
 
 Result<std::vector<IRing>> clip_rings(std::vector<IRing> subject, std::vector<IRing> clip, BoolOp op, Fill fill,
-                                      std::int64_t tolerance) {
+                                      std::int64_t tolerance, Stop stop) {
+    if (stop.requested()) return interrupted();
     return guarded([&]() -> Result<std::vector<IRing>> {
         cl::Paths subject_paths = to_paths(subject), clip_paths = to_paths(clip);
         if (fill == Fill::EvenOdd) {
             // Each operand's even-odd region stays as it is; only edges that overlap go.
             cancel_overlapping_edges(subject_paths);
+            if (stop.requested()) return interrupted();
             cancel_overlapping_edges(clip_paths);
+            if (stop.requested()) return interrupted();
         }
         cl::Clipper clipper;
         // Clipper drops degenerate rings (fewer than three distinct, non-collinear points);
@@ -113,7 +116,10 @@ Result<std::vector<IRing>> clip_rings(std::vector<IRing> subject, std::vector<IR
         cl::Paths result;
         if (!clipper.Execute(type, result, fill_type(fill), fill_type(fill)))
             return fail(ErrorKind::DegeneratePolygon, "polygon operation failed");
-        return repair_boundary(from_paths(result), tolerance);
+        if (stop.requested()) return interrupted();
+        auto rings = repair_boundary(from_paths(result), tolerance, stop);
+        if (stop.stopped()) return interrupted();
+        return rings;
     });
 }
 
@@ -131,7 +137,7 @@ Result<std::vector<IRing>> simple_ring(const IRing& ring, std::int64_t tolerance
 }
 
 Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span<const Polygon> clip,
-                                     BoolOp op) {
+                                     BoolOp op, Stop stop) {
     if (auto ok = check_coordinates(subject); !ok) return std::unexpected(ok.error());
     if (auto ok = check_coordinates(clip); !ok) return std::unexpected(ok.error());
     return guarded([&]() -> Result<std::vector<Polygon>> {
@@ -142,18 +148,21 @@ Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span
         append_rings(rings, subject, grid);
         const std::size_t n_subject = rings.size();
         append_rings(rings, clip, grid);
-        snap_rings(rings, grid.tolerance);
+        snap_rings(rings, grid.tolerance, stop);
+        if (stop.stopped()) return interrupted();
         std::vector<IRing> clip_rings_(std::make_move_iterator(rings.begin() + static_cast<std::ptrdiff_t>(n_subject)),
                                        std::make_move_iterator(rings.end()));
         rings.resize(n_subject);
-        auto result = clip_rings(std::move(rings), std::move(clip_rings_), op, Fill::EvenOdd, grid.tolerance);
+        auto result = clip_rings(std::move(rings), std::move(clip_rings_), op, Fill::EvenOdd, grid.tolerance, stop);
         if (!result) return std::unexpected(std::move(result.error()));
-        return to_polygons(nest(std::move(*result)), grid);
+        auto polygons = nest(std::move(*result), stop);
+        if (stop.stopped()) return interrupted();
+        return to_polygons(polygons, grid);
     });
 }
 
 Result<std::vector<Polygon>> offset(std::span<const Polygon> polygons, double amount,
-                                    std::uint64_t n_segments) {
+                                    std::uint64_t n_segments, Stop stop) {
     if (auto ok = check_coordinates(polygons); !ok) return std::unexpected(ok.error());
     if (!std::isfinite(amount) || std::fabs(amount) > kMaxCoordinate)
         return fail(ErrorKind::DegeneratePolygon,
@@ -172,8 +181,11 @@ Result<std::vector<Polygon>> offset(std::span<const Polygon> polygons, double am
             offsetter.AddPaths(to_paths(shape), cl::jtRound, cl::etClosedPolygon);
         }
         cl::Paths result;
+        if (stop.requested()) return interrupted();
         offsetter.Execute(result, delta);
-        return to_polygons(nest(repair_boundary(from_paths(result), grid.tolerance)), grid);
+        auto polygons = nest(repair_boundary(from_paths(result), grid.tolerance, stop), stop);
+        if (stop.stopped()) return interrupted();
+        return to_polygons(polygons, grid);
     });
 }
 
@@ -183,10 +195,10 @@ Polygon box(double xmin, double ymin, double xmax, double ymax) {
     return p;
 }
 
-Result<Geometry> combine(const Geometry& a, const Geometry& b, BoolOp op) {
-    auto result = boolean(a.polygons(), b.polygons(), op);
+Result<Geometry> combine(const Geometry& a, const Geometry& b, BoolOp op, Stop stop) {
+    auto result = boolean(a.polygons(), b.polygons(), op, stop);
     if (!result) return std::unexpected(std::move(result.error()));
-    return Geometry::from_region(std::move(*result));
+    return Geometry::from_region(std::move(*result), stop);
 }
 
 }  // namespace tavrix::ops

@@ -18,6 +18,17 @@ namespace tavrix::ops {
 
 namespace detail {
 
+// Sorts indices by a key of theirs, ties by index: the keys sorted beside their indices, which
+// reads memory in order where a comparison through the indices would jump about.
+template <class Key>
+void sort_by(std::vector<std::uint32_t>& indices, Key&& key) {
+    std::vector<std::pair<std::int64_t, std::uint32_t>> keyed;
+    keyed.reserve(indices.size());
+    for (const std::uint32_t i : indices) keyed.emplace_back(key(i), i);
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t k = 0; k < keyed.size(); ++k) indices[k] = keyed[k].second;
+}
+
 // A visit that returns nothing goes on; one that returns a bool says whether to go on.
 template <class Visit>
 bool call(Visit& visit, std::uint32_t i, std::uint32_t j) {
@@ -34,10 +45,8 @@ bool call(Visit& visit, std::uint32_t i, std::uint32_t j) {
 class ActiveIntervals {
 public:
     explicit ActiveIntervals(std::span<const IBox> boxes) : boxes_(boxes), order_(boxes.size()), slot_(boxes.size()) {
-        std::iota(order_.begin(), order_.end(), 0u);
-        std::sort(order_.begin(), order_.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return boxes_[a].ymin != boxes_[b].ymin ? boxes_[a].ymin < boxes_[b].ymin : a < b;
-        });
+        for (std::uint32_t k = 0; k < order_.size(); ++k) order_[k] = k;
+        sort_by(order_, [&](std::uint32_t b) { return boxes_[b].ymin; });
         for (std::uint32_t k = 0; k < order_.size(); ++k) slot_[order_[k]] = k;
         size_ = 1;
         while (size_ < order_.size()) size_ *= 2;
@@ -47,7 +56,12 @@ public:
     void set(std::uint32_t box, bool active) {
         std::size_t k = size_ + slot_[box];
         tree_[k] = active ? boxes_[box].ymax : INT64_MIN;
-        for (k /= 2; k >= 1; k /= 2) tree_[k] = std::max(tree_[2 * k], tree_[2 * k + 1]);
+        // Up the tree until a node's value stays as it was: above it nothing changes.
+        for (k /= 2; k >= 1; k /= 2) {
+            const std::int64_t v = std::max(tree_[2 * k], tree_[2 * k + 1]);
+            if (tree_[k] == v) break;
+            tree_[k] = v;
+        }
     }
 
     // Calls visit(i) for every active box whose y-interval meets [y0, y1], until visit returns
@@ -131,9 +145,7 @@ template <class Visit>
 bool overlapping_pairs(std::span<const IBox> boxes, Visit&& visit) {
     std::vector<std::uint32_t> order(boxes.size());
     std::iota(order.begin(), order.end(), 0u);
-    std::sort(order.begin(), order.end(), [&](std::uint32_t l, std::uint32_t r) {
-        return boxes[l].xmin != boxes[r].xmin ? boxes[l].xmin < boxes[r].xmin : l < r;
-    });
+    detail::sort_by(order, [&](std::uint32_t b) { return boxes[b].xmin; });
     detail::ActiveIntervals active(boxes);
     using Leave = std::pair<std::int64_t, std::uint32_t>;
     std::priority_queue<Leave, std::vector<Leave>, std::greater<>> leaving;

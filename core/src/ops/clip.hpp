@@ -15,9 +15,10 @@ enum class Fill : std::uint8_t { EvenOdd, NonZero, Positive };
 
 // `subject OP clip`, each operand filled by `fill`, as boundary rings with the region on their
 // left (exteriors counter-clockwise, holes clockwise), repaired with `tolerance` (grid units).
-// The operands are taken as they are: snap them first where they should meet.
+// The operands are taken as they are: snap them first where they should meet. Interrupted when
+// `stop` stops it before or after Clipper's sweep.
 Result<std::vector<IRing>> clip_rings(std::vector<IRing> subject, std::vector<IRing> clip, BoolOp op, Fill fill,
-                                      std::int64_t tolerance);
+                                      std::int64_t tolerance, Stop stop = {});
 
 // The ring as Clipper gives a region it bounds alone: counter-clockwise, straight-through vertices
 // dropped, from Clipper's first point. For a ring known to be simple (it keeps farther than the

@@ -51,30 +51,38 @@ bool in_any(IPoint p, const std::vector<IRing>& rings, const std::vector<std::ui
     return false;
 }
 
-std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int64_t tolerance) {
+std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int64_t tolerance, Stop stop) {
     const std::size_t n = rings.size();
     UnionFind sets(n);
     std::vector<bool> self(n, false);
     std::vector<bool> shares(n, false);  // has a point in common with a ring, itself included
 
     // Rings that share a point are one cluster; a ring that passes a point twice meets itself.
+    // Every point with its ring, sorted: equal points side by side (a sort allocates once, where
+    // a hash table would allocate a node per point).
     {
-        std::unordered_map<IPoint, std::uint32_t, IPointHash> last_user;
+        std::vector<std::pair<IPoint, std::uint32_t>> uses;
+        std::size_t total = 0;
+        for (const IRing& r : rings) total += r.size() >= 3 ? r.size() : 0;
+        uses.reserve(total);
         for (std::uint32_t r = 0; r < n; ++r) {
             if (rings[r].size() < 3) continue;
-            for (const IPoint& p : rings[r]) {
-                auto [it, fresh] = last_user.try_emplace(p, r);
-                if (fresh) continue;
-                shares[r] = shares[it->second] = true;
-                if (it->second == r) self[r] = true;
-                else sets.unite(r, it->second);
-                it->second = r;
-            }
+            if (stop.requested()) return {};
+            for (const IPoint& p : rings[r]) uses.emplace_back(p, r);
+        }
+        if (stop.requested()) return {};
+        std::sort(uses.begin(), uses.end());
+        for (std::size_t i = 1; i < uses.size(); ++i) {
+            if (uses[i].first != uses[i - 1].first) continue;
+            const std::uint32_t a = uses[i - 1].second, b = uses[i].second;
+            shares[a] = shares[b] = true;
+            if (a == b) self[a] = true;
+            else sets.unite(a, b);
         }
     }
 
     std::vector<RingCluster> clusters;
-    for (;;) {
+    while (!stop.requested()) {
         // The clusters as they stand, their boxes, and each one's smallest container.
         clusters.clear();
         std::vector<std::int64_t> cluster_of(n, -1);
@@ -137,8 +145,9 @@ std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int
             // another (a ring that zigzags over a line) could make that quadratic. Past a budget
             // the whole family is one cluster: the Boolean operation then sorts it out.
             std::uint64_t budget = 64 * static_cast<std::uint64_t>(edges.size()) + (1u << 20);
+            std::uint32_t visits = 0;
             const bool finished = overlapping_pairs(edge_boxes, [&](std::uint32_t i, std::uint32_t j) {
-                if (budget-- == 0) return false;
+                if (budget-- == 0 || ((++visits & 0xFFF) == 0 && stop.requested())) return false;
                 if (i < own && j < own) return true;  // the parent's own rings: seen in its family
                 const Edge& s = edges[i];
                 const Edge& t = edges[j];
@@ -165,6 +174,7 @@ std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int
                 else merged |= sets.unite(s.ring, t.ring);
                 return true;
             });
+            if (stop.stopped()) return {};
             if (!finished) {
                 for (std::size_t k = 1; k < edges.size(); ++k) {
                     if (edges[k].ring == edges[0].ring) self[edges[k].ring] = true;

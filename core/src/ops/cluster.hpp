@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ops/grid.hpp"
+#include "tavrix/interrupt.hpp"
 
 namespace tavrix::ops {
 
@@ -26,7 +27,8 @@ struct RingCluster {
 // Contacts are looked for only between a cluster and its parent and among the children of one
 // parent: two rings that meet anywhere else would meet their parents or siblings first. So
 // nesting costs no comparison between rings that cannot meet (concentric rings, voids in a slab).
-std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int64_t tolerance);
+// When `stop` stops it, what it returns is to be dropped (the caller reads `stop.stopped()`).
+std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int64_t tolerance, Stop stop = {});
 
 // Whether p lies in the region of one of `rings` (each by its even-odd rule); p on none of them.
 bool in_any(IPoint p, const std::vector<IRing>& rings, const std::vector<std::uint32_t>& which);

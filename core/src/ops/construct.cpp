@@ -70,40 +70,45 @@ bool nested_in(const IRing& w, const IRing& r) {
 
 class Builder {
 public:
-    Builder(Rule rule, std::vector<IRing> rings, std::vector<Role> roles, const Grid& grid)
-        : rule_(rule), rings_(std::move(rings)), roles_(std::move(roles)), grid_(grid) {}
+    Builder(Rule rule, std::vector<IRing> rings, std::vector<Role> roles, const Grid& grid, Stop stop)
+        : rule_(rule), rings_(std::move(rings)), roles_(std::move(roles)), grid_(grid), stop_(stop) {}
 
     Result<std::vector<Polygon>> build() {
-        for (RingCluster& c : cluster_rings(rings_, grid_.tolerance)) {
+        for (RingCluster& c : cluster_rings(rings_, grid_.tolerance, stop_)) {
             Cluster cluster;
             static_cast<RingCluster&>(cluster) = std::move(c);
             clusters_.push_back(std::move(cluster));
         }
+        if (stop_.stopped()) return interrupted();
         // Only what meets is snapped: clusters lie farther than the tolerance apart.
         for (Cluster& c : clusters_) {
             if (c.simple) continue;
             std::vector<IRing> own;
             for (const std::uint32_t r : c.rings) own.push_back(std::move(rings_[r]));
-            snap_rings(own, grid_.tolerance);
+            snap_rings(own, grid_.tolerance, stop_);
+            if (stop_.stopped()) return interrupted();
             for (std::size_t k = 0; k < own.size(); ++k) rings_[c.rings[k]] = std::move(own[k]);
         }
         if (auto ok = make_hulls(); !ok) return std::unexpected(std::move(ok.error()));
         place_clusters();
         std::vector<IRing> boundary;
         for (Cluster& c : clusters_) {
+            if (stop_.requested()) return interrupted();
             auto rings = boundary_of(c);
             if (!rings) return std::unexpected(std::move(rings.error()));
             for (IRing& r : *rings) boundary.push_back(std::move(r));
         }
+        const std::vector<IPolygon> polygons = nest(std::move(boundary), stop_);
+        if (stop_.stopped()) return interrupted();
         std::vector<Polygon> out;
-        for (const IPolygon& p : nest(std::move(boundary))) out.push_back(to_mm(p, grid_));
+        for (const IPolygon& p : polygons) out.push_back(to_mm(p, grid_));
         return out;
     }
 
 private:
     // The even-odd region of one ring as oriented rings.
     Result<std::vector<IRing>> pieces(std::uint32_t r) const {
-        return clip_rings({rings_[r]}, {}, BoolOp::Union, Fill::EvenOdd, grid_.tolerance);
+        return clip_rings({rings_[r]}, {}, BoolOp::Union, Fill::EvenOdd, grid_.tolerance, stop_);
     }
 
     Result<std::vector<IRing>> pieces(const Cluster& c, auto&& keep) const {
@@ -120,9 +125,10 @@ private:
     Result<void> make_hulls() {
         for (Cluster& c : clusters_) {
             if (c.simple) continue;
+            if (stop_.requested()) return interrupted();
             auto all = pieces(c, [](std::uint32_t) { return true; });
             if (!all) return std::unexpected(std::move(all.error()));
-            auto hull = clip_rings(std::move(*all), {}, BoolOp::Union, Fill::Positive, grid_.tolerance);
+            auto hull = clip_rings(std::move(*all), {}, BoolOp::Union, Fill::Positive, grid_.tolerance, stop_);
             if (!hull) return std::unexpected(std::move(hull.error()));
             c.hull = std::move(*hull);
         }
@@ -198,13 +204,14 @@ private:
             if (!holes) return holes;
             if (around) {
                 // Inside an outer already: only this cluster's holes change anything.
-                auto cut = clip_rings(std::move(*holes), {}, BoolOp::Union, Fill::Positive, grid_.tolerance);
+                auto cut = clip_rings(std::move(*holes), {}, BoolOp::Union, Fill::Positive, grid_.tolerance, stop_);
                 if (!cut) return cut;
                 return reversed(std::move(*cut));
             }
             auto outers = pieces(c, is_outer);
             if (!outers) return outers;
-            return clip_rings(std::move(*outers), std::move(*holes), BoolOp::Difference, Fill::Positive, grid_.tolerance);
+            return clip_rings(std::move(*outers), std::move(*holes), BoolOp::Difference, Fill::Positive, grid_.tolerance,
+                              stop_);
         }
         // Nesting: level by level within the cluster, its rings' depths counted from the outside.
         std::vector<std::int64_t> levels;
@@ -216,12 +223,12 @@ private:
             auto ring_set = pieces(c, [&](std::uint32_t r) { return depth_[r] == level; });
             if (!ring_set) return ring_set;
             const BoolOp op = level % 2 == 0 ? BoolOp::Union : BoolOp::Difference;
-            auto next = clip_rings(std::move(region), std::move(*ring_set), op, Fill::Positive, grid_.tolerance);
+            auto next = clip_rings(std::move(region), std::move(*ring_set), op, Fill::Positive, grid_.tolerance, stop_);
             if (!next) return next;
             region = std::move(*next);
         }
         if (!around) return region;
-        auto rest = clip_rings(c.hull, std::move(region), BoolOp::Difference, Fill::Positive, grid_.tolerance);
+        auto rest = clip_rings(c.hull, std::move(region), BoolOp::Difference, Fill::Positive, grid_.tolerance, stop_);
         if (!rest) return rest;
         return reversed(std::move(*rest));
     }
@@ -232,6 +239,7 @@ private:
     Grid grid_;
     std::vector<Cluster> clusters_;
     std::vector<std::int64_t> depth_;  // per ring, for the nesting rule
+    Stop stop_;
 };
 
 void append(std::vector<IRing>& out, std::vector<Role>& roles, std::span<const Ring> rings, Role role,
@@ -244,24 +252,25 @@ void append(std::vector<IRing>& out, std::vector<Role>& roles, std::span<const R
 
 }  // namespace
 
-Result<std::vector<Polygon>> region_from_contours(std::span<const Ring> outers, std::span<const Ring> holes) {
+Result<std::vector<Polygon>> region_from_contours(std::span<const Ring> outers, std::span<const Ring> holes,
+                                                  Stop stop) {
     const Grid grid = fit_grid(std::fmax(max_abs_coordinate(outers), max_abs_coordinate(holes)));
     std::vector<IRing> rings;
     std::vector<Role> roles;
     append(rings, roles, outers, Role::Outer, grid);
     append(rings, roles, holes, Role::Hole, grid);
-    return Builder(Rule::Contours, std::move(rings), std::move(roles), grid).build();
+    return Builder(Rule::Contours, std::move(rings), std::move(roles), grid, stop).build();
 }
 
-Result<std::vector<Polygon>> region_from_nesting(std::span<const Ring> rings) {
+Result<std::vector<Polygon>> region_from_nesting(std::span<const Ring> rings, Stop stop) {
     const Grid grid = fit_grid(max_abs_coordinate(rings));
     std::vector<IRing> on_grid;
     std::vector<Role> roles;
     append(on_grid, roles, rings, Role::Outer, grid);
-    return Builder(Rule::Nesting, std::move(on_grid), std::move(roles), grid).build();
+    return Builder(Rule::Nesting, std::move(on_grid), std::move(roles), grid, stop).build();
 }
 
-Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons) {
+Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Stop stop) {
     const Grid grid = fit_grid(max_abs_coordinate(polygons));
     std::vector<IRing> rings;
     std::vector<bool> is_exterior;
@@ -273,7 +282,8 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons) {
             is_exterior.push_back(false);
         }
     }
-    const std::vector<RingCluster> clusters = cluster_rings(rings, grid.tolerance);
+    const std::vector<RingCluster> clusters = cluster_rings(rings, grid.tolerance, stop);
+    if (stop.stopped()) return interrupted();
     if (std::all_of(clusters.begin(), clusters.end(), [](const RingCluster& c) { return c.simple; })) {
         // Nothing meets anything else within the tolerance: the rings stand, oriented.
         std::size_t k = 0;
@@ -301,10 +311,13 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons) {
         }
         std::vector<IRing> own;
         for (const std::uint32_t r : c.rings) own.push_back(std::move(rings[r]));
-        for (IRing& r : repair_boundary(std::move(own), grid.tolerance)) boundary.push_back(std::move(r));
+        for (IRing& r : repair_boundary(std::move(own), grid.tolerance, stop)) boundary.push_back(std::move(r));
+        if (stop.stopped()) return interrupted();
     }
+    const std::vector<IPolygon> nested = nest(std::move(boundary), stop);
+    if (stop.stopped()) return interrupted();
     std::vector<Polygon> out;
-    for (const IPolygon& p : nest(std::move(boundary))) out.push_back(to_mm(p, grid));
+    for (const IPolygon& p : nested) out.push_back(to_mm(p, grid));
     return out;
 }
 

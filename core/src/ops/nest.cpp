@@ -38,7 +38,7 @@ bool ring_inside(std::span<const IPoint> inner, std::span<const IPoint> outer) {
     return false;
 }
 
-std::vector<IPolygon> nest(std::vector<IRing> rings) {
+std::vector<IPolygon> nest(std::vector<IRing> rings, Stop stop) {
     std::vector<std::uint32_t> exteriors, holes;
     std::vector<IBox> boxes;
     std::vector<double> sizes;
@@ -56,7 +56,9 @@ std::vector<IPolygon> nest(std::vector<IRing> rings) {
     for (std::size_t k = 0; k < exteriors.size(); ++k) out[k].exterior = std::move(rings[exteriors[k]]);
     if (holes.empty()) return out;
     const BoxIndex index(boxes, sizes);
-    for (const std::uint32_t h : holes) {
+    for (std::size_t k = 0; k < holes.size(); ++k) {
+        if ((k & 0xFF) == 0 && stop.requested()) return {};
+        const std::uint32_t h = holes[k];
         const IRing& hole = rings[h];
         // A container has at least the hole's area; rounding of the sizes may put one just below.
         const double size = std::fabs(area(hole)) * (1.0 - 1e-9);

@@ -59,8 +59,9 @@ void drop_straight_vertices(std::vector<IRing>& rings) {
 
 }  // namespace
 
-std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance) {
-    snap_rings(rings, tolerance);
+std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop) {
+    snap_rings(rings, tolerance, stop);
+    if (stop.stopped()) return {};
 
     std::unordered_map<IPoint, std::uint32_t, IPointHash> id;
     std::vector<IPoint> points;
@@ -102,6 +103,7 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
     std::vector<bool> used(edges.size(), false);
     std::vector<IRing> traced;
     for (std::uint32_t start = 0; start < edges.size(); ++start) {
+        if ((start & 0xFFFF) == 0 && stop.requested()) return {};
         if (gone[start] || used[start]) continue;
         IRing ring;
         std::uint32_t e = start;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ops/grid.hpp"
+#include "tavrix/interrupt.hpp"
 
 namespace tavrix::ops {
 
@@ -20,7 +21,8 @@ namespace tavrix::ops {
 //   three points are dropped, and so is a vertex where a ring runs straight on, unless another
 //   ring passes through it.
 // When no edge needs any of this, every ring comes back as it was given, in the same order and
-// from the same first point.
-std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance);
+// from the same first point. When `stop` stops it, what it returns is to be dropped (the caller
+// reads `stop.stopped()`).
+std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop = {});
 
 }  // namespace tavrix::ops

@@ -42,7 +42,7 @@ Result<Geometry> import_dxf(const std::string& path, const DxfOptions& options, 
         return fail(ErrorKind::ImportFailed,
                     "no closed loops found in DXF (need closed polylines, circles, or stitchable arcs/lines)");
     }
-    return Geometry::from_polygons(loops);
+    return Geometry::from_polygons(loops, stop);
 }
 
 }  // namespace tavrix::io::dxf
