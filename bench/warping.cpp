@@ -177,7 +177,7 @@ Stages run_once(const Geometry& g, double max_area, ReferenceCholmod* ref, doubl
     t.elements = mesh.elements.size();
 
     start = Clock::now();
-    const AreaMoments moments = g.area_moments();
+    const AreaMoments moments = Mesh::area_moments(mesh);  // as the section analysis takes them
     const std::vector<double> moduli(mesh.elements.size(), 1.0), poisson(mesh.elements.size(), 0.3);
     fea::StagedSolve staged;
     check(staged.assemble(mesh, moments, moduli, poisson), "assembly");

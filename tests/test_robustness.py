@@ -5,7 +5,6 @@ whole run."""
 
 import math
 import os
-import resource
 import subprocess
 import sys
 import textwrap
@@ -15,39 +14,7 @@ import pytest
 
 import tavrix._tavrix as m
 
-SANITIZED = "asan" in os.environ.get("LD_PRELOAD", "")
-
-
-def run_child(code, memory_gb=4, timeout=120):
-    """Runs `code` in a fresh interpreter under an address-space cap (none under a sanitizer,
-    whose shadow memory needs the whole space; there the time limit is ten times longer) and
-    returns the completed process."""
-
-    def cap():
-        if not SANITIZED:
-            limit = int(memory_gb * 2**30)
-            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
-
-    return subprocess.run(
-        [sys.executable, "-P", "-c", textwrap.dedent(code)],
-        capture_output=True,
-        text=True,
-        timeout=timeout * (10 if SANITIZED else 1),
-        preexec_fn=cap,
-        env=dict(os.environ),
-    )
-
-
-def outcome(code, **kw):
-    """The child's last line: it prints "ok ..." for a result or "error <message>"."""
-    proc = run_child(
-        "from tavrix._tavrix import Geometry, Section, TavrixError\n"
-        "try:\n" + textwrap.indent(textwrap.dedent(code), "    ") + "\n"
-        "except TavrixError as e:\n    print('error', e)\n",
-        **kw,
-    )
-    assert proc.returncode == 0, f"child died with {proc.returncode}: {proc.stderr[-2000:]}"
-    return proc.stdout.strip().splitlines()[-1]
+from child import SANITIZED, outcome, run_child
 
 
 SLIT = [(0, 0), (100, 0), (100, 50), (50, 50), (50, 1e-6), (49.999999, 50), (0, 50)]
@@ -226,3 +193,94 @@ class TestSmallSectionsAreNotDegenerate:
         tau = np.abs(section.stress(mzz=1e3 * s**3).get("sig_zxy_mzz")).max()
         # Largest torsion stress of a 2:1 rectangle: T / (0.246 b t^2) with b = 20, t = 10.
         assert tau == pytest.approx(1e3 / (0.246 * 20.0 * 10.0**2), rel=3e-2)
+
+
+class TestSlivers:
+    """A 100 mm x 1 µm strip (aspect 1e5), at the origin, far from it and at a slant. Its moments
+    in x and y agree in their first ten digits and its J is 4e-10 of ixx + iyy: J came out
+    negative, shear areas up to 25 times the area, the smaller principal moment negative (and
+    the stress of bending about it wrong tenfold), and strips too thin for the vertex budget
+    refined for minutes before they were refused."""
+
+    B, T = 100.0, 0.001
+    PLACES = [(0.0, 0.0), (0.0, -1000.0), (1000.0, 1000.0)]
+
+    @classmethod
+    def solve(cls, angle, material="None", t=None):
+        """J, the four shear areas, area, i22 and the largest bending stress of a unit moment about
+        the weak axis, of the strip turned by `angle` degrees about the origin and moved to each
+        place, one line per place, from a child process."""
+        proc = run_child(f"""
+            from tavrix._tavrix import Geometry, Material, Section
+            strip = Geometry([[(0, 0), ({cls.B}, 0), ({cls.B}, {t or cls.T}), (0, {t or cls.T})]])
+            for dx, dy in {cls.PLACES!r}:
+                s = Section(strip.rotate({angle}, (0, 0)).shift(dx, dy), {material}).analyze(1.0)
+                w, g = s.warping(), s.geometric()
+                sig = max(abs(v) for v in s.stress(m22=1.0).get("sig_zz"))
+                print(w.j, w.a_sx, w.a_sy, w.a_s11, w.a_s22, g.area, g.i22, sig)
+        """)
+        assert proc.returncode == 0, f"child died with {proc.returncode}: {proc.stderr[-2000:]}"
+        return [[float(v) for v in line.split()] for line in proc.stdout.split("\n") if line]
+
+    @pytest.mark.parametrize("angle", [0.0, 45.0, 137.0])
+    def test_torsion_constant_and_shear_areas_wherever_the_strip_lies(self, angle):
+        b, t = self.B, self.T
+        c2, s2 = math.cos(math.radians(angle)) ** 2, math.sin(math.radians(angle)) ** 2
+        for j, a_sx, a_sy, a_s11, a_s22, area, i22, sig in self.solve(angle):
+            assert area == pytest.approx(b * t, rel=1e-9)
+            # Bending about its own axis: M (t / 2) / (b t³ / 12) = 6 M / (b t²).
+            assert sig == pytest.approx(6 / (b * t**2), rel=1e-5)
+            # Thin rectangle: J = b t³ / 3 (1 - 0.63 t / b).
+            assert j == pytest.approx(b * t**3 / 3 * (1 - 0.63 * t / b), rel=1e-3)
+            assert i22 == pytest.approx(b * t**3 / 12, rel=1e-6)
+            assert all(0 < a < area for a in (a_sx, a_sy, a_s11, a_s22))
+            # Along the strip the shear flows as in a deep beam, over 5/6 of the area; across
+            # it one element spans the thickness, and the area lies between 5/6 and 1 of it.
+            assert a_s22 == pytest.approx(5 / 6 * area, rel=1e-3)
+            assert a_s11 > 5 / 6 * area
+            # A force along x acts along the strip by cos and across it by sin; the shear
+            # flexibilities add: area / a_sx = cos² area / a_s22 + sin² area / a_s11.
+            assert area / a_sx == pytest.approx(c2 * area / a_s22 + s2 * area / a_s11, rel=1e-3)
+            assert area / a_sy == pytest.approx(s2 * area / a_s22 + c2 * area / a_s11, rel=1e-3)
+
+    def test_with_a_poissons_ratio_the_shear_areas_stay_below_the_area(self):
+        # Across a wide strip the anticlastic shear stresses of a Poisson's ratio take most of
+        # the shear energy, and that shear area becomes a small fraction of the area: small,
+        # but positive, and no shear area above the area.
+        steel = 'Material("S355", 210000.0, 0.3, 355.0, 7.85e-9)'
+        b, t = self.B, self.T
+        for j, a_sx, a_sy, a_s11, a_s22, area, i22, sig in self.solve(30.0, steel):
+            assert j == pytest.approx(b * t**3 / 3 * (1 - 0.63 * t / b), rel=1e-3)
+            assert all(0 < a < area for a in (a_sx, a_sy, a_s11, a_s22))
+
+    @pytest.mark.parametrize("t", [1e-3, 1e-4, 1e-6])
+    def test_the_smaller_principal_moment_of_a_thin_rectangle_at_any_slant(self, t):
+        # Aspects 1e5 to 1e8. The turned and moved corners are rounded to 1e-13 mm near 1000 mm,
+        # which moves t³ of the thinnest strip by parts in 1e7.
+        b = self.B
+        strip = m.Geometry([[(0, 0), (b, 0), (b, t), (0, t)]])
+        for angle in range(0, 360, 3):
+            turned = strip.rotate(float(angle), (0, 0))
+            for dx, dy in self.PLACES:
+                g = m.Section(turned.shift(dx, dy)).geometric()
+                assert g.i22 > 0
+                assert g.i22 == pytest.approx(b * t**3 / 12, rel=1e-5), (angle, dx, dy)
+
+    @pytest.mark.parametrize("angle, dx, dy", [(0.0, 0.0, 0.0), (30.0, 0.0, -1000.0)])
+    def test_a_strip_too_thin_for_the_budget_is_refused_before_refinement(self, angle, dx, dy):
+        # 100 mm x 10 nm at max_area 4e-9: a budget of 4 x 0.001 / 4e-9 = 1e6 added vertices
+        # (truncated, so 999999 after the rounding of the area).
+        # With angles of at least 30 degrees a side of a strip t wide is cut into pieces no
+        # longer than 2 t / tan 30, so the two long sides need 100 tan 30 / 1e-5 = 5.8e6
+        # vertices. Refinement used to run through the whole budget before it refused.
+        line = outcome(f"""
+            strip = Geometry([[(0, 0), (100, 0), (100, 1e-5), (0, 1e-5)]]).rotate({angle}, (0, 0)).shift({dx}, {dy})
+            print('ok', Section(strip).analyze(4e-9).warping().j)
+        """, memory_gb=4, timeout=60)
+        assert line.startswith("error mesh refinement did not converge: the rings have a slit, spike or sliver too "
+                               "thin to mesh at that budget: near (")
+        assert line.endswith(" allowed at max_area=0.000000004; widen or remove the thin part")
+        needed = float(line.split("need at least about ")[1].split()[0])
+        assert needed == pytest.approx(100 * math.tan(math.radians(30)) / 1e-5, rel=1e-6)
+        budget = float(line.split("more than the ")[1].split()[0])
+        assert budget == pytest.approx(1e6, abs=1)

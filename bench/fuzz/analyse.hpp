@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "tavrix/geometry.hpp"
@@ -29,6 +30,18 @@ inline void mesh_and_solve(const Geometry& geometry) {
     const std::array<Point, 3> points{Point{solved->moments.cx, solved->moments.cy},
                                       Point{box.xmin, box.ymin}, Point{box.xmax, box.ymax}};
     (void)section::SolvedSection::stress_at(*solved, load, points);
+}
+
+// Replaying a finding: rings as a Python literal, after `label`.
+inline void print_rings(const char* label, std::span<const Ring> rings) {
+    std::printf("%s[", label);
+    for (const Ring& r : rings) {
+        std::printf("[");
+        for (const Point& p : r) std::printf("(%.17g, %.17g), ", p.x, p.y);
+        std::printf("], ");
+    }
+    std::printf("]\n");
+    std::fflush(stdout);
 }
 
 }  // namespace tavrix::fuzz

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analyse.hpp"
+#include "bytes.hpp"
 #include "tavrix/geometry.hpp"
 #include "tavrix/mesh.hpp"
 
@@ -19,26 +20,8 @@ namespace {
 
 using tavrix::Point;
 using tavrix::Ring;
-
-class Bytes {
-public:
-    Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool empty() const { return pos_ >= size_; }
-    std::uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    // A value in [-1, 1] from two bytes.
-    double unit() {
-        const unsigned hi = byte(), lo = byte();
-        return static_cast<double>((hi << 8) | lo) / 32767.5 - 1.0;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
-
-// 10^k for k in [lo, hi], chosen by one byte.
-double decade(Bytes& in, int lo, int hi) { return std::pow(10.0, lo + in.byte() % (hi - lo + 1)); }
+using tavrix::fuzz::Bytes;
+using tavrix::fuzz::decade;
 
 }  // namespace
 
@@ -115,14 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::erase_if(rings, [](const Ring& r) { return r.empty(); });
     if (rings.empty()) return 0;
 #ifdef TAVRIX_FUZZ_PRINT  // replaying a finding: the rings as a Python literal
-    std::printf("%s [", size % 2 == 0 ? "from_polygons" : "from_contours");
-    for (const Ring& r : rings) {
-        std::printf("[");
-        for (const Point& p : r) std::printf("(%.17g, %.17g), ", p.x, p.y);
-        std::printf("], ");
-    }
-    std::printf("]\n");
-    std::fflush(stdout);
+    tavrix::fuzz::print_rings(size % 2 == 0 ? "from_polygons " : "from_contours ", rings);
 #endif
 
     auto geometry = (size % 2 == 0) ? tavrix::Geometry::from_polygons(rings)

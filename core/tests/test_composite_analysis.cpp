@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "shapes_for_tests.hpp"
 #include "tavrix/composite_section.hpp"
 #include "tavrix/section.hpp"
 #include "test_composite_shapes.hpp"
@@ -388,6 +389,30 @@ TEST(CompositeWarping, OneMaterialBehavesAsTheSingleMaterialSection) {
     EXPECT_NEAR(solved.warping.a_sy / e, w.a_sy, 1e-3 * w.a_sy);
     EXPECT_NEAR(solved.warping.x_se, w.x_se, 1e-2);
     EXPECT_NEAR(solved.warping.y_se, w.y_se, 1e-2);
+}
+
+TEST(CompositeWarping, ASliverAtASlantFarAwayKeepsItsTorsionAndShearRigidities) {
+    // A 40 x 0.00122 strip (aspect 32768) along (4, 3) at (0, -1000), of one material with
+    // Poisson's ratio 0 (see the single-material test of such strips): the transformed-section
+    // moments in x and y carry the rounding of sums about a point far from it, and gave shear
+    // rigidities several times E A.
+    tavrix::testing::SlantedStrip strip;
+    strip.scale = 8.0;
+    strip.origin = {0, -1000};
+    const double e = 210000.0, b = strip.b(), t = strip.t(), ea = e * strip.area();
+    const CompositeSolvedSection solved =
+        analyze(section_of({MaterialRegion{shape({{strip.ring()}}), mat("steel", e, 0.0, 355.0)}}), {1.0});
+    const fea::WarpingResults& w = solved.warping;
+    // Thin rectangle: J = b t³ / 3 (1 - 0.63 t / b).
+    EXPECT_NEAR(w.j, e * b * t * t * t / 3 * (1 - 0.63 * t / b), 1e-3 * w.j);
+    for (const double a : {w.a_sx, w.a_sy, w.a_s11, w.a_s22}) {
+        EXPECT_GT(a, 0.0);
+        EXPECT_LT(a, ea);
+    }
+    // Along the strip 5/6 of E A; a force along x acts along it by cos = 0.8 and across by 0.6.
+    EXPECT_NEAR(w.a_s22, 5.0 / 6.0 * ea, 1e-3 * ea);
+    EXPECT_NEAR(ea / w.a_sx, 0.64 * ea / w.a_s22 + 0.36 * ea / w.a_s11, 1e-3 * ea / w.a_sx);
+    EXPECT_NEAR(ea / w.a_sy, 0.36 * ea / w.a_s22 + 0.64 * ea / w.a_s11, 1e-3 * ea / w.a_sy);
 }
 
 TEST(CompositeWarping, EqualRatiosTakeTheShortcutAndATinyDifferenceSolvesAgain) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <set>
 #include <string>
 #include <thread>
@@ -327,6 +328,27 @@ TEST(CompositeMesh, ErrorsNameTheirCause) {
     ASSERT_FALSE(crossing.has_value());
     EXPECT_EQ(crossing.error().kind, ErrorKind::DegeneratePolygon);
     EXPECT_TRUE(crossing.error().detail.starts_with("constraint ring: ")) << crossing.error().detail;
+}
+
+TEST(CompositeMesh, AThinRegionTooThinForTheBudgetIsRefusedBeforeRefinement) {
+    // A 100 x 0.01 strip on a 100 x 10 plate. A side d wide needs its length times
+    // tan 30 / (2 d): the strip's two long sides (the shared one seen from the strip)
+    // 2 x 100 tan 30 / 0.02, the plate's two long sides 2 x 100 tan 30 / 20 and its two ends
+    // 2 x 10 tan 30 / 200; the strip's ends next to nothing.
+    const std::vector<Geometry> regions{rect(0, 0, 100, 10), rect(0, 10, 100, 10.01)};
+    auto refused = mesh_regions(regions, {1000, 1000}, MeshOptions{1000, 30, 5000});
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind, ErrorKind::MeshNotConverged);
+    const std::string& detail = refused.error().detail;
+    EXPECT_TRUE(detail.starts_with("the rings have a slit, spike or sliver too thin to mesh at that budget: ")) << detail;
+    EXPECT_TRUE(detail.ends_with("more than the 5000 allowed at coarsest max_area=1000; widen or remove the thin part"))
+        << detail;
+    const std::size_t at = detail.find("need at least about ");
+    ASSERT_NE(at, std::string::npos);
+    const double tan30 = std::tan(std::numbers::pi / 6);
+    EXPECT_NEAR(std::stod(detail.substr(at + 20)), 200 * tan30 / 0.02 + 200 * tan30 / 20 + 20 * tan30 / 200, 1.0)
+        << detail;
+    EXPECT_TRUE(mesh_regions(regions, {1000, 1000}, MeshOptions{1000, 30, 200000}).has_value());
 }
 
 // The triangulator's part classification, as the composite mesher uses it.

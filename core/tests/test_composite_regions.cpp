@@ -223,10 +223,11 @@ TEST(ResolvedRegions, NothingLeftIsAnError) {
 }
 
 TEST(ResolvedRegions, ARegionWhoseAreaVanishesAfterSnappingFailsTheWholeResolution) {
-    // On a 1000 mm base (tol = 1e-4), a quadrilateral of area 0.0125 whose vertex (1000, 5e-5)
-    // snaps onto the base's corner: what is left, (0, 0), (1000, 0), (500, 1e-12), takes its
-    // own apex into its base edge and folds flat.
-    const Ring sliver{{0, 0}, {1000, 0}, {1000, 5e-5}, {500, 1e-12}};
+    // On a 1000 mm base (tol = 1e-4), a quadrilateral of area 0.015 whose vertex (1000, 5e-5)
+    // snaps onto the base's corner: what is left, (0, 0), (1000, 0), (500, 5e-6), takes its
+    // own apex into its base edge and folds flat. (The apex stands well clear of the base at the
+    // geometry's own tolerance, 1e-9 mm, so the geometry keeps it.)
+    const Ring sliver{{0, 0}, {1000, 0}, {1000, 5e-5}, {500, 5e-6}};
     expect_error(CompositeGeometry{{region(rect(0, -1000, 1000, 0), "base"), region(shape({{sliver}}), "sliver")}}
                      .resolved_regions(),
                  "net area <= 0");

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -355,6 +356,69 @@ TEST(MeshGenerate, ExhaustedBudgetReportsTheBudgetUsed) {
                  "(acute input geometry can prevent convergence)");
 }
 
+// The number of added vertices a too-thin refusal says the thin part needs, or -1.
+double needed_vertices(const std::string& detail) {
+    const std::string key = "need at least about ";
+    const std::size_t at = detail.find(key);
+    return at == std::string::npos ? -1.0 : std::stod(detail.substr(at + key.size()));
+}
+
+TEST(MeshGenerate, AStripTooThinForTheBudgetIsRefusedBeforeRefinement) {
+    // A side of a strip t wide, meshed with angles of at least 30 degrees, is cut into pieces no
+    // longer than 2 t / tan 30: the 100 x 0.001 strip needs 100 tan 30 / 0.001 = 57735 vertices
+    // on its two long sides. Delaunay refinement adds about 1.7 times that.
+    const std::vector<Polygon> strip{Polygon{rectangle(0, 0, 100, 0.001), {}}};
+    const double needed = 100 * std::tan(std::numbers::pi / 6) / 0.001;
+    auto refused = mesh_polygons(strip, options(1, 30, 50000));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().kind, ErrorKind::MeshNotConverged);
+    const std::string& detail = refused.error().detail;
+    EXPECT_TRUE(detail.starts_with("the rings have a slit, spike or sliver too thin to mesh at that budget: near ("))
+        << detail;
+    EXPECT_NE(detail.find(" mm apart need at least about "), std::string::npos) << detail;
+    EXPECT_TRUE(detail.ends_with(" added vertices at min_angle=30 deg, more than the 50000 allowed at max_area=1; "
+                                 "widen or remove the thin part"))
+        << detail;
+    EXPECT_NEAR(needed_vertices(detail), needed, 1.0) << detail;
+
+    // A budget above the estimate is tried, and here ends where refinement runs out of it.
+    expect_error(mesh_polygons(strip, options(1, 30, 60000)), ErrorKind::MeshNotConverged,
+                 "exceeded 60000 added vertices at max_area=1, min_angle=30 deg; coarsen max_area (acute input geometry "
+                 "can prevent convergence)");
+    EXPECT_TRUE(mesh_polygons(strip, options(1)).has_value());
+    // Without an angle limit a thin part needs no vertices at all.
+    EXPECT_TRUE(mesh_polygons(strip, options(1, 0, 10)).has_value());
+}
+
+TEST(MeshGenerate, AThinPartAtASlantFarAwayIsMeasuredAcrossItself) {
+    // 160 x 0.00122 along (4, 3), drawn at (0, -1000): 160 tan 30 / 0.00122 = 75675 vertices.
+    const double b = 160.0, t = 5.0 / 4096;
+    const double ax = 128, ay = 96, nx = -3.0 / 4096, ny = 4.0 / 4096, y0 = -1000;
+    const Ring ring{{0, y0}, {ax, y0 + ay}, {ax + nx, y0 + ay + ny}, {nx, y0 + ny}};
+    auto refused = mesh_polygons({Polygon{ring, {}}}, options(1, 30, 50000));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_NEAR(needed_vertices(refused.error().detail), b * std::tan(std::numbers::pi / 6) / t, 1.0)
+        << refused.error().detail;
+}
+
+TEST(MeshGenerate, AThinPlaceOverAShortStretchOrASharpCornerIsNoThinPart) {
+    // A hole of radius 10 whose lowest vertex lies 1e-4 above the edge of a 1000 x 100 plate,
+    // right where the estimate samples that edge: the bridge is that thin only over a few
+    // millimetres, and meshes with a few thousand vertices. Counted as 1e-4 wide over an eighth
+    // of the edge it would have needed 125 tan 30 / 2e-4 = 360844.
+    Ring hole;
+    for (int k = 0; k < 256; ++k) {
+        const double a = -2 * std::numbers::pi * k / 256;  // clockwise
+        hole.push_back({437.5 + 10 * std::cos(a), 10.0001 + 10 * std::sin(a)});
+    }
+    auto plate = mesh_polygons({Polygon{rectangle(0, 0, 1000, 100), {hole}}}, options(100));
+    ASSERT_TRUE(plate.has_value()) << plate.error().message();
+    // A needle 100 long and 0.001 high: its long sides meet at corners of 0.002 degrees, which
+    // refinement leaves sharp; it meshes within the default budget.
+    auto needle = mesh_polygons({Polygon{{{0, 0}, {100, 0}, {50, 0.001}}, {}}}, options(1));
+    ASSERT_TRUE(needle.has_value()) << needle.error().message();
+}
+
 TEST(MeshGenerate, FailuresLeaveTheInputsUnchanged) {
     const std::vector<Polygon> polygons{Polygon{rectangle(0, 0, 2, 2), {}}, Polygon{rectangle(1, 1, 3, 3), {}}};
     const std::vector<Polygon> copy = polygons;
@@ -435,10 +499,19 @@ TEST(MeshGenerate, NearlyCollinearVerticesFarApartEndInAnErrorNotACorruptTriangu
     // out of order; filling it linked a face to itself and the split lost its edge's ends.
     const std::vector<Ring> outers{{{-8588235.294127649, -8588235.294127649}, {-1.0008588235294118e-05, -1.0009453116655223e-05}, {-8.588245294117648, -8.588245294117648}, {-1.0017176470588235e-05, -1.001804135194934e-05}, {-8.577869159227895, -8.588245294117648}, {-1.0017176556470587e-05, -1.0018041437831693e-05}}};
     const std::vector<Ring> holes{{{-85.71756550469216, -25.423066382085906}, {-85.71756540469217, -25.423066382085906}, {-85.71756550469216, -25.423066282085905}}, {{-0.000868840705882353, -0.0010100180413519493}, {-0.10001, -0.10001}, {-0.03890677271686885, -0.10001}, {-0.000868840705882353, -0.0010100180413519493}, {-0.10001, -0.10001}, {-0.03890677271686885, -0.10001}, {-1453.4218456603346, -608.9875738971542}, {-0.04076669489585717, -0.10607469825284199}}, {{-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-0.02085229800869765, -0.023916309605554287}, {-1.0000614655756467e-05, -1.0000614587624933e-05}, {-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-0.02085229800869765, -0.023916309605554287}, {-1.0000614655756467e-05, -1.0000614587624933e-05}, {-0.014544218356603345, -0.01376295643549248}, {-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-0.02085229800869765, -0.023916309605554287}, {-1.0000614655756467e-05, -1.0000614587624933e-05}, {-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-2554.207685288014, -4049.5918311642636}, {-1.0000615655756467e-05, -1.0000614587624933e-05}, {-0.02085229800869765, -0.023916309605554287}, {-1.0000614655756467e-05, -1.0000614587624933e-05}, {-0.014544218356603345, -0.01376295643549248}, {-0.10001, -0.10001}, {-0.10001, -0.10001}}, {{-34.17564134203098, -25.52682773098344}, {-34.17464134203098, -25.52682773098344}, {-34.17564134203098, -25.52582773098344}}, {{-0.029485852597848475, -0.034942478828107124}, {-9.999999900000001e-06, -1e-05}, {-0.10001, -0.10001}, {-8588235.294127649, -8588235.294127649}, {-0.9928077416647593, -0.21716114061188682}, {-8588235.294127649, -8588235.294127649}, {-0.10001, -0.10001}, {-0.10001, -0.10001}, {-0.08020989318684672, -0.0997689074540322}, {-0.10001, -0.010164879072251467}, {-0.08020989318674672, -0.0997689074540322}}};
+    // Built today, the drawing leaves only slivers narrower than the vertex tolerance at its own
+    // scale (2^-46 of 8.6e6 mm): they are no region.
     auto g = Geometry::from_contours(outers, holes);
-    ASSERT_TRUE(g.has_value()) << g.error().message();
-    const MeshOptions small{g->net_area() / 64.0, 30.0, 256};
-    auto mesh = Mesh::generate_with_seeds(*g, small, {});
+    ASSERT_FALSE(g.has_value());
+    EXPECT_EQ(g.error().detail, "net area <= 0");
+    // The rings it once became, meshed as they stand: the triangulator must end in a mesh or an
+    // error, never in a corrupt triangulation.
+    const std::vector<Polygon> slivers{
+        {{{-0.10001000146439765, -0.10001000232296064}, {-0.10001000144984573, -0.10001000229385681}, {-0.14406588838028256, -0.14406588922429364}, {-0.1440658883220749, -0.1440658891951898}, {-0.10001000146439765, -0.10001000233751256}, {-0.10001000146439765, -0.10001000232296064}}, {}},
+        {{{-0.1531615585408872, -0.1531615594140021}, {-0.15316155856999103, -0.15316155942855403}, {-8588235.294127649, -8588235.294127649}, {-0.1531615585408872, -0.1531615594140021}}, {}},
+        {{{-0.15316155856999103, -0.15316155942855403}, {-0.15316155858454295, -0.15316155942855403}, {-8.58824529411504, -8.58824529411504}, {-0.15316155856999103, -0.15316155942855403}}, {}}};
+    const MeshOptions small{6.248769752181666e-05 / 64.0, 30.0, 256};
+    auto mesh = mesh::generate_from_polygons(slivers, small, {});
     if (mesh) {
         EXPECT_GT(mesh->elements.size(), 0u);
     } else {

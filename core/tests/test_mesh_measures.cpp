@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tavrix/mesh.hpp"
+#include "shapes_for_tests.hpp"
 #include "tavrix/properties.hpp"
 #include "test_mesh_shapes.hpp"
 
@@ -71,6 +72,33 @@ TEST(MeshMeasures, ARectangleFarFromTheOriginKeepsItsClosedFormMoments) {
         EXPECT_NEAR(m.ixx_c, w * h * h * h / 12, 1e-12 * w * h * h * h / 12) << d;
         EXPECT_NEAR(m.iyy_c, h * w * w * w / 12, 1e-12 * h * w * w * w / 12) << d;
         EXPECT_NEAR(m.ixy_c, 0.0, 1e-12 * h * w * w * w / 12) << d;
+    }
+}
+
+TEST(MeshMeasures, ASliverAtASlantKeepsItsCentroidAndMomentsToTheLastDigits) {
+    // A 160 x 0.00122 strip along (4, 3) as two triangles, near and far from the origin. Its
+    // moments in x and y agree in their first ten digits and its smaller principal moment lies
+    // below their rounding; the warping solve needs its centroid to the last digits of the
+    // coordinates.
+    for (const Point origin : {Point{0, 0}, Point{0, -1000}, Point{1000, 1000}, Point{-3e5, 7e4}}) {
+        tavrix::testing::SlantedStrip strip;
+        strip.origin = origin;
+        const Ring r = strip.ring();
+        const Mesh mesh = hand_mesh(r, {{0, 1, 2}, {0, 2, 3}});
+        const AreaMoments m = Mesh::area_moments(mesh);
+        SCOPED_TRACE(::testing::Message() << "at (" << origin.x << ", " << origin.y << ")");
+        const Point c = strip.centroid();
+        const double ulp = 2.3e-16 * (std::fabs(c.x) + std::fabs(c.y));
+        EXPECT_NEAR(m.area, strip.area(), 1e-14 * strip.area());
+        EXPECT_NEAR(m.cx, c.x, 2 * ulp);
+        EXPECT_NEAR(m.cy, c.y, 2 * ulp);
+        const double scale = strip.i_long();
+        EXPECT_NEAR(m.ixx_c, strip.ixx(), 1e-14 * scale);
+        EXPECT_NEAR(m.iyy_c, strip.iyy(), 1e-14 * scale);
+        EXPECT_NEAR(m.ixy_c, strip.ixy(), 1e-14 * scale);
+        const GeometricResults g = Mesh::geometric(mesh);
+        EXPECT_NEAR(g.i11, strip.i_long(), 1e-14 * scale);
+        EXPECT_NEAR(g.i22, strip.i_short(), 1e-4 * strip.i_short());
     }
 }
 

@@ -1,8 +1,10 @@
 // Exact geometric and plastic properties against hand formulas for standard shapes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "shapes_for_tests.hpp"
 #include "tavrix/ops.hpp"
@@ -264,4 +266,53 @@ TEST(Plastic, ShapeFactorPassesOverANaNModulus) {
     const PlasticResults p = properties::plastic(g, r);
     EXPECT_NEAR(p.sf_xx, 1.5, 1e-12);
     EXPECT_NEAR(p.sf_yy, 1.5, 1e-12);
+}
+
+TEST(MomentDeterminant, KeepsTheDigitsThatTheProductsRoundAway) {
+    // (1 + 2^-30)² = 1 + 2^-29 + 2^-60: the last term is below the rounding of the product, so
+    // ixx·iyy - ixy² formed plainly gives 2^-29. Both differences below are exact in binary.
+    const double e = std::ldexp(1.0, -30);
+    EXPECT_EQ(properties::moment_determinant(1 + e, 1 + e, 1.0), std::ldexp(1.0, -29) + std::ldexp(1.0, -60));
+    // The same with the rounding in the product moment: (1 - 2^-30)² = 1 - 2^-29 + 2^-60.
+    EXPECT_EQ(properties::moment_determinant(1.0, 1.0, 1 - e), std::ldexp(1.0, -29) - std::ldexp(1.0, -60));
+    // Moments with ixy² above ixx·iyy belong to no region: their determinant is 0, not negative.
+    EXPECT_EQ(properties::moment_determinant(1.0, 1.0, 1 + e), 0.0);
+    EXPECT_EQ(properties::moment_determinant(0.0, 5.0, 0.0), 0.0);
+    EXPECT_TRUE(std::isnan(properties::moment_determinant(std::nan(""), 1.0, 0.0)));
+    EXPECT_TRUE(std::isnan(properties::moment_determinant(1.0, 1.0, std::nan(""))));
+}
+
+TEST(MomentDeterminant, TheSmallerPrincipalMomentIsTheDeterminantOverTheLarger) {
+    // ixx = 3, iyy = 1, ixy = 1: i = 2 ± sqrt(2), whose product is 2.
+    const double i11 = 2 + std::sqrt(2.0);
+    EXPECT_NEAR(properties::minor_principal_moment(properties::moment_determinant(3, 1, 1), i11), 2 - std::sqrt(2.0),
+                1e-15);
+    EXPECT_EQ(properties::minor_principal_moment(0.0, 0.0), 0.0);
+}
+
+// A 160 x 0.00122 strip (aspect 131072) along (p, q) at several distances from the origin: its
+// moments in x and y agree in their first ten digits, and its smaller principal moment
+// b t³ / 12 lies below their rounding. Drawn far away, the sums of the exact moments are
+// taken about a point hundreds of millimetres from it.
+TEST(Geometric, ASliverAtASlantKeepsItsSmallerPrincipalMomentWhereverItLies) {
+    const std::vector<std::array<int, 3>> directions{{1, 0, 1},    {4, 3, 5},   {3, 4, 5},    {12, 5, 13},
+                                                      {-5, 12, 13}, {-15, -8, 17}, {8, -15, 17}};
+    for (const auto& [p, q, h] : directions) {
+        for (const Point origin : {Point{0, 0}, Point{0, -1000}, Point{1000, 1000}, Point{-3e5, 7e4}}) {
+            SlantedStrip strip;
+            strip.p = p;
+            strip.q = q;
+            strip.h = h;
+            strip.origin = origin;
+            const GeometricResults r = properties::geometric(make({strip.ring()}));
+            SCOPED_TRACE(::testing::Message() << "direction (" << p << ", " << q << ") at (" << origin.x << ", "
+                                            << origin.y << ")");
+            EXPECT_NEAR(r.area, strip.area(), 1e-12 * strip.area());
+            // i11 comes from the moments in x and y, whose sums about a point hundreds of
+            // millimetres away keep eight or nine digits here; i22 must not inherit their error.
+            EXPECT_NEAR(r.i11, strip.i_long(), 1e-8 * strip.i_long());
+            EXPECT_GT(r.i22, 0.0);
+            EXPECT_NEAR(r.i22, strip.i_short(), 1e-6 * strip.i_short());
+        }
+    }
 }

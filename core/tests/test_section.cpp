@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "shapes_for_tests.hpp"
 #include "tavrix/properties.hpp"
 #include "tavrix/section.hpp"
 
@@ -181,9 +182,18 @@ TEST(Analyze, KeepsWhatLoadCasesNeed) {
     EXPECT_EQ(s->solve.omega.size(), n);
     EXPECT_EQ(s->solve.psi.size(), n);
     EXPECT_EQ(s->solve.phi.size(), n);
-    const AreaMoments m = g.area_moments();
+    // The solve's moments are its mesh's, whose corner triangles cover the geometry: the
+    // geometry's moments up to rounding.
+    const AreaMoments m = Mesh::area_moments(s->mesh);
     EXPECT_EQ(s->moments.cx, m.cx);
     EXPECT_EQ(s->moments.ixx_c, m.ixx_c);
+    const AreaMoments exact = g.area_moments();
+    EXPECT_NEAR(m.area, exact.area, 1e-13 * exact.area);
+    EXPECT_NEAR(m.cx, exact.cx, 1e-13 * 60.0);
+    EXPECT_NEAR(m.cy, exact.cy, 1e-13 * 60.0);
+    EXPECT_NEAR(m.ixx_c, exact.ixx_c, 1e-13 * exact.ixx_c);
+    EXPECT_NEAR(m.iyy_c, exact.iyy_c, 1e-13 * exact.ixx_c);
+    EXPECT_NEAR(m.ixy_c, exact.ixy_c, 1e-13 * exact.ixx_c);
     for (std::size_t i = 0; i < n; ++i) {
         EXPECT_EQ(s->centroidal_nodes[i].x, s->mesh.nodes[i].x - m.cx);
         EXPECT_EQ(s->centroidal_nodes[i].y, s->mesh.nodes[i].y - m.cy);
@@ -194,6 +204,47 @@ TEST(Analyze, KeepsWhatLoadCasesNeed) {
     auto bare = Section::analyze(Section{g, std::nullopt}, section::mesh_options(5.0));
     ASSERT_TRUE(bare);
     EXPECT_EQ(bare->nu, 0.0);
+}
+
+// A 10 x 0.00122 mm strip (aspect 8192) at a slant, near and far from the origin. Its moments
+// in x and y nearly match and its J is 4e-11 of ixx + iyy: the torsion constant as ixx + iyy
+// less ω·f came out negative, and the shear areas, whose weak-direction load is a small part
+// of the whole, went up to many times the area.
+TEST(Analyze, ASliverAtASlantKeepsItsTorsionConstantAndShearAreas) {
+    struct Case {
+        int p, q, h;
+        Point origin;
+    };
+    for (const Case& c : {Case{4, 3, 5, {0, 0}}, Case{4, 3, 5, {0, -1000}}, Case{-5, 12, 13, {1000, 1000}},
+                          Case{15, -8, 17, {-3e5, 7e4}}}) {
+        tavrix::testing::SlantedStrip strip;
+        strip.p = c.p;
+        strip.q = c.q;
+        strip.h = c.h;
+        strip.scale = 2.0;
+        strip.origin = c.origin;
+        SCOPED_TRACE(::testing::Message() << "direction (" << c.p << ", " << c.q << ") at (" << c.origin.x << ", "
+                                          << c.origin.y << ")");
+        auto s = Section::analyze(Section{shape({strip.ring()}), std::nullopt}, section::mesh_options(1.0));
+        ASSERT_TRUE(s) << s.error().message();
+        const fea::WarpingResults& w = s->warping;
+        const double b = strip.b(), t = strip.t(), area = strip.area();
+        // Thin rectangle: J = b t³ / 3 (1 - 0.63 t / b).
+        expect_rel(w.j, b * t * t * t / 3 * (1 - 0.63 * t / b), 1e-3);
+        for (const double a : {w.a_sx, w.a_sy, w.a_s11, w.a_s22}) {
+            EXPECT_GT(a, 0.0);
+            EXPECT_LT(a, area);
+        }
+        // Along the strip the shear flows as in a deep beam: 5/6 of the area (Poisson's ratio 0).
+        // Across it, one element spans the thickness and the area lies between 5/6 and 1.
+        expect_rel(w.a_s22, 5.0 / 6.0 * area, 1e-3);
+        EXPECT_GT(w.a_s11, 5.0 / 6.0 * area);
+        // A shear force along x acts along the strip by cos and across it by sin: the shear
+        // flexibilities add as area / a_sx = cos² area / a_s22 + sin² area / a_s11.
+        const double cos2 = double(c.p * c.p) / (c.h * c.h), sin2 = double(c.q * c.q) / (c.h * c.h);
+        expect_rel(area / w.a_sx, cos2 * area / w.a_s22 + sin2 * area / w.a_s11, 1e-3);
+        expect_rel(area / w.a_sy, sin2 * area / w.a_s22 + cos2 * area / w.a_s11, 1e-3);
+    }
 }
 
 TEST(Analyze, DisjointSectionFailsButSolvesRegionByRegion) {

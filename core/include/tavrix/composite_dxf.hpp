@@ -19,7 +19,8 @@ namespace tavrix::composite {
 //
 // Errors: those of the load; that of Geometry::from_polygons for a layer whose loops make no
 // geometry; NonPositiveArea "no DXF layer with closed loops matched a material in
-// layer_materials" when no region is made (written after the warning).
-Result<CompositeGeometry> import_dxf_layers(const std::string& path, const DxfOptions& options);
+// layer_materials" when no region is made (written after the warning); Interrupted when `stop`
+// stops the loading or the stitching (the warning is then not written).
+Result<CompositeGeometry> import_dxf_layers(const std::string& path, const DxfOptions& options, Stop stop = {});
 
 }  // namespace tavrix::composite

@@ -13,6 +13,7 @@
 #include "tavrix/composite.hpp"
 #include "tavrix/error.hpp"
 #include "tavrix/fea.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/mesh.hpp"
 #include "tavrix/stress.hpp"
 #include "tavrix/warping.hpp"
@@ -86,15 +87,16 @@ struct CompositeSection {
     static YieldMoments yield_moments(const CompositeSection& section);
 
     // One conforming mesh of the regions, `region_mesh_sizes[i]` the largest element area of
-    // region i; element tags index the regions.
+    // region i; element tags index the regions. Interrupted when `stop` stops it.
     static Result<Mesh> mesh(const CompositeSection& section, std::span<const double> region_mesh_sizes,
-                             const MeshOptions& options);
+                             const MeshOptions& options, Stop stop = {});
 
     // Mesh, then solve once with each element weighted by its material, and recover the
-    // modulus-weighted warping set and the torsional rigidity.
+    // modulus-weighted warping set and the torsional rigidity. Interrupted when `stop` stops
+    // it: polled while meshing and between the stages of the solves.
     static Result<CompositeSolvedSection> analyze(const CompositeSection& section,
                                                   std::span<const double> region_mesh_sizes,
-                                                  const MeshOptions& options);
+                                                  const MeshOptions& options, Stop stop = {});
 };
 
 namespace composite {
@@ -107,8 +109,9 @@ inline constexpr MeshOptions kAnalysisMeshOptions{.max_area = 1.0};
 // non-finite centroid, a zero ga a non-finite nu_eff.
 CompositeResults composite_results(std::span<const MaterialRegion> regions);
 
-// The constants of the stress evaluation (j = `ej`).
-CompositeStressConstants stress_constants(const CompositeResults& results, double ej);
+// The constants of the stress evaluation from the modulus-weighted moments the solve took
+// (those of its mesh), the effective Poisson's ratio and j = `ej`.
+CompositeStressConstants stress_constants(const AreaMoments& weighted, double nu_eff, double ej);
 
 inline constexpr std::string_view kTorsionGate = "torsion stress: ej ~ 0";
 
@@ -155,15 +158,17 @@ struct CompositeSolvedSection {
     std::vector<double> element_shear_moduli;
 
     // One stress field per resolved region, in region order: each element evaluated with its
-    // own material, nodes averaged over the region's elements only.
+    // own material, nodes averaged over the region's elements only. Interrupted when `stop`
+    // stops it.
     static Result<std::vector<composite::RegionStress>> stress(const CompositeSolvedSection& solved,
-                                                               const stress::LoadCase& load);
+                                                               const stress::LoadCase& load, Stop stop = {});
 
     // The combined stresses at points in the section's own coordinates, in point order;
-    // PointOutsideDomain at the first point in no element.
+    // PointOutsideDomain at the first point in no element. Interrupted when `stop` stops it.
     static Result<std::vector<composite::CompositePointStress>> stress_at(const CompositeSolvedSection& solved,
                                                                           const stress::LoadCase& load,
-                                                                          std::span<const Point> points);
+                                                                          std::span<const Point> points,
+                                                                          Stop stop = {});
 };
 
 }  // namespace tavrix

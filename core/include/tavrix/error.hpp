@@ -18,6 +18,10 @@ enum class ErrorKind : std::uint8_t {
     ImportFailed = 6,
     UnsupportedOperation = 7,
     InvalidWallGraph = 8,
+    // Not one of the kinds the Python contract names: a call stopped at its caller's request
+    // (tavrix/interrupt.hpp). The binding never shows it as an engine error; it raises the
+    // interrupt that stopped the call instead.
+    Interrupted = 9,
 };
 
 // The fixed text that starts every message of the given kind, trailing blank included.

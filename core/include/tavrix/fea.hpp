@@ -10,6 +10,7 @@
 
 #include "tavrix/error.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/mesh.hpp"
 
 namespace tavrix::fea {
@@ -171,8 +172,9 @@ inline ShearTerms shear_terms(double x, double y, const AreaMoments& m) {
 std::vector<Point> centroidal_nodes(const Mesh& mesh, const AreaMoments& moments);
 
 // Warping and shear functions of a single-material mesh: unit moduli and Poisson's ratio
-// `nu` on every element.
-Result<Solve> assemble_and_solve(const Mesh& mesh, const AreaMoments& moments, double nu);
+// `nu` on every element, the shear loads balanced (ShearLoads below); Interrupted when `stop`
+// stops it (polled between the stages).
+Result<Solve> assemble_and_solve(const Mesh& mesh, const AreaMoments& moments, double nu, Stop stop = {});
 
 // How the two shear load vectors enter the solve.
 //
@@ -180,7 +182,9 @@ Result<Solve> assemble_and_solve(const Mesh& mesh, const AreaMoments& moments, d
 // vanish only when every element has the same Poisson's ratio (x and y are measured from the
 // modulus-weighted centroid). With ratios that differ the system has no solution, and the
 // pinned node would take the imbalance as a point load: the shear functions, and the shear
-// centre and shear areas read from them, would then depend on which node is node 0.
+// centre and shear areas read from them, would then depend on which node is node 0. With one
+// ratio the sums vanish but for the rounding of the centroid, and a long thin part at a slant
+// is sensitive even to that: its weak-direction shear load is a small part of the whole.
 enum class ShearLoads {
     AsAssembled,  // the loads as integrated
     Balanced,     // each less its resultant: f - (sum f / sum m) m, m_i = ∫ E N_i dA
@@ -190,10 +194,12 @@ enum class ShearLoads {
 // in element order; a precondition, not checked). The centroid of `moments` is the origin
 // of the computation, its second moments enter the shear loads. Node 0 is pinned.
 // Fails with EmptyMesh for a mesh without nodes, SingularWarpingSystem for a mesh of more
-// than one connected component or a system that is not positive-definite.
+// than one connected component or a system that is not positive-definite, and Interrupted
+// when `stop` stops it (polled between the assembly, the factorisation and the solve; each
+// of these runs to its end once begun).
 Result<Solve> assemble_and_solve_weighted(const Mesh& mesh, const AreaMoments& moments,
                                           std::span<const double> moduli,
                                           std::span<const double> poisson,
-                                          ShearLoads shear_loads = ShearLoads::AsAssembled);
+                                          ShearLoads shear_loads = ShearLoads::AsAssembled, Stop stop = {});
 
 }  // namespace tavrix::fea

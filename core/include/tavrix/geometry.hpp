@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tavrix/error.hpp"
+#include "tavrix/interrupt.hpp"
 
 namespace tavrix {
 
@@ -111,14 +112,21 @@ class Geometry;
 // The two sides of a split, left and right of the directed line; an empty side is nothing.
 using SplitResult = std::pair<std::optional<Geometry>, std::optional<Geometry>>;
 
+// The constructions treat two points closer than the vertex tolerance (kVertexTol, or 2^-46 of
+// the largest coordinate where that is more) as one point, and a point that close to an edge as
+// lying on it, so that parts drawn to meet do meet: no ring they hand on has an edge shorter
+// than the tolerance, and nothing narrower than it (a slit, a sliver ring) is left. Each fails
+// with Interrupted when `stop` stops it (Clipper's sweep, once begun, runs to its end).
 class Geometry {
 public:
     // Outer rings united in order, then holes subtracted in order (even-odd fill of each ring).
-    static Result<Geometry> from_contours(std::span<const Ring> outers, std::span<const Ring> holes);
+    static Result<Geometry> from_contours(std::span<const Ring> outers, std::span<const Ring> holes, Stop stop = {});
     // One flat list of rings; nesting depth decides solid (even) and hole (odd).
-    static Result<Geometry> from_polygons(std::span<const Ring> contours);
-    // The raw result of a Boolean operation or transform: area test, then orientation.
-    static Result<Geometry> from_region(std::vector<Polygon> polygons);
+    static Result<Geometry> from_polygons(std::span<const Ring> contours, Stop stop = {});
+    // The raw result of a Boolean operation or transform: area test, then orientation; where a
+    // transform's rounding left something within the tolerance of something else, the boundary
+    // is rebuilt as the constructions build it.
+    static Result<Geometry> from_region(std::vector<Polygon> polygons, Stop stop = {});
 
     const std::vector<Polygon>& polygons() const noexcept { return polygons_; }
 
@@ -154,11 +162,11 @@ public:
 
     // Every vertex mapped by `m`, then accepted as `from_region` accepts (area test, and the
     // orientation a reflection reversed is restored).
-    Result<Geometry> transformed(const Affine& m) const;
+    Result<Geometry> transformed(const Affine& m, Stop stop = {}) const;
 
     // Outline offset by `amount` (positive grows) with round joins of `n_segments` steps per
     // full turn, bounded to 8..200.
-    Result<Geometry> offset_perimeter(double amount, std::uint64_t n_segments) const;
+    Result<Geometry> offset_perimeter(double amount, std::uint64_t n_segments, Stop stop = {}) const;
 
     // The parts left and right of the directed line through p1 and p2. Never fails: a side
     // with no area is nothing. Coincident points give (the whole geometry, nothing).
@@ -166,15 +174,15 @@ public:
 
     // This geometry translated to abut `other` on `side`, centred on the other axis by
     // bounding-box centres.
-    Result<Geometry> align_to(const Geometry& other, AlignSide side) const;
+    Result<Geometry> align_to(const Geometry& other, AlignSide side, Stop stop = {}) const;
 
     // This geometry rotated by `degrees` counter-clockwise about `origin`, by default about the
     // area centroid (the coordinate origin when there is none).
-    Result<Geometry> rotate(double degrees, std::optional<Point> origin) const;
+    Result<Geometry> rotate(double degrees, std::optional<Point> origin, Stop stop = {}) const;
 
     // This geometry translated so that its area centroid (the coordinate origin when there is
     // none) lands on `to`, by default the coordinate origin.
-    Result<Geometry> align_center(std::optional<Point> to) const;
+    Result<Geometry> align_center(std::optional<Point> to, Stop stop = {}) const;
 
 private:
     explicit Geometry(std::vector<Polygon> polygons) : polygons_(std::move(polygons)) {}

@@ -8,6 +8,7 @@
 
 #include "tavrix/error.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/properties.hpp"
 
 namespace tavrix {
@@ -41,9 +42,9 @@ struct Mesh {
 
     // Constrained Delaunay mesh of every ring of `geometry`, refined to the area and angle
     // limits of `options`, with `seeds` added as free vertices; holes and the outside give
-    // no elements.
+    // no elements. Interrupted when `stop` stops the triangulation.
     static Result<Mesh> generate_with_seeds(const Geometry& geometry, const MeshOptions& options,
-                                            std::span<const Point> seeds);
+                                            std::span<const Point> seeds, Stop stop = {});
 
     // One mesh conforming to every region of a composite section, each element tagged with
     // the index of the region that holds its centroid and no larger than that region's entry
@@ -51,21 +52,22 @@ struct Mesh {
     // the section is refined to the coarsest entry (holes and the outside are left as they
     // are and make no elements); elements too large for their region are re-seeded at their
     // centroids and the section triangulated again, up to 24 passes. Of `options`, only
-    // min_angle_deg and vertex_cap are read.
+    // min_angle_deg and vertex_cap are read. Interrupted when `stop` stops a triangulation.
     static Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<const double> region_max_areas,
-                                           const MeshOptions& options);
+                                           const MeshOptions& options, Stop stop = {});
 
     // A mesh of imported three-node triangles [a, b, c] (node indices): the nodes as given,
     // then one midside node at the midpoint of each distinct corner pair, shared by the
     // triangles on that edge; corners keep the given order. `regions` holds one entry per
     // triangle (any other length gives all zeros). n_corner is the number of nodes given.
+    // Interrupted when `stop` stops it (as `from_tri6`).
     static Result<Mesh> from_t3(std::vector<Point> nodes, std::span<const std::array<std::uint64_t, 3>> triangles,
-                                std::vector<std::uint64_t> regions);
+                                std::vector<std::uint64_t> regions, Stop stop = {});
 
     // A mesh of imported six-node triangles, taken as they are: midside nodes are neither
     // moved nor checked. n_corner is the number of distinct corner nodes.
     static Result<Mesh> from_tri6(std::vector<Point> nodes, std::vector<Tri6> elements,
-                                  std::vector<std::uint64_t> regions);
+                                  std::vector<std::uint64_t> regions, Stop stop = {});
 
     // The common last step of both imports: `regions` is kept when it has one entry per
     // element, otherwise replaced by zeros.
@@ -73,8 +75,15 @@ struct Mesh {
                                 std::vector<std::uint64_t> regions, std::uint64_t n_corner, double min_angle_deg,
                                 double max_area);
 
-    // Area, centroid and centroidal second moments of the corner triangles.
+    // Area, centroid and centroidal second moments of the corner triangles, every term a
+    // square (or a product no larger) of corner coordinates from a point near the centroid,
+    // every sum compensated: right to the last digits of the coordinates even for a long thin
+    // part at a slant far from the origin.
     static AreaMoments area_moments(const Mesh& mesh);
+
+    // The same with every triangle's integrals weighted by its element's entry of `weights`
+    // (one per element, a precondition): the modulus-weighted moments of a composite mesh.
+    static AreaMoments area_moments(const Mesh& mesh, std::span<const double> weights);
 
     // Length of the corner edges that belong to exactly one element.
     static double boundary_perimeter(const Mesh& mesh);

@@ -11,20 +11,21 @@ namespace tavrix::ops {
 
 enum class BoolOp : std::uint8_t { Union, Difference, Intersection, Xor };
 
-// subject OP clip under the even-odd fill rule. Results have exteriors counter-clockwise
+// subject OP clip under the even-odd fill rule, the operands snapped onto each other first (as the
+// geometry constructions snap); Interrupted when `stop` stops it. Results have exteriors counter-clockwise
 // and holes clockwise, every ring closed; islands inside holes are polygons of their own.
 Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span<const Polygon> clip,
-                                     BoolOp op);
+                                     BoolOp op, Stop stop = {});
 
 // Offset of every ring by `amount` (positive grows) with round joins of `n_segments`
 // steps per full turn (bounded to 8..200).
 Result<std::vector<Polygon>> offset(std::span<const Polygon> polygons, double amount,
-                                    std::uint64_t n_segments);
+                                    std::uint64_t n_segments, Stop stop = {});
 
 // A closed axis-aligned rectangle polygon.
 Polygon box(double xmin, double ymin, double xmax, double ymax);
 
 // `a OP b` accepted as a geometry (area test, orientation).
-Result<Geometry> combine(const Geometry& a, const Geometry& b, BoolOp op);
+Result<Geometry> combine(const Geometry& a, const Geometry& b, BoolOp op, Stop stop = {});
 
 }  // namespace tavrix::ops

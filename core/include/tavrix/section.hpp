@@ -11,6 +11,7 @@
 #include "tavrix/error.hpp"
 #include "tavrix/fea.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/material/elastic.hpp"
 #include "tavrix/mesh.hpp"
 #include "tavrix/properties.hpp"
@@ -34,24 +35,26 @@ struct Section {
     std::optional<double> ea() const;
     std::optional<std::array<double, 3>> eic() const;
 
-    // Mesh, solve and recover once.
-    static Result<SolvedSection> analyze(const Section& section, const MeshOptions& options);
+    // Mesh, solve and recover once. Each of the analyses fails with Interrupted when `stop`
+    // stops it: polled while meshing, between the stages of the solve, and between passes or
+    // components.
+    static Result<SolvedSection> analyze(const Section& section, const MeshOptions& options, Stop stop = {});
 
     // Re-mesh with seeds in the elements a smoothed-gradient (Zienkiewicz-Zhu) indicator of
     // the warping function flags, until the torsion constant changes by at most
     // target_rel * |J| between passes; the last pass is returned when it never settles.
     // `max_iters` passes at most (0 runs one).
     static Result<SolvedSection> analyze_adaptive(const Section& section, double initial_mesh_size,
-                                                  double target_rel, std::uint64_t max_iters);
+                                                  double target_rel, std::uint64_t max_iters, Stop stop = {});
 
     // One warping property set per connected component, in component order, each
     // component meshed with max_area = min(max_area, component area / 200).
     static Result<std::vector<fea::WarpingResults>> warping_per_region(const Section& section,
-                                                                        const MeshOptions& options);
+                                                                        const MeshOptions& options, Stop stop = {});
 
     // The torsion constant of a possibly disjoint section: the sum of the per-component j of
     // warping_per_region, in component order; its errors.
-    static Result<double> torsion_constant(const Section& section, const MeshOptions& options);
+    static Result<double> torsion_constant(const Section& section, const MeshOptions& options, Stop stop = {});
 };
 
 // Everything one analysis keeps; never changed after it is built.
@@ -60,20 +63,23 @@ struct SolvedSection {
     Mesh mesh;                            // nodes in the section's own coordinates
     std::vector<Point> centroidal_nodes;  // mesh nodes minus the centroid of `moments`
     fea::Solve solve;
-    AreaMoments moments;                  // exact, of the geometry
+    AreaMoments moments;                  // of the mesh's corner triangles, which cover the geometry
     GeometricResults geometric;           // exact, of the geometry
     fea::WarpingResults warping;
     double nu = 0.0;                      // Poisson's ratio of the solve and the recovery
 
     // The 25-component nodal stress field of one load case. A torsion moment needs a
     // torsion constant and a shear force a shear denominator (SingularWarpingSystem).
-    static Result<stress::StressResult> stress(const SolvedSection& solved, const stress::LoadCase& load);
+    // Interrupted when `stop` stops it.
+    static Result<stress::StressResult> stress(const SolvedSection& solved, const stress::LoadCase& load,
+                                               Stop stop = {});
 
     // The combined stresses at points in the section's own coordinates, in point order; the
-    // same gates first, then PointOutsideDomain at the first point in no element.
+    // same gates first, then PointOutsideDomain at the first point in no element. Interrupted
+    // when `stop` stops it.
     static Result<std::vector<stress::PointStress>> stress_at(const SolvedSection& solved,
                                                              const stress::LoadCase& load,
-                                                             std::span<const Point> points);
+                                                             std::span<const Point> points, Stop stop = {});
 };
 
 // The options the section methods build from a mesh size: 30 degrees, 200000 vertices.

@@ -18,6 +18,7 @@
 #include "tavrix/error.hpp"
 #include "tavrix/fea.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/mesh.hpp"
 
 namespace tavrix::stress {
@@ -130,9 +131,10 @@ struct UninitialisedAllocator : std::allocator<T> {
 
 using ElementStresses = std::vector<ElementStress, UninitialisedAllocator<ElementStress>>;
 
-// Element stresses of every element, on the parallel pool, in element order.
+// Element stresses of every element, on the parallel pool, in element order. When `stop`
+// stops it some elements are left unset: the caller reads `stop.stopped()` before the result.
 ElementStresses element_stresses(const SolvedField& field, const StressContext& context,
-                                            const LoadCase& load, const ElementWeights& weights);
+                                            const LoadCase& load, const ElementWeights& weights, Stop stop = {});
 
 // The eleven components averaged at each of `n_nodes` nodes over the elements that use it:
 // sums in element order, then one multiplication by 1/count per node. With `regions`, only
@@ -215,8 +217,10 @@ inline constexpr std::array<PublishedComponent, 25> kPublished{{
 }};
 
 // Element stresses, nodal averages over all elements and the derived components in one call.
+// An empty result when `stop` stops it (polled while the elements are evaluated, and before
+// the derived components): the caller reads `stop.stopped()`.
 StressResult nodal_field(const SolvedField& field, const StressContext& context, const LoadCase& load,
-                         const ElementWeights& weights);
+                         const ElementWeights& weights, Stop stop = {});
 
 // The combined stresses at one point, MPa; x and y as the caller passed them.
 struct PointStress {
@@ -242,9 +246,9 @@ struct PointSample {
 // triangle holds the point (barycentric coordinates all >= -1e-9), interpolated with that
 // element's quadratic shape functions. A point in no element ends the call with
 // PointOutsideDomain "point ({}, {}) is outside the section mesh". The load gates are the
-// caller's.
+// caller's. Interrupted when `stop` stops it.
 Result<std::vector<PointSample>> sample_points(const SolvedField& field, const StressContext& context,
                                                const LoadCase& load, const ElementWeights& weights, Point centroid,
-                                               std::span<const Point> points);
+                                               std::span<const Point> points, Stop stop = {});
 
 }  // namespace tavrix::stress

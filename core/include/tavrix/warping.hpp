@@ -67,9 +67,10 @@ struct WarpingResults {
     double beta_22_minus = 0.0;
 };
 
-// The 14 integrals of the recovery, each weighted by the element modulus.
+// The integrals of the recovery, each weighted by the element modulus.
 struct Recovery {
     double weighted_area = 0.0;
+    double torsion_energy = 0.0;  // ∫ E [(ω_x − y)² + (ω_y + x)²] dA, the torsion constant
     double omega_integral = 0.0;
     double omega_square_integral = 0.0;
     double x_omega_integral = 0.0;
@@ -95,9 +96,12 @@ Recovery recover_scalars(const Solve& solve, std::span<const Tri6> elements,
                          const PrincipalAxes& axes, std::span<const double> moduli,
                          std::span<const double> poisson);
 
-// The torsion constant of a solve: ixx + iyy of the moments it was assembled with, less the
-// dot product of its warping function with its torsion load (summed in node order).
-double torsion_constant(const Solve& solve, const AreaMoments& moments);
+// The torsion constant of a solve, as the energy of the shear strains of unit twist over its
+// mesh (the recovery's `torsion_energy`); the arguments are those of `recover_scalars`.
+// ixx + iyy less the dot product of the warping function with the torsion load is the same
+// in exact arithmetic, but for a thin part those two agree to all but their last digits.
+double torsion_constant(const Solve& solve, std::span<const Tri6> elements, std::span<const Point> centroidal_nodes,
+                        const AreaMoments& moments, std::span<const double> moduli, std::span<const double> poisson);
 
 // Warping properties of a single-material solve (unit moduli, Poisson's ratio nu).
 // Fails with SingularWarpingSystem when the shear denominator vanishes.
@@ -112,7 +116,7 @@ Result<WarpingResults> recover_warping_weighted(const Solve& solve, std::span<co
                                                 std::span<const double> moduli,
                                                 std::span<const double> poisson);
 
-// Assemble, solve and recover in one call on a ready mesh.
-Result<WarpingResults> warping(const Mesh& mesh, const AreaMoments& moments, double nu);
+// Assemble, solve and recover in one call on a ready mesh; `stop` is polled between the stages.
+Result<WarpingResults> warping(const Mesh& mesh, const AreaMoments& moments, double nu, Stop stop = {});
 
 }  // namespace tavrix::fea

@@ -36,7 +36,7 @@ struct ShearWeightedTorsion {
 };
 
 Result<ShearWeightedTorsion> shear_weighted_torsion(const CompositeSection& section, const Mesh& mesh,
-                                                    std::span<const double> element_poisson) {
+                                                    std::span<const double> element_poisson, Stop stop) {
     const CompositeResults& r = section.results;
     AreaMoments g{r.ga, r.cx, r.cy, 0.0, 0.0, 0.0};
     std::vector<double> shear_moduli;
@@ -54,17 +54,20 @@ Result<ShearWeightedTorsion> shear_weighted_torsion(const CompositeSection& sect
     out.element_shear_moduli.reserve(mesh.elements.size());
     for (const std::uint64_t tag : mesh.regions) out.element_shear_moduli.push_back(shear_moduli[tag]);
     // Only the warping function of this solve is read: its shear loads need no balancing.
-    auto solve = fea::assemble_and_solve_weighted(mesh, g, out.element_shear_moduli, element_poisson);
+    auto solve = fea::assemble_and_solve_weighted(mesh, g, out.element_shear_moduli, element_poisson,
+                                                  fea::ShearLoads::AsAssembled, stop);
     if (!solve) return std::unexpected(std::move(solve.error()));
-    out.gj = fea::torsion_constant(*solve, g);
+    const std::vector<Point> local = fea::centroidal_nodes(mesh, g);
+    out.gj = fea::torsion_constant(*solve, mesh.elements, local, g, out.element_shear_moduli, element_poisson);
     out.omega = std::move(solve->omega);
     return out;
 }
 
 Result<CompositeSolvedSection> analyze_impl(const CompositeSection& section, std::span<const double> sizes,
-                                            const MeshOptions& options) {
-    auto mesh = CompositeSection::mesh(section, sizes, options);
+                                            const MeshOptions& options, Stop stop) {
+    auto mesh = CompositeSection::mesh(section, sizes, options, stop);
     if (!mesh) return std::unexpected(std::move(mesh.error()));
+    if (stop.requested()) return interrupted();
 
     const std::size_t ne = mesh->elements.size();
     std::vector<double> moduli, poisson;
@@ -76,12 +79,16 @@ Result<CompositeSolvedSection> analyze_impl(const CompositeSection& section, std
     }
 
     const CompositeResults& r = section.results;
-    const AreaMoments weighted{r.ea, r.cx, r.cy, r.e_ixx_c, r.e_iyy_c, r.e_ixy_c};
+    // The solve and the stresses take the modulus-weighted centroid and moments of the mesh
+    // they integrate over, which covers the regions: the transformed-section properties up to
+    // rounding, but integrated triangle by triangle, as the shear loads of a thin part at a
+    // slant need them (see the single-material analysis).
+    const AreaMoments weighted = Mesh::area_moments(*mesh, moduli);
     std::vector<Point> local = fea::centroidal_nodes(*mesh, weighted);
     Result<fea::Solve> solve;
     Result<fea::WarpingResults> warping;
     auto modulus_weighted = [&] {
-        solve = fea::assemble_and_solve_weighted(*mesh, weighted, moduli, poisson, fea::ShearLoads::Balanced);
+        solve = fea::assemble_and_solve_weighted(*mesh, weighted, moduli, poisson, fea::ShearLoads::Balanced, stop);
         if (solve) warping = fea::recover_warping_weighted(*solve, mesh->elements, local, r.nu_eff, weighted, moduli, poisson);
     };
     // With one Poisson's ratio the shear moduli are the elastic moduli times one factor and
@@ -92,8 +99,11 @@ Result<CompositeSolvedSection> analyze_impl(const CompositeSection& section, std
     if (one_ratio) {
         modulus_weighted();
     } else {
-        tbb::parallel_invoke(modulus_weighted, [&] { torsion = shear_weighted_torsion(section, *mesh, poisson); });
+        tbb::parallel_invoke(modulus_weighted,
+                             [&] { torsion = shear_weighted_torsion(section, *mesh, poisson, stop); });
     }
+    // Either solve may have run on a worker, whose polls only read what the other one saw.
+    if (stop.stopped()) return interrupted();
     if (!solve) return std::unexpected(std::move(solve.error()));
     if (!warping) return std::unexpected(std::move(warping.error()));
     if (!torsion) return std::unexpected(std::move(torsion.error()));
@@ -107,7 +117,7 @@ Result<CompositeSolvedSection> analyze_impl(const CompositeSection& section, std
         out.element_shear_moduli = std::move(torsion->element_shear_moduli);
     }
     for (const MaterialRegion& region : section.regions) out.material_names.push_back(region.material.name);
-    out.constants = stress_constants(r, warping->j);
+    out.constants = stress_constants(weighted, r.nu_eff, warping->j);
     out.results = r;
     out.warping = *warping;
     out.mesh = std::move(*mesh);
@@ -165,8 +175,8 @@ CompositeResults composite_results(std::span<const MaterialRegion> regions) {
     return r;
 }
 
-CompositeStressConstants stress_constants(const CompositeResults& r, double ej) {
-    return stress::make_context(AreaMoments{r.ea, r.cx, r.cy, r.e_ixx_c, r.e_iyy_c, r.e_ixy_c}, ej, r.nu_eff);
+CompositeStressConstants stress_constants(const AreaMoments& weighted, double nu_eff, double ej) {
+    return stress::make_context(weighted, ej, nu_eff);
 }
 
 Result<void> gate_composite_load(const CompositeStressConstants& constants, const stress::LoadCase& load) {
@@ -199,7 +209,7 @@ Result<CompositeSection> CompositeSection::from_geometry(CompositeGeometry geome
 YieldMoments CompositeSection::yield_moments(const CompositeSection& section) {
     const CompositeResults& r = section.results;
     const fea::PrincipalAxes axes = fea::principal_axes(r.e_ixx_c, r.e_iyy_c, r.e_ixy_c);
-    const double d = r.e_ixx_c * r.e_iyy_c - r.e_ixy_c * r.e_ixy_c;
+    const double d = properties::moment_determinant(r.e_ixx_c, r.e_iyy_c, r.e_ixy_c);
     double u_xx = 0.0, u_yy = 0.0, u_11 = 0.0, u_22 = 0.0;
     auto visit = [&](const Ring& ring, double e, double fy) {
         for (const Point& p : ring) {
@@ -222,12 +232,12 @@ YieldMoments CompositeSection::yield_moments(const CompositeSection& section) {
 }
 
 Result<Mesh> CompositeSection::mesh(const CompositeSection& section, std::span<const double> region_mesh_sizes,
-                                    const MeshOptions& options) {
+                                    const MeshOptions& options, Stop stop) {
     try {
         std::vector<Geometry> geometries;
         geometries.reserve(section.regions.size());
         for (const MaterialRegion& r : section.regions) geometries.push_back(r.geometry);
-        return Mesh::generate_composite(geometries, region_mesh_sizes, options);
+        return Mesh::generate_composite(geometries, region_mesh_sizes, options, stop);
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::MeshNotConverged, composite::kOutOfMemory);
     }
@@ -235,9 +245,10 @@ Result<Mesh> CompositeSection::mesh(const CompositeSection& section, std::span<c
 
 Result<CompositeSolvedSection> CompositeSection::analyze(const CompositeSection& section,
                                                          std::span<const double> region_mesh_sizes,
-                                                         const MeshOptions& options) {
+                                                         const MeshOptions& options, Stop stop) {
     try {
-        return parallel::share_pool([&] { return composite::analyze_impl(section, region_mesh_sizes, options); });
+        return parallel::share_pool(
+            [&] { return composite::analyze_impl(section, region_mesh_sizes, options, stop); });
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, composite::kOutOfMemory);
     }

@@ -29,8 +29,8 @@ std::string name_list(const std::vector<std::string>& names) {
 
 }  // namespace
 
-Result<CompositeGeometry> import_dxf_layers(const std::string& path, const DxfOptions& options) {
-    auto loaded = io::dxf::load_layered(path, options);
+Result<CompositeGeometry> import_dxf_layers(const std::string& path, const DxfOptions& options, Stop stop) {
+    auto loaded = io::dxf::load_layered(path, options, stop);
     if (!loaded) return std::unexpected(std::move(loaded.error()));
 
     // std::string orders by unsigned bytes: UTF-8 byte order.
@@ -47,9 +47,11 @@ Result<CompositeGeometry> import_dxf_layers(const std::string& path, const DxfOp
             continue;
         }
         // Open pieces are stitched within their own layer only.
-        const auto loops = io::dxf::outline_loops(std::move(group.closed), std::move(group.open), options.merge_tol);
+        const auto loops =
+            io::dxf::outline_loops(std::move(group.closed), std::move(group.open), options.merge_tol, stop);
+        if (stop.stopped()) return interrupted();
         if (loops.empty()) continue;
-        auto geometry = Geometry::from_polygons(loops);
+        auto geometry = Geometry::from_polygons(loops, stop);
         if (!geometry) return std::unexpected(std::move(geometry.error()));
         out.regions.push_back(MaterialRegion{std::move(*geometry), material->second});
     }

@@ -35,16 +35,18 @@ Evaluation evaluation_of(const CompositeSolvedSection& s) {
 }  // namespace
 
 Result<std::vector<composite::RegionStress>> CompositeSolvedSection::stress(const CompositeSolvedSection& solved,
-                                                                            const stress::LoadCase& load) {
+                                                                            const stress::LoadCase& load, Stop stop) {
     if (auto ok = composite::gate_composite_load(solved.constants, load); !ok) return std::unexpected(ok.error());
     try {
         const Evaluation ev = evaluation_of(solved);
-        const stress::ElementStresses stresses =
-            parallel::share_pool([&] { return stress::element_stresses(ev.field, ev.context, load, ev.weights); });
+        const stress::ElementStresses stresses = parallel::share_pool(
+            [&] { return stress::element_stresses(ev.field, ev.context, load, ev.weights, stop); });
+        if (stop.stopped()) return interrupted();
         const std::size_t n_nodes = solved.centroidal_nodes.size();
         std::vector<composite::RegionStress> out;
         out.reserve(solved.material_names.size());
         for (std::size_t j = 0; j < solved.material_names.size(); ++j) {
+            if (stop.requested()) return interrupted();
             auto averaged = stress::average_nodes(solved.mesh.elements, stresses, n_nodes, solved.mesh.regions, j);
             out.push_back({solved.material_names[j], stress::assemble_stress_result(std::move(averaged), n_nodes)});
         }
@@ -55,12 +57,12 @@ Result<std::vector<composite::RegionStress>> CompositeSolvedSection::stress(cons
 }
 
 Result<std::vector<composite::CompositePointStress>> CompositeSolvedSection::stress_at(
-    const CompositeSolvedSection& solved, const stress::LoadCase& load, std::span<const Point> points) {
+    const CompositeSolvedSection& solved, const stress::LoadCase& load, std::span<const Point> points, Stop stop) {
     if (auto ok = composite::gate_composite_load(solved.constants, load); !ok) return std::unexpected(ok.error());
     try {
         const Evaluation ev = evaluation_of(solved);
         auto samples = stress::sample_points(ev.field, ev.context, load, ev.weights,
-                                             Point{solved.results.cx, solved.results.cy}, points);
+                                             Point{solved.results.cx, solved.results.cy}, points, stop);
         if (!samples) return std::unexpected(samples.error());
         std::vector<composite::CompositePointStress> out;
         out.reserve(samples->size());

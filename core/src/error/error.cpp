@@ -13,6 +13,7 @@ std::string_view error_prefix(ErrorKind kind) noexcept {
         case ErrorKind::ImportFailed: return "import error: ";
         case ErrorKind::UnsupportedOperation: return "unsupported operation: ";
         case ErrorKind::InvalidWallGraph: return "invalid wall graph: ";
+        case ErrorKind::Interrupted: return "interrupted: ";
     }
     return "";
 }

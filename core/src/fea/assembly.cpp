@@ -593,24 +593,30 @@ std::vector<Point> centroidal_nodes(const Mesh& mesh, const AreaMoments& moments
 
 Result<Solve> assemble_and_solve_weighted(const Mesh& mesh, const AreaMoments& moments,
                                           std::span<const double> moduli,
-                                          std::span<const double> poisson, ShearLoads shear_loads) {
+                                          std::span<const double> poisson, ShearLoads shear_loads, Stop stop) {
     try {
         StagedSolve staged;
         if (auto ok = staged.assemble(mesh, moments, moduli, poisson, shear_loads); !ok) {
             return std::unexpected(ok.error());
         }
+        if (stop.requested()) return interrupted();
         if (auto ok = staged.factorise(); !ok) return std::unexpected(ok.error());
+        if (stop.requested()) return interrupted();
         return staged.solve();
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, assembly_failure("out of memory"));
     }
 }
 
-Result<Solve> assemble_and_solve(const Mesh& mesh, const AreaMoments& moments, double nu) {
+Result<Solve> assemble_and_solve(const Mesh& mesh, const AreaMoments& moments, double nu, Stop stop) {
     try {
         const std::vector<double> moduli(mesh.elements.size(), 1.0);
         const std::vector<double> poisson(mesh.elements.size(), nu);
-        return assemble_and_solve_weighted(mesh, moments, moduli, poisson);
+        // Balanced: with one Poisson's ratio the resultant of the shear loads is the first
+        // moment about the given centroid, zero but for its rounding, which the pinned node would
+        // take as a point load; for a long thin part at a slant that alone moves the shear
+        // functions of its weak direction by several per cent.
+        return assemble_and_solve_weighted(mesh, moments, moduli, poisson, ShearLoads::Balanced, stop);
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, assembly_failure("out of memory"));
     }

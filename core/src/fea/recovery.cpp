@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "tavrix/properties.hpp"
 #include "tavrix/warping.hpp"
 
 namespace tavrix::fea {
@@ -33,9 +34,11 @@ void add_element(Recovery& r, const ElementNodes& p, const std::array<std::uint6
         const ShapePoint& s = rule.points[q];
         if (!straight) inv = inverse_map(p, s);
         const double c = rule.weights[q] * inv.det_j / 2.0 * modulus;
-        double w = 0.0, psi_xi = 0.0, psi_eta = 0.0, phi_xi = 0.0, phi_eta = 0.0;
+        double w = 0.0, w_xi = 0.0, w_eta = 0.0, psi_xi = 0.0, psi_eta = 0.0, phi_xi = 0.0, phi_eta = 0.0;
         for (int i = 0; i < 6; ++i) {
             w += s.n[i] * om[i];
+            w_xi += s.dxi[i] * om[i];
+            w_eta += s.deta[i] * om[i];
             psi_xi += s.dxi[i] * ps[i];
             psi_eta += s.deta[i] * ps[i];
             phi_xi += s.dxi[i] * ph[i];
@@ -43,8 +46,11 @@ void add_element(Recovery& r, const ElementNodes& p, const std::array<std::uint6
         }
         const double psi_x = inv.xi_x * psi_xi + inv.eta_x * psi_eta, psi_y = inv.xi_y * psi_xi + inv.eta_y * psi_eta;
         const double phi_x = inv.xi_x * phi_xi + inv.eta_x * phi_eta, phi_y = inv.xi_y * phi_xi + inv.eta_y * phi_eta;
+        const double w_x = inv.xi_x * w_xi + inv.eta_x * w_eta, w_y = inv.xi_y * w_xi + inv.eta_y * w_eta;
         const Point at = mapped_point(p, s);
         const double x = at.x, y = at.y;
+        // The shear strains of unit twist, whose energy is the torsion constant.
+        const double gx = w_x - y, gy = w_y + x;
         const double rr = x * x + y * y;
         const ShearTerms t = shear_terms(x, y, m);
         const double ex = psi_x - half_nu * t.d1, ey = psi_y - half_nu * t.d2;
@@ -52,6 +58,7 @@ void add_element(Recovery& r, const ElementNodes& p, const std::array<std::uint6
         const double x11 = axes.x11(x, y), y22 = axes.y22(x, y);
 
         r.weighted_area += c;
+        r.torsion_energy += c * (gx * gx + gy * gy);
         r.omega_integral += c * w;
         r.omega_square_integral += c * w * w;
         r.x_omega_integral += c * x * w;
@@ -80,6 +87,7 @@ double dot(const std::vector<double>& a, const std::vector<double>& b) {
 
 Recovery& Recovery::operator+=(const Recovery& o) {
     weighted_area += o.weighted_area;
+    torsion_energy += o.torsion_energy;
     omega_integral += o.omega_integral;
     omega_square_integral += o.omega_square_integral;
     x_omega_integral += o.x_omega_integral;
@@ -102,7 +110,7 @@ PrincipalAxes principal_axes(double ixx, double iyy, double ixy) {
     const double half_diff = (ixx - iyy) / 2.0;
     const double radius = std::sqrt(0.25 * (ixx - iyy) * (ixx - iyy) + ixy * ixy);
     a.i11 = mean + radius;
-    a.i22 = mean - radius;
+    a.i22 = properties::minor_principal_moment(properties::moment_determinant(ixx, iyy, ixy), a.i11);
     // A product moment that is rounding noise is an exact, positive zero: atan2 reads the
     // sign of a zero, and atan2(+0, -0) would be a half turn.
     const double p = std::fabs(ixy) <= kProductMomentNoise * std::fabs(a.i11) ? 0.0 : ixy;
@@ -134,8 +142,10 @@ Recovery recover_scalars(const Solve& solve, std::span<const Tri6> elements,
         [](Recovery a, const Recovery& b) { return a += b; });
 }
 
-double torsion_constant(const Solve& solve, const AreaMoments& moments) {
-    return moments.ixx_c + moments.iyy_c - dot(solve.omega, solve.f_torsion);
+double torsion_constant(const Solve& solve, std::span<const Tri6> elements, std::span<const Point> centroidal_nodes,
+                        const AreaMoments& moments, std::span<const double> moduli, std::span<const double> poisson) {
+    const PrincipalAxes axes = principal_axes(moments.ixx_c, moments.iyy_c, moments.ixy_c);
+    return recover_scalars(solve, elements, centroidal_nodes, moments, axes, moduli, poisson).torsion_energy;
 }
 
 Result<WarpingResults> recover_warping_weighted(const Solve& solve, std::span<const Tri6> elements,
@@ -144,7 +154,8 @@ Result<WarpingResults> recover_warping_weighted(const Solve& solve, std::span<co
                                                 std::span<const double> moduli,
                                                 std::span<const double> poisson) {
     const double ixx = moments.ixx_c, iyy = moments.iyy_c, ixy = moments.ixy_c;
-    const double d = ixx * iyy - ixy * ixy;
+    // For a thin part at a slant, d is a small difference of large products.
+    const double d = properties::moment_determinant(ixx, iyy, ixy);
     const double ds = 2.0 * (1.0 + nu) * d;
     // Relative to the section's own size: d scales as a length to the eighth power, so an
     // absolute floor refused every section smaller than about 0.05 mm across (or one drawn in
@@ -167,7 +178,10 @@ Result<WarpingResults> recover_warping_weighted(const Solve& solve, std::span<co
     const double area = s.weighted_area;
 
     WarpingResults w;
-    w.j = torsion_constant(solve, moments);
+    // ixx + iyy - ω·f in exact arithmetic, where the solve satisfies K ω = f; but for a thin
+    // part ω·f matches ixx + iyy to all but the last digits, so their difference is rounding.
+    // The energy integral is a sum of squares, right to the last digits of each.
+    w.j = s.torsion_energy;
     w.x_se = ((nu / 2.0) * s.centre_x_integral - f_phi) / ds;
     w.y_se = ((nu / 2.0) * s.centre_y_integral + f_psi) / ds;
     w.cw = s.omega_square_integral - s.omega_integral * s.omega_integral / area - w.y_se * s.x_omega_integral +
@@ -217,9 +231,10 @@ Result<WarpingResults> recover_warping(const Solve& solve, std::span<const Tri6>
     }
 }
 
-Result<WarpingResults> warping(const Mesh& mesh, const AreaMoments& moments, double nu) {
-    auto solve = assemble_and_solve(mesh, moments, nu);
+Result<WarpingResults> warping(const Mesh& mesh, const AreaMoments& moments, double nu, Stop stop) {
+    auto solve = assemble_and_solve(mesh, moments, nu, stop);
     if (!solve) return std::unexpected(solve.error());
+    if (stop.requested()) return interrupted();
     try {
         const std::vector<Point> local = centroidal_nodes(mesh, moments);
         return recover_warping(*solve, mesh.elements, local, nu, moments);

@@ -32,7 +32,7 @@ Affine rotation_deg(double degrees, Point centre) {
 
 }  // namespace affine
 
-Result<Geometry> Geometry::transformed(const Affine& m) const {
+Result<Geometry> Geometry::transformed(const Affine& m, Stop stop) const {
     // Every vertex, the closing one included, goes through the same arithmetic, so closed
     // rings stay closed.
     std::vector<Polygon> mapped = polygons_;
@@ -40,15 +40,15 @@ Result<Geometry> Geometry::transformed(const Affine& m) const {
         apply(m, p.exterior);
         for (Ring& h : p.holes) apply(m, h);
     }
-    return from_region(std::move(mapped));
+    return from_region(std::move(mapped), stop);
 }
 
-Result<Geometry> Geometry::offset_perimeter(double amount, std::uint64_t n_segments) const {
+Result<Geometry> Geometry::offset_perimeter(double amount, std::uint64_t n_segments, Stop stop) const {
     // Stored polygons are already oriented (exteriors counter-clockwise, holes clockwise),
     // which is what the outline operation needs to tell growing from shrinking.
-    auto result = ops::offset(polygons_, amount, n_segments);
+    auto result = ops::offset(polygons_, amount, n_segments, stop);
     if (!result) return std::unexpected(std::move(result.error()));
-    return from_region(std::move(*result));
+    return from_region(std::move(*result), stop);
 }
 
 SplitResult Geometry::split(Point p1, Point p2) const {
@@ -93,18 +93,18 @@ SplitResult Geometry::split(Point p1, Point p2) const {
     return {std::move(left), std::move(right)};
 }
 
-Result<Geometry> Geometry::rotate(double degrees, std::optional<Point> origin) const {
+Result<Geometry> Geometry::rotate(double degrees, std::optional<Point> origin, Stop stop) const {
     const Point centre = origin ? *origin : centroid().value_or(Point{0.0, 0.0});
-    return transformed(affine::rotation_deg(degrees, centre));
+    return transformed(affine::rotation_deg(degrees, centre), stop);
 }
 
-Result<Geometry> Geometry::align_center(std::optional<Point> to) const {
+Result<Geometry> Geometry::align_center(std::optional<Point> to, Stop stop) const {
     const Point target = to.value_or(Point{0.0, 0.0});
     const Point c = centroid().value_or(Point{0.0, 0.0});
-    return transformed(affine::translation(target.x - c.x, target.y - c.y));
+    return transformed(affine::translation(target.x - c.x, target.y - c.y), stop);
 }
 
-Result<Geometry> Geometry::align_to(const Geometry& other, AlignSide side) const {
+Result<Geometry> Geometry::align_to(const Geometry& other, AlignSide side, Stop stop) const {
     const Bounds s = bounds();
     const Bounds o = other.bounds();
     const double scx = (s.xmin + s.xmax) / 2.0, scy = (s.ymin + s.ymax) / 2.0;
@@ -128,7 +128,7 @@ Result<Geometry> Geometry::align_to(const Geometry& other, AlignSide side) const
             dx = ocx - scx;
             break;
     }
-    return transformed(affine::translation(dx, dy));
+    return transformed(affine::translation(dx, dy), stop);
 }
 
 }  // namespace tavrix

@@ -127,4 +127,12 @@ Result<void> check_budget_memory(std::uint64_t budget, const std::string& what) 
                      std::to_string(available / kMB)));
 }
 
+std::string too_thin_detail(const ThinPart& thin, std::uint64_t budget, double min_angle_deg, const std::string& what) {
+    return fill("the rings have a slit, spike or sliver too thin to mesh at that budget: near ({}, {}) its sides {} mm "
+                "apart need at least about {} added vertices at min_angle={} deg, more than the {} allowed at {}; "
+                "widen or remove the thin part",
+                fmt_num(thin.at.x), fmt_num(thin.at.y), fmt_num(thin.width), std::to_string(thin.needed),
+                fmt_num(min_angle_deg), std::to_string(budget), what);
+}
+
 }  // namespace tavrix::mesh

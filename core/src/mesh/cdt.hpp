@@ -6,12 +6,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "tavrix/error.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/interrupt.hpp"
 
 namespace tavrix::mesh {
 
@@ -42,7 +44,18 @@ struct Refinement {
     std::function<bool(Point)> refine_part;
 };
 
+// A place where the domain is too thin for the refinement's vertex budget at its smallest
+// angle: the estimate of `thin_part_vertices` came out above the budget.
+struct ThinPart {
+    std::uint64_t needed = 0;  // the estimated least number of added vertices
+    Point at;                  // a point on a ring edge where the domain is thinnest
+    double width = 0.0;        // the domain's width there, straight across from that edge
+};
+
 struct Triangulation {
+    // Set when refinement was not attempted because a part of the domain is too thin to mesh
+    // within the vertex budget (`completed` is then false and nothing else is filled in).
+    std::optional<ThinPart> too_thin;
     // Every vertex of the triangulation, in the triangulator's numbering.
     std::vector<Point> vertices;
     // The faces to turn into elements, in the triangulator's face order, each as vertex
@@ -56,7 +69,9 @@ struct Triangulation {
 };
 
 // One constrained triangulation, built in steps: rings, then seeds, then one refinement.
-// After an error the triangulator is spent and must be discarded.
+// After an error the triangulator is spent and must be discarded. Every step polls the `Stop`
+// given at construction (every few thousand points inserted, every few dozen refinement steps)
+// and fails with Interrupted when it stops.
 //
 // It works relative to a local origin given at construction (near what is meshed):
 // points are moved by -origin on the way in and come out as they were given; the vertices
@@ -66,7 +81,7 @@ struct Triangulation {
 // wherever it is drawn.
 class Triangulator {
 public:
-    explicit Triangulator(Point origin = Point{0.0, 0.0});
+    explicit Triangulator(Point origin = Point{0.0, 0.0}, Stop stop = {});
     ~Triangulator();
     Triangulator(const Triangulator&) = delete;
     Triangulator& operator=(const Triangulator&) = delete;
@@ -93,6 +108,8 @@ public:
     Result<void> insert_seed_cloud(std::span<const Point> seeds);
 
     // Refines within the budget and hands the result over (the triangulator is spent after).
+    // With an angle limit, a domain whose thin parts need more vertices than the budget (an
+    // estimate from the ring edges: see `too_thin`) is not refined at all.
     // Errors: MeshNotConverged when memory runs out or the triangulator fails.
     Result<Triangulation> refine(const Refinement& refinement);
 
@@ -128,5 +145,11 @@ std::uint64_t available_bytes();
 // reads "{what} allows up to {} added vertices; meshing and solving them needs about {} MB,
 // more than the {} MB this process can use; coarsen max_area".
 Result<void> check_budget_memory(std::uint64_t budget, const std::string& what);
+
+// The detail of the refusal of a domain too thin for its budget (`what` names the request as
+// for check_budget_memory): "the rings have a slit, spike or sliver too thin to mesh at that
+// budget: near ({}, {}) its sides {} mm apart need at least about {} added vertices at
+// min_angle={} deg, more than the {} allowed at {what}; widen or remove the thin part".
+std::string too_thin_detail(const ThinPart& thin, std::uint64_t budget, double min_angle_deg, const std::string& what);
 
 }  // namespace tavrix::mesh

@@ -13,6 +13,8 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -179,7 +181,9 @@ public:
     // Inserts a given point, remembering it as given (a point equal to a vertex given before
     // replaces it, as the last word).
     Vertex_handle insert_given(const tavrix::Point& p, Face_handle hint) {
-        const Vertex_handle v = insert(local(p), hint);
+        const CgalPoint q = local(p);
+        reach_ = std::fmax(reach_, std::fmax(std::fabs(q.x()), std::fabs(q.y())));
+        const Vertex_handle v = insert(q, hint);
         if (v->given() == kNotGiven) {
             v->set_given(static_cast<std::uint32_t>(given_.size()));
             given_.push_back(p);
@@ -206,6 +210,9 @@ public:
             previous_end = b;
             if (is_infinite(a) || is_infinite(b)) continue;
             if (orientation(a->point(), b->point(), p) != CGAL::LEFT_TURN) throw UnsafeRefinementPoint{global(p)};
+            // An edge this short relative to the coordinates would be resolved by a few units in
+            // their last place: its elements' shape, and their stiffness, would be rounding.
+            if (CGAL::squared_distance(a->point(), p) < min_spacing2()) throw UnsafeRefinementPoint{global(p)};
         }
         if (edges > 0 && previous_end != first) throw UnsafeRefinementPoint{global(p)};
         // The cavity must also be a disk with every vertex on its boundary: a triangulated disk
@@ -272,7 +279,15 @@ public:
     }
 
 private:
+    // The smallest distance at which a refinement point may lie from a vertex: 2^-36 of the
+    // largest local coordinate given, some 2^16 units in the last place of the coordinates.
+    double min_spacing2() const {
+        const double d = reach_ * 0x1p-36;
+        return d * d;
+    }
+
     mutable std::vector<std::pair<Face_handle, int>> conflict_stack_;  // reused from search to search
+    double reach_ = 0.0;  // the largest magnitude of a given point's local coordinates
     std::vector<tavrix::Point> given_;  // the given points, as given
     std::vector<const void*> zone_;     // the cavity's faces, reused from insertion to insertion
 };
@@ -545,6 +560,158 @@ void mark_domain(Cdt& cdt, const Refinement& refinement) {
     for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) f->set_in_domain(!cdt.is_infinite(f));
 }
 
+// The vertices refinement must at least add along the ring edges for its smallest angle, and
+// where the domain is thinnest. A triangle on a piece of length l of a ring edge whose angles
+// are all at least a contains the isosceles triangle of base angles a on that piece, of height
+// l tan(a) / 2, so the domain reaches that far straight across from the piece's middle: where
+// it is d wide, the pieces are at most 2 d / tan(a) long, and a ring edge needs the integral of
+// tan(a) / (2 d) along it. A mesher that met the angle with the fewest vertices would need this
+// many; Delaunay refinement, which splits edges in halves, added 1.2 to 2.3 times as many on
+// strips. The width d at a point of an edge is the distance straight across to the next ring
+// edge, walked through the faces; an edge that shares a vertex with the first closes a corner,
+// which refinement leaves as it is when it is sharp, and is no thin part. The integral is
+// taken by halving each of eight parts of an edge while the halves disagree with the whole,
+// and where they still disagree the smaller is kept: a thin place between two samples is
+// missed rather than counted over a whole part. Widths beyond the edge's own length add less
+// than a vertex and are not walked out, nor walks that cross very many faces (seeds); rings of
+// so many edges that the walks run out before all are measured are not judged at all.
+class ThinPartEstimate {
+public:
+    ThinPartEstimate(const Cdt& cdt, double tan_angle) : cdt_(cdt), tan_angle_(tan_angle) {
+        thinnest_.width = std::numeric_limits<double>::infinity();
+    }
+
+    // Adds the vertices that ring edge `i` of in-domain face `f` needs on the side of `f`.
+    void add_edge(FaceHandle f, int i) {
+        Edge e;
+        e.face = f;
+        e.index = i;
+        e.a = f->vertex(Cdt::ccw(i));  // the edge runs counter-clockwise round f, on its left
+        e.b = f->vertex(Cdt::cw(i));
+        const CgalPoint& a = e.a->point();
+        const CgalPoint& b = e.b->point();
+        e.ex = b.x() - a.x();
+        e.ey = b.y() - a.y();
+        e.length = std::hypot(e.ex, e.ey);
+        if (!(e.length > 0.0) || !std::isfinite(e.length)) return;
+        e.nx = -e.ey / e.length;
+        e.ny = e.ex / e.length;
+        constexpr int kParts = 8;
+        for (int k = 0; k < kParts; ++k) {
+            const double s0 = double(k) / kParts, s1 = double(k + 1) / kParts;
+            needed_ += integral(e, s0, s1, width_at(e, (s0 + s1) / 2), 0);
+        }
+    }
+
+    double needed() const { return needed_; }
+    const ThinPart& thinnest() const { return thinnest_; }
+    // Whether the walks ran out before every edge was measured: the estimate is then no bound.
+    bool incomplete() const { return walks_ >= kMostWalks; }
+
+private:
+    struct Edge {
+        FaceHandle face;
+        int index = 0;
+        VertexHandle a, b;
+        double ex = 0.0, ey = 0.0, length = 0.0, nx = 0.0, ny = 0.0;
+    };
+
+    static constexpr int kMostFaces = 64;        // faces one walk may cross
+    static constexpr int kDeepest = 20;          // halvings of a part of an edge
+    static constexpr std::uint64_t kMostWalks = std::uint64_t{1} << 20;
+
+    // The vertices a stretch of `length` at width d needs.
+    double pieces(double length, double width) const {
+        return std::isfinite(width) ? length * tan_angle_ / (2.0 * width) : 0.0;
+    }
+
+    double integral(const Edge& e, double s0, double s1, double mid_width, int depth) {
+        const double whole = pieces((s1 - s0) * e.length, mid_width);
+        if (depth >= kDeepest || walks_ >= kMostWalks) return whole;
+        const double left = width_at(e, (3.0 * s0 + s1) / 4), right = width_at(e, (s0 + 3.0 * s1) / 4);
+        const double halves = pieces((s1 - s0) / 2 * e.length, left) + pieces((s1 - s0) / 2 * e.length, right);
+        // Less than a vertex either way, or within a tenth: the stretch is measured.
+        if (std::fmax(whole, halves) < 1.0 || std::fabs(whole - halves) <= 0.1 * std::fmax(whole, halves)) {
+            return halves;
+        }
+        if (depth + 1 >= kDeepest || walks_ >= kMostWalks) return std::fmin(whole, halves);
+        const double mid = (s0 + s1) / 2;
+        return integral(e, s0, mid, left, depth + 1) + integral(e, mid, s1, right, depth + 1);
+    }
+
+    // The width of the domain straight across from the point at fraction s of the edge, or
+    // +inf when it is no thin part there.
+    double width_at(const Edge& e, double s) {
+        ++walks_;
+        const CgalPoint& a = e.a->point();
+        const double px = a.x() + s * e.ex, py = a.y() + s * e.ey;
+        auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+        FaceHandle face = e.face;
+        int entry = e.index;
+        for (int step = 0; step < kMostFaces; ++step) {
+            double best_t = std::numeric_limits<double>::infinity(), best_miss = best_t;
+            int exit = -1;
+            for (const int j : {Cdt::ccw(entry), Cdt::cw(entry)}) {
+                const CgalPoint& u0 = face->vertex(Cdt::ccw(j))->point();
+                const CgalPoint& u1 = face->vertex(Cdt::cw(j))->point();
+                const double dx = u1.x() - u0.x(), dy = u1.y() - u0.y();
+                const double denom = cross(e.nx, e.ny, dx, dy);
+                if (denom == 0.0) continue;
+                const double wx = u0.x() - px, wy = u0.y() - py;
+                const double t = cross(wx, wy, dx, dy) / denom;    // along the ray
+                const double w = cross(wx, wy, e.nx, e.ny) / denom;  // along the edge
+                // The ray leaves by the edge it meets within it; of two near misses (a ray
+                // through a vertex) either will do.
+                const double miss = std::fmax(-w, w - 1.0);
+                if (miss < best_miss) {
+                    best_miss = miss;
+                    best_t = t;
+                    exit = j;
+                }
+            }
+            if (exit < 0 || !(best_t < e.length)) return std::numeric_limits<double>::infinity();
+            if (face->is_constrained(exit)) {
+                const VertexHandle u0 = face->vertex(Cdt::ccw(exit)), u1 = face->vertex(Cdt::cw(exit));
+                if (u0 == e.a || u0 == e.b || u1 == e.a || u1 == e.b) return std::numeric_limits<double>::infinity();
+                const double width = std::fmax(best_t, 0.0);
+                if (width < thinnest_.width) {
+                    thinnest_.width = width;
+                    thinnest_.at = cdt_.global(CgalPoint(px, py));
+                }
+                return width;
+            }
+            const FaceHandle next = face->neighbor(exit);
+            if (cdt_.is_infinite(next)) return std::numeric_limits<double>::infinity();
+            entry = next->index(face);
+            face = next;
+        }
+        return std::numeric_limits<double>::infinity();
+    }
+
+    const Cdt& cdt_;
+    double tan_angle_;
+    double needed_ = 0.0;
+    std::uint64_t walks_ = 0;
+    ThinPart thinnest_;
+};
+
+// The thinnest place and the vertices the thin parts need (ThinPartEstimate), when these are
+// more than `budget`.
+std::optional<ThinPart> thin_part_vertices(const Cdt& cdt, double tan_angle, std::uint64_t budget) {
+    ThinPartEstimate estimate(cdt, tan_angle);
+    for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
+        if (!f->is_in_domain()) continue;
+        for (int i = 0; i < 3; ++i) {
+            if (f->is_constrained(i)) estimate.add_edge(f, i);
+        }
+    }
+    const double needed = estimate.needed();
+    if (estimate.incomplete() || !(needed > static_cast<double>(budget))) return std::nullopt;
+    ThinPart thin = estimate.thinnest();
+    thin.needed = needed >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(needed);
+    return thin;
+}
+
 // Runs `step`, turning the exceptions of the triangulation library into errors: a
 // constraint crossing and any failure while inserting are ring errors, failures while
 // refining are convergence errors.
@@ -592,13 +759,31 @@ struct GivenPointOrder {
     Less_y_2 less_y_2_object() const { return {}; }
 };
 
+// A poll of the caller's Stop every this many inserted points or refinement steps: each takes a
+// microsecond or more, so the poll's clock read costs nothing noticeable and the polls still
+// come well within a millisecond of one another.
+constexpr std::uint32_t kPollEvery = 64;
+
+// Counts steps and polls `stop` at every kPollEvery-th.
+class Poller {
+public:
+    explicit Poller(Stop stop) : stop_(stop) {}
+    bool stop_now() { return ++count_ % kPollEvery == 0 && stop_.requested(); }
+
+private:
+    Stop stop_;
+    std::uint32_t count_ = 0;
+};
+
 }  // namespace
 
 struct Triangulator::Impl {
     Cdt cdt;
+    Stop stop;
 };
 
-Triangulator::Triangulator(Point origin) : impl_(std::make_unique<Impl>()) {
+Triangulator::Triangulator(Point origin, Stop stop) : impl_(std::make_unique<Impl>()) {
+    impl_->stop = stop;
     // A non-finite origin (from refused coordinates) would spoil every point: those are
     // refused one by one on insertion instead.
     if (std::isfinite(origin.x) && std::isfinite(origin.y)) impl_->cdt.origin = origin;
@@ -608,6 +793,7 @@ Triangulator::~Triangulator() = default;
 Result<void> Triangulator::insert_rings(std::span<const std::span<const Point>> rings) {
     return guarded<void>(false, [&]() -> Result<void> {
         Cdt& cdt = impl_->cdt;
+        Poller poller(impl_->stop);
         std::vector<VertexHandle> loop;
         for (const std::span<const Point> ring : rings) {
             const std::size_t n = ring.size();
@@ -623,9 +809,11 @@ Result<void> Triangulator::insert_rings(std::span<const std::span<const Point>> 
                 const VertexHandle v = cdt.insert_given(ring[i], hint);
                 hint = v->face();
                 loop.push_back(v);
+                if (poller.stop_now()) return interrupted();
             }
             for (std::size_t i = 0; i + 1 < k; ++i) {
                 if (loop[i] != loop[i + 1]) cdt.insert_constraint(loop[i], loop[i + 1]);
+                if (poller.stop_now()) return interrupted();
             }
             if (loop.back() != loop.front()) cdt.insert_constraint(loop.back(), loop.front());
         }
@@ -635,10 +823,12 @@ Result<void> Triangulator::insert_rings(std::span<const std::span<const Point>> 
 
 Result<void> Triangulator::insert_seeds(std::span<const Point> seeds) {
     return guarded<void>(false, [&]() -> Result<void> {
+        Poller poller(impl_->stop);
         FaceHandle hint;
         for (const Point& s : seeds) {
             if (refusal(s) != nullptr) continue;
             hint = impl_->cdt.insert_given(s, hint)->face();
+            if (poller.stop_now()) return interrupted();
         }
         return {};
     });
@@ -654,8 +844,12 @@ Result<void> Triangulator::insert_seed_cloud(std::span<const Point> seeds) {
         // The median policy is deterministic (no random shuffle, no shared generator); the
         // order of the given points is the order of their local positions, the same order.
         CGAL::hilbert_sort(points.begin(), points.end(), GivenPointOrder{});
+        Poller poller(impl_->stop);
         FaceHandle hint;
-        for (const Point& p : points) hint = impl_->cdt.insert_given(p, hint)->face();
+        for (const Point& p : points) {
+            hint = impl_->cdt.insert_given(p, hint)->face();
+            if (poller.stop_now()) return interrupted();
+        }
         return {};
     });
 }
@@ -672,6 +866,16 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
         }
 
         mark_domain(cdt, refinement);
+        // The smallest angle a with sin a = 1 / (2 ratio); beyond 60 degrees no triangle meets it.
+        const double sine = 0.5 / refinement.max_radius_edge_ratio;
+        if (sine > 0.0 && refinement.vertex_budget < std::numeric_limits<std::uint64_t>::max()) {
+            const double angle = std::fmin(std::asin(std::fmin(sine, 1.0)), std::numbers::pi / 3.0);
+            if (auto thin = thin_part_vertices(cdt, std::tan(angle), refinement.vertex_budget)) {
+                out.too_thin = *thin;
+                out.completed = false;
+                return out;
+            }
+        }
         // The marks are spent: the same field now holds the faces' numbers in the queue.
         for (auto f = cdt.all_faces_begin(); f != cdt.all_faces_end(); ++f) f->set_queue_number(kNotQueued);
         Mesher mesher(cdt, Criteria(refinement.max_area, refinement.max_radius_edge_ratio));
@@ -686,7 +890,9 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
         // or by an insertion), so a run of steps without a new vertex longer than sixteen per
         // face means refinement is stuck.
         std::uint64_t idle = 0;
+        Poller poller(impl_->stop);
         while (!mesher.is_refinement_done()) {
+            if (poller.stop_now()) return interrupted();
             if (out.added_vertices >= refinement.vertex_budget) {
                 out.completed = false;
                 break;

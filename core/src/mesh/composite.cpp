@@ -168,7 +168,7 @@ Result<void> check_sizes(std::span<const Geometry> regions, std::span<const doub
 }  // namespace
 
 Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<const double> region_max_areas,
-                                const MeshOptions& options, int max_passes) {
+                                const MeshOptions& options, int max_passes, Stop stop) {
     if (regions.empty()) return fail(ErrorKind::NonPositiveArea, "no regions to mesh");
     if (region_max_areas.size() != regions.size()) return fail(ErrorKind::NonPositiveArea, "one max-area per region");
 
@@ -213,7 +213,7 @@ Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<con
     const Point origin = local_origin(rings);
     std::vector<Point> seeds;
     for (int pass = 1;; ++pass) {
-        Triangulator triangulator(origin);
+        Triangulator triangulator(origin, stop);
         if (auto ok = triangulator.insert_rings(rings); !ok) return std::unexpected(std::move(ok.error()));
         if (auto ok = triangulator.insert_seed_cloud(seeds); !ok) return std::unexpected(std::move(ok.error()));
 
@@ -235,6 +235,11 @@ Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<con
         refinement.refine_part = [&locator](Point c) { return locator.region_of(c) != kNoRegion; };
         auto tri = triangulator.refine(refinement);
         if (!tri) return std::unexpected(std::move(tri.error()));
+        if (tri->too_thin) {
+            return fail(ErrorKind::MeshNotConverged,
+                        too_thin_detail(*tri->too_thin, budget, options.min_angle_deg,
+                                        "coarsest max_area=" + fmt_num(coarsest)));
+        }
         if (!tri->completed) {
             return fail(ErrorKind::MeshNotConverged,
                         fill("composite mesh exceeded {} added vertices at coarsest max_area={}, min_angle={} deg",
@@ -270,8 +275,8 @@ Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<con
 namespace tavrix {
 
 Result<Mesh> Mesh::generate_composite(std::span<const Geometry> regions, std::span<const double> region_max_areas,
-                                      const MeshOptions& options) {
-    return mesh::generate_composite(regions, region_max_areas, options, mesh::kCompositePasses);
+                                      const MeshOptions& options, Stop stop) {
+    return mesh::generate_composite(regions, region_max_areas, options, mesh::kCompositePasses, stop);
 }
 
 }  // namespace tavrix

@@ -12,6 +12,6 @@ inline constexpr int kCompositePasses = 24;
 
 // Mesh::generate_composite with at most `max_passes` passes.
 Result<Mesh> generate_composite(std::span<const Geometry> regions, std::span<const double> region_max_areas,
-                                const MeshOptions& options, int max_passes);
+                                const MeshOptions& options, int max_passes, Stop stop = {});
 
 }  // namespace tavrix::mesh

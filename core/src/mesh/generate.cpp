@@ -22,7 +22,7 @@ double polygons_area(std::span<const Polygon> polygons) {
 }
 
 Result<Mesh> generate_from_polygons(std::span<const Polygon> polygons, const MeshOptions& options,
-                                    std::span<const Point> seeds) {
+                                    std::span<const Point> seeds, Stop stop) {
     // An area limit of zero or below can never be met, and zero would also lift the vertex
     // budget out of reach: refuse both before any work. (NaN means no area limit.)
     if (options.max_area <= 0.0) {
@@ -36,7 +36,7 @@ Result<Mesh> generate_from_polygons(std::span<const Polygon> polygons, const Mes
         rings.emplace_back(p.exterior);
         for (const Ring& h : p.holes) rings.emplace_back(h);
     }
-    Triangulator triangulator(local_origin(rings));
+    Triangulator triangulator(local_origin(rings), stop);
     if (auto ok = triangulator.insert_rings(rings); !ok) return std::unexpected(std::move(ok.error()));
     if (auto ok = triangulator.insert_seeds(seeds); !ok) return std::unexpected(std::move(ok.error()));
 
@@ -53,6 +53,10 @@ Result<Mesh> generate_from_polygons(std::span<const Polygon> polygons, const Mes
     refinement.exclude_outer = true;
     auto tri = triangulator.refine(refinement);
     if (!tri) return std::unexpected(std::move(tri.error()));
+    if (tri->too_thin) {
+        return fail(ErrorKind::MeshNotConverged,
+                    too_thin_detail(*tri->too_thin, budget, options.min_angle_deg, "max_area=" + fmt_num(options.max_area)));
+    }
     if (!tri->completed) {
         return fail(ErrorKind::MeshNotConverged,
                     fill("exceeded {} added vertices at max_area={}, min_angle={} deg; coarsen max_area "
@@ -79,8 +83,8 @@ Result<Mesh> generate_from_polygons(std::span<const Polygon> polygons, const Mes
 namespace tavrix {
 
 Result<Mesh> Mesh::generate_with_seeds(const Geometry& geometry, const MeshOptions& options,
-                                       std::span<const Point> seeds) {
-    return mesh::generate_from_polygons(geometry.polygons(), options, seeds);
+                                       std::span<const Point> seeds, Stop stop) {
+    return mesh::generate_from_polygons(geometry.polygons(), options, seeds, stop);
 }
 
 }  // namespace tavrix

@@ -10,7 +10,7 @@ namespace tavrix::mesh {
 // Mesh::generate_with_seeds on the polygons of a geometry; rings are taken as stored (open or
 // closed, any number of points).
 Result<Mesh> generate_from_polygons(std::span<const Polygon> polygons, const MeshOptions& options,
-                                    std::span<const Point> seeds);
+                                    std::span<const Point> seeds, Stop stop = {});
 
 // Sum over polygons of |exterior area − hole areas|, each ring's area taken unsigned: the
 // area that sizes a mesher's vertex budget.

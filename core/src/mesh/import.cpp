@@ -8,9 +8,15 @@
 #include "tavrix/format.hpp"
 
 namespace tavrix {
+namespace {
+
+// Triangles completed between two polls of the caller's Stop.
+constexpr std::size_t kPollEvery = 1024;
+
+}  // namespace
 
 Result<Mesh> Mesh::from_t3(std::vector<Point> nodes, std::span<const std::array<std::uint64_t, 3>> triangles,
-                           std::vector<std::uint64_t> regions) {
+                           std::vector<std::uint64_t> regions, Stop stop) {
     if (triangles.empty()) return fail(ErrorKind::EmptyMesh, "no triangles in imported mesh");
     const std::uint64_t n_given = nodes.size();
     std::unordered_map<mesh::NodePair, std::uint64_t, mesh::NodePairHash> midside_of;
@@ -28,6 +34,7 @@ Result<Mesh> Mesh::from_t3(std::vector<Point> nodes, std::span<const std::array<
     elements.reserve(triangles.size());
     mesh::Quality quality;
     for (const auto& [a, b, c] : triangles) {
+        if (elements.size() % kPollEvery == 0 && stop.requested()) return interrupted();
         if (a >= n_given || b >= n_given || c >= n_given) {
             return fail(ErrorKind::ImportFailed,
                         fill("imported triangle references node index out of range (n_nodes = {})",
@@ -43,13 +50,16 @@ Result<Mesh> Mesh::from_t3(std::vector<Point> nodes, std::span<const std::array<
                            quality.min_angle_deg, quality.max_area);
 }
 
-Result<Mesh> Mesh::from_tri6(std::vector<Point> nodes, std::vector<Tri6> elements, std::vector<std::uint64_t> regions) {
+Result<Mesh> Mesh::from_tri6(std::vector<Point> nodes, std::vector<Tri6> elements, std::vector<std::uint64_t> regions,
+                             Stop stop) {
     if (elements.empty()) return fail(ErrorKind::EmptyMesh, "no triangles in imported mesh");
     const std::uint64_t n = nodes.size();
     std::vector<bool> is_corner(nodes.size(), false);
     std::uint64_t n_corner = 0;
     mesh::Quality quality;
-    for (const Tri6& e : elements) {
+    for (std::size_t k = 0; k < elements.size(); ++k) {
+        if (k % kPollEvery == 0 && stop.requested()) return interrupted();
+        const Tri6& e = elements[k];
         for (const std::uint64_t i : {e.c0, e.c1, e.c2, e.m01, e.m12, e.m20}) {
             if (i >= n) {
                 return fail(ErrorKind::ImportFailed,

@@ -1,6 +1,7 @@
-// Boolean operations and offsetting through Clipper on an integer grid fitted to the
-// operands: the grid step is a power of two, so coordinates convert both ways without
-// decimal drift, and the largest coordinate lands near 2^60 (Clipper's range is 2^62).
+// Boolean operations and offsetting through Clipper on the integer grid of ops/grid.hpp. The
+// operands are snapped first, so that what meets within the vertex tolerance meets exactly, and
+// Clipper's rings are rebuilt afterwards (ops/repair.hpp), so that pieces that share an edge are
+// one piece and no edge, ring or slit narrower than the tolerance is handed on.
 #include <polyclipping/clipper.hpp>
 
 #include <algorithm>
@@ -8,91 +9,60 @@
 #include <exception>
 #include <new>
 
+#include "ops/clip.hpp"
+#include "ops/grid.hpp"
+#include "ops/nest.hpp"
 #include "ops/overlaps.hpp"
+#include "ops/repair.hpp"
+#include "ops/snap.hpp"
 #include "tavrix/format.hpp"
 #include "tavrix/ops.hpp"
-#include "tavrix/planar.hpp"
 
 namespace tavrix::ops {
 namespace {
 
 namespace cl = ClipperLib;
 
-constexpr double kGridTarget = 1152921504606846976.0;  // 2^60
-
-struct Grid {
-    double scale = 1.0;
-
-    cl::IntPoint to_int(Point p) const {
-        return cl::IntPoint(static_cast<cl::cInt>(std::llround(p.x * scale)),
-                            static_cast<cl::cInt>(std::llround(p.y * scale)));
-    }
-    Point to_mm(const cl::IntPoint& p) const {
-        return Point{static_cast<double>(p.X) / scale, static_cast<double>(p.Y) / scale};
-    }
-};
-
-void widen(double& max_abs, std::span<const Polygon> polygons) {
+void append_rings(std::vector<IRing>& out, std::span<const Polygon> polygons, const Grid& grid) {
     for (const Polygon& poly : polygons) {
-        for (const Point& p : poly.exterior) max_abs = std::fmax(max_abs, std::fmax(std::fabs(p.x), std::fabs(p.y)));
-        for (const Ring& h : poly.holes)
-            for (const Point& p : h) max_abs = std::fmax(max_abs, std::fmax(std::fabs(p.x), std::fabs(p.y)));
+        out.push_back(to_grid(poly.exterior, grid));
+        for (const Ring& h : poly.holes) out.push_back(to_grid(h, grid));
     }
 }
 
-Grid fit_grid(double max_abs) {
-    Grid g;
-    if (max_abs > 0.0) {
-        int exponent = 0;
-        std::frexp(kGridTarget / max_abs, &exponent);  // target/max in [2^(e-1), 2^e)
-        g.scale = std::ldexp(1.0, exponent - 1);
+cl::Paths to_paths(std::span<const IRing> rings) {
+    cl::Paths out;
+    out.reserve(rings.size());
+    for (const IRing& r : rings) {
+        cl::Path path;
+        path.reserve(r.size());
+        for (const IPoint& p : r) path.emplace_back(p.x, p.y);
+        out.push_back(std::move(path));
     }
-    return g;
+    return out;
 }
 
-cl::Path to_path(const Ring& ring, const Grid& grid) {
-    const auto pts = planar::open_view(ring);
-    cl::Path path;
-    path.reserve(pts.size());
-    for (const Point& p : pts) path.push_back(grid.to_int(p));
-    return path;
-}
-
-void add_paths(cl::Paths& out, std::span<const Polygon> polygons, const Grid& grid) {
-    for (const Polygon& poly : polygons) {
-        out.push_back(to_path(poly.exterior, grid));
-        for (const Ring& h : poly.holes) out.push_back(to_path(h, grid));
+std::vector<IRing> from_paths(const cl::Paths& paths) {
+    std::vector<IRing> out;
+    out.reserve(paths.size());
+    for (const cl::Path& path : paths) {
+        IRing r;
+        r.reserve(path.size());
+        for (const cl::IntPoint& p : path) r.push_back(IPoint{p.X, p.Y});
+        out.push_back(std::move(r));
     }
+    return out;
 }
 
-Ring to_ring(const cl::Path& path, const Grid& grid) {
-    Ring ring;
-    ring.reserve(path.size() + 1);
-    for (const cl::IntPoint& p : path) ring.push_back(grid.to_mm(p));
-    if (!ring.empty()) ring.push_back(ring.front());
-    return ring;
-}
-
-// An outer node of the tree becomes a polygon with its hole children; islands inside
-// those holes follow as polygons of their own.
-void collect(const cl::PolyNode& outer, const Grid& grid, std::vector<Polygon>& out) {
-    Polygon poly;
-    poly.exterior = to_ring(outer.Contour, grid);
-    for (const cl::PolyNode* hole : outer.Childs) poly.holes.push_back(to_ring(hole->Contour, grid));
-    planar::orient(poly);
-    out.push_back(std::move(poly));
-    for (const cl::PolyNode* hole : outer.Childs)
-        for (const cl::PolyNode* island : hole->Childs) collect(*island, grid, out);
-}
-
-std::vector<Polygon> from_tree(const cl::PolyTree& tree, const Grid& grid) {
+std::vector<Polygon> to_polygons(const std::vector<IPolygon>& polygons, const Grid& grid) {
     std::vector<Polygon> out;
-    for (const cl::PolyNode* node : tree.Childs) collect(*node, grid, out);
+    out.reserve(polygons.size());
+    for (const IPolygon& p : polygons) out.push_back(to_mm(p, grid));
     return out;
 }
 
 template <class Body>
-Result<std::vector<Polygon>> guarded(Body&& body) {
+auto guarded(Body&& body) -> decltype(body()) {
     try {
         return body();
     } catch (const std::bad_alloc&) {
@@ -104,29 +74,35 @@ Result<std::vector<Polygon>> guarded(Body&& body) {
     }
 }
 
+cl::PolyFillType fill_type(Fill f) {
+    switch (f) {
+        case Fill::EvenOdd: return cl::pftEvenOdd;
+        case Fill::NonZero: return cl::pftNonZero;
+        case Fill::Positive: return cl::pftPositive;
+    }
+    return cl::pftEvenOdd;
+}
+
 }  // namespace
 
-Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span<const Polygon> clip,
-                                     BoolOp op) {
-    if (auto ok = check_coordinates(subject); !ok) return std::unexpected(ok.error());
-    if (auto ok = check_coordinates(clip); !ok) return std::unexpected(ok.error());
-    return guarded([&]() -> Result<std::vector<Polygon>> {
-        double max_abs = 0.0;
-        widen(max_abs, subject);
-        widen(max_abs, clip);
-        const Grid grid = fit_grid(max_abs);
-        cl::Paths subject_paths, clip_paths;
-        add_paths(subject_paths, subject, grid);
-        add_paths(clip_paths, clip, grid);
-        // Each operand's even-odd region stays as it is; only edges that overlap go.
-        cancel_overlapping_edges(subject_paths);
-        cancel_overlapping_edges(clip_paths);
+Result<std::vector<IRing>> clip_rings(std::vector<IRing> subject, std::vector<IRing> clip, BoolOp op, Fill fill,
+                                      std::int64_t tolerance, Stop stop) {
+    if (stop.requested()) return interrupted();
+    return guarded([&]() -> Result<std::vector<IRing>> {
+        cl::Paths subject_paths = to_paths(subject), clip_paths = to_paths(clip);
+        if (fill == Fill::EvenOdd) {
+            // Each operand's even-odd region stays as it is; only edges that overlap go.
+            cancel_overlapping_edges(subject_paths);
+            if (stop.requested()) return interrupted();
+            cancel_overlapping_edges(clip_paths);
+            if (stop.requested()) return interrupted();
+        }
         cl::Clipper clipper;
         // Clipper drops degenerate rings (fewer than three distinct, non-collinear points);
         // with nothing left its Execute reports failure, but the honest result is empty.
         const bool has_subject = clipper.AddPaths(subject_paths, cl::ptSubject, true);
         const bool has_clip = clipper.AddPaths(clip_paths, cl::ptClip, true);
-        if (!has_subject && !has_clip) return std::vector<Polygon>{};
+        if (!has_subject && !has_clip) return std::vector<IRing>{};
         cl::ClipType type = cl::ctUnion;
         switch (op) {
             case BoolOp::Union: type = cl::ctUnion; break;
@@ -134,23 +110,65 @@ Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span
             case BoolOp::Intersection: type = cl::ctIntersection; break;
             case BoolOp::Xor: type = cl::ctXor; break;
         }
-        cl::PolyTree tree;
-        if (!clipper.Execute(type, tree, cl::pftEvenOdd, cl::pftEvenOdd))
+        // Flat rings: exteriors counter-clockwise and holes clockwise, the region on their left.
+        // The holes are given to their exteriors afterwards (ops/nest.hpp), which is exact and
+        // does not cost Clipper's own search for them.
+        cl::Paths result;
+        if (!clipper.Execute(type, result, fill_type(fill), fill_type(fill)))
             return fail(ErrorKind::DegeneratePolygon, "polygon operation failed");
-        return from_tree(tree, grid);
+        if (stop.requested()) return interrupted();
+        auto rings = repair_boundary(from_paths(result), tolerance, stop);
+        if (stop.stopped()) return interrupted();
+        return rings;
+    });
+}
+
+Result<std::vector<IRing>> simple_ring(const IRing& ring, std::int64_t tolerance) {
+    auto out = guarded([&]() -> Result<std::vector<IRing>> {
+        cl::Clipper clipper;
+        clipper.AddPaths(to_paths(std::span<const IRing>(&ring, 1)), cl::ptSubject, true);
+        cl::Paths result;
+        if (!clipper.Execute(cl::ctUnion, result, cl::pftEvenOdd, cl::pftEvenOdd))
+            return fail(ErrorKind::DegeneratePolygon, "polygon operation failed");
+        return from_paths(result);
+    });
+    if (out && out->size() == 1 && out->front().size() >= 3 && area_sign(out->front()) > 0) return out;
+    return clip_rings({ring}, {}, BoolOp::Union, Fill::EvenOdd, tolerance);
+}
+
+Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span<const Polygon> clip,
+                                     BoolOp op, Stop stop) {
+    if (auto ok = check_coordinates(subject); !ok) return std::unexpected(ok.error());
+    if (auto ok = check_coordinates(clip); !ok) return std::unexpected(ok.error());
+    return guarded([&]() -> Result<std::vector<Polygon>> {
+        const Grid grid = fit_grid(std::fmax(max_abs_coordinate(subject), max_abs_coordinate(clip)));
+        // Both operands snapped together: a vertex of one within the tolerance of the other's
+        // edge lies on it, and the operation sees the contact its drawing meant.
+        std::vector<IRing> rings;
+        append_rings(rings, subject, grid);
+        const std::size_t n_subject = rings.size();
+        append_rings(rings, clip, grid);
+        snap_rings(rings, grid.tolerance, stop);
+        if (stop.stopped()) return interrupted();
+        std::vector<IRing> clip_rings_(std::make_move_iterator(rings.begin() + static_cast<std::ptrdiff_t>(n_subject)),
+                                       std::make_move_iterator(rings.end()));
+        rings.resize(n_subject);
+        auto result = clip_rings(std::move(rings), std::move(clip_rings_), op, Fill::EvenOdd, grid.tolerance, stop);
+        if (!result) return std::unexpected(std::move(result.error()));
+        auto polygons = nest(std::move(*result), stop);
+        if (stop.stopped()) return interrupted();
+        return to_polygons(polygons, grid);
     });
 }
 
 Result<std::vector<Polygon>> offset(std::span<const Polygon> polygons, double amount,
-                                    std::uint64_t n_segments) {
+                                    std::uint64_t n_segments, Stop stop) {
     if (auto ok = check_coordinates(polygons); !ok) return std::unexpected(ok.error());
     if (!std::isfinite(amount) || std::fabs(amount) > kMaxCoordinate)
         return fail(ErrorKind::DegeneratePolygon,
                     "offset amount " + fmt_num(amount) + " is not a finite number within range");
     return guarded([&]() -> Result<std::vector<Polygon>> {
-        double max_abs = 0.0;
-        widen(max_abs, polygons);
-        const Grid grid = fit_grid(max_abs + 2.0 * std::fabs(amount));
+        const Grid grid = fit_grid(max_abs_coordinate(polygons) + 2.0 * std::fabs(amount));
         const double delta = amount * grid.scale;
         cl::ClipperOffset offsetter;
         // Round joins of N steps per full turn: Clipper takes the step count from the arc
@@ -158,14 +176,16 @@ Result<std::vector<Polygon>> offset(std::span<const Polygon> polygons, double am
         const double turns = static_cast<double>(std::clamp<std::uint64_t>(std::max<std::uint64_t>(n_segments, 1), 8, 200));
         offsetter.ArcTolerance = std::fabs(delta) * (1.0 - std::cos(M_PI / turns));
         for (const Polygon& poly : polygons) {
-            cl::Paths shape;
-            shape.push_back(to_path(poly.exterior, grid));
-            for (const Ring& h : poly.holes) shape.push_back(to_path(h, grid));
-            offsetter.AddPaths(shape, cl::jtRound, cl::etClosedPolygon);
+            std::vector<IRing> shape;
+            append_rings(shape, std::span<const Polygon>(&poly, 1), grid);
+            offsetter.AddPaths(to_paths(shape), cl::jtRound, cl::etClosedPolygon);
         }
-        cl::PolyTree tree;
-        offsetter.Execute(tree, delta);
-        return from_tree(tree, grid);
+        cl::Paths result;
+        if (stop.requested()) return interrupted();
+        offsetter.Execute(result, delta);
+        auto polygons = nest(repair_boundary(from_paths(result), grid.tolerance, stop), stop);
+        if (stop.stopped()) return interrupted();
+        return to_polygons(polygons, grid);
     });
 }
 
@@ -175,10 +195,10 @@ Polygon box(double xmin, double ymin, double xmax, double ymax) {
     return p;
 }
 
-Result<Geometry> combine(const Geometry& a, const Geometry& b, BoolOp op) {
-    auto result = boolean(a.polygons(), b.polygons(), op);
+Result<Geometry> combine(const Geometry& a, const Geometry& b, BoolOp op, Stop stop) {
+    auto result = boolean(a.polygons(), b.polygons(), op, stop);
     if (!result) return std::unexpected(std::move(result.error()));
-    return Geometry::from_region(std::move(*result));
+    return Geometry::from_region(std::move(*result), stop);
 }
 
 }  // namespace tavrix::ops

@@ -11,10 +11,19 @@ namespace {
 
 // Steps shared by the plain and adaptive drivers once the mesh exists: solve, recover and
 // gather the solved section.
-Result<SolvedSection> solve_meshed(const Section& section, Mesh mesh, const AreaMoments& moments) {
+//
+// The solve takes its centroid and second moments from the mesh it integrates over. Its
+// corner triangles cover the geometry, so these are the geometry's moments, integrated
+// triangle by triangle about the centroid: the shear loads of a long thin part at a slant
+// hold its smaller principal moment as the difference of its nearly equal moments in x and y,
+// and need those to many more digits than sums about a distant point keep.
+Result<SolvedSection> solve_meshed(const Section& section, Mesh mesh, Stop stop) {
+    const AreaMoments moments = Mesh::area_moments(mesh);
     const double nu = section.poissons_ratio();
-    auto solve = fea::assemble_and_solve(mesh, moments, nu);
+    if (stop.requested()) return interrupted();
+    auto solve = fea::assemble_and_solve(mesh, moments, nu, stop);
     if (!solve) return std::unexpected(solve.error());
+    if (stop.requested()) return interrupted();
     std::vector<Point> local = fea::centroidal_nodes(mesh, moments);
     auto warping = fea::recover_warping(*solve, mesh.elements, local, nu, moments);
     if (!warping) return std::unexpected(warping.error());
@@ -28,24 +37,23 @@ Result<SolvedSection> solve_meshed(const Section& section, Mesh mesh, const Area
                          nu};
 }
 
-Result<SolvedSection> analyze_impl(const Section& section, const MeshOptions& options) {
-    auto mesh = Mesh::generate_with_seeds(section.geometry, options, {});
+Result<SolvedSection> analyze_impl(const Section& section, const MeshOptions& options, Stop stop) {
+    auto mesh = Mesh::generate_with_seeds(section.geometry, options, {}, stop);
     if (!mesh) return std::unexpected(mesh.error());
-    return solve_meshed(section, std::move(*mesh), section.geometry.area_moments());
+    return solve_meshed(section, std::move(*mesh), stop);
 }
 
 Result<SolvedSection> adaptive_impl(const Section& section, double initial_mesh_size, double target_rel,
-                                    std::uint64_t max_iters) {
-    const AreaMoments moments = section.geometry.area_moments();
+                                    std::uint64_t max_iters, Stop stop) {
     const MeshOptions options = mesh_options(initial_mesh_size);
     std::vector<Point> seeds;
     double j_prev = std::numeric_limits<double>::quiet_NaN();
     const std::uint64_t passes = max_iters == 0 ? 1 : max_iters;
     std::optional<SolvedSection> latest;
     for (std::uint64_t pass = 0; pass < passes; ++pass) {
-        auto mesh = Mesh::generate_with_seeds(section.geometry, options, seeds);
+        auto mesh = Mesh::generate_with_seeds(section.geometry, options, seeds, stop);
         if (!mesh) return std::unexpected(mesh.error());
-        auto solved = solve_meshed(section, std::move(*mesh), moments);
+        auto solved = solve_meshed(section, std::move(*mesh), stop);
         if (!solved) return std::unexpected(solved.error());
         const double j = solved->warping.j;
         // A comparison with NaN is false: not converged.
@@ -60,14 +68,15 @@ Result<SolvedSection> adaptive_impl(const Section& section, double initial_mesh_
     return std::move(*latest);
 }
 
-Result<std::vector<fea::WarpingResults>> per_region_impl(const Section& section, const MeshOptions& options) {
+Result<std::vector<fea::WarpingResults>> per_region_impl(const Section& section, const MeshOptions& options,
+                                                         Stop stop) {
     std::vector<fea::WarpingResults> out;
     for (const Geometry& component : section.geometry.components()) {
         const double area = net_area(component.polygons());
         MeshOptions local = options;
         const double cap = area / 200.0;
         if (!std::isnan(cap)) local.max_area = std::fmin(options.max_area, cap);
-        auto solved = analyze_impl(Section{component, section.material}, local);
+        auto solved = analyze_impl(Section{component, section.material}, local, stop);
         if (!solved) return std::unexpected(solved.error());
         out.push_back(solved->warping);
     }
@@ -80,27 +89,28 @@ constexpr const char* kOutOfMemory = "section analysis failed: \"out of memory\"
 
 MeshOptions mesh_options(double mesh_size) { return MeshOptions{.max_area = mesh_size}; }
 
-Result<SolvedSection> Section::analyze(const Section& section, const MeshOptions& options) {
+Result<SolvedSection> Section::analyze(const Section& section, const MeshOptions& options, Stop stop) {
     try {
-        return parallel::share_pool([&] { return analyze_impl(section, options); });
+        return parallel::share_pool([&] { return analyze_impl(section, options, stop); });
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
     }
 }
 
 Result<SolvedSection> Section::analyze_adaptive(const Section& section, double initial_mesh_size,
-                                                double target_rel, std::uint64_t max_iters) {
+                                                double target_rel, std::uint64_t max_iters, Stop stop) {
     try {
-        return parallel::share_pool([&] { return adaptive_impl(section, initial_mesh_size, target_rel, max_iters); });
+        return parallel::share_pool(
+            [&] { return adaptive_impl(section, initial_mesh_size, target_rel, max_iters, stop); });
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
     }
 }
 
 Result<std::vector<fea::WarpingResults>> Section::warping_per_region(const Section& section,
-                                                                      const MeshOptions& options) {
+                                                                      const MeshOptions& options, Stop stop) {
     try {
-        return parallel::share_pool([&] { return per_region_impl(section, options); });
+        return parallel::share_pool([&] { return per_region_impl(section, options, stop); });
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
     }
@@ -118,8 +128,8 @@ std::optional<std::array<double, 3>> Section::eic() const {
     return std::array<double, 3>{e * g.ixx_c, e * g.iyy_c, e * g.ixy_c};
 }
 
-Result<double> Section::torsion_constant(const Section& section, const MeshOptions& options) {
-    auto regions = warping_per_region(section, options);
+Result<double> Section::torsion_constant(const Section& section, const MeshOptions& options, Stop stop) {
+    auto regions = warping_per_region(section, options, stop);
     if (!regions) return std::unexpected(regions.error());
     // From -0.0, the neutral element of floating addition.
     double j = -0.0;

@@ -6,11 +6,16 @@
 
 #include "tavrix/format.hpp"
 #include "tavrix/point_location.hpp"
+#include "tavrix/properties.hpp"
 #include "tavrix/stress.hpp"
 #include "tavrix/warping.hpp"
 
 namespace tavrix::stress {
 namespace {
+
+// Elements evaluated, or points sampled, between two polls of the caller's Stop: each takes a
+// fraction of a microsecond.
+constexpr std::size_t kPollEvery = 16;
 
 // The shape functions and their natural derivatives at the six nodes, in Tri6 order:
 // c0 (1, 0), c1 (0, 1), c2 (0, 0), m01 (1/2, 1/2), m12 (0, 1/2), m20 (1/2, 0).
@@ -76,7 +81,7 @@ StressContext make_context(const AreaMoments& moments, double j, double nu) {
     const double ixx = moments.ixx_c, iyy = moments.iyy_c, ixy = moments.ixy_c;
     const fea::PrincipalAxes axes = fea::principal_axes(ixx, iyy, ixy);
     return StressContext{moments.area, ixx,       iyy, ixy, axes.i11, axes.i22, axes.angle,
-                         j,            2.0 * (1.0 + nu) * (ixx * iyy - ixy * ixy), nu};
+                         j,            2.0 * (1.0 + nu) * properties::moment_determinant(ixx, iyy, ixy), nu};
 }
 
 Result<void> check_load(const StressContext& c, const LoadCase& load, std::string_view torsion_detail) {
@@ -147,11 +152,12 @@ ElementStress element_node_stress(const fea::ElementNodes& nodes, const NodalVal
 }
 
 ElementStresses element_stresses(const SolvedField& field, const StressContext& context, const LoadCase& load,
-                                 const ElementWeights& weights) {
+                                 const ElementWeights& weights, Stop stop) {
     ElementStresses out(field.elements.size());
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, field.elements.size()),
                       [&](const tbb::blocked_range<std::size_t>& range) {
                           for (std::size_t e = range.begin(); e != range.end(); ++e) {
+                              if (e % kPollEvery == 0 && stop.requested()) return;
                               out[e] = evaluate(field, e, context, load, weights);
                           }
                       });
@@ -230,19 +236,24 @@ StressResult assemble_stress_result(std::array<std::vector<double>, kElementComp
 }
 
 StressResult nodal_field(const SolvedField& field, const StressContext& context, const LoadCase& load,
-                         const ElementWeights& weights) {
-    const ElementStresses stresses = element_stresses(field, context, load, weights);
+                         const ElementWeights& weights, Stop stop) {
+    const ElementStresses stresses = element_stresses(field, context, load, weights, stop);
+    if (stop.stopped()) return {};
     const std::size_t n_nodes = field.centroidal_nodes.size();
-    return assemble_stress_result(average_nodes(field.elements, stresses, n_nodes), n_nodes);
+    auto averaged = average_nodes(field.elements, stresses, n_nodes);
+    if (stop.requested()) return {};
+    return assemble_stress_result(std::move(averaged), n_nodes);
 }
 
 Result<std::vector<PointSample>> sample_points(const SolvedField& field, const StressContext& context,
                                                const LoadCase& load, const ElementWeights& weights, Point centroid,
-                                               std::span<const Point> points) {
+                                               std::span<const Point> points, Stop stop) {
     const ElementLocator locator(field.elements, field.centroidal_nodes, points.size());
+    if (stop.requested()) return interrupted();
     std::vector<PointSample> out;
     out.reserve(points.size());
     for (const Point p : points) {
+        if (out.size() % kPollEvery == 0 && stop.requested()) return interrupted();
         const auto at = locator.locate(p.x - centroid.x, p.y - centroid.y);
         if (!at) {
             return fail(ErrorKind::PointOutsideDomain,

@@ -19,12 +19,16 @@ stress::StressContext context_of(const SolvedSection& s) {
 
 }  // namespace
 
-Result<stress::StressResult> SolvedSection::stress(const SolvedSection& solved, const stress::LoadCase& load) {
+Result<stress::StressResult> SolvedSection::stress(const SolvedSection& solved, const stress::LoadCase& load,
+                                                   Stop stop) {
     const stress::StressContext context = context_of(solved);
     if (auto ok = stress::check_load(context, load, stress::kTorsionGate); !ok) return std::unexpected(ok.error());
     try {
-        return parallel::share_pool(
-            [&] { return stress::nodal_field(field_of(solved), context, load, stress::ElementWeights{1.0, solved.nu}); });
+        stress::StressResult field = parallel::share_pool([&] {
+            return stress::nodal_field(field_of(solved), context, load, stress::ElementWeights{1.0, solved.nu}, stop);
+        });
+        if (stop.stopped()) return interrupted();
+        return field;
     } catch (const std::bad_alloc&) {
         return fail(ErrorKind::SingularWarpingSystem, kOutOfMemory);
     }
@@ -32,12 +36,12 @@ Result<stress::StressResult> SolvedSection::stress(const SolvedSection& solved, 
 
 Result<std::vector<stress::PointStress>> SolvedSection::stress_at(const SolvedSection& solved,
                                                                   const stress::LoadCase& load,
-                                                                  std::span<const Point> points) {
+                                                                  std::span<const Point> points, Stop stop) {
     const stress::StressContext context = context_of(solved);
     if (auto ok = stress::check_load(context, load, stress::kTorsionGate); !ok) return std::unexpected(ok.error());
     try {
         auto samples = stress::sample_points(field_of(solved), context, load, stress::ElementWeights{1.0, solved.nu},
-                                             Point{solved.moments.cx, solved.moments.cy}, points);
+                                             Point{solved.moments.cx, solved.moments.cy}, points, stop);
         if (!samples) return std::unexpected(samples.error());
         std::vector<stress::PointStress> out;
         out.reserve(samples->size());

@@ -71,7 +71,9 @@ void PyErrValue::raise() const {
 
 PyErrValue to_py_err(TavrixError&& error) {
     PyErrValue out;
-    out.type = Ref::borrow(tavrix_error_type());
+    // A call stopped at the binding's request is no engine failure: the binding raises the
+    // exception its check left pending (gil.hpp), and this stands in should that be skipped.
+    out.type = Ref::borrow(error.kind == ErrorKind::Interrupted ? PyExc_KeyboardInterrupt : tavrix_error_type());
     if (!out.type) throw PythonErrorSet{};
     const std::string message = error.message();
     error.detail = std::string();  // the detail is released by the conversion

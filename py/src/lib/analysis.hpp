@@ -21,13 +21,14 @@ stress::LoadCase load_case(Args& a);
 
 // `stress_at` of a solved section (single-material or composite): under a shared borrow, the
 // points and then the load case are converted, the points are sampled with the interpreter
-// lock released, and the list of point records is returned.
+// lock released (a Ctrl-C stops it), and the list of point records is returned.
 template <class Solved>
 Ref stress_at_points(Object<Solved>& self, Args& a) {
     auto borrowed = self.borrow.shared();
     const auto points = a.get<std::vector<Point>>("points");
     const stress::LoadCase load = load_case(a);
-    auto result = without_gil([&] { return Solved::stress_at(self.value, load, points); });
+    auto result =
+        interruptible_without_gil([&](Stop stop) { return Solved::stress_at(self.value, load, points, stop); });
     return to_py(std::move(result));
 }
 

@@ -49,14 +49,15 @@ PyCompositeWarpingResults warping_set(const CompositeSolvedSection& s) { return 
 
 Ref section_analyze(SectionObj& self, Args& a) {
     const auto sizes = a.get<std::vector<double>>("region_mesh_sizes");
-    return to_py(without_gil([&] { return CompositeSection::analyze(self.value, sizes, kAnalysisMeshOptions); }));
+    return to_py(interruptible_without_gil(
+        [&](Stop stop) { return CompositeSection::analyze(self.value, sizes, kAnalysisMeshOptions, stop); }));
 }
 
 // The same analysis; the mesh and the solution are dropped before the lock is taken back.
 Ref section_warping(SectionObj& self, Args& a) {
     const auto sizes = a.get<std::vector<double>>("region_mesh_sizes");
-    return to_py(without_gil([&]() -> Result<PyCompositeWarpingResults> {
-        auto solved = CompositeSection::analyze(self.value, sizes, kAnalysisMeshOptions);
+    return to_py(interruptible_without_gil([&](Stop stop) -> Result<PyCompositeWarpingResults> {
+        auto solved = CompositeSection::analyze(self.value, sizes, kAnalysisMeshOptions, stop);
         if (!solved) return std::unexpected(std::move(solved.error()));
         return warping_set(*solved);
     }));
@@ -71,7 +72,8 @@ std::uint64_t solved_n_regions(SolvedObj& self) { return self.value.material_nam
 Ref solved_stress(SolvedObj& self, Args& a) {
     auto borrowed = self.borrow.shared();
     const stress::LoadCase load = load_case(a);
-    auto fields = unwrap(without_gil([&] { return CompositeSolvedSection::stress(self.value, load); }));
+    auto fields = unwrap(
+        interruptible_without_gil([&](Stop stop) { return CompositeSolvedSection::stress(self.value, load, stop); }));
     PyCompositeStressResult result;
     result.regions.reserve(fields.size());
     for (composite::RegionStress& f : fields) {

@@ -33,14 +33,16 @@ Ref ultimate_bending(PyConcreteSection& self, Args& a) {
     return to_py(rc::ultimate::ultimate_bending_inner(self.value, prestress.tendons(), theta, n));
 }
 
-// The interpreter lock stays held while the pool computes the orientations.
+// The interpreter lock stays held while the pool computes the orientations; a pending Ctrl-C
+// stops them.
 Ref biaxial(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
     const double n = a.get<double>("n");
     const auto n_points = a.get<std::uint64_t>("n_points");
     PrestressArg prestress(a, self.value);
     reconciliation_arg(a);
-    return to_py(rc::interaction::biaxial_inner(self.value, n_points, prestress.tendons(), n));
+    return to_py(interruptible(
+        [&](Stop stop) { return rc::interaction::biaxial_inner(self.value, n_points, prestress.tendons(), n, stop); }));
 }
 
 // ---- UltimateResult

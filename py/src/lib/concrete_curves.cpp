@@ -1,7 +1,7 @@
 // ConcreteSection response curves at one neutral-axis orientation (moment-curvature, the plastic
 // N-M diagram, the bounded-strain diagram) and their results MomentCurvature and
 // MomentInteraction. The interpreter lock stays held throughout, the diagrams' pool sweeps
-// included.
+// included; a pending Ctrl-C stops them.
 #include "concrete_section_methods.hpp"
 #include "docs/concrete_curves.hpp"
 #include "prestress_args.hpp"
@@ -22,9 +22,11 @@ Ref moment_curvature(PyConcreteSection& self, Args& a) {
     const auto steps = a.get<std::uint64_t>("steps");
     PrestressArg prestress(a, self.value);
     reconciliation_arg(a);
-    if (const rc::PrestressState* state = prestress.state())
-        return to_py(rc::curvature::moment_curvature_prestressed(self.value, steps, *state, theta, n));
-    return to_py(rc::curvature::moment_curvature(self.value, steps, theta, n));
+    return to_py(interruptible([&](Stop stop) {
+        if (const rc::PrestressState* state = prestress.state())
+            return rc::curvature::moment_curvature_prestressed(self.value, steps, *state, theta, n, stop);
+        return rc::curvature::moment_curvature(self.value, steps, theta, n, stop);
+    }));
 }
 
 // The reconciliation is checked and has no effect on the diagram.
@@ -34,14 +36,17 @@ Ref moment_interaction(PyConcreteSection& self, Args& a) {
     const auto n_points = a.get<std::uint64_t>("n_points");
     PrestressArg prestress(a, self.value);
     reconciliation_arg(a);
-    return to_py(rc::interaction::moment_interaction_inner(self.value, n_points, prestress.tendons(), theta));
+    return to_py(interruptible([&](Stop stop) {
+        return rc::interaction::moment_interaction_inner(self.value, n_points, prestress.tendons(), theta, stop);
+    }));
 }
 
 Ref bounded_strain_interaction(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
     const double theta = a.get<double>("theta");
     const auto n_points = a.get<std::uint64_t>("n_points");
-    return to_py(rc::interaction::bounded_strain_interaction(self.value, n_points, theta));
+    return to_py(interruptible(
+        [&](Stop stop) { return rc::interaction::bounded_strain_interaction(self.value, n_points, theta, stop); }));
 }
 
 }  // namespace

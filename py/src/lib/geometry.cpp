@@ -12,13 +12,17 @@ namespace {
 using GeometryObj = Object<Geometry>;
 using Rings = std::vector<Ring>;
 
+// Building a geometry of millions of points takes seconds: Ctrl-C stops it (with the lock held).
 Result<Geometry> construct(Args& a) {
     const auto outers = a.get<Rings>("outers");
     const auto holes = a.get<std::optional<Rings>>("holes");
-    return Geometry::from_contours(outers, holes ? *holes : Rings{});
+    return interruptible([&](Stop stop) { return Geometry::from_contours(outers, holes ? *holes : Rings{}, stop); });
 }
 
-Ref from_polygons(Args& a) { return to_py(Geometry::from_polygons(a.get<Rings>("contours"))); }
+Ref from_polygons(Args& a) {
+    const auto contours = a.get<Rings>("contours");
+    return to_py(interruptible([&](Stop stop) { return Geometry::from_polygons(contours, stop); }));
+}
 
 double area(GeometryObj& self) { return self.value.net_area(); }
 double perimeter(GeometryObj& self) { return self.value.perimeter(); }
@@ -35,18 +39,40 @@ Ref contours(GeometryObj& self, Args&) {
 
 template <ops::BoolOp Op>
 Ref combine_method(GeometryObj& self, Args& a) {
-    return to_py(ops::combine(self.value, a.object<Geometry>("other").value, Op));
+    const Geometry& other = a.object<Geometry>("other").value;
+    return to_py(interruptible([&](Stop stop) { return ops::combine(self.value, other, Op, stop); }));
 }
 
 template <ops::BoolOp Op>
 Ref combine_operator(GeometryObj& lhs, GeometryObj& rhs) {
-    return to_py(ops::combine(lhs.value, rhs.value, Op));
+    return to_py(interruptible([&](Stop stop) { return ops::combine(lhs.value, rhs.value, Op, stop); }));
+}
+
+Ref transformed(const Geometry& g, const Affine& m) {
+    return to_py(interruptible([&](Stop stop) { return g.transformed(m, stop); }));
 }
 
 Ref shift(GeometryObj& self, Args& a) {
     const double dx = a.get<double>("dx");
     const double dy = a.get<double>("dy");
-    return to_py(self.value.transformed(affine::translation(dx, dy)));
+    return transformed(self.value, affine::translation(dx, dy));
+}
+
+Ref rotate(GeometryObj& self, Args& a) {
+    const double angle = a.get<double>("angle");
+    const auto origin = a.get<std::optional<Point>>("origin");
+    return to_py(interruptible([&](Stop stop) { return self.value.rotate(angle, origin, stop); }));
+}
+
+Ref align_center(GeometryObj& self, Args& a) {
+    const auto to = a.get<std::optional<Point>>("to");
+    return to_py(interruptible([&](Stop stop) { return self.value.align_center(to, stop); }));
+}
+
+Ref offset_perimeter(GeometryObj& self, Args& a) {
+    const double amount = a.get<double>("amount");
+    const auto n_segments = a.get<std::uint64_t>("n_segments");
+    return to_py(interruptible([&](Stop stop) { return self.value.offset_perimeter(amount, n_segments, stop); }));
 }
 
 // Reflection across the line y = about (axis x) or x = about (axis y); case counts only here.
@@ -61,7 +87,7 @@ Ref mirror(GeometryObj& self, Args& a) {
     const auto axis = a.get<std::string>("axis");
     const double about = a.get<double>("about");
     const auto across = parse_word(axis, kMirrorAxes, "mirror axis must be 'x' or 'y', got {}");
-    return to_py(self.value.transformed(across(about)));
+    return transformed(self.value, across(about));
 }
 
 constexpr Word<AlignSide> kAlignSides[] = {
@@ -75,7 +101,7 @@ Ref align_to(GeometryObj& self, Args& a) {
     const Geometry& other = a.object<Geometry>("other").value;
     const auto side = parse_word(a.get<std::string>("side"), kAlignSides,
                                  "align_to side must be left/right/top/bottom, got {}");
-    return to_py(self.value.align_to(other, side));
+    return to_py(interruptible([&](Stop stop) { return self.value.align_to(other, side, stop); }));
 }
 
 Ref split(GeometryObj& self, Args& a) {
@@ -105,11 +131,11 @@ ClassDef Class<Geometry>::def{
             method<&combine_method<ops::BoolOp::Intersection>>(doc::geometry_intersection),
             method<&combine_method<ops::BoolOp::Xor>>(doc::geometry_symmetric_difference),
             method<&shift>(doc::geometry_shift),
-            method<&forward<&Geometry::rotate>>(doc::geometry_rotate),
+            method<&rotate>(doc::geometry_rotate),
             method<&mirror>(doc::geometry_mirror),
-            method<&forward<&Geometry::align_center>>(doc::geometry_align_center),
+            method<&align_center>(doc::geometry_align_center),
             method<&align_to>(doc::geometry_align_to),
-            method<&forward<&Geometry::offset_perimeter>>(doc::geometry_offset_perimeter),
+            method<&offset_perimeter>(doc::geometry_offset_perimeter),
             method<&split>(doc::geometry_split),
             method<&complete_symmetry>(doc::geometry_complete_symmetry),
         },

@@ -6,7 +6,11 @@
 namespace tavrix::py {
 namespace {
 
-Ref import_gmsh(Args& a) { return to_py(io::gmsh::import_gmsh(a.get<std::string>("path"))); }
+// The lock stays held; a Ctrl-C stops the reading.
+Ref import_gmsh(Args& a) {
+    const auto path = a.get<std::string>("path");
+    return to_py(interruptible([&](Stop stop) { return io::gmsh::import_gmsh(path, stop); }));
+}
 
 }  // namespace
 

@@ -16,16 +16,19 @@ DxfOptions common_options(Args& a, DxfOptions options = {}) {
     return options;
 }
 
+// Both imports hold the lock; a Ctrl-C stops the reading and the stitching of the loops.
 Ref import_dxf(Args& a) {
     const auto path = a.get<std::string>("path");
-    return to_py(io::dxf::import_dxf(path, common_options(a)));
+    const DxfOptions options = common_options(a);
+    return to_py(interruptible([&](Stop stop) { return io::dxf::import_dxf(path, options, stop); }));
 }
 
 Ref import_dxf_composite(Args& a) {
     const auto path = a.get<std::string>("path");
-    DxfOptions options;
-    options.layer_materials = a.get<std::map<std::string, material::Material>>("layer_materials");
-    return to_py(composite::import_dxf_layers(path, common_options(a, std::move(options))));
+    DxfOptions given;
+    given.layer_materials = a.get<std::map<std::string, material::Material>>("layer_materials");
+    const DxfOptions options = common_options(a, std::move(given));
+    return to_py(interruptible([&](Stop stop) { return composite::import_dxf_layers(path, options, stop); }));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The justification methods of ConcreteSection and their reports EffortVerdict and
 // JustificationResult. The section, the action set and the prestress state stay borrowed for
-// the whole call, which runs with the interpreter lock released.
+// the whole call, which runs with the interpreter lock released and stops on Ctrl-C.
 #include "concrete_section_methods.hpp"
 #include "docs/justification.hpp"
 #include "prestress_args.hpp"
@@ -55,7 +55,8 @@ Ref justify(PyConcreteSection& self, Args& a) {
     const rc::JustifyOptions options = option_args.parse();
     std::optional<rc::PrestressInput> input;
     if (prestress.state()) input = rc::PrestressInput{*prestress.state(), reconciliation};
-    return to_py(without_gil([&] { return rc::justify_inner(self.value, set.value, options, input); }));
+    return to_py(interruptible_without_gil(
+        [&](Stop stop) { return rc::justify_inner(self.value, set.value, options, input, stop); }));
 }
 
 Ref justify_total_prestress(PyConcreteSection& self, Args& a) {
@@ -66,8 +67,9 @@ Ref justify_total_prestress(PyConcreteSection& self, Args& a) {
     const auto total = a.get<rc::PrestressAction>("total_prestress");
     const rc::Reconciliation reconciliation = reconciliation_arg(a);
     const rc::JustifyOptions options = OptionArgs::convert(a).parse();
-    return to_py(without_gil([&] {
-        return rc::justify_total_prestress(self.value, set.value, *prestress.state(), reconciliation, total, options);
+    return to_py(interruptible_without_gil([&](Stop stop) {
+        return rc::justify_total_prestress(self.value, set.value, *prestress.state(), reconciliation, total, options,
+                                           stop);
     }));
 }
 

@@ -74,7 +74,9 @@ Ref phase_sequence(PyConcreteSection& self, Args& a) {
     const rc::TimeDependent time_dependent = a.object<rc::TimeDependent>("time_dependent").value;
     const auto ages = a.get<std::vector<double>>("ages");
     const LossArgs rest = loss_args(a, time_dependent);
-    auto phases = unwrap(rc::losses::phase_sequence(self.value, *prestress.state(), rest.model, ages, rest.t0, rest.ts));
+    auto phases = unwrap(interruptible([&](Stop stop) {
+        return rc::losses::phase_sequence(self.value, *prestress.state(), rest.model, ages, rest.t0, rest.ts, stop);
+    }));
     std::vector<std::tuple<double, rc::PrestressState>> out;
     out.reserve(phases.size());
     for (rc::PhaseState& phase : phases) out.emplace_back(phase.age, std::move(phase.state));

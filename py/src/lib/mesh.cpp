@@ -21,7 +21,8 @@ Ref warping(MeshObj& self, Args& a) {
     auto borrowed = self.borrow.shared();
     const double nu = a.get<double>("poissons_ratio");
     const Mesh& mesh = self.value;
-    auto result = without_gil([&] { return fea::warping(mesh, Mesh::area_moments(mesh), nu); });
+    auto result =
+        interruptible_without_gil([&](Stop stop) { return fea::warping(mesh, Mesh::area_moments(mesh), nu, stop); });
     return to_py(std::move(result));
 }
 

@@ -76,8 +76,8 @@ Ref place_zone(PyConcreteSection& self, Args& a) {
     Object<ZoneSpec>& zone = a.object<ZoneSpec>("zone");
     auto zone_borrowed = zone.borrow.shared();
     const double area_required = a.get<double>("area_required");
-    Result<PlacementResult> placed =
-        without_gil([&] { return rc::ec2::place_zone(self.value, zone.value, area_required); });
+    Result<PlacementResult> placed = interruptible_without_gil(
+        [&](Stop stop) { return rc::ec2::place_zone(self.value, zone.value, area_required, stop); });
     return to_py(std::move(placed));
 }
 
@@ -85,7 +85,8 @@ Ref place_into(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.exclusive();
     const ZoneSpec& zone = a.object<ZoneSpec>("zone").value;
     const double area_required = a.get<double>("area_required");
-    return to_py(rc::ec2::place_into(self.value, zone, area_required));
+    return to_py(
+        interruptible([&](Stop stop) { return rc::ec2::place_into(self.value, zone, area_required, stop); }));
 }
 
 }  // namespace

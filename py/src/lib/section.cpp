@@ -1,5 +1,5 @@
 // The Python Section class: exact mesh-free properties and the finite-element analyses, which
-// run with the interpreter lock released.
+// run with the interpreter lock released and stop on Ctrl-C.
 #include "docs/section.hpp"
 #include "registry.hpp"
 
@@ -37,7 +37,7 @@ Ref eic(SectionObj& self, Args&) { return to_py(required_material(self.value.eic
 
 Ref analyze(SectionObj& self, Args& a) {
     const MeshOptions options = section::mesh_options(a.get<double>("mesh_size"));
-    auto solved = without_gil([&] { return Section::analyze(self.value, options); });
+    auto solved = interruptible_without_gil([&](Stop stop) { return Section::analyze(self.value, options, stop); });
     return to_py(std::move(solved));
 }
 
@@ -45,19 +45,21 @@ Ref analyze_adaptive(SectionObj& self, Args& a) {
     const double initial = a.get<double>("initial_mesh_size");
     const double target_rel = a.get<double>("target_rel");
     const auto max_iters = a.get<std::uint64_t>("max_iters");
-    auto solved = without_gil([&] { return Section::analyze_adaptive(self.value, initial, target_rel, max_iters); });
+    auto solved = interruptible_without_gil(
+        [&](Stop stop) { return Section::analyze_adaptive(self.value, initial, target_rel, max_iters, stop); });
     return to_py(std::move(solved));
 }
 
 Ref warping_regions(SectionObj& self, Args& a) {
     const MeshOptions options = section::mesh_options(a.get<double>("mesh_size"));
-    auto regions = without_gil([&] { return Section::warping_per_region(self.value, options); });
+    auto regions =
+        interruptible_without_gil([&](Stop stop) { return Section::warping_per_region(self.value, options, stop); });
     return to_py(std::move(regions));
 }
 
 Ref torsion_constant(SectionObj& self, Args& a) {
     const MeshOptions options = section::mesh_options(a.get<double>("mesh_size"));
-    auto total = without_gil([&] { return Section::torsion_constant(self.value, options); });
+    auto total = interruptible_without_gil([&](Stop stop) { return Section::torsion_constant(self.value, options, stop); });
     return to_py(std::move(total));
 }
 

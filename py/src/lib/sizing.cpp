@@ -1,7 +1,7 @@
 // The sizing methods of ConcreteSection (a single target, the zone sensitivity column, every
 // dimensionable zone against a list of targets) and their results SizingResult, SizingOptions
 // and ZoneSizingResult. The zone sizing runs with the interpreter lock released while the
-// section and the prestress state stay borrowed.
+// section and the prestress state stay borrowed, and stops on Ctrl-C.
 #include "concrete_section_methods.hpp"
 #include "docs/sizing.hpp"
 #include "prestress_args.hpp"
@@ -46,7 +46,8 @@ Ref size_reinforcement_zones(PyConcreteSection& self, Args& a) {
     reconciliation_arg(a);
     const SizingOptions options = given ? *given : SizingOptions::eurocode(self.value);
     const auto tendons = prestress.tendons();
-    return to_py(without_gil([&] { return rc::ec2::size_zones_inner(self.value, targets, options, tendons); }));
+    return to_py(interruptible_without_gil(
+        [&](Stop stop) { return rc::ec2::size_zones_inner(self.value, targets, options, tendons, nullptr, stop); }));
 }
 
 // ---- SizingOptions

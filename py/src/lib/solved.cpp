@@ -19,7 +19,7 @@ Ref plastic(SolvedObj& self, Args&) {
 Ref stress(SolvedObj& self, Args& a) {
     auto borrowed = self.borrow.shared();
     const stress::LoadCase load = load_case(a);
-    auto result = without_gil([&] { return SolvedSection::stress(self.value, load); });
+    auto result = interruptible_without_gil([&](Stop stop) { return SolvedSection::stress(self.value, load, stop); });
     return PyStressResult::build(unwrap(std::move(result)));
 }
 

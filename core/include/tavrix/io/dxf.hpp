@@ -13,6 +13,7 @@
 
 #include "tavrix/error.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/material/elastic.hpp"
 
 namespace tavrix {
@@ -104,8 +105,10 @@ enum class Form { Text, Binary, Dxb };
 Form detect_form(std::string_view bytes);
 
 // Reads a whole file held in memory, in any of the three forms. Errors are ImportFailed with
-// the detail "DXF load failed: <what the reader found>".
-Result<Drawing> parse(std::string_view bytes);
+// the detail "DXF load failed: <what the reader found>". The loading steps below fail with
+// Interrupted when their `stop` stops them (polled every thousand pairs, per entity, per
+// thousand spline points and per stitched piece).
+Result<Drawing> parse(std::string_view bytes, Stop stop = {});
 
 // Millimetres per drawing unit of an $INSUNITS code (1 for 0, Unitless, and out of range).
 double unit_factor(int insunits);
@@ -130,34 +133,36 @@ Result<std::vector<Point>> bulge_arc(std::uint64_t n, double x0, double y0, doub
 Result<std::vector<Point>> lwpolyline_points(const LwPolyline& lwpolyline, std::uint64_t n, Budget& budget);
 Result<std::vector<Point>> polyline_points(const Polyline& polyline, std::uint64_t n, Budget& budget);
 // Empty when the spline has too little data.
-Result<std::vector<Point>> spline_points(const Spline& spline, std::uint64_t n, Budget& budget);
+Result<std::vector<Point>> spline_points(const Spline& spline, std::uint64_t n, Budget& budget, Stop stop = {});
 
 // Every entity of the drawing tessellated, multiplied by `scale` (unless it is exactly 1)
 // and sorted into closed and open pieces; entities that yield nothing are left out.
 Result<LayeredLoops> to_pieces(const Drawing& drawing, double scale, std::uint64_t arc_segments,
-                               Budget budget = {});
+                               Budget budget = {}, Stop stop = {});
 
 // The file read whole by path (opened for reading only).
 Result<std::string> read_file(const std::string& path);
 
 // Reads the drawing at `path` into pieces in millimetres. Writes the Unitless warning to
 // standard error when the scale comes from an $INSUNITS of 0.
-Result<LayeredLoops> load_layered(const std::string& path, const DxfOptions& options);
+Result<LayeredLoops> load_layered(const std::string& path, const DxfOptions& options, Stop stop = {});
 
 // Stitches open pieces whose end points lie within `tol` (mm) into closed loops, each
 // without a repeated closing point, in the order they close. Pieces that never close are
-// dropped. Never fails.
-std::vector<std::vector<Point>> chain_open(std::vector<std::vector<Point>> pieces, double tol);
+// dropped. Never fails; when `stop` stops it (polled once per piece taken), the loops so far
+// come back and the caller reads `stop.stopped()`.
+std::vector<std::vector<Point>> chain_open(std::vector<std::vector<Point>> pieces, double tol, Stop stop = {});
 
 // The outlines that a geometry is built from: the pieces closed by themselves, in order, then
 // the loops chain_open stitches from the open pieces within `tol`; loops of fewer than 3
-// points are dropped.
+// points are dropped. Cut short as chain_open when `stop` stops it.
 std::vector<std::vector<Point>> outline_loops(std::vector<std::vector<Point>> closed,
-                                              std::vector<std::vector<Point>> open, double tol);
+                                              std::vector<std::vector<Point>> open, double tol, Stop stop = {});
 
 // The whole drawing as one Geometry: every closed piece and every stitched loop of every
-// layer, holes found by nesting.
-Result<Geometry> import_dxf(const std::string& path, const DxfOptions& options);
+// layer, holes found by nesting. Interrupted when `stop` stops the loading or the stitching;
+// the construction of the geometry runs to its end once begun.
+Result<Geometry> import_dxf(const std::string& path, const DxfOptions& options, Stop stop = {});
 
 }  // namespace io::dxf
 }  // namespace tavrix

@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "tavrix/error.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/mesh.hpp"
 
 namespace tavrix::io::gmsh {
@@ -23,8 +24,9 @@ namespace tavrix::io::gmsh {
 // Node id of the file -> index of the node in the mesh (the last definition of an id wins).
 using NodeIds = std::unordered_map<std::int64_t, std::uint64_t>;
 
-// The mesh of a whole .msh text. Failures are ImportFailed with the reader's detail.
-Result<Mesh> parse_gmsh(std::string_view text);
+// The mesh of a whole .msh text. Failures are ImportFailed with the reader's detail, and
+// Interrupted when `stop` stops the reading (polled every few hundred lines).
+Result<Mesh> parse_gmsh(std::string_view text, Stop stop = {});
 
 // The count line that follows a block header ("$Nodes" or "$Elements"), absent at the end of
 // the text: an unsigned decimal integer after trimming, or "missing/!count after <header>".
@@ -35,6 +37,6 @@ Result<std::uint64_t> look(std::string_view token, const NodeIds& id_map);
 
 // The file at `path`, opened for reading only and read whole as UTF-8 text, parsed by
 // parse_gmsh. A file that cannot be read fails with "Gmsh read failed: <reason>".
-Result<Mesh> import_gmsh(const std::string& path);
+Result<Mesh> import_gmsh(const std::string& path, Stop stop = {});
 
 }  // namespace tavrix::io::gmsh

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tavrix/error.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/rc/monomial.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/ultimate.hpp"
@@ -52,22 +53,24 @@ namespace curvature {
 // anything is allocated, then "target n is not a number" (no plane carries it); an axial
 // equilibrium that cannot be bracketed at some curvature (SingularWarpingSystem "axial
 // root-find: could not bracket the target force"), or the refusal of the section's steel
-// (ConcreteSection::check_steel), fails the whole curve.
+// (ConcreteSection::check_steel), fails the whole curve; Interrupted when `stop` stops it
+// (polled once per step).
 Result<MomentCurvature> moment_curvature_inner(const ConcreteSection& section, std::uint64_t steps,
                                                const UltimateResult& ultimate,
                                                std::optional<std::span<const ResolvedTendon>> tendons, double theta,
-                                               double n);
+                                               double n, Stop stop = {});
 
 // Ultimate bending at (theta, n) without tendons, then the curve without tendons (cracking
 // marker included). The count is refused before the ultimate solve; ultimate bending's errors
 // are returned unchanged.
 Result<MomentCurvature> moment_curvature(const ConcreteSection& section, std::uint64_t steps, double theta,
-                                         double n);
+                                         double n, Stop stop = {});
 
 // The same with the tendons of `prestress` resolved against the section, for the ultimate
 // solve and the curve alike; never a cracking marker.
 Result<MomentCurvature> moment_curvature_prestressed(const ConcreteSection& section, std::uint64_t steps,
-                                                     const PrestressState& prestress, double theta, double n);
+                                                     const PrestressState& prestress, double theta, double n,
+                                                     Stop stop = {});
 
 }  // namespace curvature
 }  // namespace tavrix::rc

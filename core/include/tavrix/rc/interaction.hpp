@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tavrix/error.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/rc/monomial.hpp"
 
 namespace tavrix::rc {
@@ -96,9 +97,11 @@ BiaxialDiagram assemble(double n, std::span<const DiagramPoint> points);
 //
 // Errors (UnsupportedOperation), before anything is allocated: "n_points <count> exceeds the
 // supported maximum 1000000" for an absurd count; "target n is not a number"; the refusal of
-// the section's steel (ConcreteSection::check_steel). Nothing else fails.
+// the section's steel (ConcreteSection::check_steel). Interrupted when `stop` stops it (polled
+// once per orientation). Nothing else fails.
 Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64_t n_points,
-                                     std::optional<std::span<const ResolvedTendon>> tendons, double n);
+                                     std::optional<std::span<const ResolvedTendon>> tendons, double n,
+                                     Stop stop = {});
 
 }  // namespace interaction
 }  // namespace tavrix::rc

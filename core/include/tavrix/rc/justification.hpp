@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tavrix/error.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/rc/combination.hpp"
 #include "tavrix/rc/ec2/params.hpp"
 #include "tavrix/rc/interaction.hpp"
@@ -85,8 +86,11 @@ struct JustificationResult {
 // <count> exceeds the supported maximum 1000000", met at the first ULS combination: a set
 // without one never fails on it), unchanged; nothing is returned for the other combinations. The diagrams are built a bounded
 // batch at a time, so the memory held does not grow with the number of combinations.
+// Interrupted when `stop` stops it (polled after the combination, then once per diagram point
+// and per verdict).
 Result<JustificationResult> justify_inner(const ConcreteSection& section, const Sollicitation& sollicitation,
-                                          const JustifyOptions& options, const std::optional<PrestressInput>& prestress);
+                                          const JustifyOptions& options, const std::optional<PrestressInput>& prestress,
+                                          Stop stop = {});
 
 // The total-prestress mode: the state resolved with its own xi_1, its isostatic action, the
 // hyperstatic remainder total - isostatic, and the justification of a copy of the set to which
@@ -96,6 +100,7 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
 // resolved; then the errors of justify_inner.
 Result<std::pair<JustificationResult, PrestressDecomposition>> justify_total_prestress(
     const ConcreteSection& section, const Sollicitation& sollicitation, const PrestressState& state,
-    const Reconciliation& reconciliation, const PrestressAction& total, const JustifyOptions& options);
+    const Reconciliation& reconciliation, const PrestressAction& total, const JustifyOptions& options,
+    Stop stop = {});
 
 }  // namespace tavrix::rc

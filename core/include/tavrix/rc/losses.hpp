@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tavrix/error.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
 #include "tavrix/rc/time.hpp"
@@ -106,9 +107,10 @@ Result<PrestressState> after_losses(const ConcreteSection& section, const Prestr
 
 // after_losses at each age in the given order, always from `prestress` (phases do not
 // accumulate); the first error aborts the sequence. No ages, no phases (and no error).
+// Interrupted when `stop` stops it (polled once per age).
 Result<std::vector<PhaseState>> phase_sequence(const ConcreteSection& section, const PrestressState& prestress,
                                                const LossModel& model, std::span<const double> ages, double t0,
-                                               double ts);
+                                               double ts, Stop stop = {});
 
 }  // namespace losses
 }  // namespace tavrix::rc

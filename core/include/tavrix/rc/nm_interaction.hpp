@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "tavrix/error.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/rc/monomial.hpp"
 
 namespace tavrix::rc {
@@ -68,10 +69,10 @@ Result<MomentInteraction> sorted_diagram(std::vector<NmPoint> points);
 // Errors: UnsupportedOperation "n_points <count> exceeds the supported maximum 1000000", then
 // the refusal of the section's steel (ConcreteSection::check_steel), both before anything is
 // allocated; the NaN-force error of `sorted_diagram` (a NaN orientation or contour
-// coordinate, for instance).
+// coordinate, for instance); Interrupted when `stop` stops the sweep (polled once per point).
 Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& section, std::uint64_t n_points,
                                                    std::optional<std::span<const ResolvedTendon>> tendons,
-                                                   double theta);
+                                                   double theta, Stop stop = {});
 
 // The bounded-strain diagram of max(n_points, 8) levels from the least compressed contour
 // vertex to a quarter of the depth beyond the most compressed one; a level whose curvature is
@@ -82,7 +83,7 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
 // Errors: as `moment_interaction_inner`; a level that is not a number (a NaN orientation, a
 // contour without a finite vertex) counts as a point whose force is not a number.
 Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& section, std::uint64_t n_points,
-                                                     double theta);
+                                                     double theta, Stop stop = {});
 
 }  // namespace interaction
 }  // namespace tavrix::rc

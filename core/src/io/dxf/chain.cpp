@@ -15,10 +15,11 @@ bool meet(Point a, Point b, double tol) { return planar::distance(a, b) <= tol; 
 
 }  // namespace
 
-std::vector<Piece> chain_open(std::vector<Piece> pieces, double tol) {
+std::vector<Piece> chain_open(std::vector<Piece> pieces, double tol, Stop stop) {
     std::erase_if(pieces, [](const Piece& p) { return p.size() < 2; });
     std::vector<Piece> loops;
     while (!pieces.empty()) {
+        if (stop.requested()) return loops;
         Piece chain = std::move(pieces.back());
         pieces.pop_back();
         bool reversed = false;  // whether the chain has turned to grow from its other end
@@ -33,6 +34,7 @@ std::vector<Piece> chain_open(std::vector<Piece> pieces, double tol) {
                 return meet(p.front(), end, tol) || meet(p.back(), end, tol);
             });
             if (next != pieces.end()) {
+                if (stop.requested()) return loops;
                 Piece piece = std::move(*next);
                 pieces.erase(next);
                 if (!meet(piece.front(), end, tol)) std::reverse(piece.begin(), piece.end());
@@ -47,9 +49,9 @@ std::vector<Piece> chain_open(std::vector<Piece> pieces, double tol) {
     return loops;
 }
 
-std::vector<Piece> outline_loops(std::vector<Piece> closed, std::vector<Piece> open, double tol) {
+std::vector<Piece> outline_loops(std::vector<Piece> closed, std::vector<Piece> open, double tol, Stop stop) {
     std::vector<Piece> loops = std::move(closed);
-    for (Piece& loop : chain_open(std::move(open), tol)) loops.push_back(std::move(loop));
+    for (Piece& loop : chain_open(std::move(open), tol, stop)) loops.push_back(std::move(loop));
     std::erase_if(loops, [](const Piece& loop) { return loop.size() < 3; });
     return loops;
 }

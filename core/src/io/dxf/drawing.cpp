@@ -265,11 +265,13 @@ private:
 };
 
 template <class Source>
-Result<Drawing> walk(Source source) {
+Result<Drawing> walk(Source source, Stop stop) {
     Walker walker;
     Pair p;
     bool any = false;
+    std::uint64_t count = 0;
     while (!walker.done()) {
+        if (++count % kPollEvery == 0 && stop.requested()) return interrupted();
         auto more = source.next(p);
         if (!more) return std::unexpected(more.error());
         if (!*more) break;
@@ -289,13 +291,13 @@ Form detect_form(std::string_view bytes) {
     return Form::Text;
 }
 
-Result<Drawing> parse(std::string_view bytes) {
+Result<Drawing> parse(std::string_view bytes, Stop stop) {
     switch (detect_form(bytes)) {
-        case Form::Binary: return detail::walk(detail::BinarySource(bytes));
-        case Form::Dxb: return detail::parse_dxb(bytes);
+        case Form::Binary: return detail::walk(detail::BinarySource(bytes), stop);
+        case Form::Dxb: return detail::parse_dxb(bytes, stop);
         case Form::Text: break;
     }
-    return detail::walk(detail::TextSource(bytes));
+    return detail::walk(detail::TextSource(bytes), stop);
 }
 
 }  // namespace tavrix::io::dxf

@@ -59,8 +59,10 @@ class DxbReader {
 public:
     explicit DxbReader(std::string_view bytes) : data_(bytes), pos_(kDxbSentinel.size()) {}
 
-    Result<Drawing> run() {
+    Result<Drawing> run(Stop stop) {
+        std::uint64_t count = 0;
         while (pos_ < data_.size()) {
+            if (++count % kPollEvery == 0 && stop.requested()) return interrupted();
             const std::size_t start = pos_;
             const auto type = static_cast<unsigned char>(data_[pos_++]);
             if (type == 0) break;
@@ -178,6 +180,6 @@ private:
 
 }  // namespace
 
-Result<Drawing> parse_dxb(std::string_view bytes) { return DxbReader(bytes).run(); }
+Result<Drawing> parse_dxb(std::string_view bytes, Stop stop) { return DxbReader(bytes).run(stop); }
 
 }  // namespace tavrix::io::dxf::detail

@@ -18,30 +18,31 @@ Result<std::string> read_file(const std::string& path) {
     return std::move(*bytes);
 }
 
-Result<LayeredLoops> load_layered(const std::string& path, const DxfOptions& options) {
+Result<LayeredLoops> load_layered(const std::string& path, const DxfOptions& options, Stop stop) {
     auto bytes = read_file(path);
     if (!bytes) return std::unexpected(bytes.error());
-    auto drawing = parse(*bytes);
+    auto drawing = parse(*bytes, stop);
     if (!drawing) return std::unexpected(drawing.error());
     const double scale = options.unit_scale ? *options.unit_scale : unit_factor(drawing->insunits);
-    auto pieces = to_pieces(*drawing, scale, options.arc_segments);
+    auto pieces = to_pieces(*drawing, scale, options.arc_segments, {}, stop);
     // Written once the load has succeeded: a failed load writes nothing.
     if (pieces && !options.unit_scale && drawing->insunits == 0) std::fputs(kUnitlessWarning, stderr);
     return pieces;
 }
 
-Result<Geometry> import_dxf(const std::string& path, const DxfOptions& options) {
-    auto loaded = load_layered(path, options);
+Result<Geometry> import_dxf(const std::string& path, const DxfOptions& options, Stop stop) {
+    auto loaded = load_layered(path, options, stop);
     if (!loaded) return std::unexpected(loaded.error());
     std::vector<std::vector<Point>> closed, open;
     for (LayerPiece& piece : loaded->closed) closed.push_back(std::move(piece.points));
     for (LayerPiece& piece : loaded->open) open.push_back(std::move(piece.points));
-    const auto loops = outline_loops(std::move(closed), std::move(open), options.merge_tol);
+    const auto loops = outline_loops(std::move(closed), std::move(open), options.merge_tol, stop);
+    if (stop.stopped()) return interrupted();
     if (loops.empty()) {
         return fail(ErrorKind::ImportFailed,
                     "no closed loops found in DXF (need closed polylines, circles, or stitchable arcs/lines)");
     }
-    return Geometry::from_polygons(loops);
+    return Geometry::from_polygons(loops, stop);
 }
 
 }  // namespace tavrix::io::dxf

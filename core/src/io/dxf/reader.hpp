@@ -92,6 +92,9 @@ struct TextEncoding {
 std::string decode_text(std::string_view raw, TextEncoding encoding);
 
 // The DXB form (its own record layout; see dxb.cpp).
-Result<Drawing> parse_dxb(std::string_view bytes);
+Result<Drawing> parse_dxb(std::string_view bytes, Stop stop);
+
+// Pairs or records read between two polls of the caller's Stop.
+inline constexpr std::uint64_t kPollEvery = 1024;
 
 }  // namespace tavrix::io::dxf::detail

@@ -154,7 +154,7 @@ Result<std::vector<Point>> polyline_points(const Polyline& polyline, std::uint64
     return vertex_points(polyline.vertices, (polyline.flags & 1) != 0, n, budget);
 }
 
-Result<std::vector<Point>> spline_points(const Spline& spline, std::uint64_t n, Budget& budget) {
+Result<std::vector<Point>> spline_points(const Spline& spline, std::uint64_t n, Budget& budget, Stop stop) {
     const std::vector<Point>& cps = spline.control_points;
     const std::vector<double>& u = spline.knots;
     const std::size_t ncp = cps.size();
@@ -193,6 +193,7 @@ Result<std::vector<Point>> spline_points(const Spline& spline, std::uint64_t n, 
     out.reserve(count + 1);
     std::vector<Point> d(p + 1);
     for (std::size_t i = 0; i <= count; ++i) {
+        if (i % detail::kPollEvery == 0 && stop.requested()) return interrupted();
         double t = static_cast<double>(i) * (t1 - t0) / static_cast<double>(count) + t0;
         if (t > t1) t = t1;
         const auto below = std::partition_point(running.begin(), running.end(), [t](double m) { return m <= t; });
@@ -211,10 +212,12 @@ Result<std::vector<Point>> spline_points(const Spline& spline, std::uint64_t n, 
     return out;
 }
 
-Result<LayeredLoops> to_pieces(const Drawing& drawing, double scale, std::uint64_t arc_segments, Budget budget) {
+Result<LayeredLoops> to_pieces(const Drawing& drawing, double scale, std::uint64_t arc_segments, Budget budget,
+                               Stop stop) {
     const std::uint64_t n = arc_segments;
     LayeredLoops loops;
     for (const Entity& entity : drawing.entities) {
+        if (stop.requested()) return interrupted();
         bool closed = false;
         Result<std::vector<Point>> points = std::visit(
             [&](const auto& shape) -> Result<std::vector<Point>> {
@@ -235,7 +238,7 @@ Result<LayeredLoops> to_pieces(const Drawing& drawing, double scale, std::uint64
                     closed = (shape.flags & 1) != 0;
                     return polyline_points(shape, n, budget);
                 } else {
-                    return spline_points(shape, n, budget);
+                    return spline_points(shape, n, budget, stop);
                 }
             },
             entity.shape);

@@ -88,8 +88,11 @@ struct Reader {
     Result<void> mesh_format(Lines& lines);
     Result<void> node(std::string_view line);
     Result<void> element(std::string_view line);
-    Result<Mesh> finish();
+    Result<Mesh> finish(Stop stop);
 };
+
+// Lines read between two polls of the caller's Stop.
+constexpr std::uint64_t kPollEvery = 256;
 
 Result<void> Reader::mesh_format(Lines& lines) {
     const auto line = lines.next();
@@ -111,11 +114,12 @@ Result<void> Reader::mesh_format(Lines& lines) {
 
 // The count line after `header`, then exactly that many lines, each handed to `read`.
 template <class ReadLine>
-Result<void> counted_block(Lines& lines, std::string_view header, ReadLine read) {
+Result<void> counted_block(Lines& lines, std::string_view header, Stop stop, ReadLine read) {
     const auto count = parse_count(lines.next(), header);
     if (!count) return std::unexpected(count.error());
     // The count only bounds the loop: nothing is reserved before the lines are there.
     for (std::uint64_t k = 0; k < *count; ++k) {
+        if (k % kPollEvery == 0 && stop.requested()) return interrupted();
         const auto line = lines.next();
         if (!line) return import_error(fill("truncated {} block", header));
         if (auto done = read(*line); !done) return done;
@@ -165,7 +169,7 @@ Result<void> Reader::element(std::string_view line) {
     return {};
 }
 
-Result<Mesh> Reader::finish() {
+Result<Mesh> Reader::finish(Stop stop) {
     if (!t3.empty() && !t6.empty()) {
         return import_error("mixed T3 and T6 elements in one mesh are unsupported; use a single element order");
     }
@@ -181,8 +185,9 @@ Result<Mesh> Reader::finish() {
         regions.push_back(static_cast<std::uint64_t>(std::lower_bound(distinct.begin(), distinct.end(), tag) -
                                                      distinct.begin()));
     }
-    if (!t3.empty()) return Mesh::from_t3(std::move(nodes), t3, std::move(regions));
-    return Mesh::from_tri6(std::move(nodes), std::move(t6), std::move(regions));
+    if (stop.requested()) return interrupted();
+    if (!t3.empty()) return Mesh::from_t3(std::move(nodes), t3, std::move(regions), stop);
+    return Mesh::from_tri6(std::move(nodes), std::move(t6), std::move(regions), stop);
 }
 
 std::unexpected<TavrixError> read_error(std::string_view what) {
@@ -205,25 +210,30 @@ Result<std::uint64_t> look(std::string_view token, const NodeIds& id_map) {
     return found->second;
 }
 
-Result<Mesh> parse_gmsh(std::string_view text) {
+Result<Mesh> parse_gmsh(std::string_view text, Stop stop) {
     Reader reader;
     Lines lines(text);
+    std::uint64_t count = 0;
     while (const auto line = lines.next()) {
+        if (++count % kPollEvery == 0 && stop.requested()) return interrupted();
         const std::string_view header = trim_unicode(*line);
         Result<void> block;
         if (header == "$MeshFormat") block = reader.mesh_format(lines);
-        else if (header == "$Nodes") block = counted_block(lines, header, [&](auto l) { return reader.node(l); });
-        else if (header == "$Elements") block = counted_block(lines, header, [&](auto l) { return reader.element(l); });
+        else if (header == "$Nodes")
+            block = counted_block(lines, header, stop, [&](auto l) { return reader.node(l); });
+        else if (header == "$Elements")
+            block = counted_block(lines, header, stop, [&](auto l) { return reader.element(l); });
         if (!block) return std::unexpected(block.error());
     }
-    return reader.finish();
+    return reader.finish(stop);
 }
 
-Result<Mesh> import_gmsh(const std::string& path) {
+Result<Mesh> import_gmsh(const std::string& path, Stop stop) {
     auto text = detail::read_whole_file(path);
     if (!text) return read_error(text.error());
+    if (stop.requested()) return interrupted();
     if (!detail::valid_utf8(*text)) return read_error("stream did not contain valid UTF-8");
-    return parse_gmsh(*text);
+    return parse_gmsh(*text, stop);
 }
 
 }  // namespace tavrix::io::gmsh

@@ -146,7 +146,8 @@ Result<EffortVerdict> sls_verdict(const ConcreteSection& s, const Job& job, cons
 }  // namespace
 
 Result<JustificationResult> justify_inner(const ConcreteSection& section, const Sollicitation& sollicitation,
-                                          const JustifyOptions& options, const std::optional<PrestressInput>& prestress) {
+                                          const JustifyOptions& options, const std::optional<PrestressInput>& prestress,
+                                          Stop stop) {
     // A combination that is not a number would be measured against a diagram at another axial
     // force, or fail only its equilibrium: an action with such an effort, and steel no analysis
     // can integrate, are refused before anything is combined.
@@ -157,6 +158,7 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
     if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
     auto combined = sollicitation.combine();
     if (!combined) return std::unexpected(std::move(combined.error()));
+    if (stop.requested()) return interrupted();
     const std::vector<CombinedAction>& combos = *combined;
 
     // An absurd diagram size is refused where a serial run would first build a diagram: at the
@@ -201,11 +203,12 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
         for (std::size_t i = first_uls; i < jobs.size(); ++i) slots[i] = std::unexpected(diagram_size.error());
 
     // Every verdict lands in its own slot; the slots are read back in combination order, as a
-    // serial run would produce them.
+    // serial run would produce them. Each loop of the pool polls `stop` once per item and leaves
+    // the rest undone once it stops; the call then returns Interrupted, whatever the slots hold.
     const auto judge = [&](std::span<const std::size_t> which, std::span<const BiaxialDiagram> diagrams,
                            std::span<const Tendons> tendons, std::size_t first_key) {
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, which.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
-            for (std::size_t w = r.begin(); w != r.end(); ++w) {
+            for (std::size_t w = r.begin(); w != r.end() && !stop.requested(); ++w) {
                 const Job& job = jobs[which[w]];
                 if (const Sls* sls = std::get_if<Sls>(&job.combination->limit_state))
                     slots[which[w]] = sls_verdict(section, job, *sls, options);
@@ -237,7 +240,7 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
         std::vector<interaction::DiagramPoint> points((k1 - k0) * count);
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, points.size()), [&](const tbb::blocked_range<std::size_t>& r) {
             monomial::Workspace ws;
-            for (std::size_t p = r.begin(); p != r.end(); ++p) {
+            for (std::size_t p = r.begin(); p != r.end() && !stop.requested(); ++p) {
                 const std::size_t k = p / count;
                 points[p] = interaction::diagram_point(section, span_of(tendons[k]), jobs[users[k0 + k].front()].target[0],
                                                        p % count, count, ws);
@@ -253,8 +256,10 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
         for (std::size_t k = k0; k < k1; ++k) which.insert(which.end(), users[k].begin(), users[k].end());
         judge(which, diagrams, tendons, k0);
         which.clear();
+        if (stop.stopped()) return interrupted();
     }
     if (!which.empty()) judge(which, {}, {}, 0);  // service combinations only
+    if (stop.stopped()) return interrupted();
 
     JustificationResult report;
     report.section = sollicitation.section;
@@ -277,7 +282,7 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
 
 Result<std::pair<JustificationResult, PrestressDecomposition>> justify_total_prestress(
     const ConcreteSection& section, const Sollicitation& sollicitation, const PrestressState& state,
-    const Reconciliation& reconciliation, const PrestressAction& total, const JustifyOptions& options) {
+    const Reconciliation& reconciliation, const PrestressAction& total, const JustifyOptions& options, Stop stop) {
     if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
     const std::vector<ResolvedTendon> resolved = resolve(section, state);
     const PrestressDecomposition split = decompose_total_prestress(section, resolved, total);
@@ -304,7 +309,7 @@ Result<std::pair<JustificationResult, PrestressDecomposition>> justify_total_pre
             with_hyper.actions.push_back(std::move(p));
         }
     }
-    auto report = justify_inner(section, with_hyper, options, PrestressInput{state, reconciliation});
+    auto report = justify_inner(section, with_hyper, options, PrestressInput{state, reconciliation}, stop);
     if (!report) return std::unexpected(std::move(report.error()));
     return std::pair{std::move(*report), split};
 }

@@ -78,7 +78,7 @@ Result<void> check_steps(std::uint64_t steps) { return check_user_count("steps",
 Result<MomentCurvature> moment_curvature_inner(const ConcreteSection& section, std::uint64_t steps,
                                                const UltimateResult& ultimate,
                                                std::optional<std::span<const ResolvedTendon>> tendons, double theta,
-                                               double n) {
+                                               double n, Stop stop) {
     if (auto ok = check_steps(steps); !ok) return std::unexpected(std::move(ok.error()));
     // No plane carries an axial force that is not a number: the axial search would stop at the
     // end of its bracket and draw a curve of finite, meaningless moments.
@@ -96,6 +96,7 @@ Result<MomentCurvature> moment_curvature_inner(const ConcreteSection& section, s
     ratios.reserve(count + 1);
     monomial::Workspace ws;
     for (std::size_t i = 0; i <= count; ++i) {
+        if (stop.requested()) return interrupted();
         const double kappa = (static_cast<double>(i) * curve.kappa_ult) / static_cast<double>(count);
         // The ultimate plane's direction: the side (-sin theta, cos theta) compressed.
         const double chi_x = kappa * s, chi_y = -kappa * c;
@@ -113,15 +114,16 @@ Result<MomentCurvature> moment_curvature_inner(const ConcreteSection& section, s
 }
 
 Result<MomentCurvature> moment_curvature(const ConcreteSection& section, std::uint64_t steps, double theta,
-                                         double n) {
+                                         double n, Stop stop) {
     if (auto ok = check_steps(steps); !ok) return std::unexpected(std::move(ok.error()));
     const auto ultimate = ultimate::ultimate_bending_inner(section, std::nullopt, theta, n);
     if (!ultimate) return std::unexpected(ultimate.error());
-    return moment_curvature_inner(section, steps, *ultimate, std::nullopt, theta, n);
+    return moment_curvature_inner(section, steps, *ultimate, std::nullopt, theta, n, stop);
 }
 
 Result<MomentCurvature> moment_curvature_prestressed(const ConcreteSection& section, std::uint64_t steps,
-                                                     const PrestressState& prestress, double theta, double n) {
+                                                     const PrestressState& prestress, double theta, double n,
+                                                     Stop stop) {
     if (auto ok = check_steps(steps); !ok) return std::unexpected(std::move(ok.error()));
     // The resolution is a pure function of the section and the state: one serves the ultimate
     // solve and the curve.
@@ -129,7 +131,7 @@ Result<MomentCurvature> moment_curvature_prestressed(const ConcreteSection& sect
     const std::span<const ResolvedTendon> tendons(resolved);
     const auto ultimate = ultimate::ultimate_bending_inner(section, tendons, theta, n);
     if (!ultimate) return std::unexpected(ultimate.error());
-    return moment_curvature_inner(section, steps, *ultimate, tendons, theta, n);
+    return moment_curvature_inner(section, steps, *ultimate, tendons, theta, n, stop);
 }
 
 }  // namespace curvature

@@ -169,7 +169,7 @@ BiaxialDiagram assemble(double n, std::span<const DiagramPoint> points) {
 }
 
 Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64_t n_points,
-                                     std::optional<std::span<const ResolvedTendon>> tendons, double n) {
+                                     std::optional<std::span<const ResolvedTendon>> tendons, double n, Stop stop) {
     if (auto ok = check_user_count("n_points", n_points); !ok) return std::unexpected(std::move(ok.error()));
     // Every orientation would fail alike and be left out: refused once, before the sweep.
     if (auto ok = check_axial(n); !ok) return std::unexpected(std::move(ok.error()));
@@ -180,8 +180,10 @@ Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64
     std::vector<DiagramPoint> slots(count);
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
         monomial::Workspace ws;
-        for (std::size_t k = r.begin(); k != r.end(); ++k) slots[k] = diagram_point(section, tendons, n, k, count, ws);
+        for (std::size_t k = r.begin(); k != r.end() && !stop.requested(); ++k)
+            slots[k] = diagram_point(section, tendons, n, k, count, ws);
     });
+    if (stop.stopped()) return interrupted();
     return assemble(n, slots);
 }
 

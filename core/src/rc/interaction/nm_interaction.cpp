@@ -90,12 +90,14 @@ Result<SweepSetup> sweep_setup(const ConcreteSection& section, std::uint64_t n_p
 
 // Runs point(k, ws) for every k in [0, count) on the pool, each task with its own integration
 // workspace; the caller stores point k in slot k, so the order never depends on the split.
+// False when `stop` cut the sweep short.
 template <class PointFn>
-void sweep(std::size_t count, PointFn&& point) {
+bool sweep(std::size_t count, Stop stop, PointFn&& point) {
     tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count, kGrain), [&](const tbb::blocked_range<std::size_t>& r) {
         monomial::Workspace ws;
-        for (std::size_t k = r.begin(); k != r.end(); ++k) point(k, ws);
+        for (std::size_t k = r.begin(); k != r.end() && !stop.requested(); ++k) point(k, ws);
     });
+    return !stop.stopped();
 }
 
 // The uniform strain of the plastic diagram's tension point, or nothing.
@@ -139,14 +141,14 @@ Result<MomentInteraction> sorted_diagram(std::vector<NmPoint> points) {
 
 Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& section, std::uint64_t n_points,
                                                    std::optional<std::span<const ResolvedTendon>> tendons,
-                                                   double theta) {
+                                                   double theta, Stop stop) {
     const auto set = sweep_setup(section, n_points, theta);
     if (!set) return std::unexpected(set.error());
     const auto [count, s, c, ext, h, strains] = *set;
     const auto [eps_c, eps_cu] = strains;
 
     std::vector<NmPoint> points(count);
-    sweep(count, [&](std::size_t k, monomial::Workspace& ws) {
+    const bool swept = sweep(count, stop, [&](std::size_t k, monomial::Workspace& ws) {
         // Depths in geometric progression from 0.02 h (exp(-ln 50)) to h.
         const double x = h * std::exp(-3.912023005428146 *
                                       (1.0 - static_cast<double>(k) / static_cast<double>(count - 1)));
@@ -156,6 +158,7 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
         const SectionResponse r = monomial::integrate_prestressed(section, plane, tendons, ws);
         points[k] = {r.n, std::hypot(r.m_y, r.m_x)};
     });
+    if (!swept) return interrupted();
 
     monomial::Workspace ws;
     const auto uniform = [&](double eps) {
@@ -167,7 +170,7 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
 }
 
 Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& section, std::uint64_t n_points,
-                                                     double theta) {
+                                                     double theta, Stop stop) {
     const auto set = sweep_setup(section, n_points, theta);
     if (!set) return std::unexpected(set.error());
     const auto [count, s, c, ext, h, strains] = *set;
@@ -190,7 +193,7 @@ Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& sect
 
     const double l_max = ext.top + 0.25 * h;
     std::vector<std::optional<NmPoint>> slots(count);
-    sweep(count, [&](std::size_t k, monomial::Workspace& ws) {
+    const bool swept = sweep(count, stop, [&](std::size_t k, monomial::Workspace& ws) {
         const double level = static_cast<double>(k) * (l_max - ext.bot) / static_cast<double>(count - 1) + ext.bot;
         // A level that is not a number (an orientation or a contour that is not) is no unbounded
         // level to pass over: its point is not a number either, which the diagram reports.
@@ -210,6 +213,7 @@ Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& sect
         const StrainPlane plane{level * o, o * s, -o * c};
         slots[k] = point_of(monomial::integrate(section, plane, ws));
     });
+    if (!swept) return interrupted();
 
     std::vector<NmPoint> points;
     points.reserve(count + 2);

@@ -173,15 +173,17 @@ Result<PrestressState> after_losses(const ConcreteSection& section, const Prestr
 
 Result<std::vector<PhaseState>> phase_sequence(const ConcreteSection& section, const PrestressState& prestress,
                                                const LossModel& model, std::span<const double> ages, double t0,
-                                               double ts) {
+                                               double ts, Stop stop) {
     std::vector<PhaseState> out;
     if (ages.empty()) return out;
     // The stress readings do not depend on the age: read once, then one set of losses per age.
     auto readings = read(section, prestress, model.sustained);
     if (!readings) return std::unexpected(std::move(readings.error()));
     out.reserve(ages.size());
-    for (const double age : ages)
+    for (const double age : ages) {
+        if (stop.requested()) return interrupted();
         out.push_back({state_after(prestress, per_tendon(section, prestress, model, *readings, age, t0, ts)), age});
+    }
     return out;
 }
 

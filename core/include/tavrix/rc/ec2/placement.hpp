@@ -14,6 +14,7 @@
 
 #include "tavrix/error.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/material/steel.hpp"
 #include "tavrix/rc/ec2/placement_rules.hpp"
 #include "tavrix/rc/section.hpp"
@@ -77,13 +78,16 @@ struct PlacementSegment {
 // escalation over diameters (and layers) until one fits. The faces of the outer contour are
 // classified by their true outward normal whatever the contour's orientation, and bars are set
 // on the inward side of each face. A diameter whose bar lines or layers would not lie at finite
-// coordinates (a cover, link or layer pitch that is not finite) is not used.
-Result<PlacementResult> place_zone(const ConcreteSection& section, const ZoneSpec& zone, double area_required);
+// coordinates (a cover, link or layer pitch that is not finite) is not used. Interrupted when
+// `stop` stops the escalation (polled once per diameter).
+Result<PlacementResult> place_zone(const ConcreteSection& section, const ZoneSpec& zone, double area_required,
+                                   Stop stop = {});
 
 // `place_zone`, then one unconfined bar per position appended to the section (a copy of the
 // zone's steel, the area n_b pi phi^2 / 4 of the whole bundle at its centre), layout by layout.
-// The section is unchanged on error; its zones are never changed.
-Result<PlacementResult> place_into(ConcreteSection& section, const ZoneSpec& zone, double area_required);
+// The section is unchanged on error (an interruption included); its zones are never changed.
+Result<PlacementResult> place_into(ConcreteSection& section, const ZoneSpec& zone, double area_required,
+                                   Stop stop = {});
 
 // Distributes n positions of diameter phi over the segments (of capacities `capacities`, one
 // per segment) and `layers` layers, layer j shifted inward by j max(layer_pitch, s_c + phi_eq).

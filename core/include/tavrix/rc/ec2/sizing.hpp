@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tavrix/error.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/rc/monomial.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
@@ -179,12 +180,12 @@ void apply_zone_areas(std::vector<Bar>& bars, std::span<const ReinfZone* const> 
 // Newton iteration on its strain plane, scaled by N_s = max(|area| f_cd, 1) and
 // M_s = max(length N_s, 1), starting from `warm` (one plane per target, each replaced by its
 // accepted plane as soon as that target is done). Nothing when a target's scaled residual
-// stays above 1e-4.
+// stays above 1e-4, or when `stop` stops it (polled once per target).
 std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& section,
                                                         std::span<const SizingTarget> targets,
                                                         std::span<StrainPlane> warm, double area, double length,
                                                         std::optional<std::span<const ResolvedTendon>> tendons,
-                                                        ZoneSizingStats* stats = nullptr);
+                                                        ZoneSizingStats* stats = nullptr, Stop stop = {});
 
 // The least total area of the chosen zones that develops every target with the strain of every
 // control point inside [eps_min, eps_max]: a feasible start (the zone areas doubled until
@@ -204,10 +205,11 @@ std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& s
 // capacity" after 31 failed equilibria; "size_reinforcement_zones: re-equilibration failed at
 // the accepted areas"; "section non-dimensionnable: no reinforcement keeps the strains within
 // limits" when a programme has no solution. The dense solver's singular error when a
-// regularised tangent is singular.
+// regularised tangent is singular. Interrupted when `stop` stops it (polled once per target of
+// every equilibrium and sensitivity pass).
 Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::span<const SizingTarget> targets,
                                           const SizingOptions& options,
                                           std::optional<std::span<const ResolvedTendon>> tendons,
-                                          ZoneSizingStats* stats = nullptr);
+                                          ZoneSizingStats* stats = nullptr, Stop stop = {});
 
 }  // namespace tavrix::rc::ec2

@@ -110,7 +110,7 @@ std::vector<PlacementFace> select_faces(const ConcreteSection& section, const Zo
 }
 
 Result<PlacementResult> place_peripheral(const ConcreteSection& section, const ZoneSpec& zone, double target,
-                                         std::uint64_t n_b) {
+                                         std::uint64_t n_b, Stop stop) {
     const std::vector<Point>& outer = section.outer;
     const Point c = centroid(outer);
     Result<std::vector<double>> catalogue = admissible_catalogue(zone);
@@ -128,6 +128,7 @@ Result<PlacementResult> place_peripheral(const ConcreteSection& section, const Z
     std::vector<double> edge_length(m);
     std::vector<double> cumulative(m + 1, 0.0);  // arc length at the start of each edge, and the total
     for (std::size_t idx = 0; idx < catalogue->size(); ++idx) {
+        if (stop.requested()) return interrupted();
         const double phi = (*catalogue)[idx];
         const double phi_eq = phi * std::sqrt(static_cast<double>(n_b));
         const double v = phi / 2.0 + zone.rules.cover + zone.rules.link_dia;
@@ -172,7 +173,7 @@ Result<PlacementResult> place_peripheral(const ConcreteSection& section, const Z
 }
 
 Result<PlacementResult> place_on_faces(const ConcreteSection& section, const ZoneSpec& zone, double target,
-                                       double area_required, const AreaLimits& limits, std::uint64_t n_b) {
+                                       double area_required, const AreaLimits& limits, std::uint64_t n_b, Stop stop) {
     const std::vector<PlacementFace> faces = select_faces(section, zone);
     if (faces.empty()) return refuse("no face matches the requested disposition (check the disposition / wall mode)");
     Result<std::vector<double>> catalogue = admissible_catalogue(zone);
@@ -182,6 +183,7 @@ Result<PlacementResult> place_on_faces(const ConcreteSection& section, const Zon
     std::vector<PlacementSegment> segments(faces.size());
     std::vector<double> capacities(faces.size());
     for (std::size_t idx = 0; idx < catalogue->size(); ++idx) {
+        if (stop.requested()) return interrupted();
         const double phi = (*catalogue)[idx];
         const double phi_eq = phi * std::sqrt(static_cast<double>(n_b));
         const double v = phi / 2.0 + zone.rules.cover + zone.rules.link_dia;
@@ -346,7 +348,8 @@ Result<std::vector<BarLayout>> emit_layers(std::span<const PlacementSegment> seg
     return out;
 }
 
-Result<PlacementResult> place_zone(const ConcreteSection& section, const ZoneSpec& zone, double area_required) {
+Result<PlacementResult> place_zone(const ConcreteSection& section, const ZoneSpec& zone, double area_required,
+                                   Stop stop) {
     if (zone.bundle > 4) {
         return refuse(fill("GROUPE ng={} exceeds the EN 1992 §8.9.1 bundle limit (nb <= 4)", std::to_string(zone.bundle)));
     }
@@ -359,15 +362,15 @@ Result<PlacementResult> place_zone(const ConcreteSection& section, const ZoneSpe
     }
     const std::uint64_t n_b = bars_per_bundle(zone);
     if (zone.disposition == Disposition::Peripheral) {
-        Result<PlacementResult> result = place_peripheral(section, zone, target, n_b);
+        Result<PlacementResult> result = place_peripheral(section, zone, target, n_b, stop);
         if (result) result->area_required = area_required;
         return result;
     }
-    return place_on_faces(section, zone, target, area_required, limits, n_b);
+    return place_on_faces(section, zone, target, area_required, limits, n_b, stop);
 }
 
-Result<PlacementResult> place_into(ConcreteSection& section, const ZoneSpec& zone, double area_required) {
-    Result<PlacementResult> result = place_zone(section, zone, area_required);
+Result<PlacementResult> place_into(ConcreteSection& section, const ZoneSpec& zone, double area_required, Stop stop) {
+    Result<PlacementResult> result = place_zone(section, zone, area_required, stop);
     if (!result) return result;
     std::size_t added = 0;
     for (const BarLayout& layout : result->layers) added += layout.positions.size();

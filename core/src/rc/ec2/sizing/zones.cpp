@@ -220,7 +220,7 @@ std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& s
                                                         std::span<const SizingTarget> targets,
                                                         std::span<StrainPlane> warm, double area, double length,
                                                         std::optional<std::span<const ResolvedTendon>> tendons,
-                                                        ZoneSizingStats* stats) {
+                                                        ZoneSizingStats* stats, Stop stop) {
     Stopwatch watch(timer(stats, &ZoneSizingStats::seconds_equilibrium));
     if (stats) ++stats->equilibrium_calls;
     const double n_s = std::fmax(std::fabs(area) * section.concrete.f_cd, 1.0);
@@ -230,6 +230,7 @@ std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& s
     std::vector<StrainPlane> out;
     out.reserve(targets.size());
     for (std::size_t t = 0; t < targets.size(); ++t) {
+        if (stop.requested()) return std::nullopt;
         const auto& target = targets[t].target;
         StrainPlane plane = warm[t];
         SectionResponse s = monomial::integrate_prestressed(section, plane, tendons, ws);
@@ -285,7 +286,7 @@ std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& s
 Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::span<const SizingTarget> targets,
                                           const SizingOptions& options,
                                           std::optional<std::span<const ResolvedTendon>> tendons,
-                                          ZoneSizingStats* stats) {
+                                          ZoneSizingStats* stats, Stop stop) {
     Stopwatch total_watch(timer(stats, &ZoneSizingStats::seconds_total));
     // A. Preparation.
     if (targets.empty())
@@ -348,12 +349,15 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
     const double ridge[3] = {1e-7 * std::fmax(e * std::fabs(gross.area), 1.0),
                              1e-7 * std::fmax(e * std::fabs(gross.i_yy), 1.0),
                              1e-7 * std::fmax(e * std::fabs(gross.i_xx), 1.0)};
+    // An equilibrium cut short by `stop` also comes back empty: each call is followed by a look
+    // at the latched stop before its emptiness is taken for a failure.
     const auto equilibrate = [&](std::span<StrainPlane> planes) {
-        return equilibrate_all(work, targets, planes, gross.area, length, tendons, stats);
+        return equilibrate_all(work, targets, planes, gross.area, length, tendons, stats, stop);
     };
 
     // C. Feasible start: the zone areas doubled until every target is in equilibrium.
     for (int failures = 0; !equilibrate(warm);) {
+        if (stop.stopped()) return interrupted();
         if (++failures == kFeasibleCalls)
             return fail(ErrorKind::UnsupportedOperation,
                         "section non-dimensionnable: target action exceeds the concrete-limited capacity");
@@ -370,6 +374,7 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
     while (options.max_iter > 0) {
         apply_zone_areas(work.bars, zones, weights, s_cur);
         const auto planes = equilibrate(warm);
+        if (stop.stopped()) return interrupted();
         if (!planes)
             return fail(ErrorKind::UnsupportedOperation,
                         "size_reinforcement_zones: re-equilibration failed at the accepted areas");
@@ -378,6 +383,7 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
             Stopwatch watch(timer(stats, &ZoneSizingStats::seconds_sensitivity));
             monomial::Workspace ws;
             for (std::size_t t = 0; t < targets.size(); ++t) {
+                if (stop.requested()) return interrupted();
                 const StrainPlane& plane = (*planes)[t];
                 const SectionResponse k = monomial::integrate_prestressed(work, plane, tendons, ws);
                 std::vector<double> k_reg{k.k00 + ridge[0], k.k01, k.k02, k.k01, k.k11 + ridge[1], k.k12,
@@ -442,7 +448,10 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
             for (std::size_t z = 0; z < n_zones; ++z) s_try[z] = s_cur[z] + a * (s_lp[z] - s_cur[z]);
             apply_zone_areas(work.bars, zones, weights, s_try);
             std::vector<StrainPlane> trial_planes = warm;
-            if (!equilibrate(trial_planes)) continue;
+            if (!equilibrate(trial_planes)) {
+                if (stop.stopped()) return interrupted();
+                continue;
+            }
             for (std::size_t z = 0; z < n_zones; ++z)
                 change = std::fmax(change, std::fabs(s_try[z] - s_cur[z]) / std::fmax(std::fabs(s_cur[z]), a_ref));
             s_cur = std::move(s_try);

@@ -1,0 +1,167 @@
+// All pairs of overlapping boxes, found by a sweep along x over the boxes' y-intervals: the cost
+// grows with the number of boxes and of overlapping pairs, not with their product. Long edges of
+// nested rings overlap few others' boxes, however many of them a grid cell would hold.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <numeric>
+#include <queue>
+#include <span>
+#include <type_traits>
+#include <vector>
+
+#include "ops/grid.hpp"
+
+namespace tavrix::ops {
+
+namespace detail {
+
+// Sorts indices by a key of theirs, ties by index: the keys sorted beside their indices, which
+// reads memory in order where a comparison through the indices would jump about.
+template <class Key>
+void sort_by(std::vector<std::uint32_t>& indices, Key&& key) {
+    std::vector<std::pair<std::int64_t, std::uint32_t>> keyed;
+    keyed.reserve(indices.size());
+    for (const std::uint32_t i : indices) keyed.emplace_back(key(i), i);
+    std::sort(keyed.begin(), keyed.end());
+    for (std::size_t k = 0; k < keyed.size(); ++k) indices[k] = keyed[k].second;
+}
+
+// A visit that returns nothing goes on; one that returns a bool says whether to go on.
+template <class Visit>
+bool call(Visit& visit, std::uint32_t i, std::uint32_t j) {
+    if constexpr (std::is_same_v<decltype(visit(i, j)), void>) {
+        visit(i, j);
+        return true;
+    } else {
+        return static_cast<bool>(visit(i, j));
+    }
+}
+
+// The active boxes of one sweep, by their y-intervals: a fixed array sorted by ymin with a
+// tree of the largest ymax over each range (INT64_MIN where the box is not active).
+class ActiveIntervals {
+public:
+    explicit ActiveIntervals(std::span<const IBox> boxes) : boxes_(boxes), order_(boxes.size()), slot_(boxes.size()) {
+        for (std::uint32_t k = 0; k < order_.size(); ++k) order_[k] = k;
+        sort_by(order_, [&](std::uint32_t b) { return boxes_[b].ymin; });
+        for (std::uint32_t k = 0; k < order_.size(); ++k) slot_[order_[k]] = k;
+        size_ = 1;
+        while (size_ < order_.size()) size_ *= 2;
+        tree_.assign(2 * size_, INT64_MIN);
+    }
+
+    void set(std::uint32_t box, bool active) {
+        std::size_t k = size_ + slot_[box];
+        tree_[k] = active ? boxes_[box].ymax : INT64_MIN;
+        // Up the tree until a node's value stays as it was: above it nothing changes.
+        for (k /= 2; k >= 1; k /= 2) {
+            const std::int64_t v = std::max(tree_[2 * k], tree_[2 * k + 1]);
+            if (tree_[k] == v) break;
+            tree_[k] = v;
+        }
+    }
+
+    // Calls visit(i) for every active box whose y-interval meets [y0, y1], until visit returns
+    // false.
+    template <class Visit>
+    void query(std::int64_t y0, std::int64_t y1, Visit&& visit) const {
+        // Boxes with ymin <= y1 form a prefix of the sorted array.
+        const std::size_t end =
+            static_cast<std::size_t>(std::upper_bound(order_.begin(), order_.end(), y1,
+                                                      [&](std::int64_t y, std::uint32_t b) { return y < boxes_[b].ymin; }) -
+                                     order_.begin());
+        if (end == 0) return;
+        descend(1, 0, size_, end, y0, visit);
+    }
+
+private:
+    template <class Visit>
+    bool descend(std::size_t node, std::size_t lo, std::size_t hi, std::size_t end, std::int64_t y0, Visit& visit) const {
+        if (lo >= end || tree_[node] < y0) return true;
+        if (hi - lo == 1) return visit(order_[lo]);
+        const std::size_t mid = (lo + hi) / 2;
+        return descend(2 * node, lo, mid, end, y0, visit) && descend(2 * node + 1, mid, hi, end, y0, visit);
+    }
+
+    std::span<const IBox> boxes_;
+    std::vector<std::uint32_t> order_;
+    std::vector<std::uint32_t> slot_;
+    std::size_t size_ = 1;
+    std::vector<std::int64_t> tree_;
+};
+
+}  // namespace detail
+
+// Calls visit(i, j) once for every pair of boxes i of `a` and j of `b` that meet (closed boxes:
+// touching counts). A visit that returns false stops the sweep; the result says whether it ran to
+// the end.
+template <class Visit>
+bool overlapping_pairs(std::span<const IBox> a, std::span<const IBox> b, Visit&& visit) {
+    // Events in order of xmin; a box leaves the active set once the sweep passes its xmax.
+    struct Event {
+        std::int64_t x;
+        std::uint32_t index;
+        bool of_a;
+    };
+    std::vector<Event> events;
+    events.reserve(a.size() + b.size());
+    for (std::uint32_t i = 0; i < a.size(); ++i) events.push_back(Event{a[i].xmin, i, true});
+    for (std::uint32_t j = 0; j < b.size(); ++j) events.push_back(Event{b[j].xmin, j, false});
+    std::sort(events.begin(), events.end(), [](const Event& l, const Event& r) {
+        return l.x != r.x ? l.x < r.x : (l.of_a != r.of_a ? l.of_a : l.index < r.index);
+    });
+    detail::ActiveIntervals active_a(a), active_b(b);
+    using Leave = std::pair<std::int64_t, std::int64_t>;  // (xmax, index; negative for b)
+    std::priority_queue<Leave, std::vector<Leave>, std::greater<>> leaving;
+    for (const Event& e : events) {
+        while (!leaving.empty() && leaving.top().first < e.x) {
+            const std::int64_t k = leaving.top().second;
+            leaving.pop();
+            if (k >= 0) active_a.set(static_cast<std::uint32_t>(k), false);
+            else active_b.set(static_cast<std::uint32_t>(-k - 1), false);
+        }
+        bool go = true;
+        if (e.of_a) {
+            const IBox& box = a[e.index];
+            active_b.query(box.ymin, box.ymax, [&](std::uint32_t j) { return go = go && detail::call(visit, e.index, j); });
+            active_a.set(e.index, true);
+            leaving.emplace(box.xmax, static_cast<std::int64_t>(e.index));
+        } else {
+            const IBox& box = b[e.index];
+            active_a.query(box.ymin, box.ymax, [&](std::uint32_t i) { return go = go && detail::call(visit, i, e.index); });
+            active_b.set(e.index, true);
+            leaving.emplace(box.xmax, -static_cast<std::int64_t>(e.index) - 1);
+        }
+        if (!go) return false;
+    }
+    return true;
+}
+
+// Calls visit(i, j), i != j, once for every unordered pair of boxes that meet; stops as above.
+template <class Visit>
+bool overlapping_pairs(std::span<const IBox> boxes, Visit&& visit) {
+    std::vector<std::uint32_t> order(boxes.size());
+    std::iota(order.begin(), order.end(), 0u);
+    detail::sort_by(order, [&](std::uint32_t b) { return boxes[b].xmin; });
+    detail::ActiveIntervals active(boxes);
+    using Leave = std::pair<std::int64_t, std::uint32_t>;
+    std::priority_queue<Leave, std::vector<Leave>, std::greater<>> leaving;
+    for (const std::uint32_t i : order) {
+        const IBox& box = boxes[i];
+        while (!leaving.empty() && leaving.top().first < box.xmin) {
+            active.set(leaving.top().second, false);
+            leaving.pop();
+        }
+        bool go = true;
+        active.query(box.ymin, box.ymax, [&](std::uint32_t j) { return go = go && detail::call(visit, j, i); });
+        if (!go) return false;
+        active.set(i, true);
+        leaving.emplace(box.xmax, i);
+    }
+    return true;
+}
+
+}  // namespace tavrix::ops

@@ -1,0 +1,28 @@
+// Clipper's Boolean operation on rings already on the integer grid, its rings rebuilt clean.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ops/grid.hpp"
+#include "tavrix/ops.hpp"
+
+namespace tavrix::ops {
+
+// How overlapping rings of one operand fill: by the parity of their windings, or where the
+// winding is not zero, or where it is positive (oriented rings whose regions add up).
+enum class Fill : std::uint8_t { EvenOdd, NonZero, Positive };
+
+// `subject OP clip`, each operand filled by `fill`, as boundary rings with the region on their
+// left (exteriors counter-clockwise, holes clockwise), repaired with `tolerance` (grid units).
+// The operands are taken as they are: snap them first where they should meet. Interrupted when
+// `stop` stops it before or after Clipper's sweep.
+Result<std::vector<IRing>> clip_rings(std::vector<IRing> subject, std::vector<IRing> clip, BoolOp op, Fill fill,
+                                      std::int64_t tolerance, Stop stop = {});
+
+// The ring as Clipper gives a region it bounds alone: counter-clockwise, straight-through vertices
+// dropped, from Clipper's first point. For a ring known to be simple (it keeps farther than the
+// tolerance from itself); anything else is handed to `clip_rings` in full.
+Result<std::vector<IRing>> simple_ring(const IRing& ring, std::int64_t tolerance);
+
+}  // namespace tavrix::ops

@@ -1,0 +1,324 @@
+// Building a region from many rings without handing all of them to Clipper together.
+//
+// A Boolean operation over every ring at once costs the scan-line algorithm the number of scan
+// lines times the number of rings they cross, which nested rings or a row of voids make
+// quadratic or worse. Here the rings are first grouped into clusters of rings whose boundaries
+// touch, cross or come within the vertex tolerance (directly or through others; ops/cluster.hpp),
+// and only the rings of a cluster are snapped together. Clusters do not meet, so they nest like
+// plain rings: each lies inside one face of any other, and which rings hold it is decided once,
+// from one of its points, against its smallest container. A cluster of one ring
+// that neither touches nor crosses itself needs no Boolean operation at all: it is a boundary of
+// the region or not, depending on whether the region differs on its two sides. Only the
+// clusters of several rings (parts that share edges, holes touching their outline, rings that
+// overlap) go through Clipper, each on its own and knowing what surrounds it. The boundary rings
+// of all clusters are then sorted into polygons (ops/nest.hpp).
+#include "ops/construct.hpp"
+
+#include <algorithm>
+#include <numeric>
+
+#include "ops/cluster.hpp"
+#include "ops/clip.hpp"
+#include "ops/grid.hpp"
+#include "ops/nest.hpp"
+#include "ops/repair.hpp"
+#include "ops/snap.hpp"
+
+namespace tavrix::ops {
+namespace {
+
+enum class Rule : std::uint8_t { Contours, Nesting };
+enum class Role : std::uint8_t { Outer, Hole };
+
+// What surrounds a cluster: the rings of other clusters whose regions hold it.
+struct Context {
+    bool outer = false;           // an outer ring holds it
+    bool hole = false;            // a hole ring holds it
+    std::int64_t count = 0;       // how many rings hold it
+    std::int64_t deepest = -1;    // the largest depth among them
+};
+
+struct Cluster : RingCluster {
+    std::vector<IRing> hull;  // the union of its rings' regions
+    Context context;
+};
+
+// The ring run the other way, from the point before its last: the form Clipper gives a ring
+// that it turns round (it walks the links of its first point the other way), so that a ring that
+// stands alone comes out as it would from an operation over all the rings.
+IRing reversed(IRing ring) {
+    std::reverse(ring.begin(), ring.end());
+    if (ring.size() > 1) std::rotate(ring.begin(), ring.begin() + 1, ring.end());
+    return ring;
+}
+
+std::vector<IRing> reversed(std::vector<IRing> rings) {
+    for (IRing& r : rings) r = reversed(std::move(r));
+    return rings;
+}
+
+// Whether ring w lies inside ring r by the nesting rule: every point inside or on r, one inside.
+bool nested_in(const IRing& w, const IRing& r) {
+    bool strictly = false;
+    for (const IPoint& p : w) {
+        const Where where = locate(p, r);
+        if (where == Where::Outside) return false;
+        strictly |= where == Where::Inside;
+    }
+    return strictly;
+}
+
+class Builder {
+public:
+    Builder(Rule rule, std::vector<IRing> rings, std::vector<Role> roles, const Grid& grid, Stop stop)
+        : rule_(rule), rings_(std::move(rings)), roles_(std::move(roles)), grid_(grid), stop_(stop) {}
+
+    Result<std::vector<Polygon>> build() {
+        for (RingCluster& c : cluster_rings(rings_, grid_.tolerance, stop_)) {
+            Cluster cluster;
+            static_cast<RingCluster&>(cluster) = std::move(c);
+            clusters_.push_back(std::move(cluster));
+        }
+        if (stop_.stopped()) return interrupted();
+        // Only what meets is snapped: clusters lie farther than the tolerance apart.
+        for (Cluster& c : clusters_) {
+            if (c.simple) continue;
+            std::vector<IRing> own;
+            for (const std::uint32_t r : c.rings) own.push_back(std::move(rings_[r]));
+            snap_rings(own, grid_.tolerance, stop_);
+            if (stop_.stopped()) return interrupted();
+            for (std::size_t k = 0; k < own.size(); ++k) rings_[c.rings[k]] = std::move(own[k]);
+        }
+        if (auto ok = make_hulls(); !ok) return std::unexpected(std::move(ok.error()));
+        place_clusters();
+        std::vector<IRing> boundary;
+        for (Cluster& c : clusters_) {
+            if (stop_.requested()) return interrupted();
+            auto rings = boundary_of(c);
+            if (!rings) return std::unexpected(std::move(rings.error()));
+            for (IRing& r : *rings) boundary.push_back(std::move(r));
+        }
+        const std::vector<IPolygon> polygons = nest(std::move(boundary), stop_);
+        if (stop_.stopped()) return interrupted();
+        std::vector<Polygon> out;
+        for (const IPolygon& p : polygons) out.push_back(to_mm(p, grid_));
+        return out;
+    }
+
+private:
+    // The even-odd region of one ring as oriented rings.
+    Result<std::vector<IRing>> pieces(std::uint32_t r) const {
+        return clip_rings({rings_[r]}, {}, BoolOp::Union, Fill::EvenOdd, grid_.tolerance, stop_);
+    }
+
+    Result<std::vector<IRing>> pieces(const Cluster& c, auto&& keep) const {
+        std::vector<IRing> out;
+        for (const std::uint32_t r : c.rings) {
+            if (!keep(r) || rings_[r].size() < 3) continue;
+            auto p = pieces(r);
+            if (!p) return p;
+            for (IRing& ring : *p) out.push_back(std::move(ring));
+        }
+        return out;
+    }
+
+    Result<void> make_hulls() {
+        for (Cluster& c : clusters_) {
+            if (c.simple) continue;
+            if (stop_.requested()) return interrupted();
+            auto all = pieces(c, [](std::uint32_t) { return true; });
+            if (!all) return std::unexpected(std::move(all.error()));
+            auto hull = clip_rings(std::move(*all), {}, BoolOp::Union, Fill::Positive, grid_.tolerance, stop_);
+            if (!hull) return std::unexpected(std::move(hull.error()));
+            c.hull = std::move(*hull);
+        }
+        return {};
+    }
+
+    // The depth of each ring within its cluster, for the nesting rule.
+    void count_inner_depths(const Cluster& c) {
+        if (rule_ != Rule::Nesting) return;
+        for (const std::uint32_t w : c.rings) {
+            std::int64_t d = 0;
+            for (const std::uint32_t r : c.rings)
+                if (r != w && rings_[w].size() >= 3 && rings_[r].size() >= 3 && nested_in(rings_[w], rings_[r])) ++d;
+            depth_[w] = d;
+        }
+    }
+
+    // What surrounds each cluster, from the outside in: the rings of its parent that hold it
+    // (decided from one of its points) added to what surrounds the parent.
+    void place_clusters() {
+        const std::size_t n = clusters_.size();
+        depth_.assign(rings_.size(), 0);
+        std::vector<std::vector<std::uint32_t>> children(n + 1);
+        for (std::uint32_t c = 0; c < n; ++c)
+            children[clusters_[c].parent < 0 ? n : static_cast<std::size_t>(clusters_[c].parent)].push_back(c);
+        std::vector<std::uint32_t> queue(children[n].begin(), children[n].end());
+        for (std::size_t head = 0; head < queue.size(); ++head) {
+            Cluster& c = clusters_[queue[head]];
+            if (c.parent >= 0) {
+                const Cluster& p = clusters_[static_cast<std::size_t>(c.parent)];
+                const IPoint probe = rings_[c.rings.front()].front();
+                c.context = p.context;
+                for (const std::uint32_t r : p.rings) {
+                    if (rings_[r].size() < 3 || locate(probe, rings_[r]) != Where::Inside) continue;
+                    c.context.outer |= roles_[r] == Role::Outer;
+                    c.context.hole |= roles_[r] == Role::Hole;
+                    ++c.context.count;
+                    c.context.deepest = std::max(c.context.deepest, depth_[r]);
+                }
+            }
+            count_inner_depths(c);
+            for (const std::uint32_t r : c.rings) depth_[r] += c.context.count;
+            for (const std::uint32_t k : children[queue[head]]) queue.push_back(k);
+        }
+    }
+
+    bool solid_around(const Cluster& c) const {
+        if (rule_ == Rule::Contours) return c.context.outer && !c.context.hole;
+        return c.context.deepest >= 0 && c.context.deepest % 2 == 0;
+    }
+
+    // The boundary rings that this cluster contributes, the region on their left.
+    Result<std::vector<IRing>> boundary_of(const Cluster& c) const {
+        const bool around = solid_around(c);
+        if (c.simple) {
+            const std::uint32_t r = c.rings.front();
+            bool within = false;
+            if (rule_ == Rule::Contours) {
+                within = (c.context.outer || roles_[r] == Role::Outer) && !(c.context.hole || roles_[r] == Role::Hole);
+            } else {
+                within = std::max(c.context.deepest, depth_[r]) % 2 == 0;
+            }
+            if (within == around) return std::vector<IRing>{};
+            auto ring = simple_ring(rings_[r], grid_.tolerance);
+            if (!ring) return ring;
+            return within ? std::move(*ring) : reversed(std::move(*ring));
+        }
+        if (rule_ == Rule::Contours) {
+            auto is_hole = [&](std::uint32_t r) { return roles_[r] == Role::Hole; };
+            auto is_outer = [&](std::uint32_t r) { return roles_[r] == Role::Outer; };
+            if (c.context.hole) return std::vector<IRing>{};
+            auto holes = pieces(c, is_hole);
+            if (!holes) return holes;
+            if (around) {
+                // Inside an outer already: only this cluster's holes change anything.
+                auto cut = clip_rings(std::move(*holes), {}, BoolOp::Union, Fill::Positive, grid_.tolerance, stop_);
+                if (!cut) return cut;
+                return reversed(std::move(*cut));
+            }
+            auto outers = pieces(c, is_outer);
+            if (!outers) return outers;
+            return clip_rings(std::move(*outers), std::move(*holes), BoolOp::Difference, Fill::Positive, grid_.tolerance,
+                              stop_);
+        }
+        // Nesting: level by level within the cluster, its rings' depths counted from the outside.
+        std::vector<std::int64_t> levels;
+        for (const std::uint32_t r : c.rings) levels.push_back(depth_[r]);
+        std::sort(levels.begin(), levels.end());
+        levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
+        std::vector<IRing> region;
+        for (const std::int64_t level : levels) {
+            auto ring_set = pieces(c, [&](std::uint32_t r) { return depth_[r] == level; });
+            if (!ring_set) return ring_set;
+            const BoolOp op = level % 2 == 0 ? BoolOp::Union : BoolOp::Difference;
+            auto next = clip_rings(std::move(region), std::move(*ring_set), op, Fill::Positive, grid_.tolerance, stop_);
+            if (!next) return next;
+            region = std::move(*next);
+        }
+        if (!around) return region;
+        auto rest = clip_rings(c.hull, std::move(region), BoolOp::Difference, Fill::Positive, grid_.tolerance, stop_);
+        if (!rest) return rest;
+        return reversed(std::move(*rest));
+    }
+
+    Rule rule_;
+    std::vector<IRing> rings_;
+    std::vector<Role> roles_;
+    Grid grid_;
+    std::vector<Cluster> clusters_;
+    std::vector<std::int64_t> depth_;  // per ring, for the nesting rule
+    Stop stop_;
+};
+
+void append(std::vector<IRing>& out, std::vector<Role>& roles, std::span<const Ring> rings, Role role,
+            const Grid& grid) {
+    for (const Ring& r : rings) {
+        out.push_back(to_grid(r, grid));
+        roles.push_back(role);
+    }
+}
+
+}  // namespace
+
+Result<std::vector<Polygon>> region_from_contours(std::span<const Ring> outers, std::span<const Ring> holes,
+                                                  Stop stop) {
+    const Grid grid = fit_grid(std::fmax(max_abs_coordinate(outers), max_abs_coordinate(holes)));
+    std::vector<IRing> rings;
+    std::vector<Role> roles;
+    append(rings, roles, outers, Role::Outer, grid);
+    append(rings, roles, holes, Role::Hole, grid);
+    return Builder(Rule::Contours, std::move(rings), std::move(roles), grid, stop).build();
+}
+
+Result<std::vector<Polygon>> region_from_nesting(std::span<const Ring> rings, Stop stop) {
+    const Grid grid = fit_grid(max_abs_coordinate(rings));
+    std::vector<IRing> on_grid;
+    std::vector<Role> roles;
+    append(on_grid, roles, rings, Role::Outer, grid);
+    return Builder(Rule::Nesting, std::move(on_grid), std::move(roles), grid, stop).build();
+}
+
+Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Stop stop) {
+    const Grid grid = fit_grid(max_abs_coordinate(polygons));
+    std::vector<IRing> rings;
+    std::vector<bool> is_exterior;
+    for (const Polygon& p : polygons) {
+        rings.push_back(to_grid(p.exterior, grid));
+        is_exterior.push_back(true);
+        for (const Ring& h : p.holes) {
+            rings.push_back(to_grid(h, grid));
+            is_exterior.push_back(false);
+        }
+    }
+    const std::vector<RingCluster> clusters = cluster_rings(rings, grid.tolerance, stop);
+    if (stop.stopped()) return interrupted();
+    if (std::all_of(clusters.begin(), clusters.end(), [](const RingCluster& c) { return c.simple; })) {
+        // Nothing meets anything else within the tolerance: the rings stand, oriented.
+        std::size_t k = 0;
+        for (Polygon& p : polygons) {
+            auto orient = [&](Ring& ring, int wanted) {
+                const int s = rings[k].size() >= 3 ? area_sign(rings[k]) : 0;
+                ++k;
+                if (s != 0 && s != wanted) std::reverse(ring.begin(), ring.end());
+            };
+            orient(p.exterior, 1);
+            for (Ring& h : p.holes) orient(h, -1);
+        }
+        return polygons;
+    }
+    // Each ring oriented as its role asks; where rings meet, their boundary is rebuilt.
+    for (std::size_t k = 0; k < rings.size(); ++k) {
+        const int s = rings[k].size() >= 3 ? area_sign(rings[k]) : 0;
+        if (s != 0 && s != (is_exterior[k] ? 1 : -1)) rings[k] = reversed(std::move(rings[k]));
+    }
+    std::vector<IRing> boundary;
+    for (const RingCluster& c : clusters) {
+        if (c.simple) {
+            boundary.push_back(std::move(rings[c.rings.front()]));
+            continue;
+        }
+        std::vector<IRing> own;
+        for (const std::uint32_t r : c.rings) own.push_back(std::move(rings[r]));
+        for (IRing& r : repair_boundary(std::move(own), grid.tolerance, stop)) boundary.push_back(std::move(r));
+        if (stop.stopped()) return interrupted();
+    }
+    const std::vector<IPolygon> nested = nest(std::move(boundary), stop);
+    if (stop.stopped()) return interrupted();
+    std::vector<Polygon> out;
+    for (const IPolygon& p : nested) out.push_back(to_mm(p, grid));
+    return out;
+}
+
+}  // namespace tavrix::ops

@@ -1,0 +1,28 @@
+// The regions that the geometry constructions build from rings.
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "tavrix/geometry.hpp"
+
+namespace tavrix::ops {
+
+// The union of the even-odd regions of `outers` less the union of those of `holes`.
+Result<std::vector<Polygon>> region_from_contours(std::span<const Ring> outers, std::span<const Ring> holes,
+                                                  Stop stop = {});
+
+// Each of the three fails with Interrupted when `stop` stops it.
+
+// The region of rings sorted by nesting: a ring's depth is the number of other rings that hold
+// every one of its points inside or on their boundary and at least one strictly inside; a point
+// is solid when the deepest ring whose even-odd region holds it has an even depth.
+Result<std::vector<Polygon>> region_from_nesting(std::span<const Ring> rings, Stop stop = {});
+
+// Polygons that are already a region (a transform or a Boolean operation made them), snapped
+// onto themselves and oriented: where something lies within the vertex tolerance of something
+// else, the boundary is rebuilt; otherwise the polygons come back as given, rings reversed where
+// their orientation was wrong.
+Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Stop stop = {});
+
+}  // namespace tavrix::ops

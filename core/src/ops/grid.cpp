@@ -1,0 +1,126 @@
+#include "ops/grid.hpp"
+
+#include <algorithm>
+
+#include "tavrix/planar.hpp"
+
+namespace tavrix::ops {
+namespace {
+
+constexpr double kGridTarget = 1152921504606846976.0;  // 2^60
+// The smallest tolerance, in grid units: 2^-46 of the largest coordinate.
+constexpr double kMinTolerance = 16384.0;  // 2^14
+
+// A sum of 128-bit terms that cannot overflow: hi · 2^100 + lo with lo in [0, 2^100).
+struct WideSum {
+    i128 lo = 0;
+    std::int64_t hi = 0;
+
+    void add(i128 v) {
+        lo += v;
+        const i128 carry = lo >> 100;  // floor division by 2^100
+        hi += static_cast<std::int64_t>(carry);
+        lo -= carry * (static_cast<i128>(1) << 100);
+    }
+    int sign() const { return hi != 0 ? (hi > 0 ? 1 : -1) : (lo > 0 ? 1 : 0); }
+    double value() const {
+        // Exact in 128 bits while hi is small, which it is for any ring of fewer than 2^24 points.
+        if (hi > -(1 << 26) && hi < (1 << 26)) return static_cast<double>(static_cast<i128>(hi) * (static_cast<i128>(1) << 100) + lo);
+        return std::ldexp(static_cast<double>(hi), 100) + static_cast<double>(lo);
+    }
+};
+
+WideSum twice_area(std::span<const IPoint> ring) {
+    WideSum sum;
+    const std::size_t n = ring.size();
+    for (std::size_t i = 1; i + 1 < n; ++i) sum.add(orient(ring[0], ring[i], ring[i + 1]));
+    return sum;
+}
+
+}  // namespace
+
+Grid fit_grid(double max_abs) {
+    Grid g;
+    if (max_abs > 0.0 && std::isfinite(max_abs)) {
+        int exponent = 0;
+        std::frexp(kGridTarget / max_abs, &exponent);  // target/max in [2^(e-1), 2^e)
+        g.scale = std::ldexp(1.0, exponent - 1);
+    }
+    const double tolerance = std::round(kVertexTol * g.scale);
+    g.tolerance = static_cast<std::int64_t>(std::fmin(std::fmax(tolerance, kMinTolerance), kGridTarget));
+    return g;
+}
+
+double max_abs_coordinate(std::span<const Ring> rings) {
+    double m = 0.0;
+    for (const Ring& r : rings)
+        for (const Point& p : r) m = std::fmax(m, std::fmax(std::fabs(p.x), std::fabs(p.y)));
+    return m;
+}
+
+double max_abs_coordinate(std::span<const Polygon> polygons) {
+    double m = 0.0;
+    for (const Polygon& p : polygons) {
+        m = std::fmax(m, max_abs_coordinate(std::span<const Ring>(&p.exterior, 1)));
+        m = std::fmax(m, max_abs_coordinate(p.holes));
+    }
+    return m;
+}
+
+IRing to_grid(std::span<const Point> ring, const Grid& grid) {
+    IRing out;
+    out.reserve(ring.size());
+    for (const Point& p : ring) {
+        const IPoint q = grid.to_grid(p);
+        if (out.empty() || out.back() != q) out.push_back(q);
+    }
+    while (out.size() > 1 && out.back() == out.front()) out.pop_back();
+    return out;
+}
+
+Ring to_mm(const IRing& ring, const Grid& grid) {
+    Ring out;
+    out.reserve(ring.size() + 1);
+    for (const IPoint& p : ring) out.push_back(grid.to_mm(p));
+    if (!out.empty()) out.push_back(out.front());
+    return out;
+}
+
+Polygon to_mm(const IPolygon& polygon, const Grid& grid) {
+    Polygon out;
+    out.exterior = to_mm(polygon.exterior, grid);
+    out.holes.reserve(polygon.holes.size());
+    for (const IRing& h : polygon.holes) out.holes.push_back(to_mm(h, grid));
+    return out;
+}
+
+int area_sign(std::span<const IPoint> ring) { return twice_area(ring).sign(); }
+
+double area(std::span<const IPoint> ring) { return twice_area(ring).value() / 2.0; }
+
+double length(std::span<const IPoint> ring) {
+    double total = 0.0;
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const IPoint a = ring[i], b = ring[(i + 1) % n];
+        total += std::hypot(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y));
+    }
+    return total;
+}
+
+Where locate(IPoint p, std::span<const IPoint> ring) {
+    const std::size_t n = ring.size();
+    bool inside = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const IPoint a = ring[i], b = ring[(i + 1) % n];
+        if (on_segment(p, a, b)) return Where::OnBoundary;
+        if ((a.y > p.y) != (b.y > p.y)) {
+            // The edge crosses the horizontal through p; count it when it does so right of p.
+            const i128 o = orient(a, b, p);
+            if (b.y > a.y ? o > 0 : o < 0) inside = !inside;
+        }
+    }
+    return inside ? Where::Inside : Where::Outside;
+}
+
+}  // namespace tavrix::ops

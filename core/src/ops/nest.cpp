@@ -1,0 +1,73 @@
+#include "ops/nest.hpp"
+
+#include <cmath>
+
+#include "ops/box_index.hpp"
+
+namespace tavrix::ops {
+namespace {
+
+// Where the midpoint of a-b lies with respect to the ring, exactly: everything doubled.
+Where locate_midpoint(IPoint a, IPoint b, std::span<const IPoint> ring) {
+    const IPoint m{a.x + b.x, a.y + b.y};
+    const std::size_t n = ring.size();
+    bool inside = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const IPoint p{2 * ring[i].x, 2 * ring[i].y}, q{2 * ring[(i + 1) % n].x, 2 * ring[(i + 1) % n].y};
+        if (on_segment(m, p, q)) return Where::OnBoundary;
+        if ((p.y > m.y) != (q.y > m.y)) {
+            const i128 o = orient(p, q, m);
+            if (q.y > p.y ? o > 0 : o < 0) inside = !inside;
+        }
+    }
+    return inside ? Where::Inside : Where::Outside;
+}
+
+}  // namespace
+
+bool ring_inside(std::span<const IPoint> inner, std::span<const IPoint> outer) {
+    for (const IPoint& p : inner) {
+        const Where w = locate(p, outer);
+        if (w != Where::OnBoundary) return w == Where::Inside;
+    }
+    const std::size_t n = inner.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Where w = locate_midpoint(inner[i], inner[(i + 1) % n], outer);
+        if (w != Where::OnBoundary) return w == Where::Inside;
+    }
+    return false;
+}
+
+std::vector<IPolygon> nest(std::vector<IRing> rings, Stop stop) {
+    std::vector<std::uint32_t> exteriors, holes;
+    std::vector<IBox> boxes;
+    std::vector<double> sizes;
+    for (std::uint32_t i = 0; i < rings.size(); ++i) {
+        const int s = rings[i].size() >= 3 ? area_sign(rings[i]) : 0;
+        if (s > 0) {
+            exteriors.push_back(i);
+            boxes.push_back(box_of(rings[i]));
+            sizes.push_back(std::fabs(area(rings[i])));
+        } else if (s < 0) {
+            holes.push_back(i);
+        }
+    }
+    std::vector<IPolygon> out(exteriors.size());
+    for (std::size_t k = 0; k < exteriors.size(); ++k) out[k].exterior = std::move(rings[exteriors[k]]);
+    if (holes.empty()) return out;
+    const BoxIndex index(boxes, sizes);
+    for (std::size_t k = 0; k < holes.size(); ++k) {
+        if ((k & 0xFF) == 0 && stop.requested()) return {};
+        const std::uint32_t h = holes[k];
+        const IRing& hole = rings[h];
+        // A container has at least the hole's area; rounding of the sizes may put one just below.
+        const double size = std::fabs(area(hole)) * (1.0 - 1e-9);
+        const std::int64_t parent = index.smallest(box_of(hole), size, [&](std::uint32_t k) {
+            return ring_inside(hole, out[k].exterior);
+        });
+        if (parent >= 0) out[static_cast<std::size_t>(parent)].holes.push_back(std::move(rings[h]));
+    }
+    return out;
+}
+
+}  // namespace tavrix::ops

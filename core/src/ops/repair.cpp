@@ -1,0 +1,144 @@
+#include "ops/repair.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "ops/snap.hpp"
+#include "ops/union_find.hpp"
+
+namespace tavrix::ops {
+namespace {
+
+struct Edge {
+    std::uint32_t from, to;
+};
+
+// The counter-clockwise angle from r to d, as an order: 0 (d along r) first, then the angles of
+// (0, pi], then those of (pi, 2 pi); within a half, by the cross product.
+bool angle_less(IPoint r, IPoint d1, IPoint d2) {
+    auto rank = [&](IPoint d) {
+        const i128 c = orient(IPoint{0, 0}, r, d);
+        const i128 dot = static_cast<i128>(r.x) * d.x + static_cast<i128>(r.y) * d.y;
+        if (c == 0 && dot > 0) return 0;
+        return c > 0 || (c == 0 && dot < 0) ? 1 : 2;
+    };
+    const int k1 = rank(d1), k2 = rank(d2);
+    if (k1 != k2) return k1 < k2;
+    return orient(IPoint{0, 0}, d1, d2) > 0;
+}
+
+// Whether v can go: it lies straight between its neighbours.
+bool runs_straight(IPoint u, IPoint v, IPoint w) {
+    if (orient(u, v, w) != 0) return false;
+    return static_cast<i128>(v.x - u.x) * (w.x - v.x) + static_cast<i128>(v.y - u.y) * (w.y - v.y) > 0;
+}
+
+void drop_straight_vertices(std::vector<IRing>& rings) {
+    std::unordered_map<IPoint, std::uint32_t, IPointHash> uses;
+    for (const IRing& r : rings)
+        for (const IPoint& p : r) ++uses[p];
+    for (IRing& r : rings) {
+        bool again = true;
+        while (again && r.size() > 3) {
+            again = false;
+            IRing out;
+            out.reserve(r.size());
+            const std::size_t n = r.size();
+            for (std::size_t k = 0; k < n; ++k) {
+                const IPoint u = out.empty() ? r[(k + n - 1) % n] : out.back();
+                if (uses[r[k]] == 1 && runs_straight(u, r[k], r[(k + 1) % n]) && n - (k - out.size()) > 3) {
+                    again = true;
+                    continue;
+                }
+                out.push_back(r[k]);
+            }
+            r = std::move(out);
+        }
+    }
+}
+
+}  // namespace
+
+std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop) {
+    snap_rings(rings, tolerance, stop);
+    if (stop.stopped()) return {};
+
+    std::unordered_map<IPoint, std::uint32_t, IPointHash> id;
+    std::vector<IPoint> points;
+    std::vector<Edge> edges;
+    for (const IRing& r : rings) {
+        if (r.size() < 2) continue;
+        const std::size_t first = edges.size();
+        for (const IPoint& p : r) {
+            auto [it, fresh] = id.try_emplace(p, static_cast<std::uint32_t>(points.size()));
+            if (fresh) points.push_back(p);
+            edges.push_back(Edge{it->second, 0});
+        }
+        for (std::size_t k = first; k < edges.size(); ++k)
+            edges[k].to = edges[k + 1 < edges.size() ? k + 1 : first].from;
+    }
+
+    // An edge run both ways bounds nothing: cancel such pairs.
+    std::vector<bool> gone(edges.size(), false);
+    {
+        std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_pair;
+        by_pair.reserve(edges.size());
+        for (std::uint32_t e = 0; e < edges.size(); ++e) {
+            const std::uint32_t a = std::min(edges[e].from, edges[e].to), b = std::max(edges[e].from, edges[e].to);
+            by_pair[(static_cast<std::uint64_t>(a) << 32) | b].push_back(e);
+        }
+        for (const auto& [key, list] : by_pair) {
+            if (list.size() < 2) continue;
+            std::vector<std::uint32_t> up, down;
+            for (const std::uint32_t e : list) (edges[e].from < edges[e].to ? up : down).push_back(e);
+            for (std::size_t k = 0; k < std::min(up.size(), down.size()); ++k) gone[up[k]] = gone[down[k]] = true;
+        }
+    }
+
+    // Trace: from each edge go on along the outgoing edge that is first clockwise from the way
+    // back, which keeps the region on the left and parts rings where only a vertex is shared.
+    std::vector<std::vector<std::uint32_t>> out_edges(points.size());
+    for (std::uint32_t e = 0; e < edges.size(); ++e)
+        if (!gone[e]) out_edges[edges[e].from].push_back(e);
+    std::vector<bool> used(edges.size(), false);
+    std::vector<IRing> traced;
+    for (std::uint32_t start = 0; start < edges.size(); ++start) {
+        if ((start & 0xFFFF) == 0 && stop.requested()) return {};
+        if (gone[start] || used[start]) continue;
+        IRing ring;
+        std::uint32_t e = start;
+        used[e] = true;
+        for (;;) {
+            ring.push_back(points[edges[e].from]);
+            const std::uint32_t v = edges[e].to;
+            const IPoint back{points[edges[e].from].x - points[v].x, points[edges[e].from].y - points[v].y};
+            std::uint32_t best = UINT32_MAX;
+            IPoint best_dir{};
+            for (const std::uint32_t f : out_edges[v]) {
+                if (used[f] && f != start) continue;
+                const IPoint d{points[edges[f].to].x - points[v].x, points[edges[f].to].y - points[v].y};
+                if (best == UINT32_MAX || angle_less(back, best_dir, d)) {
+                    best = f;
+                    best_dir = d;
+                }
+            }
+            if (best == UINT32_MAX || best == start) break;
+            used[best] = true;
+            e = best;
+        }
+        traced.push_back(std::move(ring));
+    }
+
+    drop_straight_vertices(traced);
+    std::vector<IRing> kept;
+    kept.reserve(traced.size());
+    for (IRing& r : traced) {
+        if (r.size() < 3) continue;
+        // Narrower than the tolerance: twice the area over the length.
+        if (2.0 * std::fabs(area(r)) <= static_cast<double>(tolerance) * length(r)) continue;
+        kept.push_back(std::move(r));
+    }
+    return kept;
+}
+
+}  // namespace tavrix::ops

@@ -1,0 +1,28 @@
+// From the boundary of a region, given as rings with the region on their left, to clean rings.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "ops/grid.hpp"
+#include "tavrix/interrupt.hpp"
+
+namespace tavrix::ops {
+
+// Rebuilds the boundary rings of the region that lies on the left of the given rings' edges
+// (exteriors counter-clockwise, holes clockwise), so that:
+// - points closer than `tolerance` are one point and none lies that close to an edge it is not
+//   an end of (the rings are snapped first), so no edge is shorter than the tolerance;
+// - an edge run both ways (two pieces that share a boundary, or the two sides of a slit) is no
+//   boundary at all, so pieces that touch along an edge come out as one;
+// - rings that touch at a vertex are traced as separate rings where the region's corners there
+//   are separate, each keeping the region on its left;
+// - rings narrower than the tolerance (twice the area over the length) and rings of fewer than
+//   three points are dropped, and so is a vertex where a ring runs straight on, unless another
+//   ring passes through it.
+// When no edge needs any of this, every ring comes back as it was given, in the same order and
+// from the same first point. When `stop` stops it, what it returns is to be dropped (the caller
+// reads `stop.stopped()`).
+std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop = {});
+
+}  // namespace tavrix::ops

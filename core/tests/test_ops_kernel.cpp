@@ -1,0 +1,170 @@
+// The pieces under the Boolean operations and the constructions, on the integer grid: the sweep
+// that finds overlapping boxes, snapping, the rebuilding of a region's boundary, nesting and the
+// grouping of rings by contact.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "ops/box_sweep.hpp"
+#include "ops/cluster.hpp"
+#include "ops/grid.hpp"
+#include "ops/nest.hpp"
+#include "ops/repair.hpp"
+#include "ops/snap.hpp"
+
+using namespace tavrix::ops;
+
+namespace {
+
+IRing square(std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+}
+
+IRing reversed(IRing r) {
+    std::reverse(r.begin(), r.end());
+    return r;
+}
+
+std::set<std::pair<std::int64_t, std::int64_t>> points_of(const IRing& r) {
+    std::set<std::pair<std::int64_t, std::int64_t>> s;
+    for (const IPoint& p : r) s.emplace(p.x, p.y);
+    return s;
+}
+
+}  // namespace
+
+TEST(BoxSweep, FindsExactlyThePairsThatABruteForceFinds) {
+    std::mt19937_64 random(7);
+    std::uniform_int_distribution<std::int64_t> at(-1000, 1000), size(0, 120);
+    std::vector<IBox> a, b;
+    for (int k = 0; k < 300; ++k) {
+        const std::int64_t x = at(random), y = at(random);
+        (k % 2 ? a : b).push_back(IBox{x, y, x + size(random), y + size(random)});
+    }
+    auto meet = [](const IBox& p, const IBox& q) {
+        return p.xmin <= q.xmax && q.xmin <= p.xmax && p.ymin <= q.ymax && q.ymin <= p.ymax;
+    };
+    std::set<std::pair<std::uint32_t, std::uint32_t>> expected, found;
+    for (std::uint32_t i = 0; i < a.size(); ++i)
+        for (std::uint32_t j = 0; j < b.size(); ++j)
+            if (meet(a[i], b[j])) expected.emplace(i, j);
+    overlapping_pairs(std::span<const IBox>(a), std::span<const IBox>(b), [&](std::uint32_t i, std::uint32_t j) {
+        EXPECT_TRUE(found.emplace(i, j).second) << "pair visited twice";
+    });
+    EXPECT_EQ(found, expected);
+    // Within one set: each unordered pair once, touching boxes included.
+    std::set<std::pair<std::uint32_t, std::uint32_t>> self_expected, self_found;
+    for (std::uint32_t i = 0; i < a.size(); ++i)
+        for (std::uint32_t j = i + 1; j < a.size(); ++j)
+            if (meet(a[i], a[j])) self_expected.emplace(i, j);
+    overlapping_pairs(std::span<const IBox>(a), [&](std::uint32_t i, std::uint32_t j) {
+        EXPECT_TRUE(self_found.emplace(std::min(i, j), std::max(i, j)).second);
+    });
+    EXPECT_EQ(self_found, self_expected);
+    // A visit that returns false stops the sweep.
+    int visits = 0;
+    EXPECT_FALSE(overlapping_pairs(std::span<const IBox>(a), [&](std::uint32_t, std::uint32_t) { return ++visits < 3; }));
+    EXPECT_EQ(visits, 3);
+}
+
+TEST(Snap, NearPointsBecomeTheFirstAndPointsNearAnEdgeAreInsertedIntoIt) {
+    std::vector<IRing> rings{square(0, 0, 1000, 1000), {{1003, 200}, {2000, 200}, {2000, 600}, {999, 600}}};
+    EXPECT_TRUE(snap_rings(rings, 5));
+    // (1003, 200) and (999, 600) lay within 5 of the square's right edge: that edge now passes
+    // through them, and the second ring keeps them where they were.
+    EXPECT_EQ(rings[0], (IRing{{0, 0}, {1000, 0}, {1003, 200}, {999, 600}, {1000, 1000}, {0, 1000}}));
+    EXPECT_EQ(rings[1], (IRing{{1003, 200}, {2000, 200}, {2000, 600}, {999, 600}}));
+    // Points within the tolerance of a point merge into the first met, and the repeat goes.
+    std::vector<IRing> close{{{0, 0}, {100, 0}, {100, 100}}, {{102, 1}, {200, 0}, {200, 100}}};
+    EXPECT_TRUE(snap_rings(close, 3));
+    EXPECT_EQ(close[1].front(), (IPoint{100, 0}));
+    // Nothing near: nothing changes.
+    std::vector<IRing> apart{square(0, 0, 10, 10), square(20, 0, 30, 10)};
+    const auto before = apart;
+    EXPECT_FALSE(snap_rings(apart, 3));
+    EXPECT_EQ(apart, before);
+}
+
+TEST(RepairBoundary, PiecesSharingAnEdgeBecomeOneRing) {
+    // Two squares sharing the edge x = 10 (counter-clockwise, as a union might leave them).
+    const auto rings = repair_boundary({square(0, 0, 10, 10), square(10, 0, 20, 10)}, 1);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(points_of(rings[0]), points_of(square(0, 0, 20, 10)));
+    EXPECT_GT(area_sign(rings[0]), 0);
+}
+
+TEST(RepairBoundary, RingsTouchingAtAVertexArePartedWhereTheRegionIs) {
+    // Two squares meeting at (10, 10) only: two rings.
+    EXPECT_EQ(repair_boundary({square(0, 0, 10, 10), square(10, 10, 20, 20)}, 1).size(), 2u);
+    // A square whose hole touches its bottom edge at (5, 0): the region's corners at (5, 0) are
+    // one on each side of the hole, so one ring runs in and round the hole.
+    IRing outline{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const auto rings = repair_boundary({outline, reversed({{5, 0}, {7, 4}, {3, 4}})}, 1);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(rings[0].size(), 8u);
+    EXPECT_DOUBLE_EQ(area(rings[0]), 100 - 8);
+}
+
+TEST(RepairBoundary, NarrowRingsAndShortEdgesGo) {
+    // A sliver 1 unit wide and 1000 long is narrower than a tolerance of 4.
+    EXPECT_TRUE(repair_boundary({square(0, 0, 1000, 1)}, 4).empty());
+    // A square with a corner doubled 2 units away keeps four corners.
+    const auto rings = repair_boundary({{{0, 0}, {1000, 0}, {1000, 1000}, {2, 1000}, {0, 1000}}}, 4);
+    ASSERT_EQ(rings.size(), 1u);
+    EXPECT_EQ(rings[0].size(), 4u);
+    // Given clean, a ring comes back as given, from the same first point.
+    const IRing clean{{50, 0}, {100, 50}, {50, 100}, {0, 50}};
+    EXPECT_EQ(repair_boundary({clean}, 1), std::vector<IRing>{clean});
+}
+
+TEST(Nest, EachHoleGoesToTheSmallestExteriorHoldingIt) {
+    // An annulus 0..100 / 10..90 with an island 20..80 holding a hole 30..70, and a far square.
+    const std::vector<IRing> rings{square(20, 20, 80, 80), reversed(square(30, 30, 70, 70)), square(0, 0, 100, 100),
+                                   reversed(square(10, 10, 90, 90)), square(200, 0, 210, 10)};
+    const auto polygons = nest(rings);
+    ASSERT_EQ(polygons.size(), 3u);
+    EXPECT_EQ(polygons[0].exterior, rings[0]);
+    ASSERT_EQ(polygons[0].holes.size(), 1u);
+    EXPECT_EQ(polygons[0].holes[0], rings[1]);
+    ASSERT_EQ(polygons[1].holes.size(), 1u);
+    EXPECT_EQ(polygons[1].holes[0], rings[3]);
+    EXPECT_TRUE(polygons[2].holes.empty());
+    // A hole touching its exterior at a vertex still belongs to it.
+    const auto touching = nest({square(0, 0, 10, 10), {{5, 0}, {3, 4}, {7, 4}}});
+    ASSERT_EQ(touching.size(), 1u);
+    EXPECT_EQ(touching[0].holes.size(), 1u);
+}
+
+TEST(ClusterRings, RingsThatMeetAreClusteredAndTheRestNestByTheirContainers) {
+    // 0: outline; 1: a void inside it; 2: a plate touching the outline's right edge; 3: a square
+    // inside the void; 4: a ring crossing itself, alone inside the outline.
+    const std::vector<IRing> rings{square(0, 0, 100, 100), square(10, 10, 40, 40), square(100, 20, 130, 30),
+                                   square(20, 20, 30, 30), {{60, 60}, {80, 80}, {80, 60}, {60, 80}}};
+    const auto clusters = cluster_rings(rings, 1);
+    ASSERT_EQ(clusters.size(), 4u);
+    EXPECT_EQ(clusters[0].rings, (std::vector<std::uint32_t>{0, 2}));
+    EXPECT_FALSE(clusters[0].simple);
+    EXPECT_EQ(clusters[0].parent, -1);
+    EXPECT_EQ(clusters[1].rings, (std::vector<std::uint32_t>{1}));
+    EXPECT_TRUE(clusters[1].simple);
+    EXPECT_EQ(clusters[1].parent, 0);
+    EXPECT_EQ(clusters[2].rings, (std::vector<std::uint32_t>{3}));
+    EXPECT_EQ(clusters[2].parent, 1);
+    EXPECT_EQ(clusters[3].rings, (std::vector<std::uint32_t>{4}));
+    EXPECT_FALSE(clusters[3].simple);
+    EXPECT_EQ(clusters[3].parent, 0);
+}
+
+TEST(ClusterRings, AChildThatCrossesItsParentJoinsIt) {
+    // The second square starts inside the first and crosses its edge.
+    const auto clusters = cluster_rings({square(0, 0, 100, 100), square(50, 50, 150, 60)}, 1);
+    ASSERT_EQ(clusters.size(), 1u);
+    EXPECT_EQ(clusters[0].rings.size(), 2u);
+    // Within the tolerance of the edge without touching it, likewise.
+    EXPECT_EQ(cluster_rings({square(0, 0, 100, 100), square(10, 10, 99, 20)}, 2).size(), 1u);
+    EXPECT_EQ(cluster_rings({square(0, 0, 100, 100), square(10, 10, 97, 20)}, 2).size(), 2u);
+}

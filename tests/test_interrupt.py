@@ -1,0 +1,333 @@
+"""Ctrl-C during the long calls: each call below runs for many seconds to minutes at its caps. It
+runs in a child interpreter (with a memory cap), which gets SIGINT half a second into the call;
+the call must end in KeyboardInterrupt, and what it used must be unchanged and usable after it:
+the same state as before the call, a small call of the same kind, and a change to an object the
+call held borrowed."""
+
+import os
+import resource
+import signal
+import subprocess
+import sys
+import tempfile
+import textwrap
+import threading
+import time
+
+import pytest
+
+SANITIZED = "asan" in os.environ.get("LD_PRELOAD", "")
+# A hang guard, not a measure of speed: how long the child may take to stop after the signal.
+# The calls stop within a tenth of a second or so; uninterrupted they take far longer than this.
+STOP_GUARD = 5.0 * (10 if SANITIZED else 1)
+# How long the child may take to build its objects before the call.
+SETUP_GUARD = 60.0 * (10 if SANITIZED else 1)
+
+# NumPy is imported first, as in the tests' own process. Imported later, by the first array
+# getter, it would keep until exit float objects that the interpreter recycled from ones our
+# getters had made and dropped; a leak checker knows an object by where it was first allocated
+# and would blame those on our code.
+PRELUDE = """
+import math
+import numpy
+import tavrix._tavrix as m
+
+C30 = m.ConcreteMaterial.eurocode(30)
+B500 = m.SteelMaterial.eurocode(500)
+Y1860 = m.StrandMaterial.eurocode(1600, 1860)
+BAR = math.pi * 25**2 / 4
+
+def beam():
+    s = m.ConcreteSection([(0, 0), (300, 0), (300, 600), (0, 600)], C30)
+    for y in (60, 540):
+        s.add_bar_array([(45 + 70 * i, y) for i in range(4)], BAR, B500)
+    return s
+
+def disc(points, bars):
+    s = m.ConcreteSection([(500 * math.cos(2 * math.pi * k / points), 500 * math.sin(2 * math.pi * k / points))
+                           for k in range(points)], C30)
+    s.add_bar_array([(440 * math.cos(2 * math.pi * k / bars), 440 * math.sin(2 * math.pi * k / bars))
+                     for k in range(bars)], 314.0, B500)
+    return s
+
+def state(s):
+    return (s.outer, s.holes, s.bars, [(z.name, z.bars, z.dimensionable) for z in s.zones], s.steel_area,
+            s.tendon_area)
+
+def combinations(d):
+    return [(c.label, c.target) for c in d.combine()]
+
+def square(side):
+    return m.Geometry([[(0, 0), (side, 0), (side, side), (0, side)]])
+"""
+
+# 144 separate squares of 100 mm: meshed one by one at 0.5 mm², some twenty seconds in all.
+GRID = ("sec = m.Section(m.Geometry([[(200.0 * i, 200.0 * j), (200.0 * i + 100, 200.0 * j), (200.0 * i + 100, "
+        "200.0 * j + 100), (200.0 * i, 200.0 * j + 100)] for i in range(12) for j in range(12)]))")
+# A ring of 100000 vertices and 30000 diameters that do not fit around it: half a minute of trials.
+RING_AND_CATALOGUE = (
+    "s = m.ConcreteSection([(5000 * math.cos(2 * math.pi * i / 100000), 5000 * math.sin(2 * math.pi * i / 100000))"
+    " for i in range(100000)], C30)\n"
+    "zone = m.ZoneSpec(m.Disposition.Peripheral, m.DiameterCatalogue([6.0 + 0.001 * j for j in range(30000)]),"
+    " B500, m.MemberKind.beam(0.0, 0.0))")
+
+# A circle of four million points, 10 m across.
+BIG_RING = "[(5000 * math.cos(2 * math.pi * k / 4e6), 5000 * math.sin(2 * math.pi * k / 4e6)) for k in range(4000000)]"
+
+# Each case: the objects built before the call, the state compared before and after, the long
+# call, and the calls that show the objects usable after it (a change included).
+CASES = {
+    "biaxial": dict(
+        setup="s = beam()",
+        state="state(s)",
+        call="s.biaxial(-1e5, 10**6)",
+        after="assert len(s.biaxial(-1e5, 24).m_x) == 24\ns.add_bar(150, 300, 100.0, B500)",
+    ),
+    "moment_interaction": dict(
+        setup="s = disc(4096, 400)",
+        state="state(s)",
+        call="s.moment_interaction(0.0, 10**6)",
+        after="s.moment_interaction(0.0, 30)\ns.add_bar(0, 0, 100.0, B500)",
+    ),
+    "bounded_strain_interaction": dict(
+        setup="s = disc(4096, 400)",
+        state="state(s)",
+        call="s.bounded_strain_interaction(0.0, 10**6)",
+        after="s.bounded_strain_interaction(0.0, 30)\ns.add_bar(0, 0, 100.0, B500)",
+    ),
+    "moment_curvature": dict(
+        setup="s = beam()",
+        state="state(s)",
+        call="s.moment_curvature(steps=10**6)",
+        after="assert len(s.moment_curvature(steps=10).kappa) == 11\ns.add_bar(150, 300, 100.0, B500)",
+    ),
+    "moment_curvature_prestressed": dict(
+        setup="s = beam()\ns.add_tendon(150, 100, 150.0, Y1860)\nst = m.PrestressState.uniform(1, 1000.0, 1.0)",
+        state="(state(s), st.tension(0))",
+        call="s.moment_curvature(steps=10**6, prestress=st)",
+        after="s.moment_curvature(steps=10, prestress=st)\nst.set(0, 900.0, 1.0)\ns.add_bar(150, 300, 100.0, B500)",
+    ),
+    "analyze": dict(
+        setup="sec = m.Section(square(1000))",
+        state="sec.geometric().area",
+        call="sec.analyze(1.5)",
+        after="assert sec.analyze(1e4).warping().j > 0",
+        memory_gb=6,
+    ),
+    "analyze_adaptive": dict(
+        setup="sec = m.Section(square(1000))",
+        state="sec.geometric().area",
+        call="sec.analyze_adaptive(10.0, 0.0, 60)",
+        after="sec.analyze_adaptive(1e4, 0.0, 2)",
+    ),
+    "warping_regions": dict(
+        setup=GRID,
+        state="sec.geometric().area",
+        call="sec.warping_regions(0.5)",
+        after="assert len(sec.warping_regions(1e4)) == 144",
+    ),
+    "torsion_constant": dict(
+        setup=GRID,
+        state="sec.geometric().area",
+        call="sec.torsion_constant(0.5)",
+        after="assert sec.torsion_constant(1e4) > 0",
+    ),
+    "composite_analyze": dict(
+        setup="steel = m.Material('steel', 200000.0, 0.3, 355.0, 7.85e-6)\n"
+              "alloy = m.Material('alloy', 70000.0, 0.33, 240.0, 2.7e-6)\n"
+              "c = m.CompositeSection(m.CompoundGeometry([\n"
+              "    m.MaterialRegion(m.Geometry([[(0, 0), (1000, 0), (1000, 500), (0, 500)]]), steel),\n"
+              "    m.MaterialRegion(m.Geometry([[(0, 500), (1000, 500), (1000, 1000), (0, 1000)]]), alloy)]))",
+        state="c.n_regions",
+        call="c.analyze([2.0, 2.0])",
+        after="c.analyze([1e4, 1e4])",
+        memory_gb=6,
+    ),
+    "justify": dict(
+        setup="s = beam()\nd = m.Sollicitation('deck', frame='section')\n"
+              "for k in range(10):\n"
+              "    d.add_action('G', n=-1e4 * k, m_x=1e6 * k, limit_state='elu', pre_weighted=True)",
+        state="(state(s), combinations(d))",
+        call="s.justify(d, n_points=10**6)",
+        after="s.justify(d)\nd.add_action('G', m_x=1.0, limit_state='elu')\ns.add_bar(150, 300, 100.0, B500)",
+    ),
+    "justify_total_prestress": dict(
+        setup="s = beam()\ns.add_tendon(150, 100, 150.0, Y1860)\nst = m.PrestressState.uniform(1, 1000.0, 1.0)\n"
+              "d = m.Sollicitation('deck', frame='section')\n"
+              "for k in range(10):\n"
+              "    d.add_action('G', n=-1e4 * k, m_x=1e6 * k, limit_state='elu', pre_weighted=True)",
+        state="(state(s), combinations(d), st.tension(0))",
+        call="s.justify_total_prestress(d, st, (-1.5e5, 0.0, 0.0), n_points=10**6)",
+        after="s.justify_total_prestress(d, st, (-1.5e5, 0.0, 0.0))\nd.add_action('G', m_x=1.0, limit_state='elu')",
+    ),
+    "size_reinforcement_zones": dict(
+        setup="s = beam()\ns.add_zone('bottom', [0, 1, 2, 3])\ns.add_zone('top', [4, 5, 6, 7])\n"
+              "solls = [m.SizingTarget(f't{k}', -1e3 * k, -300e6 * math.cos(k), 3e7 * math.sin(k)) for k in range(300)]",
+        state="state(s)",
+        call="s.size_reinforcement_zones(solls, m.SizingOptions(max_iter=1000, tol=0.0))",
+        after="s.size_reinforcement_zones(solls[:2])\ns.add_bar(150, 300, 100.0, B500)",
+    ),
+    # Geometries of millions of points: building, turning and uniting them take seconds.
+    "geometry": dict(
+        setup=f"ring = {BIG_RING}",
+        state="len(ring)",
+        call="m.Geometry([ring])",
+        after="assert m.Geometry([ring[::1000]]).area > 0",
+    ),
+    "geometry_from_polygons": dict(
+        setup=f"ring = {BIG_RING}",
+        state="len(ring)",
+        call="m.Geometry.from_polygons([ring, [(x / 2, y / 2) for x, y in ring]])",
+        after="assert m.Geometry.from_polygons([ring[::1000]]).area > 0",
+    ),
+    "geometry_rotate": dict(
+        setup=f"g = m.Geometry([{BIG_RING}])",
+        state="(g.area, g.bounds)",
+        call="g.rotate(10.0)",
+        after="assert abs(g.shift(1.0, 0.0).area / g.area - 1) < 1e-9",
+    ),
+    "geometry_union": dict(
+        setup=f"g = m.Geometry([{BIG_RING}[::2]])\nh = g.shift(100.0, 0.0)",
+        state="(g.area, g.bounds)",
+        call="g | h",
+        after="assert abs((g | square(10)).area / g.area - 1) < 1e-9",
+    ),
+    "place_zone": dict(
+        setup=RING_AND_CATALOGUE,
+        state="state(s)",
+        call="s.place_zone(zone, 3e6)",
+        after="s.place_zone(m.ZoneSpec(m.Disposition.Peripheral, m.DiameterCatalogue([25.0]), B500,"
+              " m.MemberKind.beam(0.0, 0.0)), 1e4)\ns.add_bar(0, 0, 100.0, B500)",
+    ),
+    "place_into": dict(
+        setup=RING_AND_CATALOGUE,
+        state="state(s)",
+        call="s.place_into(zone, 3e6)",
+        after="s.place_into(m.ZoneSpec(m.Disposition.Peripheral, m.DiameterCatalogue([25.0]), B500,"
+              " m.MemberKind.beam(0.0, 0.0)), 1e4)\nassert s.n_bars > 0",
+    ),
+}
+
+
+def squares_dxf(count):
+    """A text DXF of `count` separate 10 x 10 squares, each drawn as four LINE entities: the
+    import stitches them into loops."""
+    lines = ["0", "SECTION", "2", "HEADER", "9", "$INSUNITS", "70", "4", "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES"]
+    for i in range(count):
+        x, y = 20.0 * (i % 1000), 20.0 * (i // 1000)
+        for (x0, y0, x1, y1) in ((x, y, x + 10, y), (x + 10, y + 10, x + 10, y), (x, y + 10, x + 10, y + 10),
+                                 (x, y, x, y + 10)):
+            lines += ["0", "LINE", "8", "PLATE", "10", repr(x0), "20", repr(y0), "11", repr(x1), "21", repr(y1)]
+    lines += ["0", "ENDSEC", "0", "EOF"]
+    return "\n".join(lines) + "\n"
+
+
+class Watchdog:
+    """Kills the child when the block takes longer than `seconds`: a hang guard."""
+
+    def __init__(self, proc, seconds):
+        self.proc, self.seconds, self.fired = proc, seconds, False
+
+    def _kill(self):
+        self.fired = True
+        self.proc.kill()
+
+    def __enter__(self):
+        self.timer = threading.Timer(self.seconds, self._kill)
+        self.timer.start()
+        return self
+
+    def __exit__(self, *exc):
+        self.timer.cancel()
+
+
+def run_interrupted(setup, state, call, after, memory_gb=4, stops_with="KeyboardInterrupt"):
+    """Runs the case in a child and sends it SIGINT half a second after it says the call begins;
+    the child reports "interrupted" when the call ends in `stops_with`, "finished" when it ends
+    normally. Returns the child's return code, its output and its error output (with a line of
+    ours when a guard had to end it)."""
+    code = PRELUDE + setup + "\n" + textwrap.dedent(f"""
+        before = {state}
+        print("calling", flush=True)
+        try:
+            {call}
+        except {stops_with}:
+            print("interrupted", flush=True)
+        else:
+            print("finished", flush=True)
+        assert {state} == before, "the call changed its objects"
+    """) + after + "\nprint('usable', flush=True)\n"
+
+    def cap():
+        if not SANITIZED:  # a sanitizer's shadow memory needs the whole address space
+            limit = int(memory_gb * 2**30)
+            resource.setrlimit(resource.RLIMIT_AS, (limit, limit))
+
+    # The error output goes to a file: the output pipe is read line by line, and a second pipe
+    # left unread could fill and stall the child.
+    with tempfile.TemporaryFile("w+") as err_file:
+        proc = subprocess.Popen([sys.executable, "-P", "-c", code], stdout=subprocess.PIPE, stderr=err_file,
+                                text=True, preexec_fn=cap, env=dict(os.environ))
+        out, guards = "", []
+        try:
+            with Watchdog(proc, SETUP_GUARD) as setup_guard:
+                out += proc.stdout.readline()
+            guards.append(setup_guard)
+            if out == "calling\n":
+                time.sleep(0.5)
+                proc.send_signal(signal.SIGINT)
+                with Watchdog(proc, STOP_GUARD) as stop_guard:
+                    out += proc.stdout.readline()
+                guards.append(stop_guard)
+            with Watchdog(proc, SETUP_GUARD) as after_guard:
+                out += proc.stdout.read()
+                proc.wait()
+            guards.append(after_guard)
+        finally:
+            if proc.poll() is None:
+                proc.kill()
+                proc.wait()
+            proc.stdout.close()
+        err_file.seek(0)
+        err = err_file.read()
+    if any(g.fired for g in guards):
+        err += "\n(the child was ended by a hang guard)"
+    return proc.returncode, out, err
+
+
+def expect_interrupted(returncode, out, err):
+    assert out.split() == ["calling", "interrupted", "usable"], f"return code {returncode}\n{out}\n{err[-3000:]}"
+    assert returncode == 0
+
+
+@pytest.mark.parametrize("name", CASES)
+def test_a_long_call_stops_on_ctrl_c_and_leaves_its_objects_as_they_were(name):
+    expect_interrupted(*run_interrupted(**CASES[name]))
+
+
+@pytest.mark.parametrize("composite", [False, True])
+def test_a_dxf_import_stops_on_ctrl_c(tmp_path, composite):
+    big, small = tmp_path / "many.dxf", tmp_path / "two.dxf"
+    # Stitching this many LINE entities into loops takes minutes.
+    big.write_text(squares_dxf(40000))
+    small.write_text(squares_dxf(2))
+    steel = "{'PLATE': m.Material('steel', 2e5, 0.3, 355.0, 7.85e-6)}"
+    call = f"m.import_dxf_composite({str(big)!r}, {steel})" if composite else f"m.import_dxf({str(big)!r})"
+    expect_interrupted(*run_interrupted(setup="", state="0", call=call,
+                                        after=f"assert m.import_dxf({str(small)!r}).area == 200.0"))
+
+
+def test_a_signal_handler_decides():
+    """The interpreter's own handlers run during the call: one that raises stops the call with
+    its exception, one that returns lets it run on to the same result as without a signal."""
+    raising = "import signal\n\ndef handler(*_):\n    raise ValueError('stop here')\n\n" \
+              "signal.signal(signal.SIGINT, handler)\ns = beam()"
+    expect_interrupted(*run_interrupted(setup=raising, state="state(s)", call="s.biaxial(-1e5, 10**6)",
+                                        after="s.add_bar(150, 300, 100.0, B500)", stops_with="ValueError"))
+
+    # About two seconds of curvature steps: the signal comes in the middle.
+    quiet = "import signal\nseen = []\nsignal.signal(signal.SIGINT, lambda *_: seen.append(1))\ns = beam()\n" \
+            "expected = list(s.moment_curvature(steps=8000).moment)"
+    returncode, out, err = run_interrupted(setup=quiet, state="state(s)", call="got = s.moment_curvature(steps=8000)",
+                                           after="assert seen == [1]\nassert list(got.moment) == expected")
+    assert out.split() == ["calling", "finished", "usable"], f"return code {returncode}\n{out}\n{err[-3000:]}"
