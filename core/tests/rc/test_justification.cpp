@@ -12,6 +12,7 @@
 #include <string>
 
 #include "rc_fixtures.hpp"
+#include "tavrix/rc/ec2/factors.hpp"
 #include "tavrix/rc/equilibrium.hpp"
 #include "tavrix/rc/justification.hpp"
 
@@ -471,7 +472,7 @@ TEST(JustifyParallel, EveryVerdictIsTheOneOfACombinationByCombinationRun) {
     o.n_points = 16;
     const auto combos = deck.set.combine();
     ASSERT_TRUE(combos.has_value());
-    const ResolvedFrame frame = deck.set.frame.resolve(deck.section);
+    const ResolvedFrame frame = resolve(deck.set.frame, deck.section);
     for (const bool prestressed : {false, true}) {
         SCOPED_TRACE(prestressed);
         std::optional<PrestressInput> input;

@@ -19,12 +19,12 @@ Ref transform_effort(Args& a) {
 
 Ref brut_frame(PyConcreteSection& self, Args&) {
     auto borrowed = self.borrow.shared();
-    return frame_tuple(rc::EffortFrame{rc::EffortFrame::Kind::Gross}.resolve(self.value));
+    return frame_tuple(rc::resolve(rc::EffortFrame{rc::EffortFrame::Kind::Gross}, self.value));
 }
 
 Ref geometric_frame(PyConcreteSection& self, Args&) {
     auto borrowed = self.borrow.shared();
-    return frame_tuple(rc::EffortFrame{rc::EffortFrame::Kind::Net}.resolve(self.value));
+    return frame_tuple(rc::resolve(rc::EffortFrame{rc::EffortFrame::Kind::Net}, self.value));
 }
 
 // The frame words of the action sets and one more, "geometrique_brut", for the section's own
@@ -41,7 +41,7 @@ Ref effort_to_analysis(PyConcreteSection& self, Args& a) {
     const double mx = a.get<double>("mx");
     const double my = a.get<double>("my");
     const rc::EffortFrame frame = analysis_frame_word(a.get<std::string>("frame"));
-    return to_py(frame.resolve(self.value).to_analysis(n, mx, my));
+    return to_py(rc::resolve(frame, self.value).to_analysis(n, mx, my));
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "tavrix/rc/ec2/factors.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
 #include "tavrix/rc/efforts.hpp"
 #include "tavrix/rc/equilibrium.hpp"
@@ -167,7 +168,7 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
     const Result<void> diagram_size = check_user_count("n_points", options.n_points);
 
     // The frame is resolved once: every combination of a set is written in the same frame.
-    const ResolvedFrame frame = sollicitation.frame.resolve(section);
+    const ResolvedFrame frame = resolve(sollicitation.frame, section);
     // The pivot-C check reads the strain at the gross centroid, the same for every combination.
     std::optional<Point> pivot_c_at;
     if (options.pivot_c) {
