@@ -38,7 +38,7 @@ Ref with_tensioning(Object<PrestressLosses>& self, Args& a) {
 // ---- ConcreteSection methods
 
 // The arguments after the age or ages, converted in their order, the relaxation word parsed
-// last; `sustained` (n, m_x, m_y) in the user order becomes the analysis triple [n, m_y, m_x].
+// last, `sustained` given as (n, m_x, m_y).
 struct LossArgs {
     rc::losses::LossModel model;
     double t0;
@@ -53,7 +53,7 @@ LossArgs loss_args(Args& a, const rc::TimeDependent& time_dependent) {
     LossArgs out{{time_dependent, parse_relaxation_word(relaxation_word), {}}, t0, ts};
     if (sustained) {
         const auto [n, m_x, m_y] = *sustained;
-        out.model.sustained = {n, m_y, m_x};
+        out.model.sustained = {.n = n, .m_x = m_x, .m_y = m_y};
     }
     return out;
 }

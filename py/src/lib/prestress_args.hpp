@@ -19,12 +19,12 @@ namespace tavrix::py {
 
 using PyPrestressState = Object<rc::PrestressState>;
 
-// A tuple of exactly three numbers (a list is refused), and back.
+// A tuple of exactly three numbers (n, m_x, m_y) (a list is refused), and back.
 template <>
 struct Convert<rc::PrestressAction> {
     static rc::PrestressAction from(PyObject* obj) {
         const auto [n, m_x, m_y] = from_py<std::tuple<double, double, double>>(obj);
-        return {n, m_x, m_y};
+        return {.n = n, .m_x = m_x, .m_y = m_y};
     }
     static Ref to(const rc::PrestressAction& v) { return to_py(std::tuple{v.n, v.m_x, v.m_y}); }
 };

@@ -1,16 +1,15 @@
-// Effort frames: the frame in which an effort triple (n, moment along x', moment along y') is
-// given, the words that name one, and (with the concrete section) its resolution into an
-// origin and an axis rotation; and the refusal of an effort that is not a number. Angles in
-// radians, counter-clockwise; lengths in mm.
+// Effort frames: the frame in which an effort (n, m_x, m_y) is given, the words that name one,
+// and (with the concrete section) its resolution into an origin and an axis rotation; and the
+// refusal of an effort that is not a number. Angles in radians, counter-clockwise; lengths in mm.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "tavrix/error.hpp"
+#include "tavrix/rc/effort.hpp"
 
 namespace tavrix::rc {
 
@@ -23,12 +22,11 @@ struct ResolvedFrame {
     double y0 = 0.0;
     double angle = 0.0;
 
-    // An effort triple (n, a, b) of this frame in the analysis frame (moments about the
-    // section's origin along its axes): (n, a cos - b sin + n x0, a sin + b cos + n y0). `a` is
-    // the first moment of the forces along the frame's x axis (sum of force times x'), `b` the one
-    // along its y axis: in the analysis order [n, m_y, m_x] they are m_y and m_x. The section's
-    // own frame (0, 0, 0) gives the triple back exactly.
-    std::array<double, 3> to_analysis(double n, double a, double b) const noexcept;
+    // An effort written in this frame (m_y = sum of force times x', m_x = sum of force times y')
+    // in the analysis frame (moments about the section's origin along its axes):
+    // m_y = m_y' cos - m_x' sin + n x0, m_x = m_y' sin + m_x' cos + n y0, n unchanged. The
+    // section's own frame (0, 0, 0) gives the effort back exactly.
+    Effort to_analysis(const Effort& in_frame) const noexcept;
 
     friend bool operator==(const ResolvedFrame&, const ResolvedFrame&) = default;
 };
@@ -58,10 +56,9 @@ std::optional<EffortFrame> parse_frame(std::string_view word);
 
 // The refusal of an effort that is not a number, before any analysis is run on it (no plane
 // carries it, and a bisection takes its NaN residual for a sign change): UnsupportedOperation
-// "<what> <component> is not a number" for the first NaN component of the analysis triple
-// [n, m_y, m_x], in the order n, m_x, m_y; `what` names the triple ("target", "action 'g1'").
-// Infinities pass.
-Result<void> check_effort(const std::array<double, 3>& target, std::string_view what = "target");
+// "<what> <component> is not a number" for the first NaN component in the order n, m_x, m_y;
+// `what` names the effort ("target", "action 'g1'"). Infinities pass.
+Result<void> check_effort(const Effort& target, std::string_view what = "target");
 // The same for an axial force alone: "target n is not a number".
 Result<void> check_axial(double n);
 

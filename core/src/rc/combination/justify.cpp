@@ -42,7 +42,7 @@ struct DiagramKeyHash {
 // One combination as the checks see it.
 struct Job {
     const CombinedAction* combination = nullptr;
-    std::array<double, 3> target{};  // [n, m_y, m_x] in the section's axes
+    Effort target{};                 // in the section's axes
     double xi_1 = 0.0;               // ULS with prestress: rho times the state's xi_1
     std::size_t diagram = 0;         // ULS: index into the shared diagrams
 };
@@ -83,13 +83,12 @@ std::vector<std::string> exceeded_limits(const ConcreteSection& s, const StrainP
 EffortVerdict uls_verdict(const ConcreteSection& s, const Job& job, const BiaxialDiagram& diagram,
                           const Tendons& resolved, const JustifyOptions& options, const std::optional<Point>& pivot_c_at) {
     EffortVerdict v;
-    const auto& t = job.target;
-    const double m_y = t[1], m_x = t[2];
+    const Effort& t = job.target;
     if (diagram.m_x.size() < 3) {
         v.ratio = v.delta_m = kInf;
     } else {
-        v.ratio = diagram.utilization_fixed(m_x, m_y, options.fixer);
-        v.delta_m = diagram.delta_m_fixed(m_x, m_y, options.fixer);
+        v.ratio = diagram.utilization_fixed(t.m_x, t.m_y, options.fixer);
+        v.delta_m = diagram.delta_m_fixed(t.m_x, t.m_y, options.fixer);
     }
     // One solve serves the strain limits and the pivot-C check: it is deterministic.
     const auto tendons = span_of(resolved);
@@ -135,7 +134,7 @@ Result<EffortVerdict> sls_verdict(const ConcreteSection& s, const Job& job, cons
         v.justified = check->ok && w_k <= w_max;
     }
     v.ratio = ratio;
-    const double m = std::hypot(job.target[2], job.target[1]);
+    const double m = std::hypot(job.target.m_x, job.target.m_y);
     if (std::isfinite(ratio) && ratio > 0.0) v.delta_m = m * (1.0 - 1.0 / ratio);
     else if (ratio == 0.0) v.delta_m = -m;
     else v.delta_m = kInf;
@@ -152,7 +151,7 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
     // force, or fail only its equilibrium: an action with such an effort, and steel no analysis
     // can integrate, are refused before anything is combined.
     for (const Action& a : sollicitation.actions) {
-        auto ok = check_effort({a.n, a.m_y, a.m_x}, "action '" + std::string(a.name()) + "'");
+        auto ok = check_effort({.n = a.n, .m_x = a.m_x, .m_y = a.m_y}, "action '" + std::string(a.name()) + "'");
         if (!ok) return std::unexpected(std::move(ok.error()));
     }
     if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
@@ -183,7 +182,7 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
         Job& job = jobs[i];
         const CombinedAction& c = combos[i];
         job.combination = &c;
-        job.target = frame.to_analysis(c.target[0], c.target[1], c.target[2]);
+        job.target = frame.to_analysis(c.target);
         if (!std::holds_alternative<Uls>(c.limit_state)) {
             if (diagram_size || i < first_uls) service.push_back(i);
             continue;
@@ -191,7 +190,7 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
         first_uls = std::min(first_uls, i);
         if (!diagram_size) continue;
         if (prestress) job.xi_1 = c.rho * prestress->state.xi_1_or_full();
-        const DiagramKey key{std::bit_cast<std::uint64_t>(job.target[0]), std::bit_cast<std::uint64_t>(job.xi_1)};
+        const DiagramKey key{std::bit_cast<std::uint64_t>(job.target.n), std::bit_cast<std::uint64_t>(job.xi_1)};
         const auto [at, added] = keys.try_emplace(key, users.size());
         if (added) users.emplace_back();
         job.diagram = at->second;
@@ -242,15 +241,15 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
             monomial::Workspace ws;
             for (std::size_t p = r.begin(); p != r.end() && !stop.requested(); ++p) {
                 const std::size_t k = p / count;
-                points[p] = interaction::diagram_point(section, span_of(tendons[k]), jobs[users[k0 + k].front()].target[0],
-                                                       p % count, count, ws);
+                const double n = jobs[users[k0 + k].front()].target.n;
+                points[p] = interaction::diagram_point(section, span_of(tendons[k]), n, p % count, count, ws);
             }
         });
         std::vector<BiaxialDiagram> diagrams;
         diagrams.reserve(k1 - k0);
         for (std::size_t k = k0; k < k1; ++k)
             diagrams.push_back(interaction::assemble(
-                jobs[users[k].front()].target[0],
+                jobs[users[k].front()].target.n,
                 std::span<const interaction::DiagramPoint>(points).subspan((k - k0) * count, count)));
         points = {};
         for (std::size_t k = k0; k < k1; ++k) which.insert(which.end(), users[k].begin(), users[k].end());

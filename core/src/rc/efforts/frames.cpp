@@ -1,4 +1,4 @@
-// Effort frames placed on a section and the transformation of an effort triple out of them.
+// Effort frames placed on a section and the transformation of an effort out of them.
 #include <cmath>
 
 #include "tavrix/planar.hpp"
@@ -7,10 +7,11 @@
 
 namespace tavrix::rc {
 
-std::array<double, 3> ResolvedFrame::to_analysis(double n, double a, double b) const noexcept {
+Effort ResolvedFrame::to_analysis(const Effort& in_frame) const noexcept {
     const double c = std::cos(angle);
     const double s = std::sin(angle);
-    return {n, a * c - b * s + n * x0, a * s + b * c + n * y0};
+    const double n = in_frame.n, a = in_frame.m_y, b = in_frame.m_x;
+    return {.n = n, .m_x = a * s + b * c + n * y0, .m_y = a * c - b * s + n * x0};
 }
 
 ResolvedFrame EffortFrame::resolve(const ConcreteSection& section) const {

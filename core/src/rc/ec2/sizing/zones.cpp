@@ -52,14 +52,15 @@ private:
 
 double* timer(ZoneSizingStats* stats, double ZoneSizingStats::*field) { return stats ? &(stats->*field) : nullptr; }
 
-// The scaled residual of a target at an integrated plane, and its norm.
+// The scaled residual of a target at an integrated plane, in the order of the Newton system's
+// rows (n, m_y, m_x, which pair with eps0, chi_x, chi_y), and its norm.
 struct Residual {
     std::array<double, 3> r;
     double norm;
 };
 
-Residual residual(const std::array<double, 3>& target, const SectionResponse& s, double n_s, double m_s) {
-    const std::array<double, 3> r{(target[0] - s.n) / n_s, (target[1] - s.m_y) / m_s, (target[2] - s.m_x) / m_s};
+Residual residual(const Effort& target, const SectionResponse& s, double n_s, double m_s) {
+    const std::array<double, 3> r{(target.n - s.n) / n_s, (target.m_y - s.m_y) / m_s, (target.m_x - s.m_x) / m_s};
     return {r, std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2])};
 }
 
@@ -324,7 +325,7 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
     const double f_yd = section.bars[zones[0]->bars[0]].steel.f_yd;
     double force = 0.0;
     for (const SizingTarget& t : targets) {
-        const double f = std::fabs(t.target[0]) * length + std::hypot(t.target[1], t.target[2]);
+        const double f = std::fabs(t.target.n) * length + std::hypot(t.target.m_y, t.target.m_x);
         force = std::fmax(force, f);  // a value that is not a number is passed over
     }
     force = std::fmax(force, 1.0);
@@ -343,8 +344,8 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
     std::vector<StrainPlane> warm(targets.size());
     for (std::size_t t = 0; t < targets.size(); ++t) {
         const auto& target = targets[t].target;
-        warm[t] = {target[0] / (e * std::fmax(std::fabs(gross.area), 1.0)), curvature(target[1], gross.i_yy),
-                   curvature(target[2], gross.i_xx)};
+        warm[t] = {target.n / (e * std::fmax(std::fabs(gross.area), 1.0)), curvature(target.m_y, gross.i_yy),
+                   curvature(target.m_x, gross.i_xx)};
     }
     const double ridge[3] = {1e-7 * std::fmax(e * std::fabs(gross.area), 1.0),
                              1e-7 * std::fmax(e * std::fabs(gross.i_yy), 1.0),
@@ -393,7 +394,9 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
                 for (std::size_t z = 0; z < n_zones; ++z) {
                     const auto c = m_a_column(work, zones[z]->bars, plane);
                     if (!c) return std::unexpected(c.error());
-                    for (int i = 0; i < 3; ++i) columns[i * n_zones + z] = (*c)[i];
+                    columns[z] = c->n;
+                    columns[n_zones + z] = c->m_y;
+                    columns[2 * n_zones + z] = c->m_x;
                 }
                 const auto s = linalg::solve_dense_columns(std::move(k_reg), std::move(columns), 3, n_zones);
                 if (!s) return std::unexpected(s.error());

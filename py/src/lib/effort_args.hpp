@@ -1,0 +1,24 @@
+// The efforts of the concrete methods from and to Python. The arguments come in the user
+// order n, m_x, m_y; the tuples that the Python API documents in the analysis order come back
+// as (n, m_y, m_x).
+#pragma once
+
+#include <tuple>
+
+#include "registry.hpp"
+#include "tavrix/rc/effort.hpp"
+
+namespace tavrix::py {
+
+// The effort arguments n, m_x, m_y, converted in that order.
+inline rc::Effort effort_args(Args& a) {
+    const double n = a.get<double>("n");
+    const double m_x = a.get<double>("m_x");
+    const double m_y = a.get<double>("m_y");
+    return {.n = n, .m_x = m_x, .m_y = m_y};
+}
+
+// The tuple (n, m_y, m_x).
+inline Ref analysis_order_tuple(const rc::Effort& e) { return to_py(std::tuple{e.n, e.m_y, e.m_x}); }
+
+}  // namespace tavrix::py
