@@ -1,4 +1,4 @@
-// Effort frames from Python: the transformation of an effort triple into the analysis frame,
+// Effort frames from Python: the transformation of an effort into the analysis frame,
 // and the frames of a ConcreteSection.
 #include "concrete_section_methods.hpp"
 #include "docs/frames.hpp"

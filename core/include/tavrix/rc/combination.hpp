@@ -161,7 +161,7 @@ struct Sollicitation {
     // An empty set, or one whose groups are all skipped, gives no combination.
     Result<std::vector<CombinedAction>> combine() const;
 
-    // One target per combination, in the same order: named by the label, the same triple.
+    // One target per combination, in the same order: named by the label, the same effort.
     Result<std::vector<ec2::SizingTarget>> sizing_targets() const;
 };
 

@@ -48,8 +48,7 @@ Scales solver_scales(const ConcreteSection& section);
 // not converge" after 100 updates; "equilibrium diverged (non-finite deformation)" when an
 // update is not finite; the dense solver's "dense system is numerically singular" passed on
 // unchanged.
-Result<PlaneSolution> solve_plane_inner(const ConcreteSection& section, const Effort& target,
-                                        const StrainPlane& start,
+Result<PlaneSolution> solve_plane_inner(const ConcreteSection& section, const Effort& target, const StrainPlane& start,
                                         std::optional<std::span<const ResolvedTendon>> tendons);
 
 // The eps0 at which the axial force at curvatures (chi_x, chi_y) equals n_target: brackets

@@ -4,9 +4,9 @@
 // on request, the crack width. Also the total-prestress mode, which splits a supplied total
 // prestress action into the tendons' isostatic part and a hyperstatic remainder added to the set.
 //
-// Forces in N, moments in N.mm; targets are efforts about the section's coordinate
-// origin. The functions only read their arguments; the diagrams and the combinations
-// run on the process-wide pool, and every result is the one a serial run gives.
+// Forces in N, moments in N.mm; targets are efforts about the section's coordinate origin. The
+// functions only read their arguments; the diagrams and the combinations run on the
+// process-wide pool, and every result is the one a serial run gives.
 #pragma once
 
 #include <cstdint>

@@ -5,8 +5,8 @@
 // parts, and the reconciliation of the long-term G+P+Q state with its effective modulus.
 //
 // Units: tensions in MPa (tension positive), strains dimensionless (compression negative),
-// forces in N, moments in N.mm. Actions are efforts (n, m_x, m_y), m_x = sum of force times y and
-// m_y = sum of force times x, about the section's coordinate origin.
+// forces in N, moments in N.mm. Actions are efforts, m_x = sum of force times y and m_y = sum of
+// force times x, about the section's coordinate origin.
 //
 // Threading: every function here only reads its arguments; a state is copied by an analysis,
 // never changed by it.

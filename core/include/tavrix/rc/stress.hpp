@@ -1,13 +1,13 @@
-// Service stresses of a concrete section under one effort: the strain plane that
-// carries it, the strain and stress of every bar and tendon, and the extreme concrete
-// stresses. Three readings: nonlinear (the section's own laws), elastic uncracked (concrete
-// linear in both signs) and elastic cracked (linear in compression, no tension); the elastic
-// readings of a prestressed section may use a long-term concrete modulus. Also the switch of
+// Service stresses of a concrete section under one effort: the strain plane that carries it,
+// the strain and stress of every bar and tendon, and the extreme concrete stresses. Three
+// readings: nonlinear (the section's own laws), elastic uncracked (concrete linear in both
+// signs) and elastic cracked (linear in compression, no tension); the elastic readings of a
+// prestressed section may use a long-term concrete modulus. Also the switch of
 // a section's concrete laws that the service checks rely on.
 //
 // Units mm, MPa, N, N.mm; strains and stresses negative in compression; the strain at (x, y)
-// is eps0 + chi_x x + chi_y y. Targets and actions are efforts about the
-// section's coordinate origin (m_y = int sigma x, m_x = int sigma y).
+// is eps0 + chi_x x + chi_y y. Targets and actions are efforts about the section's coordinate
+// origin (m_y = int sigma x, m_x = int sigma y).
 //
 // Every reading solves its plane from the zero plane with the general equilibrium (so even the
 // cracked reading is iterated, never a closed cracked-section formula), works on a copy of the
@@ -88,12 +88,10 @@ Result<StressState> elastic_uncracked_stress(const ConcreteSection& section, con
 // linear service law (uncracked) with the long-term modulus of `reconciliation` and `phi`.
 Result<StressState> nonlinear_stress_prestressed(const ConcreteSection& section, const Effort& target,
                                                  const PrestressState& prestress, const Reconciliation& reconciliation);
-Result<StressState> elastic_cracked_stress_prestressed(const ConcreteSection& section,
-                                                       const Effort& target,
+Result<StressState> elastic_cracked_stress_prestressed(const ConcreteSection& section, const Effort& target,
                                                        const PrestressState& prestress,
                                                        const Reconciliation& reconciliation, double phi);
-Result<StressState> elastic_uncracked_stress_prestressed(const ConcreteSection& section,
-                                                         const Effort& target,
+Result<StressState> elastic_uncracked_stress_prestressed(const ConcreteSection& section, const Effort& target,
                                                          const PrestressState& prestress,
                                                          const Reconciliation& reconciliation, double phi);
 

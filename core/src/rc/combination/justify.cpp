@@ -312,7 +312,8 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
 
     std::vector<Result<EffortVerdict>> slots(plan.jobs.size(), EffortVerdict{});
     if (!diagram_size)
-        for (std::size_t i = plan.first_uls; i < plan.jobs.size(); ++i) slots[i] = std::unexpected(diagram_size.error());
+        for (std::size_t i = plan.first_uls; i < plan.jobs.size(); ++i)
+            slots[i] = std::unexpected(diagram_size.error());
     const Judge judge{section, options, plan.jobs, pivot_c_at, slots, stop};
 
     // The distinct diagrams a batch at a time, so that what is held at once stays bounded

@@ -51,8 +51,7 @@ Result<PlaneSolution> newton(const ConcreteSection& s, const Effort& target, con
 
 }  // namespace
 
-Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const Effort& target,
-                                        const StrainPlane& start,
+Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const Effort& target, const StrainPlane& start,
                                         std::optional<std::span<const ResolvedTendon>> tendons) {
     if (auto ok = check_effort(target); !ok) return std::unexpected(std::move(ok.error()));
     if (auto ok = s.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
@@ -62,8 +61,7 @@ Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const Effort& 
     // moments grow with n times the distance and pass planes that are off.
     const Point o = s.local_origin();
     if (o.x == 0.0 && o.y == 0.0) return newton(s, target, start, tendons);
-    const Effort local_target{
-        .n = target.n, .m_x = target.m_x - target.n * o.y, .m_y = target.m_y - target.n * o.x};
+    const Effort local_target{.n = target.n, .m_x = target.m_x - target.n * o.y, .m_y = target.m_y - target.n * o.x};
     const StrainPlane local_start{start.at(o.x, o.y), start.chi_x, start.chi_y};
     auto solution = newton(s.translated(-o.x, -o.y), local_target, local_start, tendons);
     if (!solution) return solution;

@@ -64,8 +64,7 @@ Result<StrainPlane> uncracked_plane(const ConcreteSection& section, const Prestr
     return state->plane;
 }
 
-Result<Readings> read(const ConcreteSection& section, const PrestressState& prestress,
-                      const Effort& sustained) {
+Result<Readings> read(const ConcreteSection& section, const PrestressState& prestress, const Effort& sustained) {
     if (section.tendons.empty())
         return fail(ErrorKind::UnsupportedOperation, "prestress_losses needs at least one tendon");
     Readings r;

@@ -42,16 +42,14 @@ Result<StressState> nonlinear_stress_prestressed(const ConcreteSection& section,
     return solve_prestressed(section, target, prestress);
 }
 
-Result<StressState> elastic_cracked_stress_prestressed(const ConcreteSection& section,
-                                                       const Effort& target,
+Result<StressState> elastic_cracked_stress_prestressed(const ConcreteSection& section, const Effort& target,
                                                        const PrestressState& prestress,
                                                        const Reconciliation& reconciliation, double phi) {
     return solve_prestressed(service_section(section, material::ConcreteLaw::LinearNoTension, reconciliation, phi),
                              target, prestress);
 }
 
-Result<StressState> elastic_uncracked_stress_prestressed(const ConcreteSection& section,
-                                                         const Effort& target,
+Result<StressState> elastic_uncracked_stress_prestressed(const ConcreteSection& section, const Effort& target,
                                                          const PrestressState& prestress,
                                                          const Reconciliation& reconciliation, double phi) {
     return solve_prestressed(service_section(section, material::ConcreteLaw::LinearService, reconciliation, phi),

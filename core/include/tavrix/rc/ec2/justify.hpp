@@ -5,10 +5,10 @@
 // tendons, the simplified fatigue check, the brittle-failure check with its indicative minimum
 // steel, and the ultimate centroid strain (pivot 3).
 //
-// Targets are efforts (N, N.mm) in the section's own axes. The
-// service checks take no prestress (tendons carry nothing); the four others say what prestress
-// they read. Pure functions: they read the section, the parameter record and the prestress
-// state, keep nothing and may run on many threads at once.
+// Targets are efforts (N, N.mm) in the section's own axes. The service checks take no prestress
+// (tendons carry nothing); the four others say what prestress they read. Pure functions: they
+// read the section, the parameter record and the prestress state, keep nothing and may run on
+// many threads at once.
 #pragma once
 
 #include <cstdint>
@@ -45,8 +45,8 @@ struct SlsStressVerdict {
 //   concrete, other sections: the concrete's card coefficient (the characteristic one also for
 //     the frequent combination) or the parameter's, times f_ck.
 // params.alpha_cc is not read. Errors: those of the stress reading, unchanged.
-Result<SlsStressVerdict> sls_stress(const ConcreteSection& section, const Ec2Params& params,
-                                    const Effort& target, SlsCombination combination, bool cracked);
+Result<SlsStressVerdict> sls_stress(const ConcreteSection& section, const Ec2Params& params, const Effort& target,
+                                    SlsCombination combination, bool cracked);
 
 // What the section gives the crack-width formulas under one effort.
 struct CrackGeometry {
@@ -73,8 +73,7 @@ struct CrackGeometry {
 //
 // Nothing when no bar is in tension, their area is not positive or A_c,eff is not positive.
 // Errors: those of the stress reading and of the outline's construction, unchanged.
-Result<std::optional<CrackGeometry>> crack_geometry(const ConcreteSection& section,
-                                                    const Effort& target);
+Result<std::optional<CrackGeometry>> crack_geometry(const ConcreteSection& section, const Effort& target);
 
 // The crack width of the section's geometry under `target` with the load-duration factor `kt`
 // and the limit `w_max`; a section without tension steel gives (0, 0, 0, w_max >= 0).

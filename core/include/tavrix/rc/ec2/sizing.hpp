@@ -5,9 +5,8 @@
 // zone area that develops every target with the strains of every control point inside a band.
 //
 // Units: N, N.mm, mm, mm2, MPa. Targets are efforts (m_y the integral of sigma x, m_x of sigma
-// y, about the section's coordinate origin). No function here
-// changes the section it is given: every trial works on a copy. Everything is single-threaded
-// and keeps nothing between calls.
+// y, about the section's coordinate origin). No function here changes the section it is given:
+// every trial works on a copy. Everything is single-threaded and keeps nothing between calls.
 #pragma once
 
 #include <cstddef>
@@ -55,8 +54,7 @@ struct SizingResult {
 // not a number (check_effort) and of the section's steel (ConcreteSection::check_steel);
 // "section non-dimensionnable: target moment exceeds the concrete-limited capacity" when 2^40
 // times the base areas do not reach M.
-Result<SizingResult> size_reinforcement(const ConcreteSection& section, const Effort& target,
-                                        double theta);
+Result<SizingResult> size_reinforcement(const ConcreteSection& section, const Effort& target, double theta);
 
 // The same with the prestress state resolved against every trial copy and its tendons in the
 // ultimate bending. The reconciliation does not enter the result.
@@ -73,7 +71,7 @@ Result<SizingResult> size_reinforcement_prestressed(const ConcreteSection& secti
 // Error (UnsupportedOperation): "m_a_column: bar index <i> out of range for <count> bars" for
 // the first listed index that is not a bar of the section.
 Result<Effort> m_a_column(const ConcreteSection& section, std::span<const std::size_t> bars,
-                                         const StrainPlane& plane);
+                          const StrainPlane& plane);
 
 // Nothing when every index names a bar of the section, else the error of m_a_column.
 Result<void> check_bar_indices(const ConcreteSection& section, std::span<const std::size_t> bars);

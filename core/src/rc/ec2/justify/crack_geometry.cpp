@@ -11,8 +11,7 @@
 
 namespace tavrix::rc::ec2 {
 
-Result<std::optional<CrackGeometry>> crack_geometry(const ConcreteSection& section,
-                                                    const Effort& target) {
+Result<std::optional<CrackGeometry>> crack_geometry(const ConcreteSection& section, const Effort& target) {
     auto state = stress::elastic_cracked_stress(section, target);
     if (!state) return std::unexpected(std::move(state.error()));
 

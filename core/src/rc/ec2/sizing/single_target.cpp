@@ -16,8 +16,8 @@ constexpr int kBisectionSteps = 200;
 // n), or 0 when the ultimate bending fails. `resolve_on` resolves the prestress against the
 // trial copy, or gives nothing when tendons carry nothing.
 template <class Tendons>
-Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const Effort& target,
-                                        double theta, Tendons&& resolve_on) {
+Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const Effort& target, double theta,
+                                        Tendons&& resolve_on) {
     if (section.bars.empty())
         return fail(ErrorKind::UnsupportedOperation, "size_reinforcement needs at least one candidate bar position");
     // A trial whose ultimate bending fails counts as no capacity: what every trial would refuse
@@ -79,8 +79,7 @@ Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const Ef
 
 }  // namespace
 
-Result<SizingResult> size_reinforcement(const ConcreteSection& section, const Effort& target,
-                                        double theta) {
+Result<SizingResult> size_reinforcement(const ConcreteSection& section, const Effort& target, double theta) {
     return size_by_multiplier(section, target, theta,
                               [](const ConcreteSection&) { return std::optional<std::vector<ResolvedTendon>>{}; });
 }
