@@ -1,6 +1,6 @@
-// The efforts of the concrete methods from and to Python. The arguments come in the user
-// order n, m_x, m_y; the tuples that the Python API documents in the analysis order come back
-// as (n, m_y, m_x).
+// The efforts of the concrete methods from and to Python. Arguments and tuples come in the
+// user order n, m_x, m_y; the tuples that the Python API documents in the analysis order come
+// back as (n, m_y, m_x).
 #pragma once
 
 #include <tuple>
@@ -9,6 +9,16 @@
 #include "tavrix/rc/effort.hpp"
 
 namespace tavrix::py {
+
+// A tuple of exactly three numbers (n, m_x, m_y) (a list is refused), and back.
+template <>
+struct Convert<rc::Effort> {
+    static rc::Effort from(PyObject* obj) {
+        const auto [n, m_x, m_y] = from_py<std::tuple<double, double, double>>(obj);
+        return {.n = n, .m_x = m_x, .m_y = m_y};
+    }
+    static Ref to(const rc::Effort& v) { return to_py(std::tuple{v.n, v.m_x, v.m_y}); }
+};
 
 // The effort arguments n, m_x, m_y, converted in that order.
 inline rc::Effort effort_args(Args& a) {

@@ -29,13 +29,13 @@ Ref size_reinforcement(PyConcreteSection& self, Args& a) {
     return to_py(rc::ec2::size_reinforcement(self.value, target, theta));
 }
 
-// (d_n, d_m_x, d_m_y).
+// (d_n, d_m_x, d_m_y), the user order.
 Ref m_a_column(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
     const auto bars = a.get<std::vector<std::size_t>>("zone_bars");
     const rc::StrainPlane plane{a.get<double>("eps0"), a.get<double>("chi_x"), a.get<double>("chi_y")};
     const auto column = unwrap(rc::ec2::m_a_column(self.value, bars, plane));
-    return to_py(std::tuple{column.n, column.m_x, column.m_y});
+    return to_py(column);
 }
 
 Ref size_reinforcement_zones(PyConcreteSection& self, Args& a) {
