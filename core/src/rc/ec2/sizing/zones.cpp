@@ -512,11 +512,11 @@ ZoneSizingResult zone_result(const ConcreteSection& work, std::span<const ReinfZ
 
 }  // namespace
 
-// The equilibria of the sizing are equilibrate_all's damped Newton, not the plane solver of
-// rc/equilibrium. The sizing asks for equilibrium at areas that may carry no target at all:
+// The equilibria of the sizing are equilibrate_all's damped Newton, not the plane solver
+// (equilibrium::solve_plane_inner). The sizing asks for equilibrium at areas that may carry no target at all:
 // the feasible start doubles the areas until they do, the line search tries fractions of a
 // step until one does. There a failure is an answer, wanted quickly and without an error, and
-// the tangent is often singular (every bar yielded, the concrete cracked through): the
+// the tangent can be singular (every bar yielded, the concrete cracked through): the
 // Levenberg-style diagonal keeps each step solvable, the clamp keeps it within a few permil of
 // strain, and only a step that lowers the scaled residual is taken. The plane solver's plain
 // Newton, with its tighter test and no damping, serves one target on a given section, where
