@@ -25,7 +25,7 @@ MODULES = [
     # Building a geometry already needs the exact grid kernel (snapping, repair, nesting), which
     # works on the geometry's own rings: the two are one layer.
     ("geometry", ["geometry.hpp", "planar.hpp", "ops.hpp"], ["geometry/", "ops/"]),
-    ("frame", ["frame.hpp"], ["frame/"]),
+    ("effort", ["effort.hpp", "frame.hpp"], ["frame/"]),
     ("library", ["library.hpp"], ["library/"]),
     ("symmetry", ["symmetry.hpp"], ["symmetry/"]),
     ("properties", ["properties.hpp"], ["properties/"]),

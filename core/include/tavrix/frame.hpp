@@ -1,15 +1,15 @@
-// Effort frames: the frame in which an effort triple (n, moment along x', moment along y') is
-// given, the words that name one, and the transformation of a triple out of a frame placed on a
-// section. Shared by the concrete sections and the thin-walled sections, each of which places
-// the gross and net frames on its own properties. Angles in radians, counter-clockwise;
-// lengths in mm.
+// Effort frames: the frame in which an effort (n, m_x, m_y) is given, the words that name one,
+// and the transformation of an effort out of a frame placed on a section. Shared by the
+// concrete sections and the thin-walled sections, each of which places the gross and net
+// frames on its own properties. Angles in radians, counter-clockwise; lengths in mm.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "tavrix/effort.hpp"
 
 namespace tavrix {
 
@@ -20,12 +20,11 @@ struct ResolvedFrame {
     double y0 = 0.0;
     double angle = 0.0;
 
-    // An effort triple (n, a, b) of this frame in the analysis frame (moments about the
-    // section's origin along its axes): (n, a cos - b sin + n x0, a sin + b cos + n y0). `a` is
-    // the first moment of the forces along the frame's x axis (sum of force times x'), `b` the one
-    // along its y axis: in the analysis order [n, m_y, m_x] they are m_y and m_x. The section's
-    // own frame (0, 0, 0) gives the triple back exactly.
-    std::array<double, 3> to_analysis(double n, double a, double b) const noexcept;
+    // An effort written in this frame (m_y = sum of force times x', m_x = sum of force times y')
+    // in the analysis frame (moments about the section's origin along its axes):
+    // m_y = m_y' cos - m_x' sin + n x0, m_x = m_y' sin + m_x' cos + n y0, n unchanged. The
+    // section's own frame (0, 0, 0) gives the effort back exactly.
+    Effort to_analysis(const Effort& in_frame) const noexcept;
 
     friend bool operator==(const ResolvedFrame&, const ResolvedFrame&) = default;
 };

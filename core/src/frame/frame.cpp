@@ -1,4 +1,4 @@
-// Effort frames: the words that name them and the transformation of a triple out of one.
+// Effort frames: the words that name them and the transformation of an effort out of one.
 #include "tavrix/frame.hpp"
 
 #include <cmath>
@@ -21,10 +21,11 @@ constexpr Word<EffortFrame> kFrames[] = {
 
 }  // namespace
 
-std::array<double, 3> ResolvedFrame::to_analysis(double n, double a, double b) const noexcept {
+Effort ResolvedFrame::to_analysis(const Effort& in_frame) const noexcept {
     const double c = std::cos(angle);
     const double s = std::sin(angle);
-    return {n, a * c - b * s + n * x0, a * s + b * c + n * y0};
+    const double n = in_frame.n, a = in_frame.m_y, b = in_frame.m_x;
+    return {.n = n, .m_x = a * s + b * c + n * y0, .m_y = a * c - b * s + n * x0};
 }
 
 std::optional<EffortFrame> parse_frame(std::string_view word) { return find_word(ascii_lower(word), kFrames); }

@@ -80,30 +80,32 @@ TEST(PrincipalAngle, FoldsIntoMinusAQuarterTurnExcludedToAQuarterTurnIncluded) {
 
 TEST(EffortTransformation, TheFrameOriginAddsNTimesItsOffsets) {
     const ResolvedFrame shifted{10.0, 20.0, 0.0};
-    EXPECT_EQ(shifted.to_analysis(1000.0, 0.0, 0.0), (std::array<double, 3>{1000.0, 10000.0, 20000.0}));
-    EXPECT_EQ(shifted.to_analysis(-5.0, 3.0, 7.0), (std::array<double, 3>{-5.0, 3.0 - 50.0, 7.0 - 100.0}));
+    EXPECT_EQ(shifted.to_analysis({.n = 1000.0}), (Effort{.n = 1000.0, .m_x = 20000.0, .m_y = 10000.0}));
+    EXPECT_EQ(shifted.to_analysis({.n = -5.0, .m_x = 7.0, .m_y = 3.0}),
+              (Effort{.n = -5.0, .m_x = 7.0 - 100.0, .m_y = 3.0 - 50.0}));
 }
 
 TEST(EffortTransformation, TheFrameAngleRotatesThePairOfMoments) {
     for (double a : {0.3, -1.1, kPi / 2, 2.5}) {
-        const auto t = ResolvedFrame{0.0, 0.0, a}.to_analysis(0.0, 1.0, 0.0);
-        EXPECT_EQ(t[0], 0.0);
-        EXPECT_EQ(t[1], std::cos(a));
-        EXPECT_EQ(t[2], std::sin(a));
+        const Effort t = ResolvedFrame{0.0, 0.0, a}.to_analysis({.m_y = 1.0});
+        EXPECT_EQ(t.n, 0.0);
+        EXPECT_EQ(t.m_y, std::cos(a));
+        EXPECT_EQ(t.m_x, std::sin(a));
     }
     // A force N at (x', y') = (2, 3) of a frame at (10, 20) turned by 90 deg lies at
     // (10 - 3, 20 + 2) = (7, 22): its moments about the origin, sum N x and sum N y, are 7 N and 22 N.
     const double n = 4.0;
-    const auto t = ResolvedFrame{10.0, 20.0, kPi / 2}.to_analysis(n, n * 2.0, n * 3.0);
-    EXPECT_EQ(t[0], n);
-    EXPECT_NEAR(t[1], 7.0 * n, 1e-12);
-    EXPECT_NEAR(t[2], 22.0 * n, 1e-12);
+    const Effort t = ResolvedFrame{10.0, 20.0, kPi / 2}.to_analysis({.n = n, .m_x = n * 3.0, .m_y = n * 2.0});
+    EXPECT_EQ(t.n, n);
+    EXPECT_NEAR(t.m_y, 7.0 * n, 1e-12);
+    EXPECT_NEAR(t.m_x, 22.0 * n, 1e-12);
 }
 
-TEST(EffortTransformation, TheSectionFrameGivesTheTripleBack) {
+TEST(EffortTransformation, TheSectionFrameGivesTheEffortBack) {
     const ResolvedFrame section{0.0, 0.0, 0.0};
-    for (const auto& [n, a, b] : {std::array<double, 3>{1.5, -2.25, 1e300}, {-7.0, 0.1, -0.3}, {0.0, 1e-300, 5.0}})
-        EXPECT_EQ(section.to_analysis(n, a, b), (std::array<double, 3>{n, a, b}));
+    for (const Effort& e : {Effort{.n = 1.5, .m_x = 1e300, .m_y = -2.25}, Effort{.n = -7.0, .m_x = -0.3, .m_y = 0.1},
+                            Effort{.m_x = 5.0, .m_y = 1e-300}})
+        EXPECT_EQ(section.to_analysis(e), e);
 }
 
 TEST(PrincipalAngle, AxesAlreadyPrincipalGiveAPositiveZero) {

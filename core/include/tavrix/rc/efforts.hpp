@@ -2,9 +2,9 @@
 // rotation), and the refusal of an effort that is not a number.
 #pragma once
 
-#include <array>
 #include <string_view>
 
+#include "tavrix/effort.hpp"
 #include "tavrix/error.hpp"
 #include "tavrix/frame.hpp"
 
@@ -26,10 +26,9 @@ ResolvedFrame resolve(const EffortFrame& frame, const ConcreteSection& section);
 
 // The refusal of an effort that is not a number, before any analysis is run on it (no plane
 // carries it, and a bisection takes its NaN residual for a sign change): UnsupportedOperation
-// "<what> <component> is not a number" for the first NaN component of the analysis triple
-// [n, m_y, m_x], in the order n, m_x, m_y; `what` names the triple ("target", "action 'g1'").
-// Infinities pass.
-Result<void> check_effort(const std::array<double, 3>& target, std::string_view what = "target");
+// "<what> <component> is not a number" for the first NaN component in the order n, m_x, m_y;
+// `what` names the effort ("target", "action 'g1'"). Infinities pass.
+Result<void> check_effort(const Effort& target, std::string_view what = "target");
 // The same for an axial force alone: "target n is not a number".
 Result<void> check_axial(double n);
 
