@@ -21,13 +21,13 @@ using namespace tavrix;
 namespace {
 
 // A service effort that cracks the section: a sagging moment of about 0.12 f_ck b h^2 with a
-// small compression, in the analysis order (n, m_y, m_x).
-std::array<double, 3> service_effort(const rc::ConcreteSection& s) {
+// small compression.
+Effort service_effort(const rc::ConcreteSection& s) {
     Bounds box = Bounds::none();
     box.widen(s.outer);
     const double b = box.xmax - box.xmin, h = box.ymax - box.ymin;
     const double m = 0.12 * s.concrete.f_ck * b * h * h / 6.0;
-    return {-0.02 * s.concrete.f_ck * b * h, 0.0, -m};
+    return {.n = -0.02 * s.concrete.f_ck * b * h, .m_x = -m, .m_y = 0.0};
 }
 
 template <class Call>
@@ -52,7 +52,7 @@ int main() {
     for (const auto& named : sections) {
         const rc::ConcreteSection& s = named.section;
         const auto target = service_effort(s);
-        std::printf("%-4s effort n = %.0f kN, m_x = %.1f kN.m\n", named.name.c_str(), target[0] / 1e3, target[2] / 1e6);
+        std::printf("%-4s effort n = %.0f kN, m_x = %.1f kN.m\n", named.name.c_str(), target.n / 1e3, target.m_x / 1e6);
 
         const rc::ConcreteSection cracked = rc::stress::with_concrete_law(s, material::ConcreteLaw::LinearNoTension);
         const auto solution =
@@ -94,7 +94,7 @@ int main() {
         }
         std::printf("%-4s sigma_c %.2f sigma_s %.1f MPa, w_k %.3f mm\n", named.name.c_str(), verdict.sigma_c,
                     verdict.sigma_s, width.w_k);
-        if (sink.n == 1.2345 || state.actions[0] == 1.2345) std::printf(" ");
+        if (sink.n == 1.2345 || state.actions.n == 1.2345) std::printf(" ");
     }
     return 0;
 }

@@ -42,7 +42,7 @@ std::vector<SizingTarget> targets(int count, bool three_forces = true) {
         const double m_x = 500e6 * std::cos(a), m_y = 300e6 * std::sin(a);
         std::string name = "t";
         name += std::to_string(k);
-        out.push_back({std::move(name), {n, m_y, m_x}});
+        out.push_back({std::move(name), {.n = n, .m_x = m_x, .m_y = m_y}});
     }
     return out;
 }

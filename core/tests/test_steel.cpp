@@ -130,12 +130,12 @@ TEST(Steel, CardOptionsReplaceOnlyTheirOwnFields) {
     const SteelMaterial card = b500.with_sls_stress_limit(300.0)
                                    .with_section_pieu(2.0 / 3.0)
                                    .with_fatigue_simplifie(250.0)
-                                   .with_exposure(rc::ec2::ExposureClass::XF2)
+                                   .with_exposure(material::ExposureClass::XF2)
                                    .with_fissure_max(0.2, std::nullopt);
     EXPECT_EQ(card.sls_stress_limit, 300.0);
     EXPECT_EQ(card.section_pieu, 2.0 / 3.0);
     EXPECT_EQ(card.fatigue_simplifie, 250.0);
-    EXPECT_EQ(card.exposure, rc::ec2::ExposureClass::XF2);
+    EXPECT_EQ(card.exposure, material::ExposureClass::XF2);
     ASSERT_TRUE(card.fissure_max.has_value());
     EXPECT_EQ(card.fissure_max->frequent, 0.2);
     EXPECT_FALSE(card.fissure_max->quasi_permanent.has_value());

@@ -89,7 +89,7 @@ SteelMaterial SteelMaterial::with_fatigue_simplifie(double cap) const {
     return copy_with(*this, &SteelMaterial::fatigue_simplifie, cap);
 }
 
-SteelMaterial SteelMaterial::with_exposure(rc::ec2::ExposureClass value) const {
+SteelMaterial SteelMaterial::with_exposure(ExposureClass value) const {
     return copy_with(*this, &SteelMaterial::exposure, value);
 }
 

@@ -114,34 +114,47 @@ GeometricResults geometric(const Geometry& geometry) {
     return r;
 }
 
+namespace {
+
+// The plastic neutral axis across one direction, at the cut in [lo, hi] whose low side holds
+// half the area (80 bisections), and the plastic modulus about it: the first moments of both
+// sides. `low_side` and `high_side` cut the section at a position; `centroid` picks the
+// coordinate across the cut.
+struct PlasticAxis {
+    double position = 0.0;
+    double modulus = 0.0;
+};
+
+template <class Cut>
+PlasticAxis plastic_axis(double lo, double hi, double half, Cut low_side, Cut high_side,
+                         double RegionPart::*centroid) {
+    for (int i = 0; i < 80; ++i) {
+        const double mid = (lo + hi) / 2.0;
+        if (half > low_side(mid).area) lo = mid;
+        else hi = mid;
+    }
+    const double position = (lo + hi) / 2.0;
+    const RegionPart high = high_side(position);
+    const RegionPart low = low_side(position);
+    return {position, high.area * std::fabs(high.*centroid - position) + low.area * std::fabs(position - low.*centroid)};
+}
+
+}  // namespace
+
 PlasticResults plastic(const Geometry& geometry, const GeometricResults& elastic) {
     const Bounds b = geometry.bounds();
     const double half = elastic.area / 2.0;
+    using Cut = RegionPart (Geometry::*)(double) const;
+    const auto cut = [&geometry](Cut side) { return [&geometry, side](double at) { return (geometry.*side)(at); }; };
+    const PlasticAxis x_axis = plastic_axis(b.ymin, b.ymax, half, cut(&Geometry::region_below_y),
+                                            cut(&Geometry::region_above_y), &RegionPart::cy);
+    const PlasticAxis y_axis = plastic_axis(b.xmin, b.xmax, half, cut(&Geometry::region_left_of_x),
+                                            cut(&Geometry::region_right_of_x), &RegionPart::cx);
     PlasticResults r;
-
-    double lo = b.ymin, hi = b.ymax;
-    for (int i = 0; i < 80; ++i) {
-        const double mid = (lo + hi) / 2.0;
-        if (half > geometry.region_below_y(mid).area) lo = mid;
-        else hi = mid;
-    }
-    r.y_pna = (lo + hi) / 2.0;
-    const RegionPart above = geometry.region_above_y(r.y_pna);
-    const RegionPart below = geometry.region_below_y(r.y_pna);
-    r.sxx = above.area * std::fabs(above.cy - r.y_pna) + below.area * std::fabs(r.y_pna - below.cy);
-
-    lo = b.xmin;
-    hi = b.xmax;
-    for (int i = 0; i < 80; ++i) {
-        const double mid = (lo + hi) / 2.0;
-        if (half > geometry.region_left_of_x(mid).area) lo = mid;
-        else hi = mid;
-    }
-    r.x_pna = (lo + hi) / 2.0;
-    const RegionPart right = geometry.region_right_of_x(r.x_pna);
-    const RegionPart left = geometry.region_left_of_x(r.x_pna);
-    r.syy = right.area * std::fabs(right.cx - r.x_pna) + left.area * std::fabs(r.x_pna - left.cx);
-
+    r.y_pna = x_axis.position;
+    r.sxx = x_axis.modulus;
+    r.x_pna = y_axis.position;
+    r.syy = y_axis.modulus;
     r.sf_xx = r.sxx / smaller_modulus(elastic.zxx_plus, elastic.zxx_minus);
     r.sf_yy = r.syy / smaller_modulus(elastic.zyy_plus, elastic.zyy_minus);
     return r;

@@ -86,6 +86,11 @@ inline std::array<double, 3> cramer(const std::array<std::array<double, 3>, 3>& 
     return out;
 }
 
+// The same for an effort: the rows of k pair n, m_y and m_x with eps0, chi_x and chi_y.
+inline std::array<double, 3> cramer(const std::array<std::array<double, 3>, 3>& k, const Effort& f) {
+    return cramer(k, std::array<double, 3>{f.n, f.m_y, f.m_x});
+}
+
 // Whether an error is one of the three ways the plane equilibrium fails on a target it cannot
 // reach: non-convergence, divergence or a singular tangent.
 inline bool is_equilibrium_failure(const TavrixError& e) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rc_fixtures.hpp"
@@ -63,13 +64,12 @@ void expect_refused(const Result<T>& r, const std::string& detail) {
 // ---- the two refusals
 
 TEST(EffortCheck, NamesTheFirstComponentThatIsNotANumberInTheOrderNMxMy) {
-    // The analysis order is [n, m_y, m_x]; the message reads them in the user's order.
-    EXPECT_TRUE(check_effort({0.0, 0.0, 0.0}).has_value());
-    EXPECT_TRUE(check_effort({kInf, -kInf, 1e300}).has_value());  // infinities are numbers
-    expect_refused(check_effort({kNaN, kNaN, kNaN}), "target n is not a number");
-    expect_refused(check_effort({1.0, kNaN, kNaN}), "target m_x is not a number");
-    expect_refused(check_effort({1.0, kNaN, 2.0}), "target m_y is not a number");
-    expect_refused(check_effort({1.0, 2.0, kNaN}, "action 'g1'"), "action 'g1' m_x is not a number");
+    EXPECT_TRUE(check_effort(Effort{}).has_value());
+    EXPECT_TRUE(check_effort({.n = kInf, .m_x = 1e300, .m_y = -kInf}).has_value());  // infinities are numbers
+    expect_refused(check_effort({.n = kNaN, .m_x = kNaN, .m_y = kNaN}), "target n is not a number");
+    expect_refused(check_effort({.n = 1.0, .m_x = kNaN, .m_y = kNaN}), "target m_x is not a number");
+    expect_refused(check_effort({.n = 1.0, .m_x = 2.0, .m_y = kNaN}), "target m_y is not a number");
+    expect_refused(check_effort({.n = 1.0, .m_x = kNaN, .m_y = 2.0}, "action 'g1'"), "action 'g1' m_x is not a number");
     EXPECT_TRUE(check_axial(-kInf).has_value());
     expect_refused(check_axial(kNaN), "target n is not a number");
 }
@@ -114,17 +114,18 @@ TEST(SteelCheck, NamesTheFirstBadBarThenTheFirstBadTendonCountingFromZero) {
 TEST(AnalysisInputs, EveryEntryThatTakesATargetRefusesAComponentThatIsNotANumber) {
     const ConcreteSection s = beam();
     const PrestressState state = *PrestressState::zeros(0);
-    // (n, m_y, m_x) of -100 kN and -100 kN.m about x, with one component replaced.
-    const auto with = [](int component) {
-        std::array<double, 3> t{-1e5, 0.0, -1e8};
-        t[component] = kNaN;
+    // -100 kN and -100 kN.m about x, with one component replaced.
+    const auto with = [](double Effort::*component) {
+        Effort t{.n = -1e5, .m_x = -1e8};
+        t.*component = kNaN;
         return t;
     };
-    const char* names[] = {"n", "m_y", "m_x"};
-    for (int c = 0; c < 3; ++c) {
-        SCOPED_TRACE(names[c]);
-        const std::array<double, 3> t = with(c);
-        const std::string detail = std::string("target ") + names[c] + " is not a number";
+    const std::pair<const char*, double Effort::*> components[] = {
+        {"n", &Effort::n}, {"m_y", &Effort::m_y}, {"m_x", &Effort::m_x}};
+    for (const auto& [name, component] : components) {
+        SCOPED_TRACE(name);
+        const Effort t = with(component);
+        const std::string detail = std::string("target ") + name + " is not a number";
         expect_refused(equilibrium::solve_plane_inner(s, t, {}, std::nullopt), detail);
         expect_refused(stress::nonlinear_stress(s, t), detail);
         expect_refused(stress::elastic_cracked_stress(s, t), detail);
@@ -132,15 +133,15 @@ TEST(AnalysisInputs, EveryEntryThatTakesATargetRefusesAComponentThatIsNotANumber
         expect_refused(stress::elastic_cracked_stress_prestressed(s, t, state, {}, 0.0), detail);
         expect_refused(ec2::size_reinforcement(s, t, 0.0), detail);
         expect_refused(ec2::size_reinforcement_prestressed(s, t, state, {}, 0.0), detail);
-        const std::vector<ec2::SizingTarget> targets{{"ok", {-1e5, 0.0, -1e8}}, {"ELU2", t}};
+        const std::vector<ec2::SizingTarget> targets{{"ok", {.n = -1e5, .m_x = -1e8}}, {"ELU2", t}};
         expect_refused(ec2::size_zones_inner(s, targets, ec2::SizingOptions{}, std::nullopt),
-                       std::string("target 'ELU2' ") + names[c] + " is not a number");
+                       std::string("target 'ELU2' ") + name + " is not a number");
         Sollicitation set;
         set.name = "deck";
         set.actions.push_back(action(Nature::Permanent, -1e5, -1e8, 0.0, Uls{}, Situation::Service, "g1"));
-        set.actions.push_back(action(Nature::Variable, t[0], t[2], t[1], Uls{}));
+        set.actions.push_back(action(Nature::Variable, t.n, t.m_x, t.m_y, Uls{}));
         expect_refused(justify_inner(s, set, JustifyOptions{}, std::nullopt),
-                       std::string("action 'Q' ") + names[c] + " is not a number");
+                       std::string("action 'Q' ") + name + " is not a number");
     }
     const std::string axial = "target n is not a number";
     expect_refused(ultimate::ultimate_bending_inner(s, std::nullopt, 0.0, kNaN), axial);
@@ -170,7 +171,7 @@ TEST(AnalysisInputs, EveryAnalysisThatReadsTheSteelRefusesABarOrTendonThatIsNotF
         {[](ConcreteSection& c) { add_tendon(c, 150, 100, 600, y1860(), kNaN); },
          "tendon 0 has a duct diameter that is not a finite number"},
     };
-    const std::array<double, 3> target{-1e5, 0.0, -1e8};
+    const Effort target{.n = -1e5, .m_x = -1e8};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);
         ConcreteSection s = beam();
@@ -208,7 +209,7 @@ TEST(AnalysisInputs, TheSameSectionWithFiniteSteelIsAnswered) {
     ConcreteSection s = beam();
     add_tendon(s, 150, 100, 600, y1860(), 60.0);
     EXPECT_TRUE(ultimate::ultimate_bending_inner(s, std::nullopt, 0.0, -1e5).has_value());
-    EXPECT_TRUE(stress::nonlinear_stress(s, {-1e5, 0.0, -1e8}).has_value());
+    EXPECT_TRUE(stress::nonlinear_stress(s, {.n = -1e5, .m_x = -1e8}).has_value());
     EXPECT_TRUE(ec2::shear_inner(s, ec2::Ec2Params{}, shear_of(1e5), 0.0).has_value());
-    EXPECT_TRUE(ec2::size_reinforcement(s, {-1e5, 0.0, -1e8}, 0.0).has_value());
+    EXPECT_TRUE(ec2::size_reinforcement(s, {.n = -1e5, .m_x = -1e8}, 0.0).has_value());
 }

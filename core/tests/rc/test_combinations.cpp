@@ -34,10 +34,10 @@ std::vector<CombinedAction> combined(const Sollicitation& set) {
     return r ? *r : std::vector<CombinedAction>{};
 }
 
-void expect_triple(const std::array<double, 3>& got, double n, double m_y, double m_x) {
-    EXPECT_DOUBLE_EQ(got[0], n);
-    EXPECT_DOUBLE_EQ(got[1], m_y);
-    EXPECT_DOUBLE_EQ(got[2], m_x);
+void expect_triple(const Effort& got, double n, double m_y, double m_x) {
+    EXPECT_DOUBLE_EQ(got.n, n);
+    EXPECT_DOUBLE_EQ(got.m_y, m_y);
+    EXPECT_DOUBLE_EQ(got.m_x, m_x);
 }
 
 // One G labelled g1, one unlabelled P and one unlabelled Q, all in one group.
@@ -83,9 +83,9 @@ TEST(Combine, AtTheDurableUlsPIsOneVariantAndQTakes135) {
     Sollicitation alone{"S", {}, {}, {action(Nature::Permanent, 2.0, 3.0, 5.0, kUlsDurable)}, {}};
     const auto g = combined(alone);
     ASSERT_EQ(labels(g), (std::vector<std::string>{"G[fav]", "G[def]"}));
-    EXPECT_EQ(g[0].target, (std::array<double, 3>{0.95 * 2.0, 0.95 * 5.0, 0.95 * 3.0}));
-    EXPECT_EQ(g[1].target, (std::array<double, 3>{1.4175000000000002 * 2.0, 1.4175000000000002 * 5.0,
-                                                  1.4175000000000002 * 3.0}));
+    EXPECT_EQ(g[0].target, (Effort{.n = 0.95 * 2.0, .m_x = 0.95 * 3.0, .m_y = 0.95 * 5.0}));
+    EXPECT_EQ(g[1].target, (Effort{.n = 1.4175000000000002 * 2.0, .m_x = 1.4175000000000002 * 3.0,
+                                   .m_y = 1.4175000000000002 * 5.0}));
     EXPECT_EQ(g[0].rho, 0.0);
 }
 
@@ -96,8 +96,8 @@ TEST(Combine, TheAccidentalUlsWeightsEverythingByOne) {
     s.actions.push_back(action(Nature::Variable, 1.0, 0.0, 0.0, kUlsAccidental, Situation::Accidental));
     const auto list = combined(s);
     ASSERT_EQ(labels(list), (std::vector<std::string>{"G+P", "G+P+Q"}));
-    EXPECT_EQ(list[0].target, (std::array<double, 3>{110.0, 2.0, 1.0}));
-    EXPECT_EQ(list[1].target, (std::array<double, 3>{111.0, 2.0, 1.0}));
+    EXPECT_EQ(list[0].target, (Effort{.n = 110.0, .m_x = 1.0, .m_y = 2.0}));
+    EXPECT_EQ(list[1].target, (Effort{.n = 111.0, .m_x = 1.0, .m_y = 2.0}));
     EXPECT_EQ(list[1].situation, Situation::Accidental);
 }
 
@@ -106,7 +106,7 @@ TEST(Combine, APreWeightedGIsOneCombinationNamedAlone) {
     s.actions[0].pre_weighted = true;
     const auto list = combined(s);
     ASSERT_EQ(labels(list), std::vector<std::string>{"dead"});
-    EXPECT_EQ(list[0].target, (std::array<double, 3>{7.0, 9.0, 8.0}));
+    EXPECT_EQ(list[0].target, (Effort{.n = 7.0, .m_x = 8.0, .m_y = 9.0}));
 }
 
 TEST(Combine, TwoPermanentActionsAreNeverSummed) {

@@ -34,7 +34,7 @@ double cracked_steel_stress(double b, double d, double as, double alpha_e, doubl
     return alpha_e * m * (d - x) / i_cr;
 }
 
-CrackGeometry geometry_of(const ConcreteSection& s, const std::array<double, 3>& target) {
+CrackGeometry geometry_of(const ConcreteSection& s, const Effort& target) {
     const auto g = ec2::crack_geometry(s, target);
     EXPECT_TRUE(g.has_value()) << g.error().message();
     EXPECT_TRUE(g->has_value());
@@ -45,7 +45,7 @@ CrackGeometry geometry_of(const ConcreteSection& s, const std::array<double, 3>&
 
 TEST(CrackGeometry, BottomFaceOfTheRectangleExample) {
     const ConcreteSection s = beam_with_bars_at(50);
-    const CrackGeometry g = geometry_of(s, {0.0, 0.0, -1e8});
+    const CrackGeometry g = geometry_of(s, {.m_x = -1e8});
     const double as = 3 * std::numbers::pi * 64;
     const double alpha_e = kEs / s.concrete.e_cm;
     EXPECT_DOUBLE_EQ(g.d, 450.0);
@@ -63,7 +63,7 @@ TEST(CrackGeometry, BottomFaceOfTheRectangleExample) {
 
 TEST(CrackGeometry, TopFaceTwinMeasuresFromTheOtherSide) {
     const ConcreteSection s = beam_with_bars_at(450);
-    const CrackGeometry g = geometry_of(s, {0.0, 0.0, 1e8});
+    const CrackGeometry g = geometry_of(s, {.m_x = 1e8});
     const double as = 3 * std::numbers::pi * 64;
     EXPECT_NEAR(g.d, 450.0, 1e-12);  // from the bottom face
     EXPECT_NEAR(g.h_c_eff, 125.0, 1e-12);
@@ -77,7 +77,7 @@ TEST(CrackGeometry, EquivalentDiameterAndCoverOfMixedBars) {
     add_bar(s, 80, 50, disc_area(16), b500());
     add_bar(s, 220, 50, disc_area(20), b500());
     add_bar(s, 150, 450, disc_area(10), b500());  // in the compressed zone: not a tension bar
-    const CrackGeometry g = geometry_of(s, {0.0, 0.0, -8e7});
+    const CrackGeometry g = geometry_of(s, {.m_x = -8e7});
     const double phi_eq = (16.0 * 16 + 20.0 * 20) / (16.0 + 20);
     EXPECT_NEAR(g.phi_eq, phi_eq, 1e-12);
     EXPECT_NEAR(g.phi_eq, 18.22, 5e-3);
@@ -92,7 +92,7 @@ TEST(CrackGeometry, EffectiveDepthIsCappedAtHalfTheHeight) {
     add_bar(s, 250, 50, 300, b500());
     add_bar(s, 150, 260, 300, b500());
     const double n = 1.5e5;
-    const CrackGeometry g = geometry_of(s, {n, n * 150, n * 120});
+    const CrackGeometry g = geometry_of(s, {.n = n, .m_x = n * 120, .m_y = n * 150});
     EXPECT_NEAR(g.d, 380.0, 1e-9);
     EXPECT_DOUBLE_EQ(g.h_c_eff, 250.0);
     EXPECT_NEAR(g.a_c_eff, 75000.0, 1e-6);
@@ -104,7 +104,7 @@ TEST(CrackGeometry, HolesReduceTheEffectiveAreaAndRegionsDoNot) {
     ConcreteSection s = beam_with_bars_at(50);
     s.holes.push_back(rect_points(120, 80, 180, 100));     // 1200 mm2 inside the bottom 125 mm
     s.regions.push_back({concrete(60), rect_points(20, 10, 280, 110)});
-    const CrackGeometry g = geometry_of(s, {0.0, 0.0, -1e8});
+    const CrackGeometry g = geometry_of(s, {.m_x = -1e8});
     EXPECT_DOUBLE_EQ(g.h_c_eff, 125.0);
     EXPECT_NEAR(g.a_c_eff, 37500.0 - 1200.0, 1e-6);
 }
@@ -112,7 +112,7 @@ TEST(CrackGeometry, HolesReduceTheEffectiveAreaAndRegionsDoNot) {
 TEST(CrackGeometry, NoTensionSteelGivesNothingAndAZeroWidth) {
     // A compression at the gross centroid (150, 250).
     const ConcreteSection s = beam_with_bars_at(50);
-    const std::array<double, 3> squash{-1e6, -1e6 * 150, -1e6 * 250};
+    const Effort squash{.n = -1e6, .m_x = -1e6 * 250, .m_y = -1e6 * 150};
     const auto g = ec2::crack_geometry(s, squash);
     ASSERT_TRUE(g.has_value());
     EXPECT_FALSE(g->has_value());
@@ -128,7 +128,7 @@ TEST(CrackGeometry, NoTensionSteelGivesNothingAndAZeroWidth) {
     add_bar(empty_bars, 150, 50, 0.0, b500());
     add_bar(empty_bars, 150, 450, 500.0, b500(), true);
     add_bar(empty_bars, 50, 450, 500.0, b500(), true);
-    const std::array<double, 3> near_top{-2e5, -2e5 * 100, -2e5 * 450};
+    const Effort near_top{.n = -2e5, .m_x = -2e5 * 450, .m_y = -2e5 * 100};
     ASSERT_GT(stress::elastic_cracked_stress(empty_bars, near_top)->bars[0].strain, 0.0);
     const auto none = ec2::crack_geometry(empty_bars, near_top);
     ASSERT_TRUE(none.has_value()) << none.error().message();
@@ -137,7 +137,7 @@ TEST(CrackGeometry, NoTensionSteelGivesNothingAndAZeroWidth) {
 
 TEST(CrackGeometry, ErrorsOfTheReadingAndOfTheOutlineComeBack) {
     const ConcreteSection plain = rect_section(300, 500, concrete(30));
-    const auto r = ec2::crack_geometry(plain, {0.0, 0.0, -1e8});
+    const auto r = ec2::crack_geometry(plain, {.m_x = -1e8});
     ASSERT_FALSE(r.has_value());
     EXPECT_TRUE(is_equilibrium_failure(r.error())) << r.error().message();
     // Bars alone carry a uniform tension, but an outline of two points is no polygon.
@@ -145,7 +145,7 @@ TEST(CrackGeometry, ErrorsOfTheReadingAndOfTheOutlineComeBack) {
     add_bar(open, 50, 50, 300, b500());
     add_bar(open, 250, 50, 300, b500());
     add_bar(open, 150, 260, 300, b500());
-    const auto o = ec2::crack_geometry(open, {1.5e5, 1.5e5 * 150, 1.5e5 * 120});
+    const auto o = ec2::crack_geometry(open, {.n = 1.5e5, .m_x = 1.5e5 * 120, .m_y = 1.5e5 * 150});
     ASSERT_FALSE(o.has_value());
     EXPECT_EQ(o.error().message(), "degenerate polygon: contour has 2 vertices (minimum 3)");
 }
@@ -159,14 +159,14 @@ TEST(CrackWidthSection, RectangleExampleByTheFormulas) {
     const double s_r = 3.4 * 42.0 + 0.8 * 0.5 * 0.425 * 16.0 / rho;                // Eq 7.11
     const double first = (sigma_s - 0.4 * f_ct / rho * (1 + alpha_e * rho)) / kEs;  // Eq 7.9
     const double eps = std::max(first, 0.6 * sigma_s / kEs);
-    const auto w = ec2::crack_width_section(s, {0.0, 0.0, -1e8}, 0.4, 0.3, ec2::Ec2Params{});
+    const auto w = ec2::crack_width_section(s, {.m_x = -1e8}, 0.4, 0.3, ec2::Ec2Params{});
     ASSERT_TRUE(w.has_value()) << w.error().message();
     EXPECT_NEAR(w->s_r_max, s_r, 1e-9);
     EXPECT_NEAR(w->eps_diff, eps, 1e-12);
     EXPECT_NEAR(w->w_k, s_r * eps, 1e-9);  // Eq 7.8
     EXPECT_EQ(w->ok, s_r * eps <= 0.3);
     // The short-term factor lowers the tension stiffening's share.
-    const auto short_term = ec2::crack_width_section(s, {0.0, 0.0, -1e8}, 0.6, 0.3, ec2::Ec2Params{});
+    const auto short_term = ec2::crack_width_section(s, {.m_x = -1e8}, 0.6, 0.3, ec2::Ec2Params{});
     EXPECT_NEAR(short_term->eps_diff,
                 std::max((sigma_s - 0.6 * f_ct / rho * (1 + alpha_e * rho)) / kEs, 0.6 * sigma_s / kEs), 1e-12);
 }
@@ -176,7 +176,7 @@ TEST(ServiceChecks, RunOnManyThreadsAtOnceWithTheResultsOfOne) {
     // nothing may be shared between calls.
     ConcreteSection s = beam_with_bars_at(50);
     s.holes.push_back(rect_points(120, 80, 180, 100));
-    const std::array<double, 3> target{-5e4, -5e4 * 150, -1.1e8};
+    const Effort target{.n = -5e4, .m_x = -1.1e8, .m_y = -5e4 * 150};
     const ec2::Ec2Params params;
     const auto width = ec2::crack_width_section(s, target, 0.4, 0.3, params);
     const auto verdict = ec2::sls_stress(s, params, target, SlsCombination::Frequent, true);

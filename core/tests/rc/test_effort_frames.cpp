@@ -80,30 +80,32 @@ TEST(PrincipalAngle, FoldsIntoMinusAQuarterTurnExcludedToAQuarterTurnIncluded) {
 
 TEST(EffortTransformation, TheFrameOriginAddsNTimesItsOffsets) {
     const ResolvedFrame shifted{10.0, 20.0, 0.0};
-    EXPECT_EQ(shifted.to_analysis(1000.0, 0.0, 0.0), (std::array<double, 3>{1000.0, 10000.0, 20000.0}));
-    EXPECT_EQ(shifted.to_analysis(-5.0, 3.0, 7.0), (std::array<double, 3>{-5.0, 3.0 - 50.0, 7.0 - 100.0}));
+    EXPECT_EQ(shifted.to_analysis({.n = 1000.0}), (Effort{.n = 1000.0, .m_x = 20000.0, .m_y = 10000.0}));
+    EXPECT_EQ(shifted.to_analysis({.n = -5.0, .m_x = 7.0, .m_y = 3.0}),
+              (Effort{.n = -5.0, .m_x = 7.0 - 100.0, .m_y = 3.0 - 50.0}));
 }
 
 TEST(EffortTransformation, TheFrameAngleRotatesThePairOfMoments) {
     for (double a : {0.3, -1.1, kPi / 2, 2.5}) {
-        const auto t = ResolvedFrame{0.0, 0.0, a}.to_analysis(0.0, 1.0, 0.0);
-        EXPECT_EQ(t[0], 0.0);
-        EXPECT_EQ(t[1], std::cos(a));
-        EXPECT_EQ(t[2], std::sin(a));
+        const Effort t = ResolvedFrame{0.0, 0.0, a}.to_analysis({.m_y = 1.0});
+        EXPECT_EQ(t.n, 0.0);
+        EXPECT_EQ(t.m_y, std::cos(a));
+        EXPECT_EQ(t.m_x, std::sin(a));
     }
     // A force N at (x', y') = (2, 3) of a frame at (10, 20) turned by 90 deg lies at
     // (10 - 3, 20 + 2) = (7, 22): its moments about the origin, sum N x and sum N y, are 7 N and 22 N.
     const double n = 4.0;
-    const auto t = ResolvedFrame{10.0, 20.0, kPi / 2}.to_analysis(n, n * 2.0, n * 3.0);
-    EXPECT_EQ(t[0], n);
-    EXPECT_NEAR(t[1], 7.0 * n, 1e-12);
-    EXPECT_NEAR(t[2], 22.0 * n, 1e-12);
+    const Effort t = ResolvedFrame{10.0, 20.0, kPi / 2}.to_analysis({.n = n, .m_x = n * 3.0, .m_y = n * 2.0});
+    EXPECT_EQ(t.n, n);
+    EXPECT_NEAR(t.m_y, 7.0 * n, 1e-12);
+    EXPECT_NEAR(t.m_x, 22.0 * n, 1e-12);
 }
 
-TEST(EffortTransformation, TheSectionFrameGivesTheTripleBack) {
+TEST(EffortTransformation, TheSectionFrameGivesTheEffortBack) {
     const ResolvedFrame section{0.0, 0.0, 0.0};
-    for (const auto& [n, a, b] : {std::array<double, 3>{1.5, -2.25, 1e300}, {-7.0, 0.1, -0.3}, {0.0, 1e-300, 5.0}})
-        EXPECT_EQ(section.to_analysis(n, a, b), (std::array<double, 3>{n, a, b}));
+    for (const Effort& e : {Effort{.n = 1.5, .m_x = 1e300, .m_y = -2.25}, Effort{.n = -7.0, .m_x = -0.3, .m_y = 0.1},
+                            Effort{.m_x = 5.0, .m_y = 1e-300}})
+        EXPECT_EQ(section.to_analysis(e), e);
 }
 
 TEST(PrincipalAngle, AxesAlreadyPrincipalGiveAPositiveZero) {
@@ -127,25 +129,25 @@ TEST(FrameResolution, TheGrossFrameOfUnequalAnglesByHand) {
     lying.hand.add_rect(0, 0, 200, 20);
     lying.hand.add_rect(0, 20, 20, 100);
     for (const Case& k : {upright, lying}) {
-        const ResolvedFrame f = EffortFrame{EffortFrame::Kind::Gross}.resolve(fx::section(k.outer, c));
+        const ResolvedFrame f = resolve(EffortFrame{EffortFrame::Kind::Gross}, fx::section(k.outer, c));
         const Moments& h = k.hand;
         EXPECT_NEAR(f.x0, h.cx(), 1e-12 * h.cx());
         EXPECT_NEAR(f.y0, h.cy(), 1e-12 * h.cy());
         // tan 2 alpha = -2 I_xy / (I_xx - I_yy), the root in (-45, 45] degrees.
         EXPECT_NEAR(f.angle, 0.5 * std::atan(-2 * h.ixy_c() / (h.ixx_c() - h.iyy_c())), 1e-12);
     }
-    const ResolvedFrame lying_frame = EffortFrame{EffortFrame::Kind::Gross}.resolve(fx::section(lying.outer, c));
+    const ResolvedFrame lying_frame = resolve(EffortFrame{EffortFrame::Kind::Gross}, fx::section(lying.outer, c));
     EXPECT_LT(lying_frame.angle, 0.0);  // i_yy > i_xx: the unfolded half-angle lay beyond 45 degrees
     // A contour given clockwise resolves alike.
     std::vector<Point> clockwise(upright.outer.rbegin(), upright.outer.rend());
-    EXPECT_EQ(EffortFrame{EffortFrame::Kind::Gross}.resolve(fx::section(clockwise, c)),
-              EffortFrame{EffortFrame::Kind::Gross}.resolve(fx::section(upright.outer, c)));
+    EXPECT_EQ(resolve(EffortFrame{EffortFrame::Kind::Gross}, fx::section(clockwise, c)),
+              resolve(EffortFrame{EffortFrame::Kind::Gross}, fx::section(upright.outer, c)));
 }
 
 TEST(FrameResolution, TheNetFrameMovesByTheDuctDeductions) {
     const auto c = fx::concrete(35.0);
     ConcreteSection s = fx::rect_section(400.0, 600.0, c);
-    const ResolvedFrame gross = EffortFrame{EffortFrame::Kind::Gross}.resolve(s);
+    const ResolvedFrame gross = resolve(EffortFrame{EffortFrame::Kind::Gross}, s);
     EXPECT_NEAR(gross.x0, 200.0, 1e-9);
     EXPECT_NEAR(gross.y0, 300.0, 1e-9);
     EXPECT_EQ(gross.angle, 0.0);
@@ -156,18 +158,18 @@ TEST(FrameResolution, TheNetFrameMovesByTheDuctDeductions) {
     const double ixx = 400.0 * 600.0 * 600.0 * 600.0 / 12 + a * (300 - cy) * (300 - cy) - a_d * (150 - cy) * (150 - cy);
     const double iyy = 600.0 * 400.0 * 400.0 * 400.0 / 12 + a * (200 - cx) * (200 - cx) - a_d * (100 - cx) * (100 - cx);
     const double ixy = a * (200 - cx) * (300 - cy) - a_d * (100 - cx) * (150 - cy);
-    const ResolvedFrame net = EffortFrame{EffortFrame::Kind::Net}.resolve(s);
+    const ResolvedFrame net = resolve(EffortFrame{EffortFrame::Kind::Net}, s);
     EXPECT_NEAR(net.x0, cx, 1e-9);
     EXPECT_NEAR(net.y0, cy, 1e-9);
     EXPECT_NEAR(net.angle, 0.5 * std::atan(-2 * ixy / (ixx - iyy)), 1e-12);
     EXPECT_NE(net.angle, 0.0);
     // The gross frame ignores the duct.
-    EXPECT_EQ(EffortFrame{EffortFrame::Kind::Gross}.resolve(s), gross);
+    EXPECT_EQ(resolve(EffortFrame{EffortFrame::Kind::Gross}, s), gross);
     // Without a duct the strand area itself is deducted; on the axis of symmetry x = 200 the
     // net frame only slides along it.
     s.tendons[0].duct_dia = 0.0;
     s.tendons[0].x = 200.0;
-    const ResolvedFrame strand = EffortFrame{EffortFrame::Kind::Net}.resolve(s);
+    const ResolvedFrame strand = resolve(EffortFrame{EffortFrame::Kind::Net}, s);
     EXPECT_NEAR(strand.x0, 200.0, 1e-9);
     EXPECT_NEAR(strand.y0, (a * 300.0 - 150.0 * 150.0) / (a - 150.0), 1e-9);
     EXPECT_NEAR(strand.angle, 0.0, 1e-15);
@@ -175,7 +177,7 @@ TEST(FrameResolution, TheNetFrameMovesByTheDuctDeductions) {
 
 TEST(FrameResolution, AnExplicitFrameIsItsOwnAndAnEmptySectionGivesNaN) {
     const ConcreteSection empty = fx::section({}, fx::concrete(30.0));
-    EXPECT_EQ((EffortFrame{EffortFrame::Kind::Explicit, 5.0, -6.0, 0.25}.resolve(empty)), (ResolvedFrame{5.0, -6.0, 0.25}));
-    const ResolvedFrame gross = EffortFrame{EffortFrame::Kind::Gross}.resolve(empty);
+    EXPECT_EQ((resolve(EffortFrame{EffortFrame::Kind::Explicit, 5.0, -6.0, 0.25}, empty)), (ResolvedFrame{5.0, -6.0, 0.25}));
+    const ResolvedFrame gross = resolve(EffortFrame{EffortFrame::Kind::Gross}, empty);
     EXPECT_TRUE(std::isnan(gross.x0) && std::isnan(gross.y0) && std::isnan(gross.angle));
 }

@@ -38,9 +38,9 @@ TEST(Equilibrium, LinearSectionSolvesTheElasticSystemOfItsHomogenisedProperties)
     const double iy0 = p.i_yy + a * p.cx * p.cx, ix0 = p.i_xx + a * p.cy * p.cy, ixy0 = p.i_xy + a * p.cx * p.cy;
     const double e = c.e_cm;
     const std::array<std::array<double, 3>, 3> k{{{e * a, e * sx, e * sy}, {e * sx, e * iy0, e * ixy0}, {e * sy, e * ixy0, e * ix0}}};
-    for (const std::array<double, 3> target : {std::array<double, 3>{-1.2e6, 3.0e7, -8.0e7},
-                                               std::array<double, 3>{2.0e5, -1.0e7, 4.0e7},
-                                               std::array<double, 3>{0.0, 0.0, 1.5e8}}) {
+    for (const Effort target : {Effort{.n = -1.2e6, .m_x = -8.0e7, .m_y = 3.0e7},
+                                Effort{.n = 2.0e5, .m_x = 4.0e7, .m_y = -1.0e7},
+                                Effort{.m_x = 1.5e8}}) {
         const auto want = cramer(k, target);
         const auto sol = equilibrium::solve_plane_inner(s, target, {}, std::nullopt);
         ASSERT_TRUE(sol.has_value()) << sol.error().message();
@@ -49,8 +49,8 @@ TEST(Equilibrium, LinearSectionSolvesTheElasticSystemOfItsHomogenisedProperties)
         EXPECT_NEAR(sol->plane.chi_y, want[2], 1e-9 * std::fabs(want[2]) + 1e-18);
         // The forces reached are those of the plane, within the residual test of the target.
         const auto sc = equilibrium::solver_scales(s);
-        EXPECT_LE(std::fabs(sol->forces[0] - target[0]), (std::fabs(target[0]) + sc.force) * 1e-9);
-        EXPECT_LE(std::fabs(sol->forces[2] - target[2]), (std::fabs(target[2]) + sc.length * sc.force) * 1e-9);
+        EXPECT_LE(std::fabs(sol->forces.n - target.n), (std::fabs(target.n) + sc.force) * 1e-9);
+        EXPECT_LE(std::fabs(sol->forces.m_x - target.m_x), (std::fabs(target.m_x) + sc.length * sc.force) * 1e-9);
         EXPECT_GE(sol->iterations, 1u);
     }
 }
@@ -70,12 +70,12 @@ TEST(Equilibrium, ASectionDrawnFarFromTheOriginIsSolvedAboutItsOwnOrigin) {
     const double a = p.area, sx = a * p.cx, sy = a * p.cy, e = c.e_cm;
     const double iy0 = p.i_yy + a * p.cx * p.cx, ix0 = p.i_xx + a * p.cy * p.cy, ixy0 = p.i_xy + a * p.cx * p.cy;
     const std::array<std::array<double, 3>, 3> k{{{e * a, e * sx, e * sy}, {e * sx, e * iy0, e * ixy0}, {e * sy, e * ixy0, e * ix0}}};
-    const std::array<double, 3> target{-1.2e6, 3.0e7, -8.0e7};
+    const Effort target{.n = -1.2e6, .m_x = -8.0e7, .m_y = 3.0e7};
     const auto want = cramer(k, target);
     for (const double d : {1e4, 1e6, 1e8}) {
         const double dx = d, dy = -0.5 * d;
         const ConcreteSection far = origin.translated(dx, dy);
-        const std::array<double, 3> moved{target[0], target[1] + target[0] * dx, target[2] + target[0] * dy};
+        const Effort moved{.n = target.n, .m_x = target.m_x + target.n * dy, .m_y = target.m_y + target.n * dx};
         const auto sol = equilibrium::solve_plane_inner(far, moved, {}, std::nullopt);
         ASSERT_TRUE(sol.has_value()) << d << ": " << sol.error().message();
         const double tol = d <= 1e6 ? 1e-9 : 1e-6;
@@ -86,26 +86,26 @@ TEST(Equilibrium, ASectionDrawnFarFromTheOriginIsSolvedAboutItsOwnOrigin) {
             EXPECT_NEAR(sol->plane.at(q.x + dx, q.y + dy), strain, tol * 1e-3) << d;
         }
         // The forces come back about the coordinate origin.
-        EXPECT_NEAR(sol->forces[0], moved[0], 1e-9 * std::fabs(moved[0])) << d;
-        EXPECT_NEAR(sol->forces[2] - sol->forces[0] * dy, target[2], tol * std::fabs(target[2])) << d;
+        EXPECT_NEAR(sol->forces.n, moved.n, 1e-9 * std::fabs(moved.n)) << d;
+        EXPECT_NEAR(sol->forces.m_x - sol->forces.n * dy, target.m_x, tol * std::fabs(target.m_x)) << d;
     }
 }
 
 TEST(Equilibrium, ABalancedStartReturnsAtOnceWithTheResultantsOfThatPlane) {
     ConcreteSection s = rect_section(300, 500, concrete(30));
     add_bar(s, 50, 50, 314, b500());
-    const auto zero = equilibrium::solve_plane_inner(s, {0, 0, 0}, {}, std::nullopt);
+    const auto zero = equilibrium::solve_plane_inner(s, Effort{}, {}, std::nullopt);
     ASSERT_TRUE(zero.has_value());
     EXPECT_EQ(zero->iterations, 0u);
-    EXPECT_EQ(zero->forces, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(zero->forces, Effort{});
     // Any plane is a balanced start for its own resultants.
     const StrainPlane p{-0.001, 2e-7, -3e-6};
     const SectionResponse r = monomial::integrate(s, p);
-    const auto own = equilibrium::solve_plane_inner(s, {r.n, r.m_y, r.m_x}, p, std::nullopt);
+    const auto own = equilibrium::solve_plane_inner(s, {.n = r.n, .m_x = r.m_x, .m_y = r.m_y}, p, std::nullopt);
     ASSERT_TRUE(own.has_value());
     EXPECT_EQ(own->iterations, 0u);
     EXPECT_EQ(own->plane.eps0, p.eps0);
-    EXPECT_EQ(own->forces, (std::array<double, 3>{r.n, r.m_y, r.m_x}));
+    EXPECT_EQ(own->forces, (Effort{.n = r.n, .m_x = r.m_x, .m_y = r.m_y}));
 }
 
 TEST(Equilibrium, ScalesFollowTheOuterContour) {
@@ -126,7 +126,7 @@ TEST(Equilibrium, ScalesFollowTheOuterContour) {
     // A bar alone in an empty contour still solves (the tolerance is not infinite).
     ConcreteSection bar_only = section({}, concrete(30));
     add_bar(bar_only, 0, 0, 100, b500(), true);
-    const auto sol = equilibrium::solve_plane_inner(bar_only, {-20000, 0, 0}, {}, std::nullopt);
+    const auto sol = equilibrium::solve_plane_inner(bar_only, {.n = -20000}, {}, std::nullopt);
     ASSERT_FALSE(sol.has_value());  // a single point carries no moment: singular stiffness
     EXPECT_EQ(sol.error().message(), "singular warping system: dense system is numerically singular");
 }
@@ -137,7 +137,7 @@ TEST(Equilibrium, TargetsBeyondCapacityFailWithOneOfTheThreeTexts) {
     add_bar(s, 250, 50, 314, b500());
     // A tension above the yield force of both bars (no hardening) cannot be carried.
     const double yield = 2 * 314 * 500 / 1.15;
-    const auto r = equilibrium::solve_plane_inner(s, {1.5 * yield, 0, 0}, {}, std::nullopt);
+    const auto r = equilibrium::solve_plane_inner(s, {.n = 1.5 * yield}, {}, std::nullopt);
     ASSERT_FALSE(r.has_value());
     EXPECT_TRUE(is_equilibrium_failure(r.error())) << r.error().message();
 }
@@ -167,13 +167,13 @@ ConcreteSection newton_walk(int steps, double t, double slope, double delta) {
 
 TEST(Equilibrium, AtMostOneHundredUpdatesAndThePlaneAfterTheLastIsNotTested) {
     const double t = -10.0, slope = 30000.0, delta = 1e-5, area = 1e4;
-    const std::array<double, 3> target{t * area, 0.0, 0.0};
+    const Effort target{.n = t * area};
     // 99 updates: the 100th residual test passes.
     const auto ok = equilibrium::solve_plane_inner(newton_walk(99, t, slope, delta), target, {}, std::nullopt);
     ASSERT_TRUE(ok.has_value()) << ok.error().message();
     EXPECT_EQ(ok->iterations, 99u);
     EXPECT_NEAR(ok->plane.eps0, -99 * delta, 1e-12);
-    EXPECT_NEAR(ok->forces[0], t * area, 1e-6);
+    EXPECT_NEAR(ok->forces.n, t * area, 1e-6);
     // 100 updates would be needed: the plane they reach is never tested.
     const auto late = equilibrium::solve_plane_inner(newton_walk(100, t, slope, delta), target, {}, std::nullopt);
     ASSERT_FALSE(late.has_value());

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "rc_fixtures.hpp"
+#include "tavrix/rc/ec2/factors.hpp"
 #include "tavrix/rc/equilibrium.hpp"
 #include "tavrix/rc/justification.hpp"
 
@@ -79,7 +80,7 @@ TEST(JustifyUls, RatioIsTheMomentOverTheHandResistanceAlongItsRay) {
     EXPECT_TRUE(half.equilibrium);
     EXPECT_TRUE(half.exceeded.empty());
     EXPECT_TRUE(half.justified);
-    EXPECT_EQ(half.target, (std::array<double, 3>{0, 0, 0.5 * m_rd}));
+    EXPECT_EQ(half.target, (Effort{.m_x = 0.5 * m_rd}));
     EXPECT_NEAR(r.verdicts[1].ratio, 1.2, 1e-6);
     EXPECT_FALSE(r.verdicts[1].justified);
     // A zero moment: ratio 0 and minus the reach along +m_x.
@@ -288,11 +289,11 @@ TEST(JustifyFrames, ABrutSetIsCarriedFromTheGrossPrincipalAxes) {
     const auto r = run(s, set_of({{n, m_x, m_y}}, Uls{}, EffortFrame{EffortFrame::Kind::Gross}));
     const auto& t = r.verdicts[0].target;
     const double c = std::cos(angle), sn = std::sin(angle);
-    EXPECT_NEAR(t[0], n, 1e-9);
-    EXPECT_NEAR(t[1], n * cx + c * m_y - sn * m_x, 1e-6 * std::fabs(m_x));
-    EXPECT_NEAR(t[2], n * cy + sn * m_y + c * m_x, 1e-6 * std::fabs(m_x));
+    EXPECT_NEAR(t.n, n, 1e-9);
+    EXPECT_NEAR(t.m_y, n * cx + c * m_y - sn * m_x, 1e-6 * std::fabs(m_x));
+    EXPECT_NEAR(t.m_x, n * cy + sn * m_y + c * m_x, 1e-6 * std::fabs(m_x));
     const auto plain = run(s, set_of({{n, m_x, m_y}}));
-    EXPECT_EQ(plain.verdicts[0].target, (std::array<double, 3>{n, m_y, m_x}));
+    EXPECT_EQ(plain.verdicts[0].target, (Effort{.n = n, .m_x = m_x, .m_y = m_y}));
 }
 
 TEST(JustifyReport, EmptyAndSkippedSetsAndTheMissingPermanentAction) {
@@ -320,12 +321,12 @@ TEST(JustifyTotalPrestress, HyperstaticRemainderJoinsEveryGroupOnce) {
     PrestressState state;
     state.tendons = {{1000.0, 1.0}};
     const double f = 600.0 * 1000.0;  // below the plateau: the tension itself
-    const PrestressAction iso{f, f * 100, f * 150};
+    const PrestressAction iso{.n = f, .m_x = f * 100, .m_y = f * 150};
     // Two groups: service ULS durable (active) and service ULS accidental (skipped).
     Sollicitation set = set_of({{0, 1e7, 0}, {0, 2e7, 0}});
     set.actions[0].situation = set.actions[1].situation = Situation::Service;
     set.actions[1].limit_state = Uls{true};
-    const PrestressAction total{f + 1e4, f * 100 + 5e6, f * 150};
+    const PrestressAction total{.n = f + 1e4, .m_x = f * 100 + 5e6, .m_y = f * 150};
     const auto r = justify_total_prestress(s, set, state, Reconciliation{}, total, {});
     ASSERT_TRUE(r.has_value()) << r.error().message();
     const PrestressDecomposition& d = r->second;
@@ -375,8 +376,8 @@ namespace {
 EffortVerdict serial_uls(const ConcreteSection& s, const CombinedAction& c, const ResolvedFrame& frame,
                          const JustifyOptions& o, const std::optional<PrestressInput>& prestress) {
     EffortVerdict v;
-    v.target = frame.to_analysis(c.target[0], c.target[1], c.target[2]);
-    const double n = v.target[0], m_y = v.target[1], m_x = v.target[2];
+    v.target = frame.to_analysis(c.target);
+    const double n = v.target.n, m_y = v.target.m_y, m_x = v.target.m_x;
     std::optional<std::vector<ResolvedTendon>> tendons;
     if (prestress) {
         PrestressState state = prestress->state;
@@ -471,7 +472,7 @@ TEST(JustifyParallel, EveryVerdictIsTheOneOfACombinationByCombinationRun) {
     o.n_points = 16;
     const auto combos = deck.set.combine();
     ASSERT_TRUE(combos.has_value());
-    const ResolvedFrame frame = deck.set.frame.resolve(deck.section);
+    const ResolvedFrame frame = resolve(deck.set.frame, deck.section);
     for (const bool prestressed : {false, true}) {
         SCOPED_TRACE(prestressed);
         std::optional<PrestressInput> input;

@@ -46,7 +46,7 @@ struct CoverZoneBeam {
 TEST(CoverZone, SampledStressesAreTheLongTermModulusTimesTheHomogenisedPlane) {
     CoverZoneBeam beam;
     const double e_c = beam.s.concrete.e_cm, phi = 2.0;
-    const std::array<double, 3> target{0.0, -1.5e8, -3.0e8};  // (n, m_y, m_x): bottom-left in tension
+    const Effort target{.m_x = -3.0e8, .m_y = -1.5e8};  // bottom-left in tension
     for (const ReconciliationCase& c : reconciliation_cases(e_c, phi)) {
         SCOPED_TRACE(c.e_long);
         // The rectangle's own sums about the origin (centred: no first moments), the tendon's
@@ -58,7 +58,8 @@ TEST(CoverZone, SampledStressesAreTheLongTermModulusTimesTheHomogenisedPlane) {
         const auto p = cramer({{{e * a + kp, kp * xp, kp * yp},
                                 {kp * xp, e * iyy + kp * xp * xp, kp * xp * yp},
                                 {kp * yp, kp * xp * yp, e * ixx + kp * yp * yp}}},
-                              {target[0] - f_pre, target[1] - f_pre * xp, target[2] - f_pre * yp});
+                              Effort{.n = target.n - f_pre, .m_x = target.m_x - f_pre * yp,
+                                     .m_y = target.m_y - f_pre * xp});
         ASSERT_LT(p[1], 0.0);
         ASSERT_LT(p[2], 0.0);
         const auto sigma = [&](double x, double y) { return e * (p[0] + p[1] * x + p[2] * y); };
@@ -89,7 +90,7 @@ TEST(CoverZone, SampledStressesAreTheLongTermModulusTimesTheHomogenisedPlane) {
 
 TEST(CoverZone, AtZeroCreepEveryReconciliationReadsTheInstantaneousModulus) {
     CoverZoneBeam beam;
-    const std::array<double, 3> target{-2.0e5, 0.0, -1.5e8};
+    const Effort target{.n = -2.0e5, .m_x = -1.5e8};
     const auto base = cover_zone(beam.s, target, beam.state, 0.0, 0.0, Reconciliation{}, 0.0);
     ASSERT_TRUE(base.has_value());
     for (const Reconciliation& rec :
@@ -106,19 +107,19 @@ TEST(CoverZone, ASectionWithoutTendonsHasAnEmptyZoneThatPasses) {
     // Plain 300 x 500 rectangle: sigma = M y / I, largest at the bottom for a negative m_x.
     ConcreteSection s = section(rect_points(-150, -250, 150, 250), concrete(30));
     const double m_x = -5.0e7, i_xx = 300.0 * 500 * 500 * 500 / 12;
-    const auto v = cover_zone(s, {0.0, 0.0, m_x}, PrestressState{}, 0.0, 10.0, Reconciliation{}, 1.0);
+    const auto v = cover_zone(s, {.m_x = m_x}, PrestressState{}, 0.0, 10.0, Reconciliation{}, 1.0);
     ASSERT_TRUE(v.has_value()) << v.error().message();
     EXPECT_EQ(v->sigma_t_zone, -kInf);
     expect_rel(v->sigma_t_outside, m_x * -250.0 / i_xx, 1e-9);
     EXPECT_TRUE(v->ok);
     // The whole-section limit still governs the outside.
-    EXPECT_FALSE(cover_zone(s, {0.0, 0.0, m_x}, PrestressState{}, 0.0, 1.0, Reconciliation{}, 1.0)->ok);
+    EXPECT_FALSE(cover_zone(s, {.m_x = m_x}, PrestressState{}, 0.0, 1.0, Reconciliation{}, 1.0)->ok);
 }
 
 TEST(CoverZone, ReadingFailuresComeBackUnchanged) {
     // A zero-area outline cannot carry any load.
     ConcreteSection flat = section({{0, 0}, {100, 0}, {200, 0}}, concrete(30));
-    const auto v = cover_zone(flat, {-1.0e5, 0.0, 0.0}, PrestressState{}, 0.0, 0.0, Reconciliation{}, 0.0);
+    const auto v = cover_zone(flat, {.n = -1.0e5}, PrestressState{}, 0.0, 0.0, Reconciliation{}, 0.0);
     ASSERT_FALSE(v.has_value());
     EXPECT_TRUE(is_equilibrium_failure(v.error())) << v.error().message();
 }
@@ -318,7 +319,7 @@ TEST_P(FatigueLegs, EachLegAgainstItsLimitAndTheConcreteLegsByDirection) {
     const double i_h = 300.0 * 600 * 600 * 600 / 12 + 2 * n * 1000.0 * 250 * 250;
     const auto sigma = [&](double y) { return -1000.0 * 500.0 / a_h + row.m_x * y / i_h; };
 
-    const auto v = fatigue(beam.s, {0.0, 0.0, row.m_x}, &beam.state, row.direction, row.f_ct_limit,
+    const auto v = fatigue(beam.s, {.m_x = row.m_x}, &beam.state, row.direction, row.f_ct_limit,
                            Reconciliation{}, 0.0);
     ASSERT_TRUE(v.has_value()) << v.error().message();
     expect_rel(v->sigma_p, 1000.0, 1e-12, "sigma_p");
@@ -363,7 +364,7 @@ TEST(Fatigue, WithoutPrestressOrTendonsThePrestressLegIsVacuous) {
     // Plain rectangle with one bar: sigma_p 0 against 0, the bar without a cap against +inf.
     ConcreteSection s = section(rect_points(-150, -300, 150, 300), concrete(30));
     add_bar(s, 0, -250, 500.0, b500());
-    const auto v = fatigue(s, {0.0, 0.0, -5.0e7}, nullptr, D::Compression, std::nullopt, Reconciliation{}, 3.0);
+    const auto v = fatigue(s, {.m_x = -5.0e7}, nullptr, D::Compression, std::nullopt, Reconciliation{}, 3.0);
     ASSERT_TRUE(v.has_value());
     EXPECT_EQ(v->sigma_p, 0.0);
     EXPECT_EQ(v->sigma_p_limit, 0.0);
@@ -380,13 +381,13 @@ TEST(Fatigue, TheTendonLimitIsTheSmallestOverTheSectionsTendonsAndANaNLimitFails
                                                   material::StrandLaw::BilinearHorizontal));
     // Limits 0.8 x 1860, 1200 and 0.8 x 1700 = 1360: the card's 1200 governs. Tendons without
     // state entries carry nothing; a state without tendons gives no tendon rows.
-    const auto v = fatigue(beam.s, {0, 0, 0}, nullptr, D::Compression, std::nullopt, Reconciliation{}, 0.0);
+    const auto v = fatigue(beam.s, Effort{}, nullptr, D::Compression, std::nullopt, Reconciliation{}, 0.0);
     ASSERT_TRUE(v.has_value());
     EXPECT_DOUBLE_EQ(v->sigma_p_limit, 1200.0);
     EXPECT_EQ(v->sigma_p, 0.0);
 
     add_tendon(beam.s, 0, 50, 100.0, y1860().with_sls_stress_limit(std::numeric_limits<double>::quiet_NaN()));
-    const auto nan = fatigue(beam.s, {0, 0, 0}, &beam.state, D::Compression, std::nullopt, Reconciliation{}, 0.0);
+    const auto nan = fatigue(beam.s, Effort{}, &beam.state, D::Compression, std::nullopt, Reconciliation{}, 0.0);
     ASSERT_TRUE(nan.has_value());
     EXPECT_TRUE(std::isnan(nan->sigma_p_limit));
     EXPECT_FALSE(nan->ok);

@@ -50,7 +50,7 @@ PrestressState state_of(std::vector<TendonPrestress> entries, std::optional<doub
 // Relative humidity 70 %, notional size 2 A_c / u of the beam, cement N.
 TimeDependent beam_climate() { return TimeDependent{40.0, 70.0, 2.0 * kAc / (2.0 * (kB + kH))}; }
 
-losses::LossModel model(RelaxationClass relaxation, std::array<double, 3> sustained = {}) {
+losses::LossModel model(RelaxationClass relaxation, Effort sustained = {}) {
     return {beam_climate(), relaxation, sustained};
 }
 
@@ -111,7 +111,7 @@ TEST_P(LossesEq546, EveryTermMatchesTheEurocodeFormulaWrittenOut) {
     // Sustained quasi-permanent action: 200 kN compression and a sagging 60 kN.m about the
     // centroid, given about the origin as [n, m_y, m_x].
     const double n_s = -2.0e5, m_c = -6.0e7;
-    const std::array<double, 3> sustained{n_s, n_s * kXp, m_c + n_s * kYc};
+    const Effort sustained{.n = n_s, .m_x = m_c + n_s * kYc, .m_y = n_s * kXp};
 
     const auto got = losses::prestress_losses(s, state_of({{kSigmaPi, 1.0}}), model(rc.cls, sustained), p.t, kT0, kTs);
     ASSERT_TRUE(got.has_value()) << got.error().message();
@@ -228,7 +228,7 @@ TEST(Losses, ATendonInTheTensionZoneHasNoCreepLoss) {
     const double m_c = -4.0e8;
     ASSERT_LT(concrete_stress_at_tendon(s.concrete.e_cm, 0.0, m_c), 0.0);
     const auto got = losses::prestress_losses(s, state_of({{kSigmaPi, 1.0}}),
-                                              model(RelaxationClass::Class2, {0.0, 0.0, m_c}), 365.0, kT0, kTs);
+                                              model(RelaxationClass::Class2, {.m_x = m_c}), 365.0, kT0, kTs);
     ASSERT_TRUE(got.has_value()) << got.error().message();
     EXPECT_EQ(got->creep, 0.0);
     // The elastic shortening reads prestress alone: still the compression of the prestress.
@@ -278,9 +278,9 @@ TEST(Losses, AnErrorOfTheStressReadingComesBackUnchanged) {
     // that refusal on as it is.
     const PrestressState state = state_of({{kSigmaPi, 1.0}});
     const auto got =
-        losses::prestress_losses(beam(), state, model(RelaxationClass::Class2, {kNaN, 0.0, 0.0}), 365.0, kT0, kTs);
+        losses::prestress_losses(beam(), state, model(RelaxationClass::Class2, {.n = kNaN}), 365.0, kT0, kTs);
     ASSERT_FALSE(got.has_value());
-    const auto reading = stress::elastic_uncracked_stress_prestressed(beam(), {kNaN, 0.0, 0.0}, state, {}, 0.0);
+    const auto reading = stress::elastic_uncracked_stress_prestressed(beam(), {.n = kNaN}, state, {}, 0.0);
     ASSERT_FALSE(reading.has_value());
     EXPECT_EQ(got.error().message(), reading.error().message());
     EXPECT_EQ(got.error().message(), "unsupported operation: target n is not a number");
@@ -329,7 +329,7 @@ TEST_P(LossesGoverning, TheLargestTensionInTheTotalOrderGovernsTheLastAmongEqual
     if (!std::ranges::all_of(p.entries, [](const TendonPrestress& e) { return std::isfinite(e.tension); })) return;
 
     // A hogging moment compresses all three, so that creep also tells them apart.
-    const auto m = model(RelaxationClass::Class2, {0.0, 0.0, 2.0e7});
+    const auto m = model(RelaxationClass::Class2, {.m_x = 2.0e7});
     const auto all = losses::prestress_losses_per_tendon(s, state, m, 365.0, kT0, kTs);
     const auto one = losses::prestress_losses(s, state, m, 365.0, kT0, kTs);
     ASSERT_TRUE(all.has_value() && one.has_value());
@@ -387,7 +387,7 @@ TEST(Losses, AfterLossesSubtractsClampsKeepsRhoAndXi1AndCompletesTheList) {
 TEST(Losses, PhasesStartEachFromTheInitialStateInTheGivenOrder) {
     const ConcreteSection s = beam();
     const PrestressState state = state_of({{kSigmaPi, 1.0}});
-    const auto m = model(RelaxationClass::Class2, {0.0, 0.0, -3.0e7});
+    const auto m = model(RelaxationClass::Class2, {.m_x = -3.0e7});
     const std::vector<double> ages{60.0, 365.0, 10000.0};
     const auto phases = losses::phase_sequence(s, state, m, ages, kT0, kTs);
     ASSERT_TRUE(phases.has_value()) << phases.error().message();

@@ -259,7 +259,7 @@ TEST(Decomposition, HyperstaticIsTotalLessIsostaticComponentByComponent) {
     s.tendons.push_back(tendon(y1860(), 200, 120, 1500));
     s.tendons.push_back(tendon(y1860(), 100, 300, 500, 0.1, 0.0));
     const auto r = resolve(s, state_of({{1100.0, 1.0}, {1000.0, 1.0}}));
-    const PrestressAction total{-2.0e6, 3.5e8, -1.0e7};
+    const PrestressAction total{.n = -2.0e6, .m_x = 3.5e8, .m_y = -1.0e7};
     const PrestressDecomposition d = decompose_total_prestress(s, r, total);
     const double c2 = std::sqrt(1.0 - 0.01);
     const double f1 = 1100.0 * 1500, f2 = 1000.0 * 500 * c2;

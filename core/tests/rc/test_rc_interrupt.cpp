@@ -105,7 +105,7 @@ TEST(InterruptedRcCalls, Justification) {
         for (std::size_t i = 0; i < a.verdicts.size(); ++i) EXPECT_EQ(a.verdicts[i].ratio, b.verdicts[i].ratio);
     };
     expect_stoppable([&](Stop stop) { return justify_inner(s, set, options, std::nullopt, stop); }, same, kPooled);
-    const PrestressAction total{-1.5e5, 0.0, 0.0};
+    const PrestressAction total{.n = -1.5e5};
     expect_stoppable(
         [&](Stop stop) {
             auto r = justify_total_prestress(s, set, tensioned(), Reconciliation{}, total, options, stop);
@@ -116,7 +116,8 @@ TEST(InterruptedRcCalls, Justification) {
 
 TEST(InterruptedRcCalls, ZoneSizing) {
     const ConcreteSection s = beam();
-    const std::vector<ec2::SizingTarget> targets{{"sag", {0.0, 0.0, -300e6}}, {"hog", {-1e5, 2e6, 250e6}}};
+    const std::vector<ec2::SizingTarget> targets{{"sag", {.m_x = -300e6}},
+                                                 {"hog", {.n = -1e5, .m_x = 250e6, .m_y = 2e6}}};
     const ec2::SizingOptions options = ec2::SizingOptions::eurocode(s);
     expect_stoppable([&](Stop stop) { return ec2::size_zones_inner(s, targets, options, std::nullopt, nullptr, stop); },
                      [](const ec2::ZoneSizingResult& a, const ec2::ZoneSizingResult& b) {

@@ -52,7 +52,7 @@ TEST(ServiceStress, UncrackedPlaneIsTheHomogenisedSectionsElasticSolution) {
         const double g = n_s * std::numbers::pi * b.dia * b.dia / 4;
         a += g, sx += g * b.x, sy += g * b.y, iyy += g * b.x * b.x, ixx += g * b.y * b.y, ixy += g * b.x * b.y;
     }
-    const std::array<double, 3> target{-4.0e5, -5.0e7, -2.1e8};  // (n, m_y, m_x)
+    const Effort target{.n = -4.0e5, .m_x = -2.1e8, .m_y = -5.0e7};
     const auto p = cramer({{{e * a, e * sx, e * sy}, {e * sx, e * iyy, e * ixy}, {e * sy, e * ixy, e * ixx}}}, target);
     const auto strain = [&](double x, double y) { return p[0] + p[1] * x + p[2] * y; };
 
@@ -77,7 +77,9 @@ TEST(ServiceStress, UncrackedPlaneIsTheHomogenisedSectionsElasticSolution) {
     expect_rel(st->concrete_stress_min, e * *std::min_element(std::begin(corners), std::end(corners)), 1e-8);
     expect_rel(st->concrete_stress_max, e * *std::max_element(std::begin(corners), std::end(corners)), 1e-8);
     EXPECT_GT(st->concrete_stress_max, 0.0);  // the concrete carries tension
-    for (int k = 0; k < 3; ++k) expect_rel(st->actions[k], target[k], 1e-9);
+    expect_rel(st->actions.n, target.n, 1e-9);
+    expect_rel(st->actions.m_y, target.m_y, 1e-9);
+    expect_rel(st->actions.m_x, target.m_x, 1e-9);
     EXPECT_TRUE(st->tendons.empty());
 }
 
@@ -95,7 +97,7 @@ TEST(ServiceStress, CrackedReadingMatchesTheCrackedSectionFormulas) {
     EXPECT_NEAR(sigma_c, 16.23, 5e-3);
     EXPECT_NEAR(sigma_s, 211.98, 5e-3);
 
-    const auto st = stress::elastic_cracked_stress(s, {0.0, 0.0, -m});
+    const auto st = stress::elastic_cracked_stress(s, {.m_x = -m});
     ASSERT_TRUE(st.has_value()) << st.error().message();
     expect_rel(-st->concrete_stress_min, sigma_c, 1e-7, "sigma_c");
     for (const auto& bar : st->bars) expect_rel(bar.stress, sigma_s, 1e-7, "sigma_s");
@@ -103,7 +105,7 @@ TEST(ServiceStress, CrackedReadingMatchesTheCrackedSectionFormulas) {
     EXPECT_NEAR(st->plane.at(150, 600 - x), 0.0, 1e-12);
     EXPECT_EQ(st->concrete_stress_max, 0.0);  // the tension side carries nothing
 
-    const auto un = stress::elastic_uncracked_stress(s, {0.0, 0.0, -m});
+    const auto un = stress::elastic_uncracked_stress(s, {.m_x = -m});
     ASSERT_TRUE(un.has_value());
     EXPECT_GT(un->concrete_stress_max, 0.0);
     EXPECT_LT(un->bars[0].stress, sigma_s);  // the concrete shares the tension
@@ -114,7 +116,7 @@ TEST(ServiceStress, BarsInTheCompressedZoneFollowTheirConfinement) {
         SCOPED_TRACE(confined);
         ConcreteSection s = beam(300, 600, 4, 25, 62.5);
         add_bar(s, 150, 560, disc_area(16), b500(), confined);
-        const auto st = stress::elastic_cracked_stress(s, {0.0, 0.0, -2e8});
+        const auto st = stress::elastic_cracked_stress(s, {.m_x = -2e8});
         ASSERT_TRUE(st.has_value());
         const auto& top = st->bars.back();
         EXPECT_LT(top.strain, -1e-5);
@@ -132,7 +134,7 @@ TEST(ServiceStress, NonlinearReadingUsesTheSectionsOwnLaw) {
     // A plain rectangle centred on the origin under 0.6 f_cd A: on the parabola of exponent 2,
     // -f_cd (1 - (1 + e / 0.002)^2) = -0.6 f_cd gives e = -0.002 (1 - sqrt(0.4)).
     const ConcreteSection s = section(rect_points(-150, -250, 150, 250), concrete(30));
-    const auto st = stress::nonlinear_stress(s, {-0.6 * 20.0 * 150000.0, 0.0, 0.0});
+    const auto st = stress::nonlinear_stress(s, {.n = -0.6 * 20.0 * 150000.0});
     ASSERT_TRUE(st.has_value()) << st.error().message();
     EXPECT_NEAR(st->plane.eps0, -0.002 * (1.0 - std::sqrt(0.4)), 1e-12);
     EXPECT_NEAR(st->plane.chi_x, 0.0, 1e-15);
@@ -144,7 +146,7 @@ TEST(ServiceStress, NonlinearReadingUsesTheSectionsOwnLaw) {
 TEST(ServiceStress, EquilibriumFailuresComeBackUnchangedAndTheSectionIsUntouched) {
     // Plain concrete carries no moment once it may not take tension.
     const ConcreteSection s = rect_section(300, 500, concrete(30));
-    const auto r = stress::elastic_cracked_stress(s, {0.0, 0.0, 1e8});
+    const auto r = stress::elastic_cracked_stress(s, {.m_x = 1e8});
     ASSERT_FALSE(r.has_value());
     EXPECT_TRUE(is_equilibrium_failure(r.error())) << r.error().message();
     EXPECT_EQ(s.concrete.law, ConcreteLaw::ParabolaRectangle);
@@ -192,8 +194,8 @@ TEST(ServiceStress, CentredBondedTendonUnderEachLongTermModulus) {
         SCOPED_TRACE(c.e_long);
         const auto [sigma, eps] = hand(c.e_long);
         for (bool cracked : {false, true}) {  // all compressed: the two readings agree
-            const auto st = cracked ? stress::elastic_cracked_stress_prestressed(s, {0, 0, 0}, state, c.rec, phi)
-                                    : stress::elastic_uncracked_stress_prestressed(s, {0, 0, 0}, state, c.rec, phi);
+            const auto st = cracked ? stress::elastic_cracked_stress_prestressed(s, Effort{}, state, c.rec, phi)
+                                    : stress::elastic_uncracked_stress_prestressed(s, Effort{}, state, c.rec, phi);
             ASSERT_TRUE(st.has_value()) << st.error().message();
             expect_rel(st->concrete_stress_min, sigma, 1e-8, "concrete");
             expect_rel(st->concrete_stress_max, sigma, 1e-8, "concrete");
@@ -203,13 +205,13 @@ TEST(ServiceStress, CentredBondedTendonUnderEachLongTermModulus) {
             expect_rel(t.overstress, e_p * eps, 1e-7, "overstress");
             expect_rel(t.stress, 1000.0 + e_p * eps, 1e-9, "stress");
             expect_rel(t.force, a_p * (1000.0 + e_p * eps), 1e-9, "force");
-            EXPECT_NEAR(st->actions[0], 0.0, 1e-2);
+            EXPECT_NEAR(st->actions.n, 0.0, 1e-2);
         }
     }
     // At phi = 0 every reconciliation reads the instantaneous modulus.
     const auto [sigma0, eps0] = hand(e_c);
     for (const ReconciliationCase& c : cases) {
-        const auto st = stress::elastic_uncracked_stress_prestressed(s, {0, 0, 0}, state, c.rec, 0.0);
+        const auto st = stress::elastic_uncracked_stress_prestressed(s, Effort{}, state, c.rec, 0.0);
         ASSERT_TRUE(st.has_value());
         expect_rel(st->concrete_stress_min, sigma0, 1e-8);
         expect_rel(st->plane.eps0, eps0, 1e-8);
@@ -222,13 +224,13 @@ TEST(ServiceStress, NonlinearPrestressedReadingKeepsTheSectionsLaws) {
     ConcreteSection s = section(rect_points(-150, -250, 150, 250), concrete(40));
     add_tendon(s, 0, 0, 600.0, y1860());
     const PrestressState state = *PrestressState::uniform(1, 1000.0, 1.0);
-    const auto st = stress::nonlinear_stress_prestressed(s, {0, 0, 0}, state, Reconciliation{});
+    const auto st = stress::nonlinear_stress_prestressed(s, Effort{}, state, Reconciliation{});
     ASSERT_TRUE(st.has_value()) << st.error().message();
     const double eps = st->plane.eps0;
     EXPECT_NEAR(st->concrete_stress_min, s.concrete.stress(eps), 1e-9);
     EXPECT_NEAR(s.concrete.stress(eps) * 150000.0 + 600.0 * (1000.0 + 195000.0 * eps), 0.0, 1e-2);
     const auto other =
-        stress::nonlinear_stress_prestressed(s, {0, 0, 0}, state, Reconciliation::weighted_law(0.5));
+        stress::nonlinear_stress_prestressed(s, Effort{}, state, Reconciliation::weighted_law(0.5));
     ASSERT_TRUE(other.has_value());
     EXPECT_EQ(other->plane.eps0, eps);
 }

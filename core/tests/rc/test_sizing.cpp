@@ -44,7 +44,7 @@ TEST(SingleTargetSizing, TheBottomBarsOfTheAnchorBeamTakeTheHandArea) {
         const double x = block_depth(m, 540);
         const double as = kAlpha * 20 * 300 * x / kF_yd;
         ASSERT_GT(0.0035 * (540 - x) / x, kF_yd / 200000) << "the bars must yield for the hand block to hold";
-        const auto r = size_reinforcement(anchor(), {0.0, 0.0, m}, 0.0);
+        const auto r = size_reinforcement(anchor(), {.m_x = m}, 0.0);
         ASSERT_TRUE(r.has_value()) << r.error().message();
         EXPECT_NEAR(r->total, as, 1e-5 * as) << "M = " << m;
         ASSERT_EQ(r->areas.size(), 4u);
@@ -56,7 +56,7 @@ TEST(SingleTargetSizing, TheBottomBarsOfTheAnchorBeamTakeTheHandArea) {
 TEST(SingleTargetSizing, OnlyTheResultantMomentCountsSoTheTargetsComponentsDoNotMatter) {
     // The same 300 kN.m as m_y = 0.6 M and m_x = 0.8 M: the capacity is read at theta = 0.
     const double x = block_depth(300e6, 540);
-    const auto r = size_reinforcement(anchor(), {0.0, 180e6, 240e6}, 0.0);
+    const auto r = size_reinforcement(anchor(), {.m_x = 240e6, .m_y = 180e6}, 0.0);
     ASSERT_TRUE(r.has_value());
     EXPECT_NEAR(r->total, kAlpha * 20 * 300 * x / kF_yd, 1e-5 * r->total);
 }
@@ -74,11 +74,11 @@ TEST(SingleTargetSizing, ABondedTendonOnItsPlateauAddsItsDesignForce) {
     const double as = (kAlpha * 20 * 300 * x - a_p * f_pd) / kF_yd;
     ASSERT_GT(1000 / e_p + 0.0035 * (500 - x) / x, f_pd / e_p) << "the tendon must be on its plateau";
     ASSERT_LT(1000 / e_p + 0.0035 * (500 - x) / x, 0.02) << "and within its usable strain";
-    const auto r = size_reinforcement_prestressed(s, {0.0, 0.0, m}, state, Reconciliation{}, 0.0);
+    const auto r = size_reinforcement_prestressed(s, {.m_x = m}, state, Reconciliation{}, 0.0);
     ASSERT_TRUE(r.has_value()) << r.error().message();
     EXPECT_NEAR(r->total, as, 1e-5 * as);
     // Without the prestress the tendon carries nothing: the plain hand area.
-    const auto plain = size_reinforcement(s, {0.0, 0.0, m}, 0.0);
+    const auto plain = size_reinforcement(s, {.m_x = m}, 0.0);
     ASSERT_TRUE(plain.has_value());
     const double x0 = block_depth(m, 540);
     EXPECT_NEAR(plain->total, kAlpha * 20 * 300 * x0 / kF_yd, 1e-5 * plain->total);
@@ -94,7 +94,7 @@ TEST(SingleTargetSizing, BarsDeclaredWithoutAreaShareAsIfEachHadOneSquareMillime
     s.bars[3].area = -5.0;
     const double x = block_depth(300e6, 540);
     const double as = kAlpha * 20 * 300 * x / kF_yd;
-    const auto r = size_reinforcement(s, {0.0, 0.0, 300e6}, 0.0);
+    const auto r = size_reinforcement(s, {.m_x = 300e6}, 0.0);
     ASSERT_TRUE(r.has_value());
     EXPECT_NEAR(r->total, as, 1e-5 * as);
     EXPECT_NEAR(r->areas[0], as / 8, 1e-5 * as);
@@ -107,7 +107,7 @@ TEST(SingleTargetSizing, AZeroMomentHalvesTheMultiplierDownToTwoToTheMinusForty)
     // about the origin of about 100 kN x 0.6 m, far above 1e-6 N.mm: each middle 2^-(s+1)
     // becomes the top until the bracket [0, hi] is at most 1e-12 wide, hi = 2^-40 after 40 steps.
     const double bar = kPi * 25 * 25 / 4;
-    const auto r = size_reinforcement(anchor(), {-1e5, 0.0, 0.0}, 0.0);
+    const auto r = size_reinforcement(anchor(), {.n = -1e5}, 0.0);
     ASSERT_TRUE(r.has_value());
     EXPECT_DOUBLE_EQ(r->areas[0], bar * std::ldexp(1.0, -40));
     EXPECT_EQ(r->last_step, 39u);
@@ -118,7 +118,7 @@ TEST(SingleTargetSizing, AZeroTargetStopsWhereTheCapacityVanishes) {
     // bending to balance even the shallowest concrete block; that trial's zero capacity is within
     // 1e-6 of the zero target and ends the bisection at its middle 2^-(s+1), s its step.
     const double bar = kPi * 25 * 25 / 4;
-    const auto r = size_reinforcement(anchor(), {0.0, 0.0, 0.0}, 0.0);
+    const auto r = size_reinforcement(anchor(), Effort{}, 0.0);
     ASSERT_TRUE(r.has_value());
     const double k = r->areas[0] / bar;
     EXPECT_EQ(k, std::ldexp(1.0, -static_cast<int>(r->last_step) - 1));
@@ -132,7 +132,7 @@ TEST(SingleTargetSizing, AZeroTargetStopsWhereTheCapacityVanishes) {
 TEST(SingleTargetSizing, DeclaredBarsAboveTheTargetGiveAMultiplierBelowOne) {
     // The anchor's own bars carry about 398 kN.m; 150 kN.m needs less than they hold.
     const double bar = kPi * 25 * 25 / 4;
-    const auto r = size_reinforcement(anchor(), {0.0, 0.0, 150e6}, 0.0);
+    const auto r = size_reinforcement(anchor(), {.m_x = 150e6}, 0.0);
     ASSERT_TRUE(r.has_value());
     EXPECT_LT(r->total, 4 * bar);
 }
@@ -141,22 +141,22 @@ TEST(SingleTargetSizing, TrialsThatCannotCarryTheAxialForceCountAsZeroCapacity) 
     // A tension of 1500 kN needs more than n / f_yd = 3450 mm2 of bars: the smaller trials fail
     // in ultimate bending, count as zero capacity, and the bracket doubles past them.
     const double n = 1.5e6;
-    const auto r = size_reinforcement(anchor(), {n, 0.0, 300e6}, 0.0);
+    const auto r = size_reinforcement(anchor(), {.n = n, .m_x = 300e6}, 0.0);
     ASSERT_TRUE(r.has_value()) << r.error().message();
     EXPECT_GT(r->total * kF_yd, n);
 }
 
 TEST(SingleTargetSizing, RefusesASectionWithoutBarsAndAnUnreachableMoment) {
     ConcreteSection bare = rect_section(300, 600, concrete(30));
-    auto r = size_reinforcement(bare, {0.0, 0.0, 1e6}, 0.0);
+    auto r = size_reinforcement(bare, {.m_x = 1e6}, 0.0);
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().message(), "unsupported operation: size_reinforcement needs at least one candidate bar position");
     PrestressState none;
-    r = size_reinforcement_prestressed(bare, {0.0, 0.0, 1e6}, none, Reconciliation{}, 0.0);
+    r = size_reinforcement_prestressed(bare, {.m_x = 1e6}, none, Reconciliation{}, 0.0);
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().detail, "size_reinforcement needs at least one candidate bar position");
     // The whole concrete block at full depth carries at most alpha f_cd b h * h / 2 = 1.75e9 N.mm.
-    r = size_reinforcement(anchor(), {0.0, 0.0, 1e10}, 0.0);
+    r = size_reinforcement(anchor(), {.m_x = 1e10}, 0.0);
     ASSERT_FALSE(r.has_value());
     EXPECT_EQ(r.error().message(),
               "unsupported operation: section non-dimensionnable: target moment exceeds the concrete-limited "
@@ -166,7 +166,7 @@ TEST(SingleTargetSizing, RefusesASectionWithoutBarsAndAnUnreachableMoment) {
 TEST(SingleTargetSizing, LeavesTheSectionUntouched) {
     const ConcreteSection s = anchor();
     const auto before = s.bars;
-    ASSERT_TRUE(size_reinforcement(s, {0.0, 0.0, 300e6}, 0.0).has_value());
+    ASSERT_TRUE(size_reinforcement(s, {.m_x = 300e6}, 0.0).has_value());
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(s.bars[i].area, before[i].area);
 }
 
@@ -196,9 +196,9 @@ TEST(ZoneSensitivityColumn, WeightsTheBarStressesByArea) {
     const auto c = m_a_column(s, zone, kPlane);
     ASSERT_TRUE(c.has_value());
     const double w0 = 0.25, w1 = 0.75, s0 = 200000 * 0.002, s1 = kF_yd;
-    EXPECT_NEAR((*c)[0], w0 * s0 + w1 * s1, 1e-9);
-    EXPECT_NEAR((*c)[1], w0 * s0 * 50 + w1 * s1 * 150, 1e-7);   // d_m_y: sigma x
-    EXPECT_NEAR((*c)[2], w0 * s0 * 100 + w1 * s1 * 300, 1e-7);  // d_m_x: sigma y
+    EXPECT_NEAR(c->n, w0 * s0 + w1 * s1, 1e-9);
+    EXPECT_NEAR(c->m_y, w0 * s0 * 50 + w1 * s1 * 150, 1e-7);   // d_m_y: sigma x
+    EXPECT_NEAR(c->m_x, w0 * s0 * 100 + w1 * s1 * 300, 1e-7);  // d_m_x: sigma y
 }
 
 TEST(ZoneSensitivityColumn, AnUnconfinedCompressedBarAddsNothingButKeepsItsWeight) {
@@ -206,9 +206,9 @@ TEST(ZoneSensitivityColumn, AnUnconfinedCompressedBarAddsNothingButKeepsItsWeigh
     const auto loose = m_a_column(column_bars(false), zone, kPlane);
     const auto confined = m_a_column(column_bars(true), zone, kPlane);
     ASSERT_TRUE(loose.has_value() && confined.has_value());
-    EXPECT_NEAR((*loose)[0], 400.0 / 3, 1e-9);
-    EXPECT_NEAR((*confined)[0], 400.0 / 3 + 2.0 / 3 * -200.0, 1e-9);
-    EXPECT_NEAR((*confined)[2], 400.0 / 3 * 100 + 2.0 / 3 * -200.0 * -200, 1e-7);
+    EXPECT_NEAR(loose->n, 400.0 / 3, 1e-9);
+    EXPECT_NEAR(confined->n, 400.0 / 3 + 2.0 / 3 * -200.0, 1e-9);
+    EXPECT_NEAR(confined->m_x, 400.0 / 3 * 100 + 2.0 / 3 * -200.0 * -200, 1e-7);
 }
 
 TEST(ZoneSensitivityColumn, ADuplicatedIndexCountsTwice) {
@@ -216,7 +216,7 @@ TEST(ZoneSensitivityColumn, ADuplicatedIndexCountsTwice) {
     const std::vector<std::size_t> zone{0, 0, 1};
     const auto c = m_a_column(column_bars(), zone, kPlane);
     ASSERT_TRUE(c.has_value());
-    EXPECT_NEAR((*c)[0], 0.4 * 400 + 0.6 * kF_yd, 1e-9);
+    EXPECT_NEAR(c->n, 0.4 * 400 + 0.6 * kF_yd, 1e-9);
 }
 
 TEST(ZoneSensitivityColumn, BarsWithoutAreaWeighEqually) {
@@ -226,7 +226,7 @@ TEST(ZoneSensitivityColumn, BarsWithoutAreaWeighEqually) {
     const std::vector<std::size_t> zone{0, 1, 2};
     const auto c = m_a_column(s, zone, kPlane);
     ASSERT_TRUE(c.has_value());
-    EXPECT_NEAR((*c)[0], (400 + kF_yd + kF_yd) / 3, 1e-9);  // bar 2 at 0.003 also yields
+    EXPECT_NEAR(c->n, (400 + kF_yd + kF_yd) / 3, 1e-9);  // bar 2 at 0.003 also yields
 }
 
 TEST(ZoneSensitivityColumn, FollowsTheHardeningBranchPastTheUsableStrain) {
@@ -238,14 +238,14 @@ TEST(ZoneSensitivityColumn, FollowsTheHardeningBranchPastTheUsableStrain) {
     const std::vector<std::size_t> zone{1};
     const auto c = m_a_column(s, zone, {0.06 - 300 * 1e-5, 0.0, 1e-5});
     ASSERT_TRUE(c.has_value());
-    EXPECT_NEAR((*c)[0], kF_yd + slope * (0.06 - eps_yd), 1e-9);
+    EXPECT_NEAR(c->n, kF_yd + slope * (0.06 - eps_yd), 1e-9);
 }
 
 TEST(ZoneSensitivityColumn, AnEmptyListGivesZerosAndABadIndexIsNamed) {
     const ConcreteSection s = column_bars();
     const auto empty = m_a_column(s, {}, kPlane);
     ASSERT_TRUE(empty.has_value());
-    EXPECT_EQ(*empty, (std::array<double, 3>{0.0, 0.0, 0.0}));
+    EXPECT_EQ(*empty, Effort{});
     const std::vector<std::size_t> zone{1, 4};
     const auto bad = m_a_column(s, zone, kPlane);
     ASSERT_FALSE(bad.has_value());

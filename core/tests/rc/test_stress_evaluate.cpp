@@ -88,9 +88,9 @@ TEST(StressEvaluate, TendonRowsCarryPreStrainOverstressAndForceAlongTheAxis) {
     const StressState none = stress::evaluate(s, kPlane, std::span<const ResolvedTendon>());
     EXPECT_TRUE(none.tendons.empty());
     EXPECT_EQ(none.actions, bare.actions);
-    EXPECT_NEAR(st.actions[0] - bare.actions[0], t.force, 1e-6);
-    EXPECT_NEAR(st.actions[1] - bare.actions[1], t.force * 150.0, 1e-3);  // m_y = sum F x
-    EXPECT_NEAR(st.actions[2] - bare.actions[2], t.force * 100.0, 1e-3);  // m_x = sum F y
+    EXPECT_NEAR(st.actions.n - bare.actions.n, t.force, 1e-6);
+    EXPECT_NEAR(st.actions.m_y - bare.actions.m_y, t.force * 150.0, 1e-3);  // m_y = sum F x
+    EXPECT_NEAR(st.actions.m_x - bare.actions.m_x, t.force * 100.0, 1e-3);  // m_x = sum F y
 }
 
 TEST(StressEvaluate, ConcreteExtremesSampleOuterAndRegionVerticesWithTheirOwnLaws) {
@@ -128,9 +128,9 @@ TEST(StressEvaluate, ActionsAreTheResultantsAtThePlane) {
     ConcreteSection s = section(rect_points(-100, 50, 200, 550), c);
     const StressState st = stress::evaluate(s, {-0.0004, 0.0, 0.0}, std::nullopt);
     const double n = c.e_cm * -0.0004 * 300.0 * 500.0;
-    EXPECT_NEAR(st.actions[0], n, 1e-9 * std::fabs(n));
-    EXPECT_NEAR(st.actions[1], n * 50.0, 1e-9 * std::fabs(n * 50.0));
-    EXPECT_NEAR(st.actions[2], n * 300.0, 1e-9 * std::fabs(n * 300.0));
+    EXPECT_NEAR(st.actions.n, n, 1e-9 * std::fabs(n));
+    EXPECT_NEAR(st.actions.m_y, n * 50.0, 1e-9 * std::fabs(n * 50.0));
+    EXPECT_NEAR(st.actions.m_x, n * 300.0, 1e-9 * std::fabs(n * 300.0));
 }
 
 TEST(StressEvaluate, NoVertexLeavesTheExtremesOpen) {

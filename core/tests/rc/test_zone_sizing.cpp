@@ -46,7 +46,7 @@ double hand_area(double m, double d = 540, double b = 300, double f_cd = 20) {
 }
 
 SizingTarget target(std::string name, double n, double m_x, double m_y = 0.0) {
-    return {std::move(name), {n, m_y, m_x}};
+    return {std::move(name), {.n = n, .m_x = m_x, .m_y = m_y}};
 }
 
 double area_of(const ec2::ZoneSizingResult& r, const std::string& name) {

@@ -28,9 +28,9 @@ std::vector<WallStress> stress_of(const WallGraph& g, ShearLoad load, std::size_
     return *s;
 }
 
-ShearLoad net(double vx, double vy, double mzz) { return {rc::EffortFrame{rc::EffortFrame::Kind::Net}, vx, vy, mzz}; }
+ShearLoad net(double vx, double vy, double mzz) { return {EffortFrame{EffortFrame::Kind::Net}, vx, vy, mzz}; }
 ShearLoad gross(double vx, double vy, double mzz) {
-    return {rc::EffortFrame{rc::EffortFrame::Kind::Gross}, vx, vy, mzz};
+    return {EffortFrame{EffortFrame::Kind::Gross}, vx, vy, mzz};
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ TEST_P(GrossFrame, ShearInTheGrossFrameActsAlongThePrincipalAxes) {
     for (std::size_t w = 0; w < brut.size(); ++w)
         for (std::size_t k = 0; k < 7; ++k) EXPECT_NEAR(brut[w].tau[k], native[w].tau[k], 1e-9 * vx / 100) << w;
     // The section's own frame is the net one.
-    const auto own = stress_of(g, {rc::EffortFrame{}, vx, 0, 0}, 7);
+    const auto own = stress_of(g, {EffortFrame{}, vx, 0, 0}, 7);
     const auto plain = stress_of(g, net(vx, 0, 0), 7);
     for (std::size_t w = 0; w < own.size(); ++w) EXPECT_EQ(own[w].tau, plain[w].tau);
 }
@@ -164,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(ShearStress, GrossFrame, ::testing::Values(FrameCase{30
 TEST(ShearStress, AnExplicitFrameOriginAddsTheMomentOfTheShearForces) {
     // An explicit frame at (x0, y0): T = x0 Vy - y0 Vx + mzz drives the unit-torque flows.
     const WallGraph g = square_tube(200, 5);
-    const rc::EffortFrame frame{rc::EffortFrame::Kind::Explicit, 30, -20, 0};
+    const EffortFrame frame{EffortFrame::Kind::Explicit, 30, -20, 0};
     const auto moved = stress_of(g, {frame, 1e3, 2e3, 0}, 3);
     const auto centred = stress_of(g, net(1e3, 2e3, 30 * 2e3 + 20 * 1e3), 3);
     for (std::size_t w = 0; w < 4; ++w)

@@ -312,7 +312,7 @@ TEST(TorsionShear, ABoxsTotalLessItsSecondaryStressIsTheStressOfTheTorqueWarping
     for (std::size_t station : {0u, 1u, 5u}) {
         const auto secondary = f.torsion_shear(station, g, r, kWallStations, 210000, 0.3, false);
         const auto total = f.torsion_shear(station, g, r, kWallStations, 210000, 0.3, true);
-        auto bredt = shear_stress(g, {rc::EffortFrame{}, 0, 0, torque - f.t3[station]}, kWallStations);
+        auto bredt = shear_stress(g, {EffortFrame{}, 0, 0, torque - f.t3[station]}, kWallStations);
         ASSERT_TRUE(bredt.has_value());
         for (std::size_t w = 0; w < 4; ++w)
             for (std::size_t i = 0; i < kWallStations; ++i)
@@ -330,7 +330,7 @@ TEST(TorsionShear, FarFromTheClampABoxsTotalIsTheStressOfTheTorqueWithItsSign) {
     const ThinWallResults r = analysed(g);
     const WarpingField f = member(g, {0, torque, torque}, EndCondition::Clamped, 1e6, EndCondition::Free, 3);
     const auto total = f.torsion_shear(1, g, r, 5, 210000, 0.3, true);
-    auto alone = shear_stress(g, {rc::EffortFrame{}, 0, 0, torque}, 5);
+    auto alone = shear_stress(g, {EffortFrame{}, 0, 0, torque}, 5);
     ASSERT_TRUE(alone.has_value());
     const double bredt = (r.k1 / r.k) * torque / (2 * b * h * t);
     for (std::size_t w = 0; w < 4; ++w)

@@ -1,6 +1,7 @@
 // The Python action sets (Sollicitation), their weighted combinations (CombinedAction) and the
 // named design forces of the sizing (SizingTarget).
 #include "docs/actions.hpp"
+#include "effort_args.hpp"
 #include "frame_words.hpp"
 #include "registry.hpp"
 
@@ -82,7 +83,7 @@ Ref sizing_targets(SollicitationObj& self, Args&) {
 
 Ref limit_state(CombinedObj& self) { return to_py(rc::limit_state_str(self.value.limit_state)); }
 Ref situation(CombinedObj& self) { return to_py(std::string(rc::situation_str(self.value.situation))); }
-Ref target(CombinedObj& self) { return to_py(self.value.target); }
+Ref target(CombinedObj& self) { return analysis_order_tuple(self.value.target); }
 double combined_n(CombinedObj& self) { return self.value.n(); }
 double combined_m_x(CombinedObj& self) { return self.value.m_x(); }
 double combined_m_y(CombinedObj& self) { return self.value.m_y(); }
@@ -91,16 +92,13 @@ double combined_moment(CombinedObj& self) { return self.value.moment(); }
 SizingTarget construct_target(Args& a) {
     SizingTarget t;
     t.name = a.get<std::string>("name");
-    const double n = a.get<double>("n");
-    const double m_x = a.get<double>("m_x");
-    const double m_y = a.get<double>("m_y");
-    t.target = {n, m_y, m_x};
+    t.target = effort_args(a);
     return t;
 }
 
-double target_n(TargetObj& self) { return self.value.target[0]; }
-double target_m_x(TargetObj& self) { return self.value.target[2]; }
-double target_m_y(TargetObj& self) { return self.value.target[1]; }
+double target_n(TargetObj& self) { return self.value.target.n; }
+double target_m_x(TargetObj& self) { return self.value.target.m_x; }
+double target_m_y(TargetObj& self) { return self.value.target.m_y; }
 
 }  // namespace
 

@@ -20,7 +20,7 @@ Ref section_forces(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
     const rc::StrainPlane plane{a.get<double>("eps0"), a.get<double>("chi_x"), a.get<double>("chi_y")};
     const rc::SectionResponse r = rc::monomial::integrate(self.value, plane);
-    return to_py(std::tuple{r.n, r.m_x, r.m_y});
+    return to_py(r.resultants());
 }
 
 // The reconciliation is checked and has no effect on the ultimate state.

@@ -2,9 +2,9 @@
 // the subsystem whose engine they call; concrete_section.cpp joins them into the class table.
 #pragma once
 
-#include <array>
 #include <vector>
 
+#include "effort_args.hpp"
 #include "registry.hpp"
 
 namespace tavrix::py {
@@ -38,14 +38,5 @@ std::vector<MethodDef> symmetry_methods();
 std::vector<MethodDef> sizing_methods();
 // The detailing limits and the bar placement (placement.cpp).
 std::vector<MethodDef> placement_methods();
-
-// The effort arguments n, m_x, m_y (user order, converted in that order) as the analysis
-// triple [n, m_y, m_x].
-inline std::array<double, 3> analysis_target(Args& a) {
-    const double n = a.get<double>("n");
-    const double m_x = a.get<double>("m_x");
-    const double m_y = a.get<double>("m_y");
-    return {n, m_y, m_x};
-}
 
 }  // namespace tavrix::py

@@ -4,9 +4,9 @@
 
 namespace tavrix::py {
 
-rc::EffortFrame parse_frame_word(const std::string& word) {
-    if (auto frame = rc::parse_frame(word)) return *frame;
-    raise_tavrix(rc::unknown_frame_message(word));
+EffortFrame parse_frame_word(const std::string& word) {
+    if (auto frame = parse_frame(word)) return *frame;
+    raise_tavrix(unknown_frame_message(word));
 }
 
 }  // namespace tavrix::py

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "tavrix/rc/efforts.hpp"
+#include "tavrix/frame.hpp"
 
 namespace tavrix::py {
 
 // The frame a word names (ASCII lower-cased, not trimmed); otherwise TavrixError
 // "unknown effort frame '{}' (expected 'brut', 'geometrique', or 'section')".
-rc::EffortFrame parse_frame_word(const std::string& word);
+EffortFrame parse_frame_word(const std::string& word);
 
 }  // namespace tavrix::py

@@ -1,4 +1,4 @@
-// Effort frames from Python: the transformation of an effort triple into the analysis frame,
+// Effort frames from Python: the transformation of an effort into the analysis frame,
 // and the frames of a ConcreteSection.
 #include "concrete_section_methods.hpp"
 #include "docs/frames.hpp"
@@ -9,22 +9,29 @@ namespace {
 
 Ref frame_tuple(const rc::ResolvedFrame& f) { return to_py(std::tuple{f.x0, f.y0, f.angle}); }
 
+// These two take and give the triple as the frame transformation writes it: `mx` is the first
+// moment along the frame's x axis (sum of force times x', the engine's m_y) and gains n x0, `my`
+// the one along its y axis (m_x), which gains n y0.
+Ref transformed(const rc::ResolvedFrame& frame, double n, double mx, double my) {
+    return analysis_order_tuple(frame.to_analysis({.n = n, .m_x = my, .m_y = mx}));
+}
+
 Ref transform_effort(Args& a) {
     const double n = a.get<double>("n");
     const double mx = a.get<double>("mx");
     const double my = a.get<double>("my");
     const rc::ResolvedFrame frame{a.get<double>("x0"), a.get<double>("y0"), a.get<double>("angle")};
-    return to_py(frame.to_analysis(n, mx, my));
+    return transformed(frame, n, mx, my);
 }
 
 Ref brut_frame(PyConcreteSection& self, Args&) {
     auto borrowed = self.borrow.shared();
-    return frame_tuple(rc::EffortFrame{rc::EffortFrame::Kind::Gross}.resolve(self.value));
+    return frame_tuple(rc::resolve(rc::EffortFrame{rc::EffortFrame::Kind::Gross}, self.value));
 }
 
 Ref geometric_frame(PyConcreteSection& self, Args&) {
     auto borrowed = self.borrow.shared();
-    return frame_tuple(rc::EffortFrame{rc::EffortFrame::Kind::Net}.resolve(self.value));
+    return frame_tuple(rc::resolve(rc::EffortFrame{rc::EffortFrame::Kind::Net}, self.value));
 }
 
 // The frame words of the action sets and one more, "geometrique_brut", for the section's own
@@ -41,7 +48,7 @@ Ref effort_to_analysis(PyConcreteSection& self, Args& a) {
     const double mx = a.get<double>("mx");
     const double my = a.get<double>("my");
     const rc::EffortFrame frame = analysis_frame_word(a.get<std::string>("frame"));
-    return to_py(frame.resolve(self.value).to_analysis(n, mx, my));
+    return transformed(rc::resolve(frame, self.value), n, mx, my);
 }
 
 }  // namespace

@@ -77,10 +77,7 @@ Ref justify_total_prestress(PyConcreteSection& self, Args& a) {
 
 Ref situation(Object<EffortVerdict>& self) { return to_py(std::string(rc::situation_str(self.value.situation))); }
 Ref limit_state(Object<EffortVerdict>& self) { return to_py(rc::limit_state_str(self.value.limit_state)); }
-Ref target(Object<EffortVerdict>& self) {
-    const auto& t = self.value.target;
-    return to_py(std::tuple{t[0], t[1], t[2]});
-}
+Ref target(Object<EffortVerdict>& self) { return analysis_order_tuple(self.value.target); }
 
 }  // namespace
 

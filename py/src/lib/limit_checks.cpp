@@ -27,7 +27,7 @@ constexpr Word<FatigueDirection> kDirectionWords[] = {
 // f_tlim_hze=None takes the zone limit: one limit for the whole section.
 Ref cover_zone(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
-    const std::array<double, 3> target = analysis_target(a);
+    const Effort target = effort_args(a);
     const PrestressArg prestress(a, self.value, PrestressArg::Presence::Required);
     const double f_tlim_ze = a.get<double>("f_tlim_ze");
     const double f_tlim_hze = a.get<std::optional<double>>("f_tlim_hze").value_or(f_tlim_ze);
@@ -39,7 +39,7 @@ Ref cover_zone(PyConcreteSection& self, Args& a) {
 
 Ref fatigue(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
-    const std::array<double, 3> target = analysis_target(a);
+    const Effort target = effort_args(a);
     const PrestressArg prestress(a, self.value);
     const std::string word = a.get<std::string>("direction");
     const auto f_ct_limit = a.get<std::optional<double>>("f_ct_limit");

@@ -38,7 +38,7 @@ Ref with_tensioning(Object<PrestressLosses>& self, Args& a) {
 // ---- ConcreteSection methods
 
 // The arguments after the age or ages, converted in their order, the relaxation word parsed
-// last; `sustained` (n, m_x, m_y) in the user order becomes the analysis triple [n, m_y, m_x].
+// last.
 struct LossArgs {
     rc::losses::LossModel model;
     double t0;
@@ -49,12 +49,9 @@ LossArgs loss_args(Args& a, const rc::TimeDependent& time_dependent) {
     const double t0 = a.get<double>("t0");
     const double ts = a.get<double>("ts");
     const std::string relaxation_word = a.get<std::string>("relaxation_class");
-    const auto sustained = a.get<std::optional<std::tuple<double, double, double>>>("sustained");
+    const auto sustained = a.get<std::optional<Effort>>("sustained");
     LossArgs out{{time_dependent, parse_relaxation_word(relaxation_word), {}}, t0, ts};
-    if (sustained) {
-        const auto [n, m_x, m_y] = *sustained;
-        out.model.sustained = {n, m_y, m_x};
-    }
+    if (sustained) out.model.sustained = *sustained;
     return out;
 }
 

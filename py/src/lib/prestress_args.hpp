@@ -1,6 +1,6 @@
 // The prestress and reconciliation arguments shared by every analysis of a prestressed
-// ConcreteSection, and the conversion of a prestress action (n, m_x, m_y), so that each of
-// those bindings reads its prestress in one line:
+// ConcreteSection (a prestress action converts as every effort, effort_args.hpp), so that each
+// of those bindings reads its prestress in one line:
 //
 //   PrestressArg prestress(a, self.value);                  // prestress=None or a state
 //   const rc::Reconciliation rec = reconciliation_arg(a);   // reconciliation=None or one
@@ -12,22 +12,13 @@
 #include <string_view>
 #include <vector>
 
+#include "effort_args.hpp"
 #include "registry.hpp"
 #include "tavrix/rc/prestress.hpp"
 
 namespace tavrix::py {
 
 using PyPrestressState = Object<rc::PrestressState>;
-
-// A tuple of exactly three numbers (a list is refused), and back.
-template <>
-struct Convert<rc::PrestressAction> {
-    static rc::PrestressAction from(PyObject* obj) {
-        const auto [n, m_x, m_y] = from_py<std::tuple<double, double, double>>(obj);
-        return {n, m_x, m_y};
-    }
-    static Ref to(const rc::PrestressAction& v) { return to_py(std::tuple{v.n, v.m_x, v.m_y}); }
-};
 
 // The prestress argument of a call: a PrestressState held under a shared borrow for as long
 // as this value lives (so a call that releases the interpreter lock keeps the state from

@@ -25,7 +25,7 @@ constexpr Word<rc::SlsCombination> kCombinationWords[] = {
 
 Ref sls_stress(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
-    const std::array<double, 3> target = analysis_target(a);
+    const Effort target = effort_args(a);
     const std::string word = a.get<std::string>("combination");
     rc::ec2::Ec2Params params;
     params.alpha_cc = a.get<double>("alpha_cc");
@@ -36,7 +36,7 @@ Ref sls_stress(PyConcreteSection& self, Args& a) {
 
 Ref crack_width_section(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
-    const std::array<double, 3> target = analysis_target(a);
+    const Effort target = effort_args(a);
     const double kt = a.get<double>("kt");
     const double w_max = a.get<double>("w_max");
     return to_py(rc::ec2::crack_width_section(self.value, target, kt, w_max, rc::ec2::Ec2Params{}));

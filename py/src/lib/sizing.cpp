@@ -19,7 +19,7 @@ using rc::ec2::ZoneSizingResult;
 // does not read it.
 Ref size_reinforcement(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
-    const std::array<double, 3> target = analysis_target(a);
+    const Effort target = effort_args(a);
     const double theta = a.get<double>("theta");
     const PrestressArg prestress(a, self.value);
     const rc::Reconciliation reconciliation = reconciliation_arg(a);
@@ -29,13 +29,13 @@ Ref size_reinforcement(PyConcreteSection& self, Args& a) {
     return to_py(rc::ec2::size_reinforcement(self.value, target, theta));
 }
 
-// The engine's (d_n, d_m_y, d_m_x) in the user order (d_n, d_m_x, d_m_y).
+// (d_n, d_m_x, d_m_y), the user order.
 Ref m_a_column(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
     const auto bars = a.get<std::vector<std::size_t>>("zone_bars");
     const rc::StrainPlane plane{a.get<double>("eps0"), a.get<double>("chi_x"), a.get<double>("chi_y")};
     const auto column = unwrap(rc::ec2::m_a_column(self.value, bars, plane));
-    return to_py(std::tuple{column[0], column[2], column[1]});
+    return to_py(column);
 }
 
 Ref size_reinforcement_zones(PyConcreteSection& self, Args& a) {

@@ -31,12 +31,14 @@ Ref plane(PyStressState& self) {
     return to_py(std::tuple{p.eps0, p.chi_x, p.chi_y});
 }
 
+Ref actions(PyStressState& self) { return analysis_order_tuple(self.value.actions); }
+
 // ---- the readings of ConcreteSection (section and state borrowed shared, lock held)
 
 // Without a prestress state the tendons are ignored and the reconciliation is not read.
 Ref nonlinear_stress(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
-    const std::array<double, 3> target = analysis_target(a);
+    const Effort target = effort_args(a);
     const PrestressArg prestress(a, self.value);
     const rc::Reconciliation reconciliation = reconciliation_arg(a);
     if (!prestress.state()) return to_py(rc::stress::nonlinear_stress(self.value, target));
@@ -47,7 +49,7 @@ Ref nonlinear_stress(PyConcreteSection& self, Args& a) {
 template <auto Plain, auto Prestressed>
 Ref elastic_stress(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
-    const std::array<double, 3> target = analysis_target(a);
+    const Effort target = effort_args(a);
     const PrestressArg prestress(a, self.value);
     const rc::Reconciliation reconciliation = reconciliation_arg(a);
     const double phi = a.get<double>("phi");
@@ -76,7 +78,7 @@ ClassDef Class<StressState>::def{
             getter<&bars>("bars", doc::stress_state_bars),
             getter<&tendons>("tendons", doc::stress_state_tendons),
             getter<&plane>("plane", doc::stress_state_plane),
-            getter<&StressState::actions>("actions"),
+            getter<&actions>("actions"),
             getter<&StressState::concrete_stress_min>("concrete_stress_min"),
             getter<&StressState::concrete_stress_max>("concrete_stress_max"),
         },

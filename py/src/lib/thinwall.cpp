@@ -46,7 +46,7 @@ std::pair<thinwall::ShearLoad, std::size_t> shear_request(const WallGraph& graph
     const double vy = a.get<double>("vy");
     const double mzz = a.get<double>("mzz");
     const auto n = a.get<std::uint64_t>("n_samples");
-    const rc::EffortFrame frame = parse_frame_word(a.get<std::string>("frame"));
+    const EffortFrame frame = parse_frame_word(a.get<std::string>("frame"));
     unwrap(thinwall::check_wall_stations("n_samples", n, graph.walls().size()));
     return {{frame, vx, vy, mzz}, static_cast<std::size_t>(n)};
 }

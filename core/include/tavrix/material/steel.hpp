@@ -9,8 +9,8 @@
 
 #include "tavrix/error.hpp"
 #include "tavrix/material/bilinear.hpp"
+#include "tavrix/material/exposure.hpp"
 #include "tavrix/material/profile.hpp"
-#include "tavrix/rc/ec2/factors.hpp"
 
 namespace tavrix::material {
 
@@ -50,7 +50,7 @@ struct SteelMaterial {
     double hardening_slope = 0.0;  // MPa per unit strain beyond eps_yd; 0 on the horizontal branch
     bool hardening = false;
     bool eps_ud_explicit = false;  // set by with_eps_ud
-    std::optional<rc::ec2::ExposureClass> exposure;
+    std::optional<ExposureClass> exposure;
 
     // The EN 1992 steel of a grade: e_s 200000, eps_ud = 0.9 eps_uk, no options. Checks nothing.
     static SteelMaterial eurocode(double f_yk, double gamma_s, Ductility ductility, bool hardening);
@@ -69,7 +69,7 @@ struct SteelMaterial {
                                                    std::optional<double> quasi_permanent) const;
     SteelMaterial with_section_pieu(double factor) const;
     SteelMaterial with_fatigue_simplifie(double cap) const;
-    SteelMaterial with_exposure(rc::ec2::ExposureClass exposure) const;
+    SteelMaterial with_exposure(ExposureClass exposure) const;
     SteelMaterial with_fissure_max(std::optional<double> frequent, std::optional<double> quasi_permanent) const;
 
     // The strain bound of the ultimate analysis: eps_ud when the top branch is inclined or

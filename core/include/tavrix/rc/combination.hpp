@@ -5,7 +5,6 @@
 // the integral of sigma x. Every function here is pure; a set is a value.
 #pragma once
 
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -16,6 +15,7 @@
 
 #include "tavrix/error.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
+#include "tavrix/effort.hpp"
 #include "tavrix/rc/efforts.hpp"
 
 namespace tavrix::rc {
@@ -118,15 +118,15 @@ PartialFactors partial_factors(const Action& action, const LimitState& limit_sta
 // One weighted combination.
 struct CombinedAction {
     std::string label;             // how it was built, e.g. "g1[def]+P[fav]+Q"
-    std::array<double, 3> target;  // [n, m_y, m_x] in the set's effort frame
+    Effort target;                 // in the set's effort frame
     double rho = 0.0;              // rho of its P action, 0 without one
     LimitState limit_state;
     Situation situation = Situation::Service;
 
-    double n() const noexcept { return target[0]; }
-    double m_x() const noexcept { return target[2]; }
-    double m_y() const noexcept { return target[1]; }
-    double moment() const noexcept { return std::hypot(target[2], target[1]); }
+    double n() const noexcept { return target.n; }
+    double m_x() const noexcept { return target.m_x; }
+    double m_y() const noexcept { return target.m_y; }
+    double moment() const noexcept { return std::hypot(target.m_x, target.m_y); }
     ec2::SizingTarget sizing_target() const { return {label, target}; }
 };
 
@@ -161,7 +161,7 @@ struct Sollicitation {
     // An empty set, or one whose groups are all skipped, gives no combination.
     Result<std::vector<CombinedAction>> combine() const;
 
-    // One target per combination, in the same order: named by the label, the same triple.
+    // One target per combination, in the same order: named by the label, the same effort.
     Result<std::vector<ec2::SizingTarget>> sizing_targets() const;
 };
 

@@ -1,72 +1,35 @@
-// Effort frames: the frame in which an effort triple (n, moment along x', moment along y') is
-// given, the words that name one, and (with the concrete section) its resolution into an
-// origin and an axis rotation; and the refusal of an effort that is not a number. Angles in
-// radians, counter-clockwise; lengths in mm.
+// Efforts on a concrete section: effort frames placed on the section (an origin and an axis
+// rotation), and the refusal of an effort that is not a number.
 #pragma once
 
-#include <array>
-#include <cstdint>
-#include <optional>
-#include <string>
 #include <string_view>
 
+#include "tavrix/effort.hpp"
 #include "tavrix/error.hpp"
+#include "tavrix/frame.hpp"
 
 namespace tavrix::rc {
 
 struct ConcreteSection;
 
-// A frame placed on a section: a point (x', y') of the frame lies at
-// x = x0 + x' cos(angle) - y' sin(angle), y = y0 + x' sin(angle) + y' cos(angle).
-struct ResolvedFrame {
-    double x0 = 0.0;
-    double y0 = 0.0;
-    double angle = 0.0;
+// The effort frames are shared with the thin-walled sections; here they are placed on a
+// concrete section.
+using tavrix::EffortFrame;
+using tavrix::parse_frame;
+using tavrix::ResolvedFrame;
+using tavrix::unknown_frame_message;
 
-    // An effort triple (n, a, b) of this frame in the analysis frame (moments about the
-    // section's origin along its axes): (n, a cos - b sin + n x0, a sin + b cos + n y0). `a` is
-    // the first moment of the forces along the frame's x axis (sum of force times x'), `b` the one
-    // along its y axis: in the analysis order [n, m_y, m_x] they are m_y and m_x. The section's
-    // own frame (0, 0, 0) gives the triple back exactly.
-    std::array<double, 3> to_analysis(double n, double a, double b) const noexcept;
-
-    friend bool operator==(const ResolvedFrame&, const ResolvedFrame&) = default;
-};
-
-struct EffortFrame {
-    enum class Kind : std::uint8_t {
-        Gross = 0,     // centroid and principal axes of the gross section ("brut")
-        Net = 1,       // the same of the net section, ducts deducted ("geometrique")
-        Explicit = 2,  // the origin and angle below; (0, 0, 0) is the section's own frame
-    };
-    Kind kind = Kind::Explicit;
-    double x0 = 0.0;
-    double y0 = 0.0;
-    double angle = 0.0;
-
-    // The frame placed on `section`: an explicit frame as it is; the gross or net frame at the
-    // centroid of the section's gross or net properties, turned by their principal angle.
-    // Never fails: a section without area gives NaN.
-    ResolvedFrame resolve(const ConcreteSection& section) const;
-
-    friend bool operator==(const EffortFrame&, const EffortFrame&) = default;
-};
-
-// "brut"; "net", "geometric", "geometrique"; "section", "drawing" after ASCII lower-casing,
-// nothing trimmed; nothing for any other word.
-std::optional<EffortFrame> parse_frame(std::string_view word);
+// `frame` placed on `section`: an explicit frame as it is; the gross or net frame at the
+// centroid of the section's gross or net properties, turned by their principal angle.
+// Never fails: a section without area gives NaN.
+ResolvedFrame resolve(const EffortFrame& frame, const ConcreteSection& section);
 
 // The refusal of an effort that is not a number, before any analysis is run on it (no plane
 // carries it, and a bisection takes its NaN residual for a sign change): UnsupportedOperation
-// "<what> <component> is not a number" for the first NaN component of the analysis triple
-// [n, m_y, m_x], in the order n, m_x, m_y; `what` names the triple ("target", "action 'g1'").
-// Infinities pass.
-Result<void> check_effort(const std::array<double, 3>& target, std::string_view what = "target");
+// "<what> <component> is not a number" for the first NaN component in the order n, m_x, m_y;
+// `what` names the effort ("target", "action 'g1'"). Infinities pass.
+Result<void> check_effort(const Effort& target, std::string_view what = "target");
 // The same for an axial force alone: "target n is not a number".
 Result<void> check_axial(double n);
-
-// The refusal of a frame word: "unknown effort frame '<word>' (expected 'brut', 'geometrique',
-// or 'section')", the word ASCII lower-cased and shown as it is, without escapes.
-std::string unknown_frame_message(std::string_view word);
 
 }  // namespace tavrix::rc

@@ -2,25 +2,25 @@
 // forces (Newton on the exact tangent stiffness), and the uniform strain that carries a given
 // axial force at fixed curvatures (bracketing and bisection).
 //
-// Targets and resultants are in the engine's analysis order [n, m_y, m_x] (N, N.mm) about the
-// section's coordinate origin, matching the plane components (eps0, chi_x, chi_y). Both
+// Targets and resultants are efforts (N, N.mm) about the section's coordinate origin; the
+// Newton system pairs n, m_y and m_x with the plane components eps0, chi_x and chi_y. Both
 // solvers only read the section and the resolved tendons, keep nothing between calls and may
 // run on many threads at once.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
 
 #include "tavrix/error.hpp"
+#include "tavrix/effort.hpp"
 #include "tavrix/rc/monomial.hpp"
 
 namespace tavrix::rc {
 
 struct PlaneSolution {
     StrainPlane plane;
-    std::array<double, 3> forces{};  // (n, m_y, m_x) integrated at `plane`, not the target
+    Effort forces{};                 // integrated at `plane`, not the target
     std::uint32_t iterations = 0;    // Newton updates made before the plane passed the test
 };
 
@@ -48,8 +48,7 @@ Scales solver_scales(const ConcreteSection& section);
 // not converge" after 100 updates; "equilibrium diverged (non-finite deformation)" when an
 // update is not finite; the dense solver's "dense system is numerically singular" passed on
 // unchanged.
-Result<PlaneSolution> solve_plane_inner(const ConcreteSection& section, const std::array<double, 3>& target,
-                                        const StrainPlane& start,
+Result<PlaneSolution> solve_plane_inner(const ConcreteSection& section, const Effort& target, const StrainPlane& start,
                                         std::optional<std::span<const ResolvedTendon>> tendons);
 
 // The eps0 at which the axial force at curvatures (chi_x, chi_y) equals n_target: brackets

@@ -4,12 +4,11 @@
 // on request, the crack width. Also the total-prestress mode, which splits a supplied total
 // prestress action into the tendons' isostatic part and a hyperstatic remainder added to the set.
 //
-// Forces in N, moments in N.mm; targets in the analysis order [n, m_y, m_x] about the section's
-// coordinate origin. The functions only read their arguments; the diagrams and the combinations
-// run on the process-wide pool, and every result is the one a serial run gives.
+// Forces in N, moments in N.mm; targets are efforts about the section's coordinate origin. The
+// functions only read their arguments; the diagrams and the combinations run on the
+// process-wide pool, and every result is the one a serial run gives.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,6 +19,7 @@
 #include "tavrix/interrupt.hpp"
 #include "tavrix/rc/combination.hpp"
 #include "tavrix/rc/ec2/params.hpp"
+#include "tavrix/effort.hpp"
 #include "tavrix/rc/interaction.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
@@ -45,7 +45,7 @@ struct PrestressInput {
 struct EffortVerdict {
     std::string label;                  // the combination's
     std::vector<std::string> exceeded;  // strain limits found exceeded (ULS only)
-    std::array<double, 3> target{};     // [n, m_y, m_x] carried to the section's own axes
+    Effort target{};                    // carried to the section's own axes
     double ratio = 0.0;                 // utilisation, acceptable up to 1
     double delta_m = 0.0;               // moment margin (ULS), moment equivalent of the ratio (SLS)
     LimitState limit_state;

@@ -5,7 +5,7 @@
 //
 // Units: stresses and losses in MPa, a loss positive when it reduces the tension; ages in
 // days (the relaxation runs on hours, 24 per day); areas mm2, second moments mm4. Actions are
-// analysis triples [n, m_y, m_x] (N, N.mm) about the section's coordinate origin.
+// efforts (N, N.mm) about the section's coordinate origin.
 //
 // The concrete stresses come from the prestressed elastic uncracked service reading with the
 // return to zero "identique" at phi = 0 (instantaneous modulus): S1 under prestress alone, S2
@@ -16,13 +16,13 @@
 // state or section is changed in place.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
 
 #include "tavrix/error.hpp"
 #include "tavrix/interrupt.hpp"
+#include "tavrix/effort.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
 #include "tavrix/rc/time.hpp"
@@ -66,7 +66,7 @@ namespace losses {
 struct LossModel {
     TimeDependent time_dependent;
     RelaxationClass relaxation = RelaxationClass::Class2;
-    std::array<double, 3> sustained{};  // [n, m_y, m_x]
+    Effort sustained{};
 };
 
 // One record per tendon, in tendon order, for the ages t (now), t0 (loading) and ts (start of

@@ -4,7 +4,7 @@
 //
 // Sign convention: strains and stresses are negative in compression; the strain at (x, y) is
 // eps0 + chi_x x + chi_y y (curvatures in 1/mm); m_x = int sigma y, m_y = int sigma x about
-// the coordinate origin. Resultants are in the engine's analysis order (n, m_y, m_x).
+// the coordinate origin. The tangent stiffness pairs n, m_y and m_x with eps0, chi_x and chi_y.
 //
 // Threading: the functions only read the section and keep nothing between calls; many pool
 // workers integrate one section at once. A caller that integrates repeatedly may pass its
@@ -17,6 +17,7 @@
 #include <span>
 #include <vector>
 
+#include "tavrix/effort.hpp"
 #include "tavrix/rc/section.hpp"
 
 namespace tavrix::rc {
@@ -41,6 +42,8 @@ struct SectionResponse {
     double n = 0.0;
     double m_y = 0.0;
     double m_x = 0.0;
+
+    Effort resultants() const noexcept { return {.n = n, .m_x = m_x, .m_y = m_y}; }
 };
 
 // A tendon's prestress as the integration receives it: the strand's locked-in strain (with

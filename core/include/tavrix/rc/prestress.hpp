@@ -5,8 +5,8 @@
 // parts, and the reconciliation of the long-term G+P+Q state with its effective modulus.
 //
 // Units: tensions in MPa (tension positive), strains dimensionless (compression negative),
-// forces in N, moments in N.mm. Actions are triples (n, m_x, m_y) in that order, m_x = sum of
-// force times y and m_y = sum of force times x, about the section's coordinate origin.
+// forces in N, moments in N.mm. Actions are efforts, m_x = sum of force times y and m_y = sum of
+// force times x, about the section's coordinate origin.
 //
 // Threading: every function here only reads its arguments; a state is copied by an analysis,
 // never changed by it.
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tavrix/error.hpp"
+#include "tavrix/effort.hpp"
 #include "tavrix/rc/monomial.hpp"
 #include "tavrix/rc/section.hpp"
 
@@ -94,17 +95,8 @@ struct Reconciliation {
 // after ASCII lower-casing, nothing trimmed; nothing for any other word.
 std::optional<Reconciliation::Variant> parse_return_variant(std::string_view word);
 
-// A prestress action (n, m_x, m_y): N, N.mm, N.mm.
-struct PrestressAction {
-    double n = 0.0;
-    double m_x = 0.0;
-    double m_y = 0.0;
-
-    friend PrestressAction operator-(const PrestressAction& a, const PrestressAction& b) noexcept {
-        return {a.n - b.n, a.m_x - b.m_x, a.m_y - b.m_y};
-    }
-    friend bool operator==(const PrestressAction&, const PrestressAction&) = default;
-};
+// A prestress action: N, N.mm, N.mm.
+using PrestressAction = Effort;
 
 // A supplied total prestress action split into the tendon-derived isostatic (primary) part and
 // the hyperstatic (secondary) remainder total - isostatic.

@@ -1,20 +1,19 @@
-// Service stresses of a concrete section under one effort triple: the strain plane that
-// carries it, the strain and stress of every bar and tendon, and the extreme concrete
-// stresses. Three readings: nonlinear (the section's own laws), elastic uncracked (concrete
-// linear in both signs) and elastic cracked (linear in compression, no tension); the elastic
-// readings of a prestressed section may use a long-term concrete modulus. Also the switch of
+// Service stresses of a concrete section under one effort: the strain plane that carries it,
+// the strain and stress of every bar and tendon, and the extreme concrete stresses. Three
+// readings: nonlinear (the section's own laws), elastic uncracked (concrete linear in both
+// signs) and elastic cracked (linear in compression, no tension); the elastic readings of a
+// prestressed section may use a long-term concrete modulus. Also the switch of
 // a section's concrete laws that the service checks rely on.
 //
 // Units mm, MPa, N, N.mm; strains and stresses negative in compression; the strain at (x, y)
-// is eps0 + chi_x x + chi_y y. Targets and actions are in the analysis order [n, m_y, m_x]
-// about the section's coordinate origin (m_y = int sigma x, m_x = int sigma y).
+// is eps0 + chi_x x + chi_y y. Targets and actions are efforts about the section's coordinate
+// origin (m_y = int sigma x, m_x = int sigma y).
 //
 // Every reading solves its plane from the zero plane with the general equilibrium (so even the
 // cracked reading is iterated, never a closed cracked-section formula), works on a copy of the
 // section and keeps nothing between calls: safe from many threads at once.
 #pragma once
 
-#include <array>
 #include <limits>
 #include <optional>
 #include <span>
@@ -22,6 +21,7 @@
 
 #include "tavrix/error.hpp"
 #include "tavrix/material/concrete.hpp"
+#include "tavrix/effort.hpp"
 #include "tavrix/rc/monomial.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
@@ -41,7 +41,7 @@ struct StressState {
     std::vector<BarRow> bars;        // one per bar, in declaration order
     std::vector<TendonRow> tendons;  // only when the reading carried a prestress state
     StrainPlane plane;
-    std::array<double, 3> actions{};  // (n, m_y, m_x) integrated at `plane`
+    Effort actions{};  // integrated at `plane`
     // Over the outer-contour vertices (base concrete) and the region vertices (their own
     // concrete); +inf and -inf when no vertex gave a number.
     double concrete_stress_min = std::numeric_limits<double>::infinity();
@@ -74,26 +74,24 @@ StressState evaluate(const ConcreteSection& section, const StrainPlane& plane,
 
 // The plane for `target` solved from the zero plane on the section's own laws (tendons carry
 // nothing), evaluated without tendons. Equilibrium errors come back unchanged.
-Result<StressState> nonlinear_stress(const ConcreteSection& section, const std::array<double, 3>& target);
+Result<StressState> nonlinear_stress(const ConcreteSection& section, const Effort& target);
 
 // The concrete switched to the linear law without tension (cracked) or the linear service law
 // (uncracked), then as nonlinear_stress on that copy. No prestress.
-Result<StressState> elastic_cracked_stress(const ConcreteSection& section, const std::array<double, 3>& target);
-Result<StressState> elastic_uncracked_stress(const ConcreteSection& section, const std::array<double, 3>& target);
+Result<StressState> elastic_cracked_stress(const ConcreteSection& section, const Effort& target);
+Result<StressState> elastic_uncracked_stress(const ConcreteSection& section, const Effort& target);
 
 // Prestressed readings: the tendons resolved from `prestress` against the section analysed,
 // the plane solved from the zero plane with them, and evaluated with them. The nonlinear
 // reading keeps the section's own laws (the reconciliation is accepted and has no effect); the
 // elastic ones analyse the service section of the linear law without tension (cracked) or the
 // linear service law (uncracked) with the long-term modulus of `reconciliation` and `phi`.
-Result<StressState> nonlinear_stress_prestressed(const ConcreteSection& section, const std::array<double, 3>& target,
+Result<StressState> nonlinear_stress_prestressed(const ConcreteSection& section, const Effort& target,
                                                  const PrestressState& prestress, const Reconciliation& reconciliation);
-Result<StressState> elastic_cracked_stress_prestressed(const ConcreteSection& section,
-                                                       const std::array<double, 3>& target,
+Result<StressState> elastic_cracked_stress_prestressed(const ConcreteSection& section, const Effort& target,
                                                        const PrestressState& prestress,
                                                        const Reconciliation& reconciliation, double phi);
-Result<StressState> elastic_uncracked_stress_prestressed(const ConcreteSection& section,
-                                                         const std::array<double, 3>& target,
+Result<StressState> elastic_uncracked_stress_prestressed(const ConcreteSection& section, const Effort& target,
                                                          const PrestressState& prestress,
                                                          const Reconciliation& reconciliation, double phi);
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tavrix/error.hpp"
-#include "tavrix/rc/efforts.hpp"
+#include "tavrix/frame.hpp"
 #include "tavrix/thinwall/graph.hpp"
 #include "tavrix/thinwall/torsion.hpp"
 
@@ -44,7 +44,7 @@ struct WallStress {
 // pi/4]; the net frame ("geometrique") is the section's own axes; an explicit frame its angle
 // and origin.
 struct ShearLoad {
-    rc::EffortFrame frame;
+    EffortFrame frame;
     double vx = 0.0;   // N
     double vy = 0.0;   // N
     double mzz = 0.0;  // N.mm

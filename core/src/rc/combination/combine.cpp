@@ -11,19 +11,18 @@
 namespace tavrix::rc {
 namespace {
 
-using Triple = std::array<double, 3>;
-
 // The text of all the labels of one call: 256 MiB, far beyond any real set (a million
 // combinations with labels of 268 characters).
 constexpr std::uint64_t kMaxLabelBytes = std::uint64_t{1} << 28;
 
-// The analysis order [n, m_y, m_x].
-Triple triple_of(const Action& a) { return {a.n, a.m_y, a.m_x}; }
+Effort effort_of(const Action& a) { return {.n = a.n, .m_x = a.m_x, .m_y = a.m_y}; }
 
-Triple scaled(double factor, const Triple& t) { return {factor * t[0], factor * t[1], factor * t[2]}; }
+Effort scaled(double factor, const Effort& e) {
+    return {.n = factor * e.n, .m_x = factor * e.m_x, .m_y = factor * e.m_y};
+}
 
-Triple add_scaled(const Triple& base, double factor, const Triple& t) {
-    return {base[0] + factor * t[0], base[1] + factor * t[1], base[2] + factor * t[2]};
+Effort add_scaled(const Effort& base, double factor, const Effort& e) {
+    return {.n = base.n + factor * e.n, .m_x = base.m_x + factor * e.m_x, .m_y = base.m_y + factor * e.m_y};
 }
 
 // A persistent or transient situation combines at the durable ULS and the SLS; an accidental
@@ -151,7 +150,7 @@ Size group_size(const GroupPlan& plan) {
 
 struct Base {
     std::string label;
-    Triple target;
+    Effort target;
     double rho;
 };
 
@@ -162,7 +161,7 @@ void emit_group(const GroupPlan& plan, std::vector<CombinedAction>& out) {
         for (std::size_t v = 0; v < g.count; ++v) {
             std::string label(g.action->name());
             label += g.variants[v].tag;
-            bases.push_back(Base{std::move(label), scaled(g.variants[v].factor, triple_of(*g.action)), 0.0});
+            bases.push_back(Base{std::move(label), scaled(g.variants[v].factor, effort_of(*g.action)), 0.0});
         }
     if (!plan.p.empty()) {
         std::vector<Base> with_p;
@@ -173,7 +172,7 @@ void emit_group(const GroupPlan& plan, std::vector<CombinedAction>& out) {
                     label += '+';
                     label += p.action->name();
                     label += p.variants[v].tag;
-                    const Triple target = add_scaled(base.target, p.variants[v].factor, triple_of(*p.action));
+                    const Effort target = add_scaled(base.target, p.variants[v].factor, effort_of(*p.action));
                     with_p.push_back(Base{std::move(label), target, p.action->rho});
                 }
         bases = std::move(with_p);
@@ -186,7 +185,7 @@ void emit_group(const GroupPlan& plan, std::vector<CombinedAction>& out) {
             std::string label = b.label;
             label += '+';
             label += q.action->name();
-            const Triple target = add_scaled(b.target, q.factor, triple_of(*q.action));
+            const Effort target = add_scaled(b.target, q.factor, effort_of(*q.action));
             CombinedAction c{std::move(label), target, b.rho, group.limit_state, group.situation};
             out.push_back(std::move(c));
         }

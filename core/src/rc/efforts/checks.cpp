@@ -7,14 +7,14 @@
 
 namespace tavrix::rc {
 
-Result<void> check_effort(const std::array<double, 3>& target, std::string_view what) {
-    const std::pair<const char*, double> components[] = {{"n", target[0]}, {"m_x", target[2]}, {"m_y", target[1]}};
+Result<void> check_effort(const Effort& target, std::string_view what) {
+    const std::pair<const char*, double> components[] = {{"n", target.n}, {"m_x", target.m_x}, {"m_y", target.m_y}};
     for (const auto& [name, value] : components)
         if (std::isnan(value))
             return fail(ErrorKind::UnsupportedOperation, std::string(what) + " " + name + " is not a number");
     return {};
 }
 
-Result<void> check_axial(double n) { return check_effort({n, 0.0, 0.0}); }
+Result<void> check_axial(double n) { return check_effort({.n = n}); }
 
 }  // namespace tavrix::rc

@@ -21,22 +21,22 @@ Scales solver_scales(const ConcreteSection& s) {
 namespace {
 
 // The Newton iterations about the coordinate origin of `s`.
-Result<PlaneSolution> newton(const ConcreteSection& s, const std::array<double, 3>& target, const StrainPlane& start,
+Result<PlaneSolution> newton(const ConcreteSection& s, const Effort& target, const StrainPlane& start,
                              std::optional<std::span<const ResolvedTendon>> tendons) {
     constexpr std::uint32_t kMaxUpdates = 100;
     const Scales sc = solver_scales(s);
-    const double tol_n = (std::fabs(target[0]) + sc.force) * 1e-9;
-    const double tol_my = (std::fabs(target[1]) + sc.length * sc.force) * 1e-9;
-    const double tol_mx = (std::fabs(target[2]) + sc.length * sc.force) * 1e-9;
+    const double tol_n = (std::fabs(target.n) + sc.force) * 1e-9;
+    const double tol_my = (std::fabs(target.m_y) + sc.length * sc.force) * 1e-9;
+    const double tol_mx = (std::fabs(target.m_x) + sc.length * sc.force) * 1e-9;
     monomial::Workspace ws;
     StrainPlane plane = start;
     // The residual test comes before every update: at most 100 updates and 100 tests, the plane
     // after the 100th update is not tested.
     for (std::uint32_t updates = 0;;) {
         const SectionResponse r = monomial::integrate_prestressed(s, plane, tendons, ws);
-        const double r_n = target[0] - r.n, r_my = target[1] - r.m_y, r_mx = target[2] - r.m_x;
+        const double r_n = target.n - r.n, r_my = target.m_y - r.m_y, r_mx = target.m_x - r.m_x;
         if (std::fabs(r_n) <= tol_n && std::fabs(r_my) <= tol_my && std::fabs(r_mx) <= tol_mx)
-            return PlaneSolution{plane, {r.n, r.m_y, r.m_x}, updates};
+            return PlaneSolution{plane, r.resultants(), updates};
         auto d = linalg::solve_dense({r.k00, r.k01, r.k02, r.k01, r.k11, r.k12, r.k02, r.k12, r.k22}, {r_n, r_my, r_mx}, 3);
         if (!d) return std::unexpected(std::move(d.error()));
         plane.eps0 += (*d)[0];
@@ -51,8 +51,7 @@ Result<PlaneSolution> newton(const ConcreteSection& s, const std::array<double, 
 
 }  // namespace
 
-Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const std::array<double, 3>& target,
-                                        const StrainPlane& start,
+Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const Effort& target, const StrainPlane& start,
                                         std::optional<std::span<const ResolvedTendon>> tendons) {
     if (auto ok = check_effort(target); !ok) return std::unexpected(std::move(ok.error()));
     if (auto ok = s.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
@@ -62,14 +61,14 @@ Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const std::arr
     // moments grow with n times the distance and pass planes that are off.
     const Point o = s.local_origin();
     if (o.x == 0.0 && o.y == 0.0) return newton(s, target, start, tendons);
-    const std::array<double, 3> local_target{target[0], target[1] - target[0] * o.x, target[2] - target[0] * o.y};
+    const Effort local_target{.n = target.n, .m_x = target.m_x - target.n * o.y, .m_y = target.m_y - target.n * o.x};
     const StrainPlane local_start{start.at(o.x, o.y), start.chi_x, start.chi_y};
     auto solution = newton(s.translated(-o.x, -o.y), local_target, local_start, tendons);
     if (!solution) return solution;
     StrainPlane& p = solution->plane;
     p.eps0 = p.eps0 - p.chi_x * o.x - p.chi_y * o.y;
-    auto& f = solution->forces;
-    f = {f[0], f[1] + f[0] * o.x, f[2] + f[0] * o.y};
+    Effort& f = solution->forces;
+    f = {.n = f.n, .m_x = f.m_x + f.n * o.y, .m_y = f.m_y + f.n * o.x};
     return solution;
 }
 

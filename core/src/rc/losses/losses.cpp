@@ -57,24 +57,23 @@ struct Readings {
 };
 
 Result<StrainPlane> uncracked_plane(const ConcreteSection& section, const PrestressState& prestress,
-                                    const std::array<double, 3>& target) {
+                                    const Effort& target) {
     // The return to zero "identique" at phi = 0 keeps the instantaneous modulus.
     auto state = stress::elastic_uncracked_stress_prestressed(section, target, prestress, Reconciliation{}, 0.0);
     if (!state) return std::unexpected(std::move(state.error()));
     return state->plane;
 }
 
-Result<Readings> read(const ConcreteSection& section, const PrestressState& prestress,
-                      const std::array<double, 3>& sustained) {
+Result<Readings> read(const ConcreteSection& section, const PrestressState& prestress, const Effort& sustained) {
     if (section.tendons.empty())
         return fail(ErrorKind::UnsupportedOperation, "prestress_losses needs at least one tendon");
     Readings r;
     r.gross = section.properties(false);
     r.e_cm = section.concrete.e_cm;
-    auto s1 = uncracked_plane(section, prestress, {0.0, 0.0, 0.0});
+    auto s1 = uncracked_plane(section, prestress, Effort{});
     if (!s1) return std::unexpected(std::move(s1.error()));
     r.prestress_alone = *s1;
-    if (sustained == std::array<double, 3>{0.0, 0.0, 0.0}) {
+    if (sustained == Effort{}) {
         r.sustained = *s1;  // the same reading: nothing sustained besides the prestress
     } else {
         auto s2 = uncracked_plane(section, prestress, sustained);

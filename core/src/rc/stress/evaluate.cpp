@@ -66,7 +66,7 @@ StressState evaluate(const ConcreteSection& section, const StrainPlane& plane,
         widen_extremes(region.polygon, region.material, plane, out.concrete_stress_min, out.concrete_stress_max);
 
     const SectionResponse r = monomial::integrate_prestressed(section, plane, resolved);
-    out.actions = {r.n, r.m_y, r.m_x};
+    out.actions = r.resultants();
     return out;
 }
 

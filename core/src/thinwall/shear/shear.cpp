@@ -82,13 +82,13 @@ struct FrameAxes {
     double y0 = 0.0;
 };
 
-FrameAxes frame_axes(const rc::EffortFrame& frame, const ShearField& field) {
+FrameAxes frame_axes(const EffortFrame& frame, const ShearField& field) {
     switch (frame.kind) {
-        case rc::EffortFrame::Kind::Gross:
+        case EffortFrame::Kind::Gross:
             return {planar::principal_angle(field.ixx, field.iyy, field.ixy), 0.0, 0.0};
-        case rc::EffortFrame::Kind::Net:
+        case EffortFrame::Kind::Net:
             return {};  // no ducts in a thin-walled section: its own axes serve
-        case rc::EffortFrame::Kind::Explicit:
+        case EffortFrame::Kind::Explicit:
             return {frame.angle, frame.x0, frame.y0};
     }
     return {};

@@ -7,30 +7,13 @@
 #include <optional>
 #include <string_view>
 
+#include "tavrix/material/exposure.hpp"
+
 namespace tavrix::rc::ec2 {
 
-enum class ExposureClass : std::uint8_t {
-    X0 = 0,
-    XC1 = 1,
-    XC2 = 2,
-    XC3 = 3,
-    XC4 = 4,
-    XD1 = 5,
-    XD2 = 6,
-    XD3 = 7,
-    XS1 = 8,
-    XS2 = 9,
-    XS3 = 10,
-    XF1 = 11,
-    XF2 = 12,
-    XF3 = 13,
-    XF4 = 14,
-    XA1 = 15,
-    XA2 = 16,
-    XA3 = 17,
-};
-
-inline constexpr int kExposureClassCount = 18;
+// The exposure class is part of a steel card, so the material module holds its list.
+using material::ExposureClass;
+using material::kExposureClassCount;
 
 // The service combination under which a prestressed member must stay decompressed.
 enum class DecompressionCombination : std::uint8_t {

@@ -5,13 +5,12 @@
 // tendons, the simplified fatigue check, the brittle-failure check with its indicative minimum
 // steel, and the ultimate centroid strain (pivot 3).
 //
-// Targets are the analysis triple [n, m_y, m_x] (N, N.mm) in the section's own axes. The
-// service checks take no prestress (tendons carry nothing); the four others say what prestress
-// they read. Pure functions: they read the section, the parameter record and the prestress
-// state, keep nothing and may run on many threads at once.
+// Targets are efforts (N, N.mm) in the section's own axes. The service checks take no prestress
+// (tendons carry nothing); the four others say what prestress they read. Pure functions: they
+// read the section, the parameter record and the prestress state, keep nothing and may run on
+// many threads at once.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "tavrix/rc/combination.hpp"
 #include "tavrix/rc/ec2/crack.hpp"
 #include "tavrix/rc/ec2/params.hpp"
+#include "tavrix/effort.hpp"
 #include "tavrix/rc/monomial.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
@@ -45,8 +45,8 @@ struct SlsStressVerdict {
 //   concrete, other sections: the concrete's card coefficient (the characteristic one also for
 //     the frequent combination) or the parameter's, times f_ck.
 // params.alpha_cc is not read. Errors: those of the stress reading, unchanged.
-Result<SlsStressVerdict> sls_stress(const ConcreteSection& section, const Ec2Params& params,
-                                    const std::array<double, 3>& target, SlsCombination combination, bool cracked);
+Result<SlsStressVerdict> sls_stress(const ConcreteSection& section, const Ec2Params& params, const Effort& target,
+                                    SlsCombination combination, bool cracked);
 
 // What the section gives the crack-width formulas under one effort.
 struct CrackGeometry {
@@ -73,12 +73,11 @@ struct CrackGeometry {
 //
 // Nothing when no bar is in tension, their area is not positive or A_c,eff is not positive.
 // Errors: those of the stress reading and of the outline's construction, unchanged.
-Result<std::optional<CrackGeometry>> crack_geometry(const ConcreteSection& section,
-                                                    const std::array<double, 3>& target);
+Result<std::optional<CrackGeometry>> crack_geometry(const ConcreteSection& section, const Effort& target);
 
 // The crack width of the section's geometry under `target` with the load-duration factor `kt`
 // and the limit `w_max`; a section without tension steel gives (0, 0, 0, w_max >= 0).
-Result<CrackWidth> crack_width_section(const ConcreteSection& section, const std::array<double, 3>& target,
+Result<CrackWidth> crack_width_section(const ConcreteSection& section, const Effort& target,
                                        double kt, double w_max, const Ec2Params& params);
 
 // ---- Cover zone, fatigue, brittle failure, pivot 3. Stresses in MPa, tension positive unless
@@ -115,7 +114,7 @@ struct CoverZoneVerdict {
 // Errors: those of the stress reading, unchanged; then UnsupportedOperation "cover_zone: contour
 // edge <e> of ring <r> has a non-finite length" (both counted from 0, ring 0 the outer contour)
 // and "cover_zone samples <n> exceeds the supported maximum 10000000", before any sampling.
-Result<CoverZoneVerdict> cover_zone(const ConcreteSection& section, const std::array<double, 3>& target,
+Result<CoverZoneVerdict> cover_zone(const ConcreteSection& section, const Effort& target,
                                     const PrestressState& prestress, double f_tlim_ze, double f_tlim_hze,
                                     const Reconciliation& reconciliation, double phi);
 
@@ -148,7 +147,7 @@ struct FatigueVerdict {
 //   bars: the first bar's `fatigue_simplifie` cap, +inf when it has none or there is no bar.
 // ok: sigma_s <= its limit, sigma_p <= its limit and the concrete leg(s).
 // Errors: those of the stress reading, unchanged.
-Result<FatigueVerdict> fatigue(const ConcreteSection& section, const std::array<double, 3>& target,
+Result<FatigueVerdict> fatigue(const ConcreteSection& section, const Effort& target,
                                const PrestressState* prestress, FatigueDirection direction,
                                std::optional<double> f_ct_limit, const Reconciliation& reconciliation, double phi);
 

@@ -4,13 +4,11 @@
 // sizing solves at every step; and the multi-zone sizing itself, which finds the least total
 // zone area that develops every target with the strains of every control point inside a band.
 //
-// Units: N, N.mm, mm, mm2, MPa. Targets are the engine's analysis triple [n, m_y, m_x] (m_y the
-// integral of sigma x, m_x of sigma y, about the section's coordinate origin). No function here
-// changes the section it is given: every trial works on a copy. Everything is single-threaded
-// and keeps nothing between calls.
+// Units: N, N.mm, mm, mm2, MPa. Targets are efforts (m_y the integral of sigma x, m_x of sigma
+// y, about the section's coordinate origin). No function here changes the section it is given:
+// every trial works on a copy. Everything is single-threaded and keeps nothing between calls.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,17 +19,17 @@
 
 #include "tavrix/error.hpp"
 #include "tavrix/interrupt.hpp"
+#include "tavrix/effort.hpp"
 #include "tavrix/rc/monomial.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
 
 namespace tavrix::rc::ec2 {
 
-// One named design force, already combined: the analysis triple [n, m_y, m_x] (N, N.mm),
-// m_y the integral of sigma x and m_x the integral of sigma y.
+// One named design force, already combined (N, N.mm).
 struct SizingTarget {
     std::string name;
-    std::array<double, 3> target{};
+    Effort target{};
 };
 
 // ---- single target
@@ -56,16 +54,15 @@ struct SizingResult {
 // not a number (check_effort) and of the section's steel (ConcreteSection::check_steel);
 // "section non-dimensionnable: target moment exceeds the concrete-limited capacity" when 2^40
 // times the base areas do not reach M.
-Result<SizingResult> size_reinforcement(const ConcreteSection& section, const std::array<double, 3>& target,
-                                        double theta);
+Result<SizingResult> size_reinforcement(const ConcreteSection& section, const Effort& target, double theta);
 
 // The same with the prestress state resolved against every trial copy and its tendons in the
 // ultimate bending. The reconciliation does not enter the result.
-Result<SizingResult> size_reinforcement_prestressed(const ConcreteSection& section, const std::array<double, 3>& target,
+Result<SizingResult> size_reinforcement_prestressed(const ConcreteSection& section, const Effort& target,
                                                     const PrestressState& prestress,
                                                     const Reconciliation& reconciliation, double theta);
 
-// The change of the resultants (d_n, d_m_y, d_m_x) per mm2 of a zone's area at a fixed plane,
+// The change of the resultants (n, m_x, m_y) per mm2 of a zone's area at a fixed plane,
 // the area spread over the listed bars by weights A_i / sum A (a bar listed twice counts twice;
 // equal weights 1 / count when the sum is not above 0): sum w_i sigma_i {1, x_i, y_i}, sigma_i
 // the bar's steel law at the plane's strain, 0 for an unconfined bar in compression. An empty
@@ -73,8 +70,8 @@ Result<SizingResult> size_reinforcement_prestressed(const ConcreteSection& secti
 //
 // Error (UnsupportedOperation): "m_a_column: bar index <i> out of range for <count> bars" for
 // the first listed index that is not a bar of the section.
-Result<std::array<double, 3>> m_a_column(const ConcreteSection& section, std::span<const std::size_t> bars,
-                                         const StrainPlane& plane);
+Result<Effort> m_a_column(const ConcreteSection& section, std::span<const std::size_t> bars,
+                          const StrainPlane& plane);
 
 // Nothing when every index names a bar of the section, else the error of m_a_column.
 Result<void> check_bar_indices(const ConcreteSection& section, std::span<const std::size_t> bars);

@@ -162,7 +162,7 @@ Result<std::vector<CoverZoneSample>> cover_zone_samples(const ConcreteSection& s
     return out;
 }
 
-Result<CoverZoneVerdict> cover_zone(const ConcreteSection& section, const std::array<double, 3>& target,
+Result<CoverZoneVerdict> cover_zone(const ConcreteSection& section, const Effort& target,
                                     const PrestressState& prestress, double f_tlim_ze, double f_tlim_hze,
                                     const Reconciliation& reconciliation, double phi) {
     auto state = stress::elastic_uncracked_stress_prestressed(section, target, prestress, reconciliation, phi);

@@ -11,8 +11,7 @@
 
 namespace tavrix::rc::ec2 {
 
-Result<std::optional<CrackGeometry>> crack_geometry(const ConcreteSection& section,
-                                                    const std::array<double, 3>& target) {
+Result<std::optional<CrackGeometry>> crack_geometry(const ConcreteSection& section, const Effort& target) {
     auto state = stress::elastic_cracked_stress(section, target);
     if (!state) return std::unexpected(std::move(state.error()));
 
@@ -74,7 +73,7 @@ Result<std::optional<CrackGeometry>> crack_geometry(const ConcreteSection& secti
     return g;
 }
 
-Result<CrackWidth> crack_width_section(const ConcreteSection& section, const std::array<double, 3>& target,
+Result<CrackWidth> crack_width_section(const ConcreteSection& section, const Effort& target,
                                        double kt, double w_max, const Ec2Params& params) {
     auto geometry = crack_geometry(section, target);
     if (!geometry) return std::unexpected(std::move(geometry.error()));

@@ -23,7 +23,7 @@ double tendon_limit(const ConcreteSection& section) {
 
 }  // namespace
 
-Result<FatigueVerdict> fatigue(const ConcreteSection& section, const std::array<double, 3>& target,
+Result<FatigueVerdict> fatigue(const ConcreteSection& section, const Effort& target,
                                const PrestressState* prestress, FatigueDirection direction,
                                std::optional<double> f_ct_limit, const Reconciliation& reconciliation, double phi) {
     auto state = prestress ? stress::elastic_uncracked_stress_prestressed(section, target, *prestress,

@@ -37,8 +37,8 @@ double concrete_coefficient(const material::ConcreteMaterial& c, const Ec2Params
 
 }  // namespace
 
-Result<SlsStressVerdict> sls_stress(const ConcreteSection& section, const Ec2Params& params,
-                                    const std::array<double, 3>& target, SlsCombination combination, bool cracked) {
+Result<SlsStressVerdict> sls_stress(const ConcreteSection& section, const Ec2Params& params, const Effort& target,
+                                    SlsCombination combination, bool cracked) {
     auto state = cracked ? stress::elastic_cracked_stress(section, target)
                          : stress::elastic_uncracked_stress(section, target);
     if (!state) return std::unexpected(std::move(state.error()));

@@ -16,8 +16,8 @@ constexpr int kBisectionSteps = 200;
 // n), or 0 when the ultimate bending fails. `resolve_on` resolves the prestress against the
 // trial copy, or gives nothing when tendons carry nothing.
 template <class Tendons>
-Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const std::array<double, 3>& target,
-                                        double theta, Tendons&& resolve_on) {
+Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const Effort& target, double theta,
+                                        Tendons&& resolve_on) {
     if (section.bars.empty())
         return fail(ErrorKind::UnsupportedOperation, "size_reinforcement needs at least one candidate bar position");
     // A trial whose ultimate bending fails counts as no capacity: what every trial would refuse
@@ -26,8 +26,8 @@ Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const st
     if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
     std::vector<double> base(section.bars.size());
     for (std::size_t i = 0; i < base.size(); ++i) base[i] = section.bars[i].area > 0.0 ? section.bars[i].area : 1.0;
-    const double n = target[0];
-    const double moment = std::hypot(target[1], target[2]);
+    const double n = target.n;
+    const double moment = std::hypot(target.m_y, target.m_x);
 
     monomial::Workspace ws;
     const auto capacity = [&](double k) {
@@ -79,13 +79,12 @@ Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const st
 
 }  // namespace
 
-Result<SizingResult> size_reinforcement(const ConcreteSection& section, const std::array<double, 3>& target,
-                                        double theta) {
+Result<SizingResult> size_reinforcement(const ConcreteSection& section, const Effort& target, double theta) {
     return size_by_multiplier(section, target, theta,
                               [](const ConcreteSection&) { return std::optional<std::vector<ResolvedTendon>>{}; });
 }
 
-Result<SizingResult> size_reinforcement_prestressed(const ConcreteSection& section, const std::array<double, 3>& target,
+Result<SizingResult> size_reinforcement_prestressed(const ConcreteSection& section, const Effort& target,
                                                     const PrestressState& prestress, const Reconciliation&,
                                                     double theta) {
     return size_by_multiplier(section, target, theta, [&](const ConcreteSection& trial) {
@@ -103,9 +102,9 @@ Result<void> check_bar_indices(const ConcreteSection& section, std::span<const s
     return {};
 }
 
-Result<std::array<double, 3>> m_a_column(const ConcreteSection& section, std::span<const std::size_t> bars,
-                                         const StrainPlane& plane) {
-    std::array<double, 3> out{0.0, 0.0, 0.0};
+Result<Effort> m_a_column(const ConcreteSection& section, std::span<const std::size_t> bars,
+                          const StrainPlane& plane) {
+    Effort out{};
     if (bars.empty()) return out;
     if (auto checked = check_bar_indices(section, bars); !checked) return std::unexpected(checked.error());
     double sum = 0.0;
@@ -117,9 +116,9 @@ Result<std::array<double, 3>> m_a_column(const ConcreteSection& section, std::sp
         const double e = plane.at(bar.x, bar.y);
         // As the integration: an unconfined bar carries no compression.
         const double sigma = (!bar.confined && e < 0.0) ? 0.0 : bar.steel.stress(e);
-        out[0] += w * sigma;
-        out[1] += w * sigma * bar.x;
-        out[2] += w * sigma * bar.y;
+        out.n += w * sigma;
+        out.m_y += w * sigma * bar.x;
+        out.m_x += w * sigma * bar.y;
     }
     return out;
 }

@@ -1,6 +1,8 @@
 // Multi-zone sizing: Newton equilibrium of every target at the current zone areas, the strains
 // of the control points linearised in the zone areas, and a linear programme for the least total
 // area, inside a trust region and a backtracking line search.
+#include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <cstdint>
@@ -52,14 +54,15 @@ private:
 
 double* timer(ZoneSizingStats* stats, double ZoneSizingStats::*field) { return stats ? &(stats->*field) : nullptr; }
 
-// The scaled residual of a target at an integrated plane, and its norm.
+// The scaled residual of a target at an integrated plane, in the order of the Newton system's
+// rows (n, m_y, m_x, which pair with eps0, chi_x, chi_y), and its norm.
 struct Residual {
     std::array<double, 3> r;
     double norm;
 };
 
-Residual residual(const std::array<double, 3>& target, const SectionResponse& s, double n_s, double m_s) {
-    const std::array<double, 3> r{(target[0] - s.n) / n_s, (target[1] - s.m_y) / m_s, (target[2] - s.m_x) / m_s};
+Residual residual(const Effort& target, const SectionResponse& s, double n_s, double m_s) {
+    const std::array<double, 3> r{(target.n - s.n) / n_s, (target.m_y - s.m_y) / m_s, (target.m_x - s.m_x) / m_s};
     return {r, std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2])};
 }
 
@@ -283,12 +286,246 @@ std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& s
     return out;
 }
 
+namespace {
+
+// The share of its zone's area that each bar takes, in the zone's bar order: A_i / sum A, or
+// equal shares when the zone's declared areas do not sum above 0. A zone is sized by one
+// number, so these fractions keep the pattern of areas the section was drawn with.
+std::vector<std::vector<double>> zone_weights(const ConcreteSection& section, std::span<const ReinfZone* const> zones) {
+    std::vector<std::vector<double>> weights(zones.size());
+    for (std::size_t z = 0; z < zones.size(); ++z) {
+        const auto& list = zones[z]->bars;
+        double sum = 0.0;
+        for (const std::size_t i : list) sum += section.bars[i].area;
+        for (const std::size_t i : list)
+            weights[z].push_back(sum > 0.0 ? section.bars[i].area / sum : 1.0 / static_cast<double>(list.size()));
+    }
+    return weights;
+}
+
+// The area unit of the programme and the first zone area, from the largest target force
+// F = max(|n| L + hypot(m_y, m_x), 1) over the targets (a value that is not a number is passed
+// over) and the first chosen bar's f_yd: A_ref = max(F / (L f_yd), 1), the area whose yield
+// force times the length L is F, and S0 = max(F / (L f_yd / 4), 1), four times as much.
+struct AreaScales {
+    double a_ref;
+    double s0;
+};
+
+AreaScales area_scales(const ConcreteSection& section, std::span<const SizingTarget> targets,
+                       std::span<const ReinfZone* const> zones, double length) {
+    const double f_yd = section.bars[zones[0]->bars[0]].steel.f_yd;
+    double force = 0.0;
+    for (const SizingTarget& t : targets) {
+        const double f = std::fabs(t.target.n) * length + std::hypot(t.target.m_y, t.target.m_x);
+        force = std::fmax(force, f);  // a value that is not a number is passed over
+    }
+    force = std::fmax(force, 1.0);
+    return {std::fmax(force / (length * f_yd), 1.0), std::fmax(force / (0.25 * length * f_yd), 1.0)};
+}
+
+// The modulus of the gross elastic estimates below: E_cm, at least 1 MPa.
+double gross_modulus(const ConcreteSection& section) { return std::fmax(section.concrete.e_cm, 1.0); }
+
+// The gross elastic plane of each target, its first warm start: n / (E A), m_y / (E I_yy) and
+// m_x / (E I_xx) with the gross section's area and second moments (a curvature of 0 where the
+// second moment is 0 or not a number). The damped Newton starts closer than from the zero
+// plane, on the side of the answer.
+std::vector<StrainPlane> gross_elastic_planes(const ConcreteSection& section, std::span<const SizingTarget> targets,
+                                              const SectionProperties& gross) {
+    const double e = gross_modulus(section);
+    const auto curvature = [&](double moment, double inertia) {
+        return inertia == 0.0 || std::isnan(inertia) ? 0.0 : moment / (e * inertia);
+    };
+    std::vector<StrainPlane> warm(targets.size());
+    for (std::size_t t = 0; t < targets.size(); ++t) {
+        const Effort& target = targets[t].target;
+        warm[t] = {target.n / (e * std::fmax(std::fabs(gross.area), 1.0)), curvature(target.m_y, gross.i_yy),
+                   curvature(target.m_x, gross.i_xx)};
+    }
+    return warm;
+}
+
+// The diagonal added to the tangent stiffness before the sensitivities are solved: 1e-7 of
+// the gross elastic stiffness E A, E I_yy, E I_xx (each at least 1). Where every bar has
+// yielded and the concrete carries little, the tangent is singular; the ridge keeps it
+// solvable without moving the sensitivities of a sound tangent.
+std::array<double, 3> stiffness_ridge(const ConcreteSection& section, const SectionProperties& gross) {
+    const double e = gross_modulus(section);
+    return {1e-7 * std::fmax(e * std::fabs(gross.area), 1.0), 1e-7 * std::fmax(e * std::fabs(gross.i_yy), 1.0),
+            1e-7 * std::fmax(e * std::fabs(gross.i_xx), 1.0)};
+}
+
+// The feasible start: the zone areas doubled until every target is in equilibrium, at most 31
+// equilibria. The planes of the last success are left in `warm`, the areas in `s_cur` and on
+// the bars of `work`.
+template <class Equilibrate>
+Result<void> feasible_start(ConcreteSection& work, std::span<const ReinfZone* const> zones,
+                            std::span<const std::vector<double>> weights, std::vector<double>& s_cur,
+                            std::vector<StrainPlane>& warm, const Equilibrate& equilibrate, Stop stop) {
+    for (int failures = 0; !equilibrate(warm);) {
+        if (stop.stopped()) return interrupted();
+        if (++failures == kFeasibleCalls)
+            return fail(ErrorKind::UnsupportedOperation,
+                        "section non-dimensionnable: target action exceeds the concrete-limited capacity");
+        for (double& s : s_cur) s *= 2.0;
+        apply_zone_areas(work.bars, zones, weights, s_cur);
+    }
+    return {};
+}
+
+// The strain of every control point under every target, and its derivative in each zone area,
+// at the current areas: row t P + c, P points, for target t and point c.
+struct Linearisation {
+    std::vector<double> strain;       // one per (target, point)
+    std::vector<double> sensitivity;  // Z per (target, point), zone by zone
+};
+
+// The strains at the planes in equilibrium and their derivatives in the zone areas. At a fixed
+// target, a change dS_z of zone z's area changes the resultants by its column (m_a_column) and
+// the plane by -K^-1 times it, K the tangent (with the ridge): the strain of point (x, y) by
+// -(d eps0 + d chi_x x + d chi_y y).
+Result<void> linearise(const ConcreteSection& work, std::span<const StrainPlane> planes,
+                       std::span<const ReinfZone* const> zones, std::span<const Point> points,
+                       const std::array<double, 3>& ridge, std::optional<std::span<const ResolvedTendon>> tendons,
+                       Linearisation& out, Stop stop) {
+    const std::size_t n_zones = zones.size(), n_points = points.size();
+    monomial::Workspace ws;
+    for (std::size_t t = 0; t < planes.size(); ++t) {
+        if (stop.requested()) return interrupted();
+        const StrainPlane& plane = planes[t];
+        const SectionResponse k = monomial::integrate_prestressed(work, plane, tendons, ws);
+        std::vector<double> k_reg{k.k00 + ridge[0], k.k01, k.k02, k.k01, k.k11 + ridge[1], k.k12,
+                                  k.k02, k.k12, k.k22 + ridge[2]};
+        // Right-hand sides row-major, rows in the tangent's order n, m_y, m_x, one column per zone.
+        std::vector<double> columns(3 * n_zones);
+        for (std::size_t z = 0; z < n_zones; ++z) {
+            const auto c = m_a_column(work, zones[z]->bars, plane);
+            if (!c) return std::unexpected(c.error());
+            columns[z] = c->n;
+            columns[n_zones + z] = c->m_y;
+            columns[2 * n_zones + z] = c->m_x;
+        }
+        const auto s = linalg::solve_dense_columns(std::move(k_reg), std::move(columns), 3, n_zones);
+        if (!s) return std::unexpected(s.error());
+        for (std::size_t c = 0; c < n_points; ++c) {
+            const std::size_t tc = t * n_points + c;
+            out.strain[tc] = plane.at(points[c].x, points[c].y);
+            for (std::size_t z = 0; z < n_zones; ++z)
+                out.sensitivity[tc * n_zones + z] =
+                    -((*s)[z] + (*s)[n_zones + z] * points[c].x + (*s)[2 * n_zones + z] * points[c].y);
+        }
+    }
+    return {};
+}
+
+// The programme of one iteration in x_z = S_z / A_ref (cost 1 each) and two slacks per (target,
+// point): the linearised strain eps_0 + sum g_z S_z of each point kept at most eps_max (first
+// row, slack +1) and at least eps_min (second row, slack -1), rows scaled by 1 / 0.001.
+void fill_programme(const Linearisation& lin, std::span<const double> s_cur, double a_ref,
+                    const SizingOptions& options, LinearProgramme& lp) {
+    const std::size_t n_zones = s_cur.size(), n_rows = 2 * lin.strain.size();
+    lp.cost.assign(n_zones + n_rows, 0.0);
+    std::fill(lp.cost.begin(), lp.cost.begin() + static_cast<std::ptrdiff_t>(n_zones), 1.0);
+    lp.rows.resize(n_rows);
+    lp.rhs.resize(n_rows);
+    for (std::size_t tc = 0; tc < n_rows / 2; ++tc) {
+        const double* g = &lin.sensitivity[tc * n_zones];
+        double eps_zero = lin.strain[tc];
+        for (std::size_t z = 0; z < n_zones; ++z) eps_zero -= g[z] * s_cur[z];
+        for (int side = 0; side < 2; ++side) {
+            auto& row = lp.rows[2 * tc + side];
+            row.clear();
+            for (std::size_t z = 0; z < n_zones; ++z) row.push_back({z, a_ref * g[z] / 0.001});
+            row.push_back({n_zones + 2 * tc + side, side == 0 ? 1.0 : -1.0});
+            lp.rhs[2 * tc + side] = ((side == 0 ? options.eps_max : options.eps_min) - eps_zero) / 0.001;
+        }
+    }
+}
+
+// The trust region: the programme's areas A_ref x_z, no zone more than doubled or falling below
+// half of its current area in one iteration.
+std::vector<double> trust_region(std::span<const double> x, double a_ref, std::span<const double> s_cur) {
+    std::vector<double> s_lp(s_cur.size());
+    for (std::size_t z = 0; z < s_cur.size(); ++z)
+        s_lp[z] = std::fmin(std::fmax(a_ref * x[z], s_cur[z] / 2.0), 2.0 * s_cur[z]);
+    return s_lp;
+}
+
+// The outcome of a line search: whether the areas moved, and the largest relative change of a
+// zone area, |dS_z| / max(|S_z|, A_ref).
+struct Step {
+    bool moved = false;
+    double change = 0.0;
+};
+
+// Backtracking line search from s_cur towards s_lp: the fractions 1, 1/2, ... 1/512 of the
+// step, the first one at which every target is in equilibrium taken (areas into s_cur, planes
+// into warm). The linearisation is only trusted near the current areas, and an area at which
+// some target cannot be equilibrated cannot be the next iterate. The bars of `work` are left at
+// s_cur.
+template <class Equilibrate>
+Result<Step> line_search(ConcreteSection& work, std::span<const ReinfZone* const> zones,
+                         std::span<const std::vector<double>> weights, std::span<const double> s_lp, double a_ref,
+                         std::vector<double>& s_cur, std::vector<StrainPlane>& warm, const Equilibrate& equilibrate,
+                         Stop stop) {
+    const std::size_t n_zones = zones.size();
+    Step step;
+    for (double a = 1.0; a > kSmallestFraction; a /= 2.0) {
+        std::vector<double> s_try(n_zones);
+        for (std::size_t z = 0; z < n_zones; ++z) s_try[z] = s_cur[z] + a * (s_lp[z] - s_cur[z]);
+        apply_zone_areas(work.bars, zones, weights, s_try);
+        std::vector<StrainPlane> trial_planes = warm;
+        if (!equilibrate(trial_planes)) {
+            if (stop.stopped()) return interrupted();
+            continue;
+        }
+        for (std::size_t z = 0; z < n_zones; ++z)
+            step.change =
+                std::fmax(step.change, std::fabs(s_try[z] - s_cur[z]) / std::fmax(std::fabs(s_cur[z]), a_ref));
+        s_cur = std::move(s_try);
+        warm = std::move(trial_planes);
+        step.moved = true;
+        break;
+    }
+    apply_zone_areas(work.bars, zones, weights, s_cur);
+    return step;
+}
+
+// The result: each zone's area, the sum of its bars' areas in `work`, floored by the
+// crack-control minimum when one above 0 is set.
+ZoneSizingResult zone_result(const ConcreteSection& work, std::span<const ReinfZone* const> zones,
+                             const SizingOptions& options, std::uint64_t iterations) {
+    const double floor =
+        options.crack_control_min_area && *options.crack_control_min_area > 0.0 ? *options.crack_control_min_area : 0.0;
+    ZoneSizingResult out;
+    for (const ReinfZone* z : zones) {
+        double sum = 0.0;
+        for (const std::size_t i : z->bars) sum += work.bars[i].area;
+        const double area = std::fmax(sum, floor);
+        out.per_zone.emplace_back(z->name, area);
+        out.total += area;
+    }
+    out.iterations = iterations;
+    return out;
+}
+
+}  // namespace
+
+// The equilibria of the sizing are equilibrate_all's damped Newton, not the plane solver
+// (equilibrium::solve_plane_inner). The sizing asks for equilibrium at areas that may carry no target at all:
+// the feasible start doubles the areas until they do, the line search tries fractions of a
+// step until one does. There a failure is an answer, wanted quickly and without an error, and
+// the tangent can be singular (every bar yielded, the concrete cracked through): the
+// Levenberg-style diagonal keeps each step solvable, the clamp keeps it within a few permil of
+// strain, and only a step that lowers the scaled residual is taken. The plane solver's plain
+// Newton, with its tighter test and no damping, serves one target on a given section, where
+// not converging is an error to report.
 Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::span<const SizingTarget> targets,
                                           const SizingOptions& options,
                                           std::optional<std::span<const ResolvedTendon>> tendons,
                                           ZoneSizingStats* stats, Stop stop) {
     Stopwatch total_watch(timer(stats, &ZoneSizingStats::seconds_total));
-    // A. Preparation.
     if (targets.empty())
         return fail(ErrorKind::UnsupportedOperation, "size_reinforcement_zones needs at least one sollicitation");
     const std::vector<const ReinfZone*> zones = chosen_zones(section);
@@ -297,15 +534,7 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
     for (const ReinfZone* z : zones)
         if (auto checked = check_bar_indices(section, z->bars); !checked) return std::unexpected(checked.error());
     const std::size_t n_zones = zones.size();
-
-    std::vector<std::vector<double>> weights(n_zones);
-    for (std::size_t z = 0; z < n_zones; ++z) {
-        const auto& list = zones[z]->bars;
-        double sum = 0.0;
-        for (const std::size_t i : list) sum += section.bars[i].area;
-        for (const std::size_t i : list)
-            weights[z].push_back(sum > 0.0 ? section.bars[i].area / sum : 1.0 / static_cast<double>(list.size()));
-    }
+    const std::vector<std::vector<double>> weights = zone_weights(section, zones);
 
     const SectionProperties gross = section.properties(false);
     const std::vector<Point> points = control_points(section, zones, gross);
@@ -318,59 +547,30 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
         if (auto ok = check_effort(t.target, "target '" + t.name + "'"); !ok)
             return std::unexpected(std::move(ok.error()));
     if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
-    const std::size_t n_points = points.size();
 
     const double length = length_scale(section);
-    const double f_yd = section.bars[zones[0]->bars[0]].steel.f_yd;
-    double force = 0.0;
-    for (const SizingTarget& t : targets) {
-        const double f = std::fabs(t.target[0]) * length + std::hypot(t.target[1], t.target[2]);
-        force = std::fmax(force, f);  // a value that is not a number is passed over
-    }
-    force = std::fmax(force, 1.0);
-    const double a_ref = std::fmax(force / (length * f_yd), 1.0);
-    const double s0 = std::fmax(force / (0.25 * length * f_yd), 1.0);
-
+    const AreaScales scales = area_scales(section, targets, zones, length);
+    const double a_ref = scales.a_ref;
     ConcreteSection work = section.clone();
-    std::vector<double> s_cur(n_zones, s0);
+    std::vector<double> s_cur(n_zones, scales.s0);
     apply_zone_areas(work.bars, zones, weights, s_cur);
-
-    // The gross elastic plane of each target as its first warm start.
-    const double e = std::fmax(section.concrete.e_cm, 1.0);
-    const auto curvature = [&](double moment, double inertia) {
-        return inertia == 0.0 || std::isnan(inertia) ? 0.0 : moment / (e * inertia);
-    };
-    std::vector<StrainPlane> warm(targets.size());
-    for (std::size_t t = 0; t < targets.size(); ++t) {
-        const auto& target = targets[t].target;
-        warm[t] = {target[0] / (e * std::fmax(std::fabs(gross.area), 1.0)), curvature(target[1], gross.i_yy),
-                   curvature(target[2], gross.i_xx)};
-    }
-    const double ridge[3] = {1e-7 * std::fmax(e * std::fabs(gross.area), 1.0),
-                             1e-7 * std::fmax(e * std::fabs(gross.i_yy), 1.0),
-                             1e-7 * std::fmax(e * std::fabs(gross.i_xx), 1.0)};
+    std::vector<StrainPlane> warm = gross_elastic_planes(section, targets, gross);
+    const std::array<double, 3> ridge = stiffness_ridge(section, gross);
     // An equilibrium cut short by `stop` also comes back empty: each call is followed by a look
     // at the latched stop before its emptiness is taken for a failure.
     const auto equilibrate = [&](std::span<StrainPlane> planes) {
         return equilibrate_all(work, targets, planes, gross.area, length, tendons, stats, stop);
     };
+    if (auto ok = feasible_start(work, zones, weights, s_cur, warm, equilibrate, stop); !ok)
+        return std::unexpected(std::move(ok.error()));
 
-    // C. Feasible start: the zone areas doubled until every target is in equilibrium.
-    for (int failures = 0; !equilibrate(warm);) {
-        if (stop.stopped()) return interrupted();
-        if (++failures == kFeasibleCalls)
-            return fail(ErrorKind::UnsupportedOperation,
-                        "section non-dimensionnable: target action exceeds the concrete-limited capacity");
-        for (double& s : s_cur) s *= 2.0;
-        apply_zone_areas(work.bars, zones, weights, s_cur);
-    }
-
-    // D. Newton / linear-programme iterations.
+    // Iterations: equilibrium at the current areas, the programme of the strains linearised
+    // there, a trust region and a line search towards its answer.
     std::uint64_t iterations = 0;
-    const std::size_t n_rows = 2 * targets.size() * n_points;
+    const std::size_t n_rows = 2 * targets.size() * points.size();
     if (stats) stats->rows = n_rows, stats->columns = n_zones + n_rows;
     LinearProgramme lp;
-    std::vector<double> strain(n_rows / 2), sensitivity(n_rows / 2 * n_zones);
+    Linearisation lin{std::vector<double>(n_rows / 2), std::vector<double>(n_rows / 2 * n_zones)};
     while (options.max_iter > 0) {
         apply_zone_areas(work.bars, zones, weights, s_cur);
         const auto planes = equilibrate(warm);
@@ -378,50 +578,11 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
         if (!planes)
             return fail(ErrorKind::UnsupportedOperation,
                         "size_reinforcement_zones: re-equilibration failed at the accepted areas");
-
         {
             Stopwatch watch(timer(stats, &ZoneSizingStats::seconds_sensitivity));
-            monomial::Workspace ws;
-            for (std::size_t t = 0; t < targets.size(); ++t) {
-                if (stop.requested()) return interrupted();
-                const StrainPlane& plane = (*planes)[t];
-                const SectionResponse k = monomial::integrate_prestressed(work, plane, tendons, ws);
-                std::vector<double> k_reg{k.k00 + ridge[0], k.k01, k.k02, k.k01, k.k11 + ridge[1], k.k12,
-                                          k.k02, k.k12, k.k22 + ridge[2]};
-                // Right-hand sides row-major, one column per zone.
-                std::vector<double> columns(3 * n_zones);
-                for (std::size_t z = 0; z < n_zones; ++z) {
-                    const auto c = m_a_column(work, zones[z]->bars, plane);
-                    if (!c) return std::unexpected(c.error());
-                    for (int i = 0; i < 3; ++i) columns[i * n_zones + z] = (*c)[i];
-                }
-                const auto s = linalg::solve_dense_columns(std::move(k_reg), std::move(columns), 3, n_zones);
-                if (!s) return std::unexpected(s.error());
-                for (std::size_t c = 0; c < n_points; ++c) {
-                    const std::size_t tc = t * n_points + c;
-                    strain[tc] = plane.at(points[c].x, points[c].y);
-                    for (std::size_t z = 0; z < n_zones; ++z)
-                        sensitivity[tc * n_zones + z] =
-                            -((*s)[z] + (*s)[n_zones + z] * points[c].x + (*s)[2 * n_zones + z] * points[c].y);
-                }
-            }
-            // The programme in x_z = S_z / A_ref (cost 1) and two slacks per (target, point).
-            lp.cost.assign(n_zones + n_rows, 0.0);
-            std::fill(lp.cost.begin(), lp.cost.begin() + static_cast<std::ptrdiff_t>(n_zones), 1.0);
-            lp.rows.resize(n_rows);
-            lp.rhs.resize(n_rows);
-            for (std::size_t tc = 0; tc < n_rows / 2; ++tc) {
-                const double* g = &sensitivity[tc * n_zones];
-                double eps_zero = strain[tc];
-                for (std::size_t z = 0; z < n_zones; ++z) eps_zero -= g[z] * s_cur[z];
-                for (int side = 0; side < 2; ++side) {
-                    auto& row = lp.rows[2 * tc + side];
-                    row.clear();
-                    for (std::size_t z = 0; z < n_zones; ++z) row.push_back({z, a_ref * g[z] / 0.001});
-                    row.push_back({n_zones + 2 * tc + side, side == 0 ? 1.0 : -1.0});
-                    lp.rhs[2 * tc + side] = ((side == 0 ? options.eps_max : options.eps_min) - eps_zero) / 0.001;
-                }
-            }
+            if (auto ok = linearise(work, *planes, zones, points, ridge, tendons, lin, stop); !ok)
+                return std::unexpected(std::move(ok.error()));
+            fill_programme(lin, s_cur, a_ref, options, lp);
         }
         if (stats && stats->keep_programme && !stats->programme) stats->programme = lp;
         std::optional<std::vector<double>> x;
@@ -435,47 +596,12 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
         ++iterations;
         if (stats) ++stats->programmes;
 
-        // Trust region: no zone more than doubles or falls below half in one iteration.
-        std::vector<double> s_lp(n_zones);
-        for (std::size_t z = 0; z < n_zones; ++z)
-            s_lp[z] = std::fmin(std::fmax(a_ref * (*x)[z], s_cur[z] / 2.0), 2.0 * s_cur[z]);
-
-        // Backtracking line search: fractions 1, 1/2, ... 1/512 of the step.
-        bool moved = false;
-        double change = 0.0;
-        for (double a = 1.0; a > kSmallestFraction; a /= 2.0) {
-            std::vector<double> s_try(n_zones);
-            for (std::size_t z = 0; z < n_zones; ++z) s_try[z] = s_cur[z] + a * (s_lp[z] - s_cur[z]);
-            apply_zone_areas(work.bars, zones, weights, s_try);
-            std::vector<StrainPlane> trial_planes = warm;
-            if (!equilibrate(trial_planes)) {
-                if (stop.stopped()) return interrupted();
-                continue;
-            }
-            for (std::size_t z = 0; z < n_zones; ++z)
-                change = std::fmax(change, std::fabs(s_try[z] - s_cur[z]) / std::fmax(std::fabs(s_cur[z]), a_ref));
-            s_cur = std::move(s_try);
-            warm = std::move(trial_planes);
-            moved = true;
-            break;
-        }
-        apply_zone_areas(work.bars, zones, weights, s_cur);
-        if (!moved || options.tol > change || iterations == options.max_iter) break;
+        const std::vector<double> s_lp = trust_region(*x, a_ref, s_cur);
+        const auto step = line_search(work, zones, weights, s_lp, a_ref, s_cur, warm, equilibrate, stop);
+        if (!step) return std::unexpected(std::move(step.error()));
+        if (!step->moved || options.tol > step->change || iterations == options.max_iter) break;
     }
-
-    // E. Result, each zone's area floored by the crack-control minimum.
-    const double floor =
-        options.crack_control_min_area && *options.crack_control_min_area > 0.0 ? *options.crack_control_min_area : 0.0;
-    ZoneSizingResult out;
-    for (const ReinfZone* z : zones) {
-        double sum = 0.0;
-        for (const std::size_t i : z->bars) sum += work.bars[i].area;
-        const double area = std::fmax(sum, floor);
-        out.per_zone.emplace_back(z->name, area);
-        out.total += area;
-    }
-    out.iterations = iterations;
-    return out;
+    return zone_result(work, zones, options, iterations);
 }
 
 }  // namespace tavrix::rc::ec2

@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "tavrix/rc/ec2/factors.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
 #include "tavrix/rc/efforts.hpp"
 #include "tavrix/rc/equilibrium.hpp"
@@ -42,7 +43,7 @@ struct DiagramKeyHash {
 // One combination as the checks see it.
 struct Job {
     const CombinedAction* combination = nullptr;
-    std::array<double, 3> target{};  // [n, m_y, m_x] in the section's axes
+    Effort target{};                 // in the section's axes
     double xi_1 = 0.0;               // ULS with prestress: rho times the state's xi_1
     std::size_t diagram = 0;         // ULS: index into the shared diagrams
 };
@@ -83,13 +84,12 @@ std::vector<std::string> exceeded_limits(const ConcreteSection& s, const StrainP
 EffortVerdict uls_verdict(const ConcreteSection& s, const Job& job, const BiaxialDiagram& diagram,
                           const Tendons& resolved, const JustifyOptions& options, const std::optional<Point>& pivot_c_at) {
     EffortVerdict v;
-    const auto& t = job.target;
-    const double m_y = t[1], m_x = t[2];
+    const Effort& t = job.target;
     if (diagram.m_x.size() < 3) {
         v.ratio = v.delta_m = kInf;
     } else {
-        v.ratio = diagram.utilization_fixed(m_x, m_y, options.fixer);
-        v.delta_m = diagram.delta_m_fixed(m_x, m_y, options.fixer);
+        v.ratio = diagram.utilization_fixed(t.m_x, t.m_y, options.fixer);
+        v.delta_m = diagram.delta_m_fixed(t.m_x, t.m_y, options.fixer);
     }
     // One solve serves the strain limits and the pivot-C check: it is deterministic.
     const auto tendons = span_of(resolved);
@@ -135,7 +135,7 @@ Result<EffortVerdict> sls_verdict(const ConcreteSection& s, const Job& job, cons
         v.justified = check->ok && w_k <= w_max;
     }
     v.ratio = ratio;
-    const double m = std::hypot(job.target[2], job.target[1]);
+    const double m = std::hypot(job.target.m_x, job.target.m_y);
     if (std::isfinite(ratio) && ratio > 0.0) v.delta_m = m * (1.0 - 1.0 / ratio);
     else if (ratio == 0.0) v.delta_m = -m;
     else v.delta_m = kInf;
@@ -143,124 +143,137 @@ Result<EffortVerdict> sls_verdict(const ConcreteSection& s, const Job& job, cons
     return v;
 }
 
-}  // namespace
-
-Result<JustificationResult> justify_inner(const ConcreteSection& section, const Sollicitation& sollicitation,
-                                          const JustifyOptions& options, const std::optional<PrestressInput>& prestress,
-                                          Stop stop) {
-    // A combination that is not a number would be measured against a diagram at another axial
-    // force, or fail only its equilibrium: an action with such an effort, and steel no analysis
-    // can integrate, are refused before anything is combined.
+// The refusals that come before anything is combined. A combination that is not a number
+// would be measured against a diagram at another axial force, or fail only its equilibrium:
+// an action with such an effort is refused, and so is steel no analysis can integrate.
+Result<void> check_inputs(const ConcreteSection& section, const Sollicitation& sollicitation) {
     for (const Action& a : sollicitation.actions) {
-        auto ok = check_effort({a.n, a.m_y, a.m_x}, "action '" + std::string(a.name()) + "'");
+        auto ok = check_effort({.n = a.n, .m_x = a.m_x, .m_y = a.m_y}, "action '" + std::string(a.name()) + "'");
         if (!ok) return std::unexpected(std::move(ok.error()));
     }
-    if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
-    auto combined = sollicitation.combine();
-    if (!combined) return std::unexpected(std::move(combined.error()));
-    if (stop.requested()) return interrupted();
-    const std::vector<CombinedAction>& combos = *combined;
+    return section.check_steel();
+}
 
-    // An absurd diagram size is refused where a serial run would first build a diagram: at the
-    // first ULS combination, so that a set without one never fails on it and an earlier service
-    // failure is still the one reported.
-    const Result<void> diagram_size = check_user_count("n_points", options.n_points);
+// The point whose strain the pivot-C check reads, when it is asked: the gross centroid, the
+// same for every combination.
+std::optional<Point> pivot_c_point(const ConcreteSection& section, const JustifyOptions& options) {
+    if (!options.pivot_c) return std::nullopt;
+    const SectionProperties gross = section.properties(false);
+    return Point{gross.cx, gross.cy};
+}
 
-    // The frame is resolved once: every combination of a set is written in the same frame.
-    const ResolvedFrame frame = sollicitation.frame.resolve(section);
-    // The pivot-C check reads the strain at the gross centroid, the same for every combination.
-    std::optional<Point> pivot_c_at;
-    if (options.pivot_c) {
-        const SectionProperties gross = section.properties(false);
-        pivot_c_at = Point{gross.cx, gross.cy};
-    }
-    std::vector<Job> jobs(combos.size());
-    std::unordered_map<DiagramKey, std::size_t, DiagramKeyHash> keys;  // each distinct diagram's index
-    std::vector<std::vector<std::size_t>> users;  // per diagram, its ULS combinations in order
+// The combinations as the checks see them, and the ULS diagrams they share.
+struct Plan {
+    std::vector<Job> jobs;                        // one per combination, in order
+    std::vector<std::vector<std::size_t>> users;  // per distinct diagram, its ULS combinations in order
     std::vector<std::size_t> service;             // the SLS combinations a serial run reaches
-    std::size_t first_uls = combos.size();
+    std::size_t first_uls = 0;                    // the first ULS combination, or the count
+};
+
+// Each combination carried to the section's axes by the set's frame, resolved once since every
+// combination of a set is written in the same frame. A ULS combination joins the diagram of its
+// (n, xi_1), numbered in order of first use. With `diagrams_allowed` false (the diagram size is
+// refused), no diagram is planned and only the service combinations before the first ULS one
+// are judged: a serial run stops at that one with the refusal.
+Plan plan_jobs(const ConcreteSection& section, const Sollicitation& sollicitation,
+               const std::vector<CombinedAction>& combos, const std::optional<PrestressInput>& prestress,
+               bool diagrams_allowed) {
+    const ResolvedFrame frame = resolve(sollicitation.frame, section);
+    Plan plan;
+    plan.jobs.resize(combos.size());
+    plan.first_uls = combos.size();
+    std::unordered_map<DiagramKey, std::size_t, DiagramKeyHash> keys;  // each distinct diagram's index
     for (std::size_t i = 0; i < combos.size(); ++i) {
-        Job& job = jobs[i];
+        Job& job = plan.jobs[i];
         const CombinedAction& c = combos[i];
         job.combination = &c;
-        job.target = frame.to_analysis(c.target[0], c.target[1], c.target[2]);
+        job.target = frame.to_analysis(c.target);
         if (!std::holds_alternative<Uls>(c.limit_state)) {
-            if (diagram_size || i < first_uls) service.push_back(i);
+            if (diagrams_allowed || i < plan.first_uls) plan.service.push_back(i);
             continue;
         }
-        first_uls = std::min(first_uls, i);
-        if (!diagram_size) continue;
+        plan.first_uls = std::min(plan.first_uls, i);
+        if (!diagrams_allowed) continue;
         if (prestress) job.xi_1 = c.rho * prestress->state.xi_1_or_full();
-        const DiagramKey key{std::bit_cast<std::uint64_t>(job.target[0]), std::bit_cast<std::uint64_t>(job.xi_1)};
-        const auto [at, added] = keys.try_emplace(key, users.size());
-        if (added) users.emplace_back();
+        const DiagramKey key{std::bit_cast<std::uint64_t>(job.target.n), std::bit_cast<std::uint64_t>(job.xi_1)};
+        const auto [at, added] = keys.try_emplace(key, plan.users.size());
+        if (added) plan.users.emplace_back();
         job.diagram = at->second;
-        users[job.diagram].push_back(i);
+        plan.users[job.diagram].push_back(i);
     }
+    return plan;
+}
 
-    std::vector<Result<EffortVerdict>> slots(jobs.size(), EffortVerdict{});
-    if (!diagram_size)
-        for (std::size_t i = first_uls; i < jobs.size(); ++i) slots[i] = std::unexpected(diagram_size.error());
+// The diagrams of the distinct keys k0 .. k1 - 1 of a plan, and the tendons of each.
+struct Batch {
+    std::vector<Tendons> tendons;
+    std::vector<BiaxialDiagram> diagrams;
+};
 
-    // Every verdict lands in its own slot; the slots are read back in combination order, as a
-    // serial run would produce them. Each loop of the pool polls `stop` once per item and leaves
-    // the rest undone once it stops; the call then returns Interrupted, whatever the slots hold.
-    const auto judge = [&](std::span<const std::size_t> which, std::span<const BiaxialDiagram> diagrams,
-                           std::span<const Tendons> tendons, std::size_t first_key) {
+// The tendons of each diagram resolved from a copy of the state carrying its xi_1; then every
+// (diagram, orientation) pair one task of the pool, so that the work stays balanced to the end;
+// then the diagrams assembled. The loop polls `stop` once per point and leaves the rest undone
+// once it stops.
+Batch diagram_batch(const ConcreteSection& section, const std::optional<PrestressInput>& prestress, const Plan& plan,
+                    std::size_t k0, std::size_t k1, std::size_t count, Stop stop) {
+    const auto axial = [&](std::size_t k) { return plan.jobs[plan.users[k].front()].target.n; };
+    Batch batch;
+    batch.tendons.resize(k1 - k0);
+    if (prestress)
+        for (std::size_t k = k0; k < k1; ++k) {
+            PrestressState state = prestress->state;
+            state.xi_1 = plan.jobs[plan.users[k].front()].xi_1;
+            batch.tendons[k - k0] = resolve(section, state);
+        }
+    std::vector<interaction::DiagramPoint> points((k1 - k0) * count);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, points.size()), [&](const tbb::blocked_range<std::size_t>& r) {
+        monomial::Workspace ws;
+        for (std::size_t p = r.begin(); p != r.end() && !stop.requested(); ++p) {
+            const std::size_t k = p / count;
+            points[p] = interaction::diagram_point(section, span_of(batch.tendons[k]), axial(k0 + k), p % count, count,
+                                                   ws);
+        }
+    });
+    batch.diagrams.reserve(k1 - k0);
+    for (std::size_t k = k0; k < k1; ++k)
+        batch.diagrams.push_back(interaction::assemble(
+            axial(k), std::span<const interaction::DiagramPoint>(points).subspan((k - k0) * count, count)));
+    return batch;
+}
+
+// What every verdict of a call reads, and the slots the verdicts land in, one per combination.
+struct Judge {
+    const ConcreteSection& section;
+    const JustifyOptions& options;
+    const std::vector<Job>& jobs;
+    const std::optional<Point>& pivot_c_at;
+    std::vector<Result<EffortVerdict>>& slots;
+    Stop stop;
+
+    // The verdicts of the combinations `which` on the pool, each into its own slot, so that the
+    // slots read back in combination order are what a serial run produces. The ULS ones read
+    // the diagrams of `batch`, whose first key is `first_key`. The loop polls `stop` once per
+    // item and leaves the rest undone once it stops.
+    void operator()(std::span<const std::size_t> which, const Batch& batch, std::size_t first_key) const {
         tbb::parallel_for(tbb::blocked_range<std::size_t>(0, which.size(), 1), [&](const tbb::blocked_range<std::size_t>& r) {
             for (std::size_t w = r.begin(); w != r.end() && !stop.requested(); ++w) {
                 const Job& job = jobs[which[w]];
                 if (const Sls* sls = std::get_if<Sls>(&job.combination->limit_state))
                     slots[which[w]] = sls_verdict(section, job, *sls, options);
                 else
-                    slots[which[w]] = uls_verdict(section, job, diagrams[job.diagram - first_key],
-                                                  tendons[job.diagram - first_key], options, pivot_c_at);
+                    slots[which[w]] = uls_verdict(section, job, batch.diagrams[job.diagram - first_key],
+                                                  batch.tendons[job.diagram - first_key], options, pivot_c_at);
             }
         });
-    };
-
-    // The distinct diagrams, a batch at a time so that what is held at once stays bounded
-    // whatever the number of combinations, orientations and tendons: the tendons of each
-    // diagram resolved from a copy of the state carrying its xi_1; every (diagram, orientation)
-    // pair of a batch one task of the pool, so that the work stays balanced to the end; then the
-    // verdicts of the batch's combinations (the first batch also takes the service ones).
-    const std::size_t count = interaction::orientation_count(options.n_points);
-    const std::size_t per_diagram = count + (prestress ? section.tendons.size() : 0);
-    const std::size_t per_batch = std::max<std::size_t>(1, kBatchBudget / per_diagram);
-    std::vector<std::size_t> which = std::move(service);
-    for (std::size_t k0 = 0; k0 < users.size(); k0 += per_batch) {
-        const std::size_t k1 = std::min(users.size(), k0 + per_batch);
-        std::vector<Tendons> tendons(k1 - k0);
-        if (prestress)
-            for (std::size_t k = k0; k < k1; ++k) {
-                PrestressState state = prestress->state;
-                state.xi_1 = jobs[users[k].front()].xi_1;
-                tendons[k - k0] = resolve(section, state);
-            }
-        std::vector<interaction::DiagramPoint> points((k1 - k0) * count);
-        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, points.size()), [&](const tbb::blocked_range<std::size_t>& r) {
-            monomial::Workspace ws;
-            for (std::size_t p = r.begin(); p != r.end() && !stop.requested(); ++p) {
-                const std::size_t k = p / count;
-                points[p] = interaction::diagram_point(section, span_of(tendons[k]), jobs[users[k0 + k].front()].target[0],
-                                                       p % count, count, ws);
-            }
-        });
-        std::vector<BiaxialDiagram> diagrams;
-        diagrams.reserve(k1 - k0);
-        for (std::size_t k = k0; k < k1; ++k)
-            diagrams.push_back(interaction::assemble(
-                jobs[users[k].front()].target[0],
-                std::span<const interaction::DiagramPoint>(points).subspan((k - k0) * count, count)));
-        points = {};
-        for (std::size_t k = k0; k < k1; ++k) which.insert(which.end(), users[k].begin(), users[k].end());
-        judge(which, diagrams, tendons, k0);
-        which.clear();
-        if (stop.stopped()) return interrupted();
     }
-    if (!which.empty()) judge(which, {}, {}, 0);  // service combinations only
-    if (stop.stopped()) return interrupted();
+};
 
+// The report from the slots read in combination order: each verdict with its combination's
+// label, target, limit state and situation; the largest ratio (+inf once one is not finite);
+// justified when every verdict is. The first error in that order instead, as a serial run
+// would meet it.
+Result<JustificationResult> report_of(const Sollicitation& sollicitation, const std::vector<Job>& jobs,
+                                      std::vector<Result<EffortVerdict>>& slots) {
     JustificationResult report;
     report.section = sollicitation.section;
     report.verdicts.reserve(jobs.size());
@@ -278,6 +291,51 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
         report.verdicts.push_back(std::move(v));
     }
     return report;
+}
+
+}  // namespace
+
+Result<JustificationResult> justify_inner(const ConcreteSection& section, const Sollicitation& sollicitation,
+                                          const JustifyOptions& options, const std::optional<PrestressInput>& prestress,
+                                          Stop stop) {
+    if (auto ok = check_inputs(section, sollicitation); !ok) return std::unexpected(std::move(ok.error()));
+    auto combined = sollicitation.combine();
+    if (!combined) return std::unexpected(std::move(combined.error()));
+    if (stop.requested()) return interrupted();
+    const std::vector<CombinedAction>& combos = *combined;
+
+    // An absurd diagram size is refused where a serial run would first build a diagram: at the
+    // first ULS combination, so that a set without one never fails on it and an earlier service
+    // failure is still the one reported.
+    const Result<void> diagram_size = check_user_count("n_points", options.n_points);
+    const std::optional<Point> pivot_c_at = pivot_c_point(section, options);
+    Plan plan = plan_jobs(section, sollicitation, combos, prestress, diagram_size.has_value());
+
+    std::vector<Result<EffortVerdict>> slots(plan.jobs.size(), EffortVerdict{});
+    if (!diagram_size)
+        for (std::size_t i = plan.first_uls; i < plan.jobs.size(); ++i)
+            slots[i] = std::unexpected(diagram_size.error());
+    const Judge judge{section, options, plan.jobs, pivot_c_at, slots, stop};
+
+    // The distinct diagrams a batch at a time, so that what is held at once stays bounded
+    // whatever the number of combinations, orientations and tendons, each batch followed by the
+    // verdicts of its combinations (the first batch also takes the service ones). The call
+    // returns Interrupted once `stop` stops it, whatever the slots hold.
+    const std::size_t count = interaction::orientation_count(options.n_points);
+    const std::size_t per_diagram = count + (prestress ? section.tendons.size() : 0);
+    const std::size_t per_batch = std::max<std::size_t>(1, kBatchBudget / per_diagram);
+    std::vector<std::size_t> which = std::move(plan.service);
+    for (std::size_t k0 = 0; k0 < plan.users.size(); k0 += per_batch) {
+        const std::size_t k1 = std::min(plan.users.size(), k0 + per_batch);
+        const Batch batch = diagram_batch(section, prestress, plan, k0, k1, count, stop);
+        for (std::size_t k = k0; k < k1; ++k) which.insert(which.end(), plan.users[k].begin(), plan.users[k].end());
+        judge(which, batch, k0);
+        which.clear();
+        if (stop.stopped()) return interrupted();
+    }
+    if (!which.empty()) judge(which, Batch{}, 0);  // service combinations only
+    if (stop.stopped()) return interrupted();
+    return report_of(sollicitation, plan.jobs, slots);
 }
 
 Result<std::pair<JustificationResult, PrestressDecomposition>> justify_total_prestress(
