@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Checks that the engine's includes run one way: a module may include itself and the modules
 listed before it, never one listed after it. Every engine file must belong to a module, so a new
-folder or public header has to be placed in the order below before it builds a test run green.
-The engine also stays free of Python.
+folder or public header has to be placed in the order below before the tests pass. The engine
+also stays free of Python.
 
     python3 scripts/check_layers.py        (exit status 1 and one line per fault otherwise)
 """
