@@ -104,7 +104,7 @@ class TestDeck:
 
 class TestUnionsAndMoves:
     def test_a_union_analyses_without_nan_stresses(self):
-        # The first ring crosses itself; the union's crossing lands next to the shared (0, 400).
+        # The first ring crosses itself; the triangle shares its vertex (0, 400).
         g = m.Geometry([[(0, 100), (100, 100), (0, 400), (500, 500)], [(100, 200), (300, 500), (0, 400)]])
         points = [p for ring in g.contours()[0] for p in ring]
         for k, p in enumerate(points):

@@ -232,7 +232,8 @@ class TestShear:
         (45.0, 0.99, None, False),
         (45.0, 1.01, 1.0, True),       # V(1) = X
         (60.0, 0.40, 2.5, False),      # V(2.5) = 0.424 X
-        (60.0, 0.70, 1.293069, False),
+        # the larger root of 0.7 cot^2 - cot + (0.7 - cot 60) = 0
+        (60.0, 0.70, (1 + math.sqrt(1 - 2.8 * (0.7 - 1 / math.sqrt(3)))) / 1.4, False),
         (60.0, 0.78, None, False),
         (60.0, 0.80, 1.0, True),       # V(1) = (1 + cot 60) / 2 X = 0.789 X
     ])

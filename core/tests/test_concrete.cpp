@@ -474,7 +474,8 @@ TEST(ConcreteConfinement, ScalesTheStrengthAndBothStrainsOnEachSideOfTheKnee) {
         EXPECT_EQ(m.k_sargin, c30.k_sargin);
         EXPECT_EQ(m.law, ConcreteLaw::Sargin);
     }
-    // The values the reference examples quote for C30/37.
+    // C30/37 under 1 MPa by hand: r = 1 + 5 / 30 = 7/6, f_cd = 20 r, eps_c2 = 0.002 r^2,
+    // eps_cu2 = 0.0035 + 0.2 / 30.
     const ConcreteMaterial one = c30.with_confinement(1.0);
     EXPECT_NEAR(one.f_cd, 23.3333, 5e-5);
     EXPECT_NEAR(one.eps_c2, 0.0027222, 5e-8);

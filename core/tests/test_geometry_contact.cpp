@@ -149,14 +149,20 @@ TEST(PartsThatShareEdges, ADeckAndItsRibsAreOnePieceWithTenCellsInEitherOrder) {
 }
 
 TEST(PartsThatShareEdges, AUnionKeepsNoVertexCopiedANearHairAway) {
-    // The crossing of the first ring's edges lands next to the shared vertex (0, 400).
+    // The first ring crosses itself; the triangle shares its vertex (0, 400).
     const Geometry g = make({{{0, 100}, {100, 100}, {0, 400}, {500, 500}}, {{100, 200}, {300, 500}, {0, 400}}});
     expect_no_near_duplicates(g);
-    // Even-odd bow tie (two triangles meeting at the crossing of its diagonals) united with the
-    // triangle: the crossing is at (1500/19, 3100/19).
+    // Even-odd bow tie (two triangles meeting at the crossing of its edges (100, 100)-(0, 400)
+    // and (500, 500)-(0, 100)) united with the triangle. The crossing, at t = 4/19 along the
+    // first edge, is (1500/19, 3100/19), below the triangle: a corner of the pieces that meet there.
     std::set<std::pair<double, double>> corners;
+    std::size_t at_crossing = 0;
     for (const Polygon& p : g.polygons())
-        for (const Point& q : p.exterior) corners.emplace(q.x, q.y);
+        for (const Point& q : p.exterior) {
+            corners.emplace(q.x, q.y);
+            if (std::hypot(q.x - 1500.0 / 19.0, q.y - 3100.0 / 19.0) < 1e-9) ++at_crossing;
+        }
+    EXPECT_GE(at_crossing, 1u);
     EXPECT_EQ(corners.count({0.0, 400.0}), 1u);
 }
 

@@ -109,10 +109,6 @@ inline constexpr MeshOptions kAnalysisMeshOptions{.max_area = 1.0};
 // non-finite centroid, a zero ga a non-finite nu_eff.
 CompositeResults composite_results(std::span<const MaterialRegion> regions);
 
-// The constants of the stress evaluation from the modulus-weighted moments the solve took
-// (those of its mesh), the effective Poisson's ratio and j = `ej`.
-CompositeStressConstants stress_constants(const AreaMoments& weighted, double nu_eff, double ej);
-
 inline constexpr std::string_view kTorsionGate = "torsion stress: ej ~ 0";
 
 // Whether a load case can be evaluated: a torsion moment needs a finite ej of at least

@@ -76,8 +76,8 @@ struct Mesh {
                                 double max_area);
 
     // Area, centroid and centroidal second moments of the corner triangles, every term a
-    // square (or a product no larger) of corner coordinates from a point near the centroid,
-    // every sum compensated: right to the last digits of the coordinates even for a long thin
+    // square (or a product no larger) of corner coordinates from a point near the centroid (a
+    // first centroid in plain sums), the moment sums about it compensated: right to the last digits of the coordinates even for a long thin
     // part at a slant far from the origin.
     static AreaMoments area_moments(const Mesh& mesh);
 

@@ -117,7 +117,8 @@ Result<CompositeSolvedSection> analyze_impl(const CompositeSection& section, std
         out.element_shear_moduli = std::move(torsion->element_shear_moduli);
     }
     for (const MaterialRegion& region : section.regions) out.material_names.push_back(region.material.name);
-    out.constants = stress_constants(weighted, r.nu_eff, warping->j);
+    // The stress constants from the modulus-weighted moments the solve took (those of its mesh).
+    out.constants = stress::make_context(weighted, warping->j, r.nu_eff);
     out.results = r;
     out.warping = *warping;
     out.mesh = std::move(*mesh);
@@ -173,10 +174,6 @@ CompositeResults composite_results(std::span<const MaterialRegion> regions) {
     r.g_eff = r.ga / r.area;
     r.nu_eff = r.ea / (2.0 * r.ga) - 1.0;
     return r;
-}
-
-CompositeStressConstants stress_constants(const AreaMoments& weighted, double nu_eff, double ej) {
-    return stress::make_context(weighted, ej, nu_eff);
 }
 
 Result<void> gate_composite_load(const CompositeStressConstants& constants, const stress::LoadCase& load) {

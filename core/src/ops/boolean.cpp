@@ -77,7 +77,6 @@ auto guarded(Body&& body) -> decltype(body()) {
 cl::PolyFillType fill_type(Fill f) {
     switch (f) {
         case Fill::EvenOdd: return cl::pftEvenOdd;
-        case Fill::NonZero: return cl::pftNonZero;
         case Fill::Positive: return cl::pftPositive;
     }
     return cl::pftEvenOdd;

@@ -10,8 +10,8 @@
 namespace tavrix::ops {
 
 // How overlapping rings of one operand fill: by the parity of their windings, or where the
-// winding is not zero, or where it is positive (oriented rings whose regions add up).
-enum class Fill : std::uint8_t { EvenOdd, NonZero, Positive };
+// winding is positive (oriented rings whose regions add up).
+enum class Fill : std::uint8_t { EvenOdd, Positive };
 
 // `subject OP clip`, each operand filled by `fill`, as boundary rings with the region on their
 // left (exteriors counter-clockwise, holes clockwise), repaired with `tolerance` (grid units).

@@ -43,13 +43,14 @@ struct Edge {
     std::uint32_t ring;
 };
 
-}  // namespace
-
+// Whether p lies in the region of one of `rings` (each by its even-odd rule); p on none of them.
 bool in_any(IPoint p, const std::vector<IRing>& rings, const std::vector<std::uint32_t>& which) {
     for (const std::uint32_t r : which)
         if (locate(p, rings[r]) == Where::Inside) return true;
     return false;
 }
+
+}  // namespace
 
 std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int64_t tolerance, Stop stop) {
     const std::size_t n = rings.size();

@@ -30,7 +30,4 @@ struct RingCluster {
 // When `stop` stops it, what it returns is to be dropped (the caller reads `stop.stopped()`).
 std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int64_t tolerance, Stop stop = {});
 
-// Whether p lies in the region of one of `rings` (each by its even-odd rule); p on none of them.
-bool in_any(IPoint p, const std::vector<IRing>& rings, const std::vector<std::uint32_t>& which);
-
 }  // namespace tavrix::ops

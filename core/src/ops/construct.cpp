@@ -39,7 +39,6 @@ struct Context {
 };
 
 struct Cluster : RingCluster {
-    std::vector<IRing> hull;  // the union of its rings' regions
     Context context;
 };
 
@@ -89,7 +88,6 @@ public:
             if (stop_.stopped()) return interrupted();
             for (std::size_t k = 0; k < own.size(); ++k) rings_[c.rings[k]] = std::move(own[k]);
         }
-        if (auto ok = make_hulls(); !ok) return std::unexpected(std::move(ok.error()));
         place_clusters();
         std::vector<IRing> boundary;
         for (Cluster& c : clusters_) {
@@ -120,19 +118,6 @@ private:
             for (IRing& ring : *p) out.push_back(std::move(ring));
         }
         return out;
-    }
-
-    Result<void> make_hulls() {
-        for (Cluster& c : clusters_) {
-            if (c.simple) continue;
-            if (stop_.requested()) return interrupted();
-            auto all = pieces(c, [](std::uint32_t) { return true; });
-            if (!all) return std::unexpected(std::move(all.error()));
-            auto hull = clip_rings(std::move(*all), {}, BoolOp::Union, Fill::Positive, grid_.tolerance, stop_);
-            if (!hull) return std::unexpected(std::move(hull.error()));
-            c.hull = std::move(*hull);
-        }
-        return {};
     }
 
     // The depth of each ring within its cluster, for the nesting rule.
@@ -228,7 +213,13 @@ private:
             region = std::move(*next);
         }
         if (!around) return region;
-        auto rest = clip_rings(c.hull, std::move(region), BoolOp::Difference, Fill::Positive, grid_.tolerance, stop_);
+        // Inside a solid already: what the cluster covers, less its own region, is its hole.
+        auto all = pieces(c, [](std::uint32_t) { return true; });
+        if (!all) return all;
+        auto hull = clip_rings(std::move(*all), {}, BoolOp::Union, Fill::Positive, grid_.tolerance, stop_);
+        if (!hull) return hull;
+        auto rest = clip_rings(std::move(*hull), std::move(region), BoolOp::Difference, Fill::Positive, grid_.tolerance,
+                               stop_);
         if (!rest) return rest;
         return reversed(std::move(*rest));
     }

@@ -109,7 +109,6 @@ struct IBox {
         for (const IPoint& p : ring) widen(p);
     }
     bool contains(const IBox& o) const { return xmin <= o.xmin && o.xmax <= xmax && ymin <= o.ymin && o.ymax <= ymax; }
-    bool contains(IPoint p) const { return xmin <= p.x && p.x <= xmax && ymin <= p.y && p.y <= ymax; }
 };
 
 inline IBox box_of(std::span<const IPoint> ring) {

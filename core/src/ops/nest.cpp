@@ -23,8 +23,8 @@ Where locate_midpoint(IPoint a, IPoint b, std::span<const IPoint> ring) {
     return inside ? Where::Inside : Where::Outside;
 }
 
-}  // namespace
-
+// Whether ring `inner` lies inside the even-odd region of `outer`: at its first point that is not
+// on `outer`, or, when all its points are, at the first midpoint of its edges that is not.
 bool ring_inside(std::span<const IPoint> inner, std::span<const IPoint> outer) {
     for (const IPoint& p : inner) {
         const Where w = locate(p, outer);
@@ -37,6 +37,8 @@ bool ring_inside(std::span<const IPoint> inner, std::span<const IPoint> outer) {
     }
     return false;
 }
+
+}  // namespace
 
 std::vector<IPolygon> nest(std::vector<IRing> rings, Stop stop) {
     std::vector<std::uint32_t> exteriors, holes;

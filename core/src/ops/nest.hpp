@@ -16,8 +16,4 @@ namespace tavrix::ops {
 // be dropped (the caller reads `stop.stopped()`).
 std::vector<IPolygon> nest(std::vector<IRing> rings, Stop stop = {});
 
-// Whether ring `inner` lies inside the even-odd region of `outer`: at its first point that is not
-// on `outer`, or, when all its points are, at the first midpoint of its edges that is not.
-bool ring_inside(std::span<const IPoint> inner, std::span<const IPoint> outer);
-
 }  // namespace tavrix::ops

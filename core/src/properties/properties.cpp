@@ -125,8 +125,8 @@ struct PlasticAxis {
     double modulus = 0.0;
 };
 
-template <class Cut>
-PlasticAxis plastic_axis(double lo, double hi, double half, Cut low_side, Cut high_side,
+template <class LowSide, class HighSide>
+PlasticAxis plastic_axis(double lo, double hi, double half, LowSide low_side, HighSide high_side,
                          double RegionPart::*centroid) {
     for (int i = 0; i < 80; ++i) {
         const double mid = (lo + hi) / 2.0;
@@ -144,12 +144,12 @@ PlasticAxis plastic_axis(double lo, double hi, double half, Cut low_side, Cut hi
 PlasticResults plastic(const Geometry& geometry, const GeometricResults& elastic) {
     const Bounds b = geometry.bounds();
     const double half = elastic.area / 2.0;
-    using Cut = RegionPart (Geometry::*)(double) const;
-    const auto cut = [&geometry](Cut side) { return [&geometry, side](double at) { return (geometry.*side)(at); }; };
-    const PlasticAxis x_axis = plastic_axis(b.ymin, b.ymax, half, cut(&Geometry::region_below_y),
-                                            cut(&Geometry::region_above_y), &RegionPart::cy);
-    const PlasticAxis y_axis = plastic_axis(b.xmin, b.xmax, half, cut(&Geometry::region_left_of_x),
-                                            cut(&Geometry::region_right_of_x), &RegionPart::cx);
+    const PlasticAxis x_axis = plastic_axis(
+        b.ymin, b.ymax, half, [&](double y) { return geometry.region_below_y(y); },
+        [&](double y) { return geometry.region_above_y(y); }, &RegionPart::cy);
+    const PlasticAxis y_axis = plastic_axis(
+        b.xmin, b.xmax, half, [&](double x) { return geometry.region_left_of_x(x); },
+        [&](double x) { return geometry.region_right_of_x(x); }, &RegionPart::cx);
     PlasticResults r;
     r.y_pna = x_axis.position;
     r.sxx = x_axis.modulus;

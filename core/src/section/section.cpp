@@ -118,14 +118,14 @@ Result<std::vector<fea::WarpingResults>> Section::warping_per_region(const Secti
 
 std::optional<double> Section::ea() const {
     if (!material) return std::nullopt;
-    return material->elastic_modulus * properties::geometric(geometry).area;
+    return material->elastic_modulus * geometry.area_moments().area;
 }
 
 std::optional<std::array<double, 3>> Section::eic() const {
     if (!material) return std::nullopt;
     const double e = material->elastic_modulus;
-    const GeometricResults g = properties::geometric(geometry);
-    return std::array<double, 3>{e * g.ixx_c, e * g.iyy_c, e * g.ixy_c};
+    const AreaMoments m = geometry.area_moments();
+    return std::array<double, 3>{e * m.ixx_c, e * m.iyy_c, e * m.ixy_c};
 }
 
 Result<double> Section::torsion_constant(const Section& section, const MeshOptions& options, Stop stop) {

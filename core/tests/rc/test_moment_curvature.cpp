@@ -239,16 +239,16 @@ TEST(MomentCurvature, FailuresArePassedOnAndAnAbsurdStepCountIsRefusedFirst) {
     EXPECT_EQ(c.error().message(), "unsupported operation: steps 2000000 exceeds the supported maximum 1000000");
     // An axial force that is not a number has no equilibrium plane: refused, not drawn as a curve
     // of meaningless moments, whichever way the curve is asked for.
-    const std::string unbracketed = "unsupported operation: target n is not a number";
+    const std::string refused = "unsupported operation: target n is not a number";
     c = curvature::moment_curvature(s, 40, 0.0, kNaN);
     ASSERT_FALSE(c.has_value());
-    EXPECT_EQ(c.error().message(), unbracketed);
+    EXPECT_EQ(c.error().message(), refused);
     c = curvature::moment_curvature_prestressed(s, 40, *state, 0.0, kNaN);
     ASSERT_FALSE(c.has_value());
-    EXPECT_EQ(c.error().message(), unbracketed);
+    EXPECT_EQ(c.error().message(), refused);
     c = curvature::moment_curvature_inner(s, 40, *u, std::nullopt, 0.0, kNaN);
     ASSERT_FALSE(c.has_value());
-    EXPECT_EQ(c.error().message(), unbracketed);
+    EXPECT_EQ(c.error().message(), refused);
     c = curvature::moment_curvature(section({{0, 0}, {100, 0}}, concrete(30)), 40, 0.0, 0.0);
     ASSERT_FALSE(c.has_value());
     EXPECT_EQ(c.error().message(), "degenerate polygon: zero-depth section");

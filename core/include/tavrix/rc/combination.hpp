@@ -74,6 +74,8 @@ struct Action {
     // Its name in combination labels and messages: the label, or the nature letter when the
     // label is empty.
     std::string_view name() const noexcept;
+    // Its three efforts as one record.
+    Effort effort() const noexcept { return {.n = n, .m_x = m_x, .m_y = m_y}; }
 };
 
 // A pair of partial factors, favourable then unfavourable.

@@ -15,8 +15,6 @@ namespace {
 // combinations with labels of 268 characters).
 constexpr std::uint64_t kMaxLabelBytes = std::uint64_t{1} << 28;
 
-Effort effort_of(const Action& a) { return {.n = a.n, .m_x = a.m_x, .m_y = a.m_y}; }
-
 Effort scaled(double factor, const Effort& e) {
     return {.n = factor * e.n, .m_x = factor * e.m_x, .m_y = factor * e.m_y};
 }
@@ -161,7 +159,7 @@ void emit_group(const GroupPlan& plan, std::vector<CombinedAction>& out) {
         for (std::size_t v = 0; v < g.count; ++v) {
             std::string label(g.action->name());
             label += g.variants[v].tag;
-            bases.push_back(Base{std::move(label), scaled(g.variants[v].factor, effort_of(*g.action)), 0.0});
+            bases.push_back(Base{std::move(label), scaled(g.variants[v].factor, g.action->effort()), 0.0});
         }
     if (!plan.p.empty()) {
         std::vector<Base> with_p;
@@ -172,7 +170,7 @@ void emit_group(const GroupPlan& plan, std::vector<CombinedAction>& out) {
                     label += '+';
                     label += p.action->name();
                     label += p.variants[v].tag;
-                    const Effort target = add_scaled(base.target, p.variants[v].factor, effort_of(*p.action));
+                    const Effort target = add_scaled(base.target, p.variants[v].factor, p.action->effort());
                     with_p.push_back(Base{std::move(label), target, p.action->rho});
                 }
         bases = std::move(with_p);
@@ -185,7 +183,7 @@ void emit_group(const GroupPlan& plan, std::vector<CombinedAction>& out) {
             std::string label = b.label;
             label += '+';
             label += q.action->name();
-            const Effort target = add_scaled(b.target, q.factor, effort_of(*q.action));
+            const Effort target = add_scaled(b.target, q.factor, q.action->effort());
             CombinedAction c{std::move(label), target, b.rho, group.limit_state, group.situation};
             out.push_back(std::move(c));
         }

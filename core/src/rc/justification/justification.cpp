@@ -148,7 +148,7 @@ Result<EffortVerdict> sls_verdict(const ConcreteSection& s, const Job& job, cons
 // an action with such an effort is refused, and so is steel no analysis can integrate.
 Result<void> check_inputs(const ConcreteSection& section, const Sollicitation& sollicitation) {
     for (const Action& a : sollicitation.actions) {
-        auto ok = check_effort({.n = a.n, .m_x = a.m_x, .m_y = a.m_y}, "action '" + std::string(a.name()) + "'");
+        auto ok = check_effort(a.effort(), "action '" + std::string(a.name()) + "'");
         if (!ok) return std::unexpected(std::move(ok.error()));
     }
     return section.check_steel();
