@@ -17,16 +17,22 @@ charged with the variant it was running and restarted after it. A variant ends a
 - hang:   the variant overran its time limit;
 - error:  an exception other than TavrixError, ValueError, TypeError, OverflowError, IndexError
           or KeyError (MemoryError included: the cap was reached);
-- raised: one of those exceptions, by the call or by the follow-up computation (the probe) that a
-          case runs on what the call stored;
-- result: the call answered. Its value, and the probe's, are walked (numbers, sequences, NumPy
-          arrays, and every getter of a result object).
+- raised: one of those exceptions, by the call, or by the follow-up computation (the probe) that
+          a case runs on what the call stored or built when the call itself gave no numbers;
+- result: the call answered. Its value (unless the call only stores its input, as the building
+          methods of a ConcreteSection do) and the probe's are walked: numbers, bools, sequences,
+          NumPy arrays and every getter of a result object.
 
 A result is flagged when a finite input (0 or -1) gave NaN or an infinity that the baseline's
 result did not have, or when a non-finite input (NaN or +-inf) was answered with any number, bool
 or array at all, except +inf for an argument documented to take it (an infinite age). The exit
-status is non-zero on any crash, hang, error, flagged result not in ALLOWED, failed baseline or
-callable without a baseline.
+status is non-zero on any crash, hang, error, flagged result not in ALLOWED, failed baseline,
+callable without a baseline or getter that no baseline reads.
+
+Two lists are printed for reading, without failing the sweep: the refusals of a non-finite value
+whose message neither names the argument nor says that a value is not finite (a heuristic: such a
+refusal usually comes from a later computation that tripped over the value), and, with
+--accepted, every 0 and -1 answered with finite numbers (a negative strength or cover, say).
 """
 
 import argparse
@@ -1097,7 +1103,8 @@ def names_the_input(detail, arg):
     text = detail.lower()
     name = arg.split("[")[0].lower()
     return any(w in text for w in (f"'{name}'", f" {name} ", f" {name}:", name.replace("_", " "),
-                                   "not a finite", "not finite", "must be finite", "not a number"))
+                                   "not a finite", "not finite", "must be finite", "must be a finite",
+                                   "finite positive", "finite and positive", "not a number"))
 
 
 def child(qualname, first, out):
@@ -1309,61 +1316,9 @@ def print_findings(found):
         print(f"    {arg} = {values}: {what}{mark}\n        e.g. {fs[0]['value']}: {fs[0]['detail'][:200]}")
 
 
-def main():
-    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    ap.add_argument("--only", action="append", default=[],
-                    help="run only the callables matching this name or shell pattern (repeatable; "
-                         "'ConcreteSection.*' for a class)")
-    ap.add_argument("--jobs", type=int, default=1, help="children run in parallel")
-    ap.add_argument("--json", help="save the counts, the findings and every variant to this file")
-    ap.add_argument("--accepted", action="store_true",
-                    help="also list every 0 and -1 answered with finite numbers (a negative strength, say)")
-    ap.add_argument("--child", help=argparse.SUPPRESS)
-    ap.add_argument("--first", type=int, default=0, help=argparse.SUPPRESS)
-    a = ap.parse_args()
-
-    if a.child:
-        faulthandler.enable()  # a crash leaves the Python stack in the child's stderr
-        # The protocol goes to a private copy of stdout; whatever the engine prints goes to stderr.
-        out = os.fdopen(os.dup(1), "w", buffering=1)
-        os.dup2(2, 1)
-        child(a.child, a.first, out)
-        return 0
-
-    api = public_api()
-    known = {c.qualname for c in CASES}
-    duplicates = sorted(q for q in known if sum(c.qualname == q for c in CASES) > 1)
-    stale = sorted(known - set(api))
-    chosen = [c for c in CASES if not a.only or any(fnmatch.fnmatchcase(c.qualname, p) or c.qualname == p
-                                                     for p in a.only)]
-    for pattern in a.only:
-        if not any(fnmatch.fnmatchcase(c.qualname, pattern) or c.qualname == pattern for c in CASES):
-            print(f"--only {pattern}: no callable of the table matches")
-            return 2
-    print(f"tavrix from {os.path.dirname(t.__file__)}; {len(chosen)} callables, {a.jobs} jobs", flush=True)
-
-    begun = time.monotonic()
-    reports, lock = [], threading.Lock()
-
-    def one(c):
-        r = sweep_case(c)
-        with lock:
-            reports.append(r)
-            counts = {}
-            for v in r.variants:
-                counts[v["outcome"]] = counts.get(v["outcome"], 0) + 1
-            flags = sum(1 for v in r.variants if v["flag"])
-            state = f"BASELINE FAILED: {r.baseline}" if r.baseline else \
-                " ".join(f"{k} {n}" for k, n in sorted(counts.items())) + (f", {flags} flagged" if flags else "")
-            print(f"  [{len(reports):3d}/{len(chosen)}] {r.qualname:52s} {r.seconds:6.1f} s  {state}", flush=True)
-
-    # The costliest cases first, so that the pool ends together.
-    order = sorted(chosen, key=lambda c: -c.timeout)
-    with ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
-        list(pool.map(one, order))
-    elapsed = time.monotonic() - begun
-    reports.sort(key=lambda r: [c.qualname for c in CASES].index(r.qualname))
-
+def report(reports, api, known, elapsed, a):
+    """Prints the counts, the findings and the coverage, saves them under --json; returns whether
+    the sweep fails."""
     # Coverage: every callable has a baseline, every getter is read by one.
     read = set().union(*(set(r.read) for r in reports)) if reports else set()
     no_case = sorted(q for q, k in api.items() if k != "getter" and q not in known)
@@ -1403,6 +1358,8 @@ def main():
             print(f"  {q}: {why}")
     problems = bool(open_findings or failed)
     if not a.only:
+        duplicates = sorted(q for q in known if sum(c.qualname == q for c in CASES) > 1)
+        stale = sorted(known - set(api))
         for title, items in (("CALLABLES WITHOUT A BASELINE", no_case), ("GETTERS NO BASELINE READS", unread),
                              ("TABLE ENTRIES NAMING NO PUBLIC CALLABLE", stale),
                              ("CALLABLES WITH TWO BASELINES", duplicates)):
@@ -1420,7 +1377,63 @@ def main():
                            baseline_nonfinite=dict(notes), refused_unnamed=unnamed, accepted_finite=accepted,
                            calls={r.qualname: dict(area=r.area, variants=r.variants) for r in reports}),
                       f, indent=1)
-    return 1 if problems else 0
+    return problems
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    ap.add_argument("--only", action="append", default=[],
+                    help="run only the callables matching this name or shell pattern (repeatable; "
+                         "'ConcreteSection.*' for a class)")
+    ap.add_argument("--jobs", type=int, default=1, help="children run in parallel")
+    ap.add_argument("--json", help="save the counts, the findings and every variant to this file")
+    ap.add_argument("--accepted", action="store_true",
+                    help="also list every 0 and -1 answered with finite numbers (a negative strength, say)")
+    ap.add_argument("--child", help=argparse.SUPPRESS)
+    ap.add_argument("--first", type=int, default=0, help=argparse.SUPPRESS)
+    a = ap.parse_args()
+
+    if a.child:
+        faulthandler.enable()  # a crash leaves the Python stack in the child's stderr
+        # The protocol goes to a private copy of stdout; whatever the engine prints goes to stderr.
+        out = os.fdopen(os.dup(1), "w", buffering=1)
+        os.dup2(2, 1)
+        child(a.child, a.first, out)
+        return 0
+
+    api = public_api()
+    known = {c.qualname for c in CASES}
+    chosen = [c for c in CASES if not a.only or any(fnmatch.fnmatchcase(c.qualname, p) or c.qualname == p
+                                                     for p in a.only)]
+    for pattern in a.only:
+        if not any(fnmatch.fnmatchcase(c.qualname, pattern) or c.qualname == pattern for c in CASES):
+            print(f"--only {pattern}: no callable of the table matches")
+            return 2
+    print(f"tavrix from {os.path.dirname(t.__file__)}; {len(chosen)} callables, {a.jobs} jobs", flush=True)
+
+    begun = time.monotonic()
+    reports, lock = [], threading.Lock()
+
+    def one(c):
+        r = sweep_case(c)
+        with lock:
+            reports.append(r)
+            counts = {}
+            for v in r.variants:
+                counts[v["outcome"]] = counts.get(v["outcome"], 0) + 1
+            flags = sum(1 for v in r.variants if v["flag"])
+            state = f"BASELINE FAILED: {r.baseline}" if r.baseline else \
+                " ".join(f"{k} {n}" for k, n in sorted(counts.items())) + (f", {flags} flagged" if flags else "")
+            print(f"  [{len(reports):3d}/{len(chosen)}] {r.qualname:52s} {r.seconds:6.1f} s  {state}", flush=True)
+
+    # The costliest cases first, so that the pool ends together.
+    order = sorted(chosen, key=lambda c: -c.timeout)
+    with ThreadPoolExecutor(max_workers=max(1, a.jobs)) as pool:
+        list(pool.map(one, order))
+    elapsed = time.monotonic() - begun
+    reports.sort(key=lambda r: [c.qualname for c in CASES].index(r.qualname))
+
+    return 1 if report(reports, api, known, elapsed, a) else 0
 
 
 if __name__ == "__main__":
