@@ -568,11 +568,11 @@ void mark_domain(Cdt& cdt, const Refinement& refinement) {
 // tan(a) / (2 d) along it. A mesher that met the angle with the fewest vertices would need this
 // many; Delaunay refinement, which splits edges in halves, added 1.2 to 2.3 times as many on
 // strips. The width d at a point of an edge is the distance straight across to the next ring
-// edge, walked through the faces; an edge that shares a vertex with the first closes a corner,
-// which refinement leaves as it is when it is sharp, and is no thin part. The integral is
-// taken by halving each of eight parts of an edge while the halves disagree with the whole,
-// and where they still disagree the smaller is kept: a thin place between two samples is
-// missed rather than counted over a whole part. Widths beyond the edge's own length add less
+// edge or ring vertex, walked through the faces; an edge that shares a vertex with the first
+// closes a corner, which refinement leaves as it is when it is sharp, and is no thin part. The
+// integral is taken by halving each of eight parts of an edge while the halves disagree with
+// the whole, and where they still disagree the smaller is kept: a thin place between two
+// samples is missed rather than counted over a whole part. Widths beyond the edge's own length add less
 // than a vertex and are not walked out, nor walks that cross very many faces (seeds); rings of
 // so many edges that the walks run out before all are measured are not judged at all.
 class ThinPartEstimate {
@@ -641,51 +641,75 @@ private:
 
     // The width of the domain straight across from the point at fraction s of the edge, or
     // +inf when it is no thin part there.
+    //
+    // The ray is walked through the faces it crosses with exact orientation tests against the
+    // line through p and a point straight across, so a ray that passes through a vertex or runs
+    // along a ring edge (a stiffener square to the wall the ray starts from) is followed like
+    // any other: the ends of each edge it enters by lie on either side of it, and the opposite
+    // corner tells by which edge it leaves. Where it meets a ring, at an edge or at a vertex of
+    // one, the domain ends: the width is the distance along the ray to that point, measured
+    // between the two ends of the edge it crosses (never extrapolated from a near-parallel edge).
     double width_at(const Edge& e, double s) {
         ++walks_;
+        constexpr double kNone = std::numeric_limits<double>::infinity();
         const CgalPoint& a = e.a->point();
-        const double px = a.x() + s * e.ex, py = a.y() + s * e.ey;
-        auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+        const CgalPoint p(a.x() + s * e.ex, a.y() + s * e.ey);
+        const CgalPoint q(p.x() + e.nx * e.length, p.y() + e.ny * e.length);
+        auto side = [&](const VertexHandle& v) { return CGAL::orientation(p, q, v->point()); };
+        auto along = [&](const VertexHandle& v) {
+            return (v->point().x() - p.x()) * e.nx + (v->point().y() - p.y()) * e.ny;
+        };
+        auto off = [&](const VertexHandle& v) {
+            return std::fabs((v->point().x() - p.x()) * e.ny - (v->point().y() - p.y()) * e.nx);
+        };
+        auto shares_end = [&](const VertexHandle& v) { return v == e.a || v == e.b; };
+        // The ray runs from the edge into the face on its left: a on its left, b on its right.
+        VertexHandle left = e.a, right = e.b;
+        if (side(left) != CGAL::LEFT_TURN || side(right) != CGAL::RIGHT_TURN) return kNone;
         FaceHandle face = e.face;
         int entry = e.index;
         for (int step = 0; step < kMostFaces; ++step) {
-            double best_t = std::numeric_limits<double>::infinity(), best_miss = best_t;
-            int exit = -1;
-            for (const int j : {Cdt::ccw(entry), Cdt::cw(entry)}) {
-                const CgalPoint& u0 = face->vertex(Cdt::ccw(j))->point();
-                const CgalPoint& u1 = face->vertex(Cdt::cw(j))->point();
-                const double dx = u1.x() - u0.x(), dy = u1.y() - u0.y();
-                const double denom = cross(e.nx, e.ny, dx, dy);
-                if (denom == 0.0) continue;
-                const double wx = u0.x() - px, wy = u0.y() - py;
-                const double t = cross(wx, wy, dx, dy) / denom;    // along the ray
-                const double w = cross(wx, wy, e.nx, e.ny) / denom;  // along the edge
-                // The ray leaves by the edge it meets within it; of two near misses (a ray
-                // through a vertex) either will do.
-                const double miss = std::fmax(-w, w - 1.0);
-                if (miss < best_miss) {
-                    best_miss = miss;
-                    best_t = t;
-                    exit = j;
+            const VertexHandle c = face->vertex(entry);
+            if (cdt_.is_infinite(c)) return kNone;
+            const CGAL::Orientation o = side(c);
+            double width = kNone;
+            if (o == CGAL::COLLINEAR) {
+                // Through a vertex: a ring vertex ends the domain there; a free one (a seed) is
+                // not followed.
+                if (shares_end(c) || !cdt_.are_there_incident_constraints(c)) return kNone;
+                width = along(c);
+            } else {
+                // It leaves by the edge from c to the entry end on the other side of the line.
+                const VertexHandle u = o == CGAL::LEFT_TURN ? c : left;
+                const VertexHandle v = o == CGAL::LEFT_TURN ? right : c;
+                const int exit = face->index(o == CGAL::LEFT_TURN ? left : right);
+                const double hu = off(u), hv = off(v);
+                const double t = hu + hv > 0.0 ? (along(u) * hv + along(v) * hu) / (hu + hv)
+                                               : (along(u) + along(v)) / 2.0;
+                if (!(t < e.length)) return kNone;
+                if (face->is_constrained(exit)) {
+                    if (shares_end(u) || shares_end(v)) return kNone;
+                    width = t;
+                } else {
+                    const FaceHandle next = face->neighbor(exit);
+                    if (cdt_.is_infinite(next)) return kNone;
+                    entry = next->index(face);
+                    face = next;
+                    left = u;
+                    right = v;
+                    continue;
                 }
             }
-            if (exit < 0 || !(best_t < e.length)) return std::numeric_limits<double>::infinity();
-            if (face->is_constrained(exit)) {
-                const VertexHandle u0 = face->vertex(Cdt::ccw(exit)), u1 = face->vertex(Cdt::cw(exit));
-                if (u0 == e.a || u0 == e.b || u1 == e.a || u1 == e.b) return std::numeric_limits<double>::infinity();
-                const double width = std::fmax(best_t, 0.0);
-                if (width < thinnest_.width) {
-                    thinnest_.width = width;
-                    thinnest_.at = cdt_.global(CgalPoint(px, py));
-                }
-                return width;
+            // The ray leaves the edge it starts from into the domain, so a ring it meets lies
+            // ahead of it: a width of zero or less is a measurement gone wrong, not a thin part.
+            if (!(width > 0.0) || !(width < e.length)) return kNone;
+            if (width < thinnest_.width) {
+                thinnest_.width = width;
+                thinnest_.at = cdt_.global(p);
             }
-            const FaceHandle next = face->neighbor(exit);
-            if (cdt_.is_infinite(next)) return std::numeric_limits<double>::infinity();
-            entry = next->index(face);
-            face = next;
+            return width;
         }
-        return std::numeric_limits<double>::infinity();
+        return kNone;
     }
 
     const Cdt& cdt_;
@@ -708,7 +732,7 @@ std::optional<ThinPart> thin_part_vertices(const Cdt& cdt, double tan_angle, std
     const double needed = estimate.needed();
     if (estimate.incomplete() || !(needed > static_cast<double>(budget))) return std::nullopt;
     ThinPart thin = estimate.thinnest();
-    thin.needed = needed >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(needed);
+    thin.needed = saturating_count(needed);
     return thin;
 }
 
