@@ -127,5 +127,7 @@ class TestUnionsAndMoves:
         }[move]()
         assert topology(moved) == topology(g)
         assert moved.area == pytest.approx(100**2 - 40 * 40 / 2, rel=1e-12)
-        j0 = m.Section(g).analyze(50.0).warping().j
-        assert m.Section(moved).analyze(50.0).warping().j == pytest.approx(j0, rel=1e-3)
+        # The point of contact joins nothing, so the wedges beside it end there as free tips,
+        # which a mesh of 50 mm² elements resolves to a few parts in a thousand only.
+        j0 = m.Section(g).analyze(10.0).warping().j
+        assert m.Section(moved).analyze(10.0).warping().j == pytest.approx(j0, rel=1e-3)

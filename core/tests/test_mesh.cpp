@@ -197,15 +197,55 @@ TEST(MeshGenerate, SeedsWithRefusedCoordinatesAreSkipped) {
     EXPECT_EQ(plain->elements, with_bad_seeds->elements);
 }
 
-TEST(MeshGenerate, PolygonsTouchingAtAVertexShareOneCornerNode) {
-    auto mesh = Mesh::generate_with_seeds(
-        geometry_of({Polygon{closed(rectangle(0, 0, 1, 1)), {}}, Polygon{closed(rectangle(1, 1, 2, 2)), {}}}),
-        options(0.1), {});
+// Parts that meet at a point only carry nothing across it: the elements of each fan round such a
+// point get a corner node of their own there, while parts that share an edge share the point.
+struct PinchCase {
+    const char* name;
+    std::vector<Polygon> polygons;
+    Point at;
+    std::size_t nodes_there;
+    double area;
+};
+
+void PrintTo(const PinchCase& c, std::ostream* os) { *os << c.name; }
+
+class PinchPoints : public ::testing::TestWithParam<PinchCase> {};
+
+TEST_P(PinchPoints, GetACornerNodePerFanOfElements) {
+    const PinchCase& c = GetParam();
+    auto mesh = Mesh::generate_with_seeds(geometry_of(c.polygons), options(0.05), {});
     ASSERT_TRUE(mesh.has_value()) << mesh.error().message();
     expect_well_formed(*mesh);
-    EXPECT_EQ(count_nodes_at(*mesh, Point{1, 1}), 1u);
-    EXPECT_NEAR(mesh_area(*mesh), 2.0, 1e-12);
+    EXPECT_EQ(count_nodes_at(*mesh, c.at), c.nodes_there);
+    EXPECT_NEAR(mesh_area(*mesh), c.area, 1e-12);
 }
+
+Polygon open_polygon(std::vector<Point> exterior, std::vector<std::vector<Point>> holes = {}) {
+    Polygon p{closed(std::move(exterior)), {}};
+    for (auto& h : holes) p.holes.push_back(closed(std::move(h)));
+    return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MeshGenerate, PinchPoints,
+    ::testing::Values(
+        PinchCase{"two_squares_meeting_at_a_corner",
+                  {open_polygon(rectangle(0, 0, 1, 1)), open_polygon(rectangle(1, 1, 2, 2))},
+                  {1, 1}, 2, 2.0},
+        PinchCase{"a_hole_touching_the_outline_at_a_point",
+                  {open_polygon(rectangle(0, 0, 4, 4), {{{2, 0}, {1, 1}, {3, 1}}})}, {2, 0}, 2, 16.0 - 1.0},
+        PinchCase{"two_holes_touching_at_a_corner",
+                  {open_polygon(rectangle(0, 0, 3, 3), {rectangle(0.5, 0.5, 1.5, 1.5), rectangle(1.5, 1.5, 2.5, 2.5)})},
+                  {1.5, 1.5}, 2, 9.0 - 2.0},
+        PinchCase{"three_wedges_meeting_at_a_point",
+                  {open_polygon({{0, 0}, {3, 1}, {1, 3}}), open_polygon({{0, 0}, {-1, 3}, {-3, -1}}),
+                   open_polygon({{0, 0}, {1, -3}, {3, -1}})},
+                  {0, 0}, 3, 4.0 + 5.0 + 4.0},
+        PinchCase{"three_squares_round_a_corner_sharing_edges",
+                  {open_polygon(rectangle(0, 0, 1, 1)), open_polygon(rectangle(1, 0, 2, 1)),
+                   open_polygon(rectangle(0, 1, 1, 2))},
+                  {1, 1}, 1, 3.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshGenerate, SameInputGivesTheSameMesh) {
     const std::vector<Polygon> p{HollowCircle{}.polygon()};

@@ -16,6 +16,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mesh/bad_face_queue.hpp"
@@ -736,6 +737,93 @@ std::optional<ThinPart> thin_part_vertices(const Cdt& cdt, double tan_angle, std
     return thin;
 }
 
+// The points where the faces that become elements meet with no edge between them: two parts
+// of a section that touch at a point, a hole that touches the outline or another hole at a
+// point. A point carries no shear flow, so the elements on its two sides must not share a node
+// there: each fan of faces round such a vertex after the first gets a copy of the vertex, at the
+// same place, as its corner. Only given ring points can be such a point (a vertex that refinement
+// adds lies inside the domain or on one side of a ring edge, with one fan round it).
+class Pinches {
+public:
+    using Corners = std::unordered_map<const Cdt::Face*, std::array<std::uint32_t, 3>>;
+
+    // Finds them, while the vertices still hold their given numbers; `kept(f)` tells the faces
+    // that become elements.
+    template <class Kept>
+    Pinches(const Cdt& cdt, Kept&& kept) {
+        for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
+            if (v->given() == kNotGiven) continue;
+            const std::uint64_t fans = count_fans(cdt, v, kept);
+            if (fans < 2) continue;
+            vertices_.emplace_back(v, cdt.global(v));
+            copies_ += fans - 1;
+        }
+    }
+
+    // The copies the vertices need, one per fan after the first.
+    std::uint64_t copies() const { return copies_; }
+
+    // Once the vertices hold their numbers in the result: appends the copies to `vertices` and
+    // returns the corners of every face that takes a copy (faces not listed keep the numbers of
+    // their vertices).
+    template <class Kept>
+    Corners separate(const Cdt& cdt, Kept&& kept, std::vector<Point>& vertices) const {
+        Corners corners;
+        for (const auto& [v, at] : vertices_) {
+            auto circ = cdt.incident_faces(v);
+            while (kept(circ)) ++circ;  // a face between two fans
+            const auto first = circ;
+            std::uint64_t fan = 0;
+            bool in_fan = false;
+            std::uint32_t copy = 0;
+            do {
+                if (!kept(circ)) {
+                    in_fan = false;
+                    continue;
+                }
+                if (!in_fan) {
+                    in_fan = true;
+                    if (++fan > 1) {
+                        copy = static_cast<std::uint32_t>(vertices.size());
+                        vertices.push_back(at);
+                    }
+                }
+                if (fan < 2) continue;
+                const FaceHandle f = circ;
+                auto [it, fresh] = corners.try_emplace(
+                    &*f, std::array<std::uint32_t, 3>{f->vertex(0)->number(), f->vertex(1)->number(),
+                                                      f->vertex(2)->number()});
+                it->second[static_cast<std::size_t>(f->index(v))] = copy;
+            } while (++circ != first);
+        }
+        return corners;
+    }
+
+private:
+    // The runs of kept faces round v, between faces that are not kept.
+    template <class Kept>
+    static std::uint64_t count_fans(const Cdt& cdt, VertexHandle v, Kept&& kept) {
+        auto circ = cdt.incident_faces(v);
+        const auto end = circ;
+        do {
+            if (!kept(circ)) break;
+        } while (++circ != end);
+        if (kept(circ)) return 1;  // every face round v is kept
+        const auto first = circ;
+        std::uint64_t fans = 0;
+        bool before = false;
+        do {
+            const bool now = kept(circ);
+            if (now && !before) ++fans;
+            before = now;
+        } while (++circ != first);
+        return fans;
+    }
+
+    std::vector<std::pair<VertexHandle, Point>> vertices_;
+    std::uint64_t copies_ = 0;
+};
+
 // Runs `step`, turning the exceptions of the triangulation library into errors: a
 // constraint crossing and any failure while inserting are ring errors, failures while
 // refining are convergence errors.
@@ -935,18 +1023,28 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
             }
         }
 
-        if (cdt.number_of_vertices() > std::numeric_limits<std::uint32_t>::max()) {
+        const bool domain_only = refinement.exclude_outer || static_cast<bool>(refinement.refine_part);
+        auto kept = [&](FaceHandle f) { return !cdt.is_infinite(f) && (!domain_only || f->is_in_domain()); };
+        Pinches pinches(cdt, kept);
+        if (cdt.number_of_vertices() + pinches.copies() > std::numeric_limits<std::uint32_t>::max()) {
             return fail(ErrorKind::MeshNotConverged, "the triangulation has more vertices than a mesh can number");
         }
-        out.vertices.reserve(cdt.number_of_vertices());
+        out.vertices.reserve(cdt.number_of_vertices() + pinches.copies());
         std::uint32_t next = 0;
         for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
             out.vertices.push_back(cdt.global(v));  // reads the given point before its number replaces it
             v->set_number(next++);
         }
+        const auto corners = pinches.separate(cdt, kept, out.vertices);
         out.faces.reserve(cdt.number_of_faces());
         for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
-            if ((refinement.exclude_outer || refinement.refine_part) && !f->is_in_domain()) continue;
+            if (domain_only && !f->is_in_domain()) continue;
+            if (!corners.empty()) {
+                if (auto it = corners.find(&*f); it != corners.end()) {
+                    out.faces.push_back(it->second);
+                    continue;
+                }
+            }
             out.faces.push_back({f->vertex(0)->number(), f->vertex(1)->number(), f->vertex(2)->number()});
         }
         return out;
