@@ -119,12 +119,12 @@ using SplitResult = std::pair<std::optional<Geometry>, std::optional<Geometry>>;
 // lying on it, so that parts drawn to meet do meet: no ring they hand on has an edge shorter
 // than the tolerance, and nothing narrower than it (a slit, a ring whose twice area over length
 // is at most the tolerance) is left; a result with no area left is refused ("net area <= 0").
+// Each fails with Interrupted when `stop` stops it (Clipper's sweep, once begun, runs to its end).
 //
 // Every geometry has one form, which a move does not change: the polygons are the connected
 // pieces of the region (pieces that touch only at points are separate polygons), no ring passes
 // a point twice, and rings that touch at a point (holes touching each other or the outline, an
-// outline pinched at a point) are separate rings sharing that vertex. Each fails
-// with Interrupted when `stop` stops it (Clipper's sweep, once begun, runs to its end).
+// outline pinched at a point) are separate rings sharing that vertex.
 class Geometry {
 public:
     // Outer rings united in order, then holes subtracted in order (even-odd fill of each ring).

@@ -573,9 +573,9 @@ void mark_domain(Cdt& cdt, const Refinement& refinement) {
 // closes a corner, which refinement leaves as it is when it is sharp, and is no thin part. The
 // integral is taken by halving each of eight parts of an edge while the halves disagree with
 // the whole, and where they still disagree the smaller is kept: a thin place between two
-// samples is missed rather than counted over a whole part. Widths beyond the edge's own length add less
-// than a vertex and are not walked out, nor walks that cross very many faces (seeds); rings of
-// so many edges that the walks run out before all are measured are not judged at all.
+// samples is missed rather than counted over a whole part. Widths beyond the edge's own length
+// add less than a vertex and are not walked out, nor walks that cross very many faces (seeds);
+// rings of so many edges that the walks run out before all are measured are not judged at all.
 class ThinPartEstimate {
 public:
     ThinPartEstimate(const Cdt& cdt, double tan_angle) : cdt_(cdt), tan_angle_(tan_angle) {
