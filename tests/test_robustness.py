@@ -52,6 +52,42 @@ class TestMesherNeverKillsTheProcess:
         assert line.startswith("error mesh refinement did not converge: ")
 
 
+class TestAJunctionSquareToItsWall:
+    """A web and a stiffener at about 72 degrees, united from two plates. Sampled at 13/32 of the
+    web's long side, the ray straight across passes through the junction's upper corner and runs
+    on along the stiffener's upper side, square to the web: the mesher's estimate of thin parts
+    once read a width of 0 there and refused the ring at every mesh size, while the same ring
+    turned by 90 degrees meshed."""
+
+    TEE = [(100.5073492373846, 256.9617119430004), (21.778651094240956, 11.075227168307507),
+           (34.80796210811735, 6.903461913439841), (77.91620307508323, 141.5396757234959),
+           (147.07177691796562, 119.39722937073674), (150.70870047349126, 130.7561158956546),
+           (81.55312663060889, 152.89856224841375), (113.536660251261, 252.78994668813277)]
+
+    @staticmethod
+    def strip_j(length, t):
+        return length * t**3 / 3 * (1 - 0.63 * t / length)
+
+    @pytest.mark.parametrize("turn", [0.0, 37.0, 90.0, 180.0, 251.0])
+    @pytest.mark.parametrize("shift", [(0.0, 0.0), (1e-3, 0.0), (-3e6, 4e5)])
+    def test_it_meshes_at_every_size_and_matches_its_turned_torsion_constant(self, turn, shift):
+        g = m.Geometry([self.TEE]).rotate(turn, (0.0, 0.0)).shift(*shift)
+        for size in (1.0, 100.0):
+            m.Section(g).analyze(size)
+        j = m.Section(g).analyze(10.0).warping().j
+        assert j == pytest.approx(m.Section(m.Geometry([self.TEE]).rotate(90)).analyze(10.0).warping().j, rel=1e-3)
+        # Two strips: the web (its long side 258 mm, 13.7 mm thick) and the stiffener standing out
+        # of it (its upper side from the web to its end, 11.9 mm thick); the junction adds a little.
+        (ax, ay), (bx, by), (cx, cy) = self.TEE[0], self.TEE[1], self.TEE[2]
+        web_length = math.hypot(bx - ax, by - ay)
+        web_t = abs((bx - ax) * (cy - ay) - (by - ay) * (cx - ax)) / web_length
+        (px, py), (qx, qy), (rx, ry) = self.TEE[3], self.TEE[4], self.TEE[5]
+        rib_t = math.hypot(rx - qx, ry - qy)
+        rib_length = math.hypot(rx - self.TEE[6][0], ry - self.TEE[6][1])
+        thin = self.strip_j(web_length, web_t) + self.strip_j(rib_length, rib_t)
+        assert thin < j < 1.1 * thin
+
+
 class TestMemoryStaysBounded:
     @pytest.mark.parametrize("times, area", [(1000, None), (1001, 0.5), (100000, None)])
     def test_a_contour_tracing_one_triangle_many_times_is_built_in_little_memory(self, times, area):

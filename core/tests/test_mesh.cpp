@@ -197,15 +197,55 @@ TEST(MeshGenerate, SeedsWithRefusedCoordinatesAreSkipped) {
     EXPECT_EQ(plain->elements, with_bad_seeds->elements);
 }
 
-TEST(MeshGenerate, PolygonsTouchingAtAVertexShareOneCornerNode) {
-    auto mesh = Mesh::generate_with_seeds(
-        geometry_of({Polygon{closed(rectangle(0, 0, 1, 1)), {}}, Polygon{closed(rectangle(1, 1, 2, 2)), {}}}),
-        options(0.1), {});
+// Parts that meet at a point only carry nothing across it: the elements of each fan round such a
+// point get a corner node of their own there, while parts that share an edge share the point.
+struct PinchCase {
+    const char* name;
+    std::vector<Polygon> polygons;
+    Point at;
+    std::size_t nodes_there;
+    double area;
+};
+
+void PrintTo(const PinchCase& c, std::ostream* os) { *os << c.name; }
+
+class PinchPoints : public ::testing::TestWithParam<PinchCase> {};
+
+TEST_P(PinchPoints, GetACornerNodePerFanOfElements) {
+    const PinchCase& c = GetParam();
+    auto mesh = Mesh::generate_with_seeds(geometry_of(c.polygons), options(0.05), {});
     ASSERT_TRUE(mesh.has_value()) << mesh.error().message();
     expect_well_formed(*mesh);
-    EXPECT_EQ(count_nodes_at(*mesh, Point{1, 1}), 1u);
-    EXPECT_NEAR(mesh_area(*mesh), 2.0, 1e-12);
+    EXPECT_EQ(count_nodes_at(*mesh, c.at), c.nodes_there);
+    EXPECT_NEAR(mesh_area(*mesh), c.area, 1e-12);
 }
+
+Polygon open_polygon(std::vector<Point> exterior, std::vector<std::vector<Point>> holes = {}) {
+    Polygon p{closed(std::move(exterior)), {}};
+    for (auto& h : holes) p.holes.push_back(closed(std::move(h)));
+    return p;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MeshGenerate, PinchPoints,
+    ::testing::Values(
+        PinchCase{"two_squares_meeting_at_a_corner",
+                  {open_polygon(rectangle(0, 0, 1, 1)), open_polygon(rectangle(1, 1, 2, 2))},
+                  {1, 1}, 2, 2.0},
+        PinchCase{"a_hole_touching_the_outline_at_a_point",
+                  {open_polygon(rectangle(0, 0, 4, 4), {{{2, 0}, {1, 1}, {3, 1}}})}, {2, 0}, 2, 16.0 - 1.0},
+        PinchCase{"two_holes_touching_at_a_corner",
+                  {open_polygon(rectangle(0, 0, 3, 3), {rectangle(0.5, 0.5, 1.5, 1.5), rectangle(1.5, 1.5, 2.5, 2.5)})},
+                  {1.5, 1.5}, 2, 9.0 - 2.0},
+        PinchCase{"three_wedges_meeting_at_a_point",
+                  {open_polygon({{0, 0}, {3, 1}, {1, 3}}), open_polygon({{0, 0}, {-1, 3}, {-3, -1}}),
+                   open_polygon({{0, 0}, {1, -3}, {3, -1}})},
+                  {0, 0}, 3, 4.0 + 5.0 + 4.0},
+        PinchCase{"three_squares_round_a_corner_sharing_edges",
+                  {open_polygon(rectangle(0, 0, 1, 1)), open_polygon(rectangle(1, 0, 2, 1)),
+                   open_polygon(rectangle(0, 1, 1, 2))},
+                  {1, 1}, 1, 3.0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(MeshGenerate, SameInputGivesTheSameMesh) {
     const std::vector<Polygon> p{HollowCircle{}.polygon()};
@@ -481,6 +521,47 @@ TEST(Triangulator, RadiusEdgeRatioOfAnAngle) {
     EXPECT_NEAR(mesh::radius_edge_ratio_for_angle(30), 1.0, 1e-15);
     EXPECT_NEAR(mesh::radius_edge_ratio_for_angle(20), 0.5 / std::sin(20 * std::numbers::pi / 180), 1e-15);
     EXPECT_TRUE(std::isnan(mesh::radius_edge_ratio_for_angle(kNaN)));
+}
+
+TEST(Triangulator, EstimatedCountsSaturateInsteadOfWrapping) {
+    EXPECT_EQ(mesh::saturating_count(0.0), 0u);
+    EXPECT_EQ(mesh::saturating_count(0.999), 0u);
+    EXPECT_EQ(mesh::saturating_count(-1e300), 0u);
+    EXPECT_EQ(mesh::saturating_count(kNaN), 0u);
+    EXPECT_EQ(mesh::saturating_count(12345.9), 12345u);
+    EXPECT_EQ(mesh::saturating_count(9007199254740992.0), 9007199254740992u);  // 2^53
+    EXPECT_EQ(mesh::saturating_count(18446744073709549568.0), 18446744073709549568u);  // the last double below 2^64
+    EXPECT_EQ(mesh::saturating_count(18446744073709551616.0), std::numeric_limits<std::uint64_t>::max());
+    EXPECT_EQ(mesh::saturating_count(kInf), std::numeric_limits<std::uint64_t>::max());
+}
+
+// A web and a stiffener at about 72 degrees, united from two plates (the narrowest clearance is
+// 11.9 mm). The estimate of the vertices thin parts need samples the web's long side at binary
+// fractions; at 13/32 of it the ray straight across passes through the junction's upper corner
+// and runs on along the stiffener's upper side, square to the web. Taking the crossing of that
+// ray with the near-parallel side from rounded doubles gave a width of 0, an infinite estimate
+// and the refusal of a ring with no thin part at every mesh size.
+const Ring kTee{{100.5073492373846, 256.9617119430004},  {21.778651094240956, 11.075227168307507},
+                {34.80796210811735, 6.903461913439841},  {77.91620307508323, 141.5396757234959},
+                {147.07177691796562, 119.39722937073674}, {150.70870047349126, 130.7561158956546},
+                {81.55312663060889, 152.89856224841375},  {113.536660251261, 252.78994668813277}};
+
+TEST(MeshGenerate, ARayThroughAJunctionCornerMeasuresTheTrueWidth) {
+    for (const double turn : {0.0, 90.0, 180.0, 33.0}) {
+        for (const Point shift : {Point{0, 0}, Point{1e-3, 0}, Point{-4e5, 7e4}}) {
+            auto g = Geometry::from_contours(std::vector<Ring>{kTee}, {});
+            ASSERT_TRUE(g.has_value());
+            auto moved = g->rotate(turn, Point{0, 0});
+            ASSERT_TRUE(moved.has_value());
+            moved = moved->transformed(affine::translation(shift.x, shift.y));
+            ASSERT_TRUE(moved.has_value());
+            for (const double size : {1.0, 10.0, 100.0}) {
+                auto mesh = Mesh::generate_with_seeds(*moved, options(size), {});
+                ASSERT_TRUE(mesh.has_value()) << turn << " " << shift.x << " " << size << ": " << mesh.error().message();
+                EXPECT_NEAR(Mesh::area_moments(*mesh).area, moved->net_area(), 1e-9 * moved->net_area());
+            }
+        }
+    }
 }
 
 TEST(Triangulator, VertexBudgetSaturates) {

@@ -101,12 +101,29 @@ TEST(RepairBoundary, RingsTouchingAtAVertexArePartedWhereTheRegionIs) {
     // Two squares meeting at (10, 10) only: two rings.
     EXPECT_EQ(repair_boundary({square(0, 0, 10, 10), square(10, 10, 20, 20)}, 1).size(), 2u);
     // A square whose hole touches its bottom edge at (5, 0): the region's corners at (5, 0) are
-    // one on each side of the hole, so one ring runs in and round the hole.
+    // one on each side of the hole; the walk round them comes back to (5, 0) and is cut there,
+    // so the outline and the hole are two rings sharing that vertex, neither passing it twice.
     IRing outline{{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}};
-    const auto rings = repair_boundary({outline, reversed({{5, 0}, {7, 4}, {3, 4}})}, 1);
-    ASSERT_EQ(rings.size(), 1u);
-    EXPECT_EQ(rings[0].size(), 8u);
-    EXPECT_DOUBLE_EQ(area(rings[0]), 100 - 8);
+    const IRing hole = reversed({{5, 0}, {7, 4}, {3, 4}});
+    const auto rings = repair_boundary({outline, hole}, 1);
+    ASSERT_EQ(rings.size(), 2u);
+    const bool outline_first = area(rings[0]) > 0;
+    const IRing& out = rings[outline_first ? 0 : 1];
+    const IRing& in = rings[outline_first ? 1 : 0];
+    EXPECT_EQ(out.size(), 5u);
+    EXPECT_DOUBLE_EQ(area(out), 100);
+    EXPECT_EQ(in.size(), 3u);
+    EXPECT_DOUBLE_EQ(area(in), -8);
+    // Two holes of a square meeting at a corner: the walk round the region passes (30, 30)
+    // twice; it is cut there into the two holes.
+    const auto holes = repair_boundary(
+        {square(0, 0, 100, 100), reversed(square(10, 10, 30, 30)), reversed(square(30, 30, 50, 50))}, 1);
+    ASSERT_EQ(holes.size(), 3u);
+    EXPECT_EQ(std::count_if(holes.begin(), holes.end(), [](const IRing& r) { return area(r) > 0; }), 1);
+    for (const IRing& r : holes) {
+        EXPECT_EQ(r.size(), 4u);
+        EXPECT_DOUBLE_EQ(area(r), area(r) > 0 ? 10000 : -400);
+    }
 }
 
 TEST(RepairBoundary, NarrowRingsAndShortEdgesGo) {

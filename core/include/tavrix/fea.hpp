@@ -176,6 +176,11 @@ std::vector<Point> centroidal_nodes(const Mesh& mesh, const AreaMoments& moments
 // stops it (polled between the stages).
 Result<Solve> assemble_and_solve(const Mesh& mesh, const AreaMoments& moments, double nu, Stop stop = {});
 
+// The error of a section in more than one connected piece (pieces that touch only at points
+// are not connected): SingularWarpingSystem, "disjoint multi-region section: ...". The warping
+// of such a section is not one problem; each piece is solved on its own.
+std::unexpected<TavrixError> disjoint_section();
+
 // How the two shear load vectors enter the solve.
 //
 // The shear loads sum to ∫ 2 (1 + nu_e) E (ixx x - ixy y) dA and its y counterpart, which

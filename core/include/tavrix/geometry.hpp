@@ -32,7 +32,9 @@ struct Polygon {
     std::vector<Ring> holes;  // clockwise
 };
 
-// Net area (exterior less holes) at or below this is no shape at all.
+// An overlap of at most this net area, mm², is no overlap to the composite region resolution.
+// (A geometry itself has no area floor of its own: its constructions drop every ring narrower
+// than its vertex tolerance and keep everything wider, however small; see Geometry below.)
 inline constexpr double kMinNetArea = 1e-9;
 // Vertex coincidence and ring-containment tolerance, mm.
 inline constexpr double kVertexTol = 1e-9;
@@ -115,8 +117,14 @@ using SplitResult = std::pair<std::optional<Geometry>, std::optional<Geometry>>;
 // The constructions treat two points closer than the vertex tolerance (kVertexTol, or 2^-46 of
 // the largest coordinate where that is more) as one point, and a point that close to an edge as
 // lying on it, so that parts drawn to meet do meet: no ring they hand on has an edge shorter
-// than the tolerance, and nothing narrower than it (a slit, a sliver ring) is left. Each fails
-// with Interrupted when `stop` stops it (Clipper's sweep, once begun, runs to its end).
+// than the tolerance, and nothing narrower than it (a slit, a ring whose twice area over length
+// is at most the tolerance) is left; a result with no area left is refused ("net area <= 0").
+// Each fails with Interrupted when `stop` stops it (Clipper's sweep, once begun, runs to its end).
+//
+// Every geometry has one form, which a move does not change: the polygons are the connected
+// pieces of the region (pieces that touch only at points are separate polygons), no ring passes
+// a point twice, and rings that touch at a point (holes touching each other or the outline, an
+// outline pinched at a point) are separate rings sharing that vertex.
 class Geometry {
 public:
     // Outer rings united in order, then holes subtracted in order (even-odd fill of each ring).

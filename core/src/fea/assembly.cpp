@@ -21,10 +21,6 @@
 namespace tavrix::fea {
 namespace {
 
-constexpr const char* kDisjoint =
-    "disjoint multi-region section: warping torsion is coupled across components; solve each "
-    "connected region separately";
-
 // Position of local entry (j, k), j >= k, in the packed lower triangle of a 6 x 6 matrix.
 constexpr int packed(int j, int k) { return j * (j + 1) / 2 + k; }
 
@@ -412,6 +408,12 @@ void upper_values(std::span<const ElementRanks> ranks, const Contributions& elem
 
 }  // namespace
 
+std::unexpected<TavrixError> disjoint_section() {
+    return fail(ErrorKind::SingularWarpingSystem,
+                "disjoint multi-region section: warping torsion is coupled across components; solve each "
+                "connected region separately");
+}
+
 struct StagedSolve::State {
     SystemMatrix upper;
     Elimination order;
@@ -432,7 +434,7 @@ Result<void> StagedSolve::assemble(const Mesh& mesh, const AreaMoments& moments,
                                    std::span<const double> poisson, ShearLoads shear_loads) {
     const std::size_t n = mesh.nodes.size();
     if (n == 0) return fail(ErrorKind::EmptyMesh, "warping solve on a mesh with no nodes");
-    if (count_components(mesh) > 1) return fail(ErrorKind::SingularWarpingSystem, kDisjoint);
+    if (count_components(mesh) > 1) return disjoint_section();
     const std::size_t ne = mesh.elements.size();
     // An element adds at most 21 entries to the upper triangle: a bound on the matrix's
     // non-zeros, checked against the index type before anything is allocated.

@@ -31,6 +31,12 @@ Result<void> check_ring(std::span<const Point> ring) {
     return {};
 }
 
+// Whether the constructions' result is a shape. The constructions remove every ring narrower
+// than the vertex tolerance (ops/repair.hpp), so the floor of a geometry's area is tied to its
+// tolerance: what is left wider than it, however small, is kept, and a result with nothing left
+// (or a NaN area) is none.
+bool has_area(std::span<const Polygon> polygons) { return tavrix::net_area(polygons) > 0.0; }
+
 }  // namespace
 
 Point local_origin(const Bounds& box) {
@@ -100,7 +106,7 @@ Result<Geometry> Geometry::from_contours(std::span<const Ring> outers, std::span
     if (auto ok = check_coordinates(holes); !ok) return std::unexpected(ok.error());
     auto result = ops::region_from_contours(outers, holes, stop);
     if (!result) return std::unexpected(std::move(result.error()));
-    if (!(tavrix::net_area(*result) > kMinNetArea)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
+    if (!has_area(*result)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
     return Geometry(std::move(*result));
 }
 
@@ -127,20 +133,20 @@ Result<Geometry> Geometry::from_polygons(std::span<const Ring> contours, Stop st
     }
     auto result = ops::region_from_nesting(cleaned, stop);
     if (!result) return std::unexpected(std::move(result.error()));
-    if (!(tavrix::net_area(*result) > kMinNetArea)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
+    if (!has_area(*result)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
     return Geometry(std::move(*result));
 }
 
 Result<Geometry> Geometry::from_region(std::vector<Polygon> polygons, Stop stop) {
     // The area test comes first: a NaN coordinate (a transform by a NaN angle or shift)
     // makes the area NaN and is refused as no area, like any other vanished result.
-    if (!(tavrix::net_area(polygons) > kMinNetArea)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
+    if (!has_area(polygons)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
     if (auto ok = check_coordinates(polygons); !ok) return std::unexpected(ok.error());
     // A transform rounds: what touched may now overlap or part by a few units of the last place.
     // Snapped onto itself, the region keeps the topology it had.
     auto normal = ops::normalise_region(std::move(polygons), stop);
     if (!normal) return std::unexpected(std::move(normal.error()));
-    if (!(tavrix::net_area(*normal) > kMinNetArea)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
+    if (!has_area(*normal)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
     return Geometry(std::move(*normal));
 }
 

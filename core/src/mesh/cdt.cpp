@@ -30,13 +30,16 @@ double radius_edge_ratio_for_angle(double min_angle_deg) {
     return 0.5 / s;
 }
 
+std::uint64_t saturating_count(double x) {
+    constexpr double k2_64 = 18446744073709551616.0;
+    if (x >= k2_64) return std::numeric_limits<std::uint64_t>::max();
+    if (x >= 1.0) return static_cast<std::uint64_t>(x);
+    return 0;  // below one, negative or NaN
+}
+
 std::uint64_t vertex_budget(std::uint64_t vertex_cap, double x) {
     const double q = 4.0 * std::fmax(x, 0.0);  // fmax passes over a NaN: 0
-    constexpr double k2_64 = 18446744073709551616.0;
-    std::uint64_t n = 0;
-    if (q >= k2_64) n = std::numeric_limits<std::uint64_t>::max();
-    else if (q >= 1.0) n = static_cast<std::uint64_t>(q);
-    return std::max(vertex_cap, n);
+    return std::max(vertex_cap, saturating_count(q));
 }
 
 std::uint64_t analysis_bytes(std::uint64_t added_vertices) {

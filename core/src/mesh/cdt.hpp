@@ -126,6 +126,11 @@ Point local_origin(std::span<const std::span<const Point>> rings);
 // 0.5 / sin(min_angle_deg in radians), or +inf when that sine is exactly 0.
 double radius_edge_ratio_for_angle(double min_angle_deg);
 
+// A count estimated in floating point, as an unsigned 64-bit integer: truncated, 0 for a NaN or
+// anything below 1, and 2^64 − 1 for 2^64 or more (a conversion beyond the range would be
+// undefined, in practice a wrapped or arbitrary number).
+std::uint64_t saturating_count(double x);
+
 // The budget of added vertices: max(vertex_cap, 4 · max(x, 0)) where x is the caller's
 // measure of the work (area over largest area, plus seeds); 4 · x is truncated to an
 // unsigned 64-bit integer, a NaN giving 0 and values of 2^64 or more giving 2^64 − 1.

@@ -16,6 +16,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "mesh/bad_face_queue.hpp"
@@ -568,13 +569,13 @@ void mark_domain(Cdt& cdt, const Refinement& refinement) {
 // tan(a) / (2 d) along it. A mesher that met the angle with the fewest vertices would need this
 // many; Delaunay refinement, which splits edges in halves, added 1.2 to 2.3 times as many on
 // strips. The width d at a point of an edge is the distance straight across to the next ring
-// edge, walked through the faces; an edge that shares a vertex with the first closes a corner,
-// which refinement leaves as it is when it is sharp, and is no thin part. The integral is
-// taken by halving each of eight parts of an edge while the halves disagree with the whole,
-// and where they still disagree the smaller is kept: a thin place between two samples is
-// missed rather than counted over a whole part. Widths beyond the edge's own length add less
-// than a vertex and are not walked out, nor walks that cross very many faces (seeds); rings of
-// so many edges that the walks run out before all are measured are not judged at all.
+// edge or ring vertex, walked through the faces; an edge that shares a vertex with the first
+// closes a corner, which refinement leaves as it is when it is sharp, and is no thin part. The
+// integral is taken by halving each of eight parts of an edge while the halves disagree with
+// the whole, and where they still disagree the smaller is kept: a thin place between two
+// samples is missed rather than counted over a whole part. Widths beyond the edge's own length
+// add less than a vertex and are not walked out, nor walks that cross very many faces (seeds);
+// rings of so many edges that the walks run out before all are measured are not judged at all.
 class ThinPartEstimate {
 public:
     ThinPartEstimate(const Cdt& cdt, double tan_angle) : cdt_(cdt), tan_angle_(tan_angle) {
@@ -641,51 +642,75 @@ private:
 
     // The width of the domain straight across from the point at fraction s of the edge, or
     // +inf when it is no thin part there.
+    //
+    // The ray is walked through the faces it crosses with exact orientation tests against the
+    // line through p and a point straight across, so a ray that passes through a vertex or runs
+    // along a ring edge (a stiffener square to the wall the ray starts from) is followed like
+    // any other: the ends of each edge it enters by lie on either side of it, and the opposite
+    // corner tells by which edge it leaves. Where it meets a ring, at an edge or at a vertex of
+    // one, the domain ends: the width is the distance along the ray to that point, measured
+    // between the two ends of the edge it crosses (never extrapolated from a near-parallel edge).
     double width_at(const Edge& e, double s) {
         ++walks_;
+        constexpr double kNone = std::numeric_limits<double>::infinity();
         const CgalPoint& a = e.a->point();
-        const double px = a.x() + s * e.ex, py = a.y() + s * e.ey;
-        auto cross = [](double ax, double ay, double bx, double by) { return ax * by - ay * bx; };
+        const CgalPoint p(a.x() + s * e.ex, a.y() + s * e.ey);
+        const CgalPoint q(p.x() + e.nx * e.length, p.y() + e.ny * e.length);
+        auto side = [&](const VertexHandle& v) { return CGAL::orientation(p, q, v->point()); };
+        auto along = [&](const VertexHandle& v) {
+            return (v->point().x() - p.x()) * e.nx + (v->point().y() - p.y()) * e.ny;
+        };
+        auto off = [&](const VertexHandle& v) {
+            return std::fabs((v->point().x() - p.x()) * e.ny - (v->point().y() - p.y()) * e.nx);
+        };
+        auto shares_end = [&](const VertexHandle& v) { return v == e.a || v == e.b; };
+        // The ray runs from the edge into the face on its left: a on its left, b on its right.
+        VertexHandle left = e.a, right = e.b;
+        if (side(left) != CGAL::LEFT_TURN || side(right) != CGAL::RIGHT_TURN) return kNone;
         FaceHandle face = e.face;
         int entry = e.index;
         for (int step = 0; step < kMostFaces; ++step) {
-            double best_t = std::numeric_limits<double>::infinity(), best_miss = best_t;
-            int exit = -1;
-            for (const int j : {Cdt::ccw(entry), Cdt::cw(entry)}) {
-                const CgalPoint& u0 = face->vertex(Cdt::ccw(j))->point();
-                const CgalPoint& u1 = face->vertex(Cdt::cw(j))->point();
-                const double dx = u1.x() - u0.x(), dy = u1.y() - u0.y();
-                const double denom = cross(e.nx, e.ny, dx, dy);
-                if (denom == 0.0) continue;
-                const double wx = u0.x() - px, wy = u0.y() - py;
-                const double t = cross(wx, wy, dx, dy) / denom;    // along the ray
-                const double w = cross(wx, wy, e.nx, e.ny) / denom;  // along the edge
-                // The ray leaves by the edge it meets within it; of two near misses (a ray
-                // through a vertex) either will do.
-                const double miss = std::fmax(-w, w - 1.0);
-                if (miss < best_miss) {
-                    best_miss = miss;
-                    best_t = t;
-                    exit = j;
+            const VertexHandle c = face->vertex(entry);
+            if (cdt_.is_infinite(c)) return kNone;
+            const CGAL::Orientation o = side(c);
+            double width = kNone;
+            if (o == CGAL::COLLINEAR) {
+                // Through a vertex: a ring vertex ends the domain there; a free one (a seed) is
+                // not followed.
+                if (shares_end(c) || !cdt_.are_there_incident_constraints(c)) return kNone;
+                width = along(c);
+            } else {
+                // It leaves by the edge from c to the entry end on the other side of the line.
+                const VertexHandle u = o == CGAL::LEFT_TURN ? c : left;
+                const VertexHandle v = o == CGAL::LEFT_TURN ? right : c;
+                const int exit = face->index(o == CGAL::LEFT_TURN ? left : right);
+                const double hu = off(u), hv = off(v);
+                const double t = hu + hv > 0.0 ? (along(u) * hv + along(v) * hu) / (hu + hv)
+                                               : (along(u) + along(v)) / 2.0;
+                if (!(t < e.length)) return kNone;
+                if (face->is_constrained(exit)) {
+                    if (shares_end(u) || shares_end(v)) return kNone;
+                    width = t;
+                } else {
+                    const FaceHandle next = face->neighbor(exit);
+                    if (cdt_.is_infinite(next)) return kNone;
+                    entry = next->index(face);
+                    face = next;
+                    left = u;
+                    right = v;
+                    continue;
                 }
             }
-            if (exit < 0 || !(best_t < e.length)) return std::numeric_limits<double>::infinity();
-            if (face->is_constrained(exit)) {
-                const VertexHandle u0 = face->vertex(Cdt::ccw(exit)), u1 = face->vertex(Cdt::cw(exit));
-                if (u0 == e.a || u0 == e.b || u1 == e.a || u1 == e.b) return std::numeric_limits<double>::infinity();
-                const double width = std::fmax(best_t, 0.0);
-                if (width < thinnest_.width) {
-                    thinnest_.width = width;
-                    thinnest_.at = cdt_.global(CgalPoint(px, py));
-                }
-                return width;
+            // The ray leaves the edge it starts from into the domain, so a ring it meets lies
+            // ahead of it: a width of zero or less is a measurement gone wrong, not a thin part.
+            if (!(width > 0.0) || !(width < e.length)) return kNone;
+            if (width < thinnest_.width) {
+                thinnest_.width = width;
+                thinnest_.at = cdt_.global(p);
             }
-            const FaceHandle next = face->neighbor(exit);
-            if (cdt_.is_infinite(next)) return std::numeric_limits<double>::infinity();
-            entry = next->index(face);
-            face = next;
+            return width;
         }
-        return std::numeric_limits<double>::infinity();
+        return kNone;
     }
 
     const Cdt& cdt_;
@@ -708,9 +733,96 @@ std::optional<ThinPart> thin_part_vertices(const Cdt& cdt, double tan_angle, std
     const double needed = estimate.needed();
     if (estimate.incomplete() || !(needed > static_cast<double>(budget))) return std::nullopt;
     ThinPart thin = estimate.thinnest();
-    thin.needed = needed >= 1.8e19 ? std::numeric_limits<std::uint64_t>::max() : static_cast<std::uint64_t>(needed);
+    thin.needed = saturating_count(needed);
     return thin;
 }
+
+// The points where the faces that become elements meet with no edge between them: two parts
+// of a section that touch at a point, a hole that touches the outline or another hole at a
+// point. A point carries no shear flow, so the elements on its two sides must not share a node
+// there: each fan of faces round such a vertex after the first gets a copy of the vertex, at the
+// same place, as its corner. Only given ring points can be such a point (a vertex that refinement
+// adds lies inside the domain or on one side of a ring edge, with one fan round it).
+class Pinches {
+public:
+    using Corners = std::unordered_map<const Cdt::Face*, std::array<std::uint32_t, 3>>;
+
+    // Finds them, while the vertices still hold their given numbers; `kept(f)` tells the faces
+    // that become elements.
+    template <class Kept>
+    Pinches(const Cdt& cdt, Kept&& kept) {
+        for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
+            if (v->given() == kNotGiven) continue;
+            const std::uint64_t fans = count_fans(cdt, v, kept);
+            if (fans < 2) continue;
+            vertices_.emplace_back(v, cdt.global(v));
+            copies_ += fans - 1;
+        }
+    }
+
+    // The copies the vertices need, one per fan after the first.
+    std::uint64_t copies() const { return copies_; }
+
+    // Once the vertices hold their numbers in the result: appends the copies to `vertices` and
+    // returns the corners of every face that takes a copy (faces not listed keep the numbers of
+    // their vertices).
+    template <class Kept>
+    Corners separate(const Cdt& cdt, Kept&& kept, std::vector<Point>& vertices) const {
+        Corners corners;
+        for (const auto& [v, at] : vertices_) {
+            auto circ = cdt.incident_faces(v);
+            while (kept(circ)) ++circ;  // a face between two fans
+            const auto first = circ;
+            std::uint64_t fan = 0;
+            bool in_fan = false;
+            std::uint32_t copy = 0;
+            do {
+                if (!kept(circ)) {
+                    in_fan = false;
+                    continue;
+                }
+                if (!in_fan) {
+                    in_fan = true;
+                    if (++fan > 1) {
+                        copy = static_cast<std::uint32_t>(vertices.size());
+                        vertices.push_back(at);
+                    }
+                }
+                if (fan < 2) continue;
+                const FaceHandle f = circ;
+                auto [it, fresh] = corners.try_emplace(
+                    &*f, std::array<std::uint32_t, 3>{f->vertex(0)->number(), f->vertex(1)->number(),
+                                                      f->vertex(2)->number()});
+                it->second[static_cast<std::size_t>(f->index(v))] = copy;
+            } while (++circ != first);
+        }
+        return corners;
+    }
+
+private:
+    // The runs of kept faces round v, between faces that are not kept.
+    template <class Kept>
+    static std::uint64_t count_fans(const Cdt& cdt, VertexHandle v, Kept&& kept) {
+        auto circ = cdt.incident_faces(v);
+        const auto end = circ;
+        do {
+            if (!kept(circ)) break;
+        } while (++circ != end);
+        if (kept(circ)) return 1;  // every face round v is kept
+        const auto first = circ;
+        std::uint64_t fans = 0;
+        bool before = false;
+        do {
+            const bool now = kept(circ);
+            if (now && !before) ++fans;
+            before = now;
+        } while (++circ != first);
+        return fans;
+    }
+
+    std::vector<std::pair<VertexHandle, Point>> vertices_;
+    std::uint64_t copies_ = 0;
+};
 
 // Runs `step`, turning the exceptions of the triangulation library into errors: a
 // constraint crossing and any failure while inserting are ring errors, failures while
@@ -911,18 +1023,28 @@ Result<Triangulation> Triangulator::refine(const Refinement& refinement) {
             }
         }
 
-        if (cdt.number_of_vertices() > std::numeric_limits<std::uint32_t>::max()) {
+        const bool domain_only = refinement.exclude_outer || static_cast<bool>(refinement.refine_part);
+        auto kept = [&](FaceHandle f) { return !cdt.is_infinite(f) && (!domain_only || f->is_in_domain()); };
+        Pinches pinches(cdt, kept);
+        if (cdt.number_of_vertices() + pinches.copies() > std::numeric_limits<std::uint32_t>::max()) {
             return fail(ErrorKind::MeshNotConverged, "the triangulation has more vertices than a mesh can number");
         }
-        out.vertices.reserve(cdt.number_of_vertices());
+        out.vertices.reserve(cdt.number_of_vertices() + pinches.copies());
         std::uint32_t next = 0;
         for (auto v = cdt.finite_vertices_begin(); v != cdt.finite_vertices_end(); ++v) {
             out.vertices.push_back(cdt.global(v));  // reads the given point before its number replaces it
             v->set_number(next++);
         }
+        const auto corners = pinches.separate(cdt, kept, out.vertices);
         out.faces.reserve(cdt.number_of_faces());
         for (auto f = cdt.finite_faces_begin(); f != cdt.finite_faces_end(); ++f) {
-            if ((refinement.exclude_outer || refinement.refine_part) && !f->is_in_domain()) continue;
+            if (domain_only && !f->is_in_domain()) continue;
+            if (!corners.empty()) {
+                if (auto it = corners.find(&*f); it != corners.end()) {
+                    out.faces.push_back(it->second);
+                    continue;
+                }
+            }
             out.faces.push_back({f->vertex(0)->number(), f->vertex(1)->number(), f->vertex(2)->number()});
         }
         return out;

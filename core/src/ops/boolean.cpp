@@ -131,7 +131,10 @@ Result<std::vector<IRing>> simple_ring(const IRing& ring, std::int64_t tolerance
             return fail(ErrorKind::DegeneratePolygon, "polygon operation failed");
         return from_paths(result);
     });
-    if (out && out->size() == 1 && out->front().size() >= 3 && area_sign(out->front()) > 0) return out;
+    if (out && out->size() == 1 && out->front().size() >= 3 && area_sign(out->front()) > 0) {
+        if (narrower_than(out->front(), tolerance)) return std::vector<IRing>{};
+        return out;
+    }
     return clip_rings({ring}, {}, BoolOp::Union, Fill::EvenOdd, tolerance);
 }
 

@@ -21,8 +21,9 @@ Result<std::vector<IRing>> clip_rings(std::vector<IRing> subject, std::vector<IR
                                       std::int64_t tolerance, Stop stop = {});
 
 // The ring as Clipper gives a region it bounds alone: counter-clockwise, straight-through vertices
-// dropped, from Clipper's first point. For a ring known to be simple (it keeps farther than the
-// tolerance from itself); anything else is handed to `clip_rings` in full.
+// dropped, from Clipper's first point; nothing for a ring narrower than the tolerance, as
+// `clip_rings` drops it. For a ring known to be simple (it keeps farther than the tolerance from
+// itself); anything else is handed to `clip_rings` in full.
 Result<std::vector<IRing>> simple_ring(const IRing& ring, std::int64_t tolerance);
 
 }  // namespace tavrix::ops

@@ -276,18 +276,29 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Sto
     const std::vector<RingCluster> clusters = cluster_rings(rings, grid.tolerance, stop);
     if (stop.stopped()) return interrupted();
     if (std::all_of(clusters.begin(), clusters.end(), [](const RingCluster& c) { return c.simple; })) {
-        // Nothing meets anything else within the tolerance: the rings stand, oriented.
+        // Nothing meets anything else within the tolerance: the rings stand, oriented, but for
+        // those narrower than the tolerance, which go as the repair drops them (an exterior
+        // with its holes).
         std::size_t k = 0;
+        std::vector<Polygon> kept;
+        kept.reserve(polygons.size());
         for (Polygon& p : polygons) {
             auto orient = [&](Ring& ring, int wanted) {
-                const int s = rings[k].size() >= 3 ? area_sign(rings[k]) : 0;
-                ++k;
+                const IRing& r = rings[k++];
+                if (r.size() < 3 || narrower_than(r, grid.tolerance)) return false;
+                const int s = area_sign(r);
                 if (s != 0 && s != wanted) std::reverse(ring.begin(), ring.end());
+                return true;
             };
-            orient(p.exterior, 1);
-            for (Ring& h : p.holes) orient(h, -1);
+            const bool exterior = orient(p.exterior, 1);
+            std::vector<Ring> holes;
+            for (Ring& h : p.holes)
+                if (orient(h, -1)) holes.push_back(std::move(h));
+            if (!exterior) continue;
+            p.holes = std::move(holes);
+            kept.push_back(std::move(p));
         }
-        return polygons;
+        return kept;
     }
     // Each ring oriented as its role asks; where rings meet, their boundary is rebuilt.
     for (std::size_t k = 0; k < rings.size(); ++k) {

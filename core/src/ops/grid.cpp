@@ -108,6 +108,21 @@ double length(std::span<const IPoint> ring) {
     return total;
 }
 
+bool narrower_than(std::span<const IPoint> ring, std::int64_t tolerance) {
+    const double twice_area = 2.0 * std::fabs(area(ring));
+    const double tol = static_cast<double>(tolerance);
+    // The length is at most the sum of the edges' |dx| + |dy| (with a margin for the rounding
+    // of either sum): a ring wider than that bound needs no square roots.
+    double bound = 0.0;
+    const std::size_t n = ring.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const IPoint a = ring[i], b = ring[(i + 1) % n];
+        bound += std::fabs(static_cast<double>(b.x - a.x)) + std::fabs(static_cast<double>(b.y - a.y));
+    }
+    if (twice_area > tol * bound * (1.0 + 1e-12)) return false;
+    return twice_area <= tol * length(ring);
+}
+
 Where locate(IPoint p, std::span<const IPoint> ring) {
     const std::size_t n = ring.size();
     bool inside = false;

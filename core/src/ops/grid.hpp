@@ -92,6 +92,11 @@ double area(std::span<const IPoint> ring);
 // The ring's length in grid units.
 double length(std::span<const IPoint> ring);
 
+// Whether the ring is narrower than `tolerance`: twice its area over its length (its width, for
+// a strip) at most the tolerance. Such a ring bounds nothing the tolerance can tell from a line,
+// and no geometry keeps it.
+bool narrower_than(std::span<const IPoint> ring, std::int64_t tolerance);
+
 enum class Where : std::uint8_t { Outside, OnBoundary, Inside };
 
 // Where p lies with respect to the even-odd region of the ring, exactly.

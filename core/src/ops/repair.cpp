@@ -1,6 +1,7 @@
 #include "ops/repair.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 
 #include "ops/snap.hpp"
@@ -57,6 +58,48 @@ void drop_straight_vertices(std::vector<IRing>& rings) {
     }
 }
 
+// Cuts a closed walk, given vertex by vertex, into loops that pass each vertex once: when the
+// walk comes back to a vertex it passed, the stretch since then is a loop of its own.
+class LoopCutter {
+public:
+    explicit LoopCutter(const std::vector<IPoint>& points) : points_(points), place_(points.size(), kNowhere) {}
+
+    void visit(std::uint32_t v, std::vector<IRing>& loops) {
+        if (place_[v] == kNowhere) {
+            place_[v] = walk_.size();
+            walk_.push_back(v);
+            return;
+        }
+        const std::size_t from = place_[v];
+        IRing loop;
+        loop.reserve(walk_.size() - from);
+        for (std::size_t k = from; k < walk_.size(); ++k) {
+            loop.push_back(points_[walk_[k]]);
+            if (k > from) place_[walk_[k]] = kNowhere;
+        }
+        walk_.resize(from + 1);
+        loops.push_back(std::move(loop));
+    }
+
+    // The rest of the walk, back at its first vertex.
+    void finish(std::vector<IRing>& loops) {
+        IRing loop;
+        loop.reserve(walk_.size());
+        for (const std::uint32_t v : walk_) {
+            loop.push_back(points_[v]);
+            place_[v] = kNowhere;
+        }
+        walk_.clear();
+        loops.push_back(std::move(loop));
+    }
+
+private:
+    static constexpr std::size_t kNowhere = SIZE_MAX;
+    const std::vector<IPoint>& points_;
+    std::vector<std::size_t> place_;  // per point, its place in the walk, or kNowhere
+    std::vector<std::uint32_t> walk_;
+};
+
 }  // namespace
 
 std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop) {
@@ -97,19 +140,25 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
 
     // Trace: from each edge go on along the outgoing edge that is first clockwise from the way
     // back, which keeps the region on the left and parts rings where only a vertex is shared.
+    // Where the region's corners at a vertex are separate, so are its rings there: a walk keeps
+    // one corner of the region on its left, and two pieces that touch at a point are two walks.
+    // A walk may still come back to a vertex (a hole that touches the outline or another hole
+    // at a point, an outline pinched at a point): it is cut there into loops that each pass the
+    // vertex once, so that no ring repeats a vertex and rings that touch at a point are separate
+    // rings touching there, whichever construction or move made them.
     std::vector<std::vector<std::uint32_t>> out_edges(points.size());
     for (std::uint32_t e = 0; e < edges.size(); ++e)
         if (!gone[e]) out_edges[edges[e].from].push_back(e);
     std::vector<bool> used(edges.size(), false);
     std::vector<IRing> traced;
+    LoopCutter cutter(points);
     for (std::uint32_t start = 0; start < edges.size(); ++start) {
         if ((start & 0xFFFF) == 0 && stop.requested()) return {};
         if (gone[start] || used[start]) continue;
-        IRing ring;
         std::uint32_t e = start;
         used[e] = true;
         for (;;) {
-            ring.push_back(points[edges[e].from]);
+            cutter.visit(edges[e].from, traced);
             const std::uint32_t v = edges[e].to;
             const IPoint back{points[edges[e].from].x - points[v].x, points[edges[e].from].y - points[v].y};
             std::uint32_t best = UINT32_MAX;
@@ -126,7 +175,7 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
             used[best] = true;
             e = best;
         }
-        traced.push_back(std::move(ring));
+        cutter.finish(traced);
     }
 
     drop_straight_vertices(traced);
@@ -134,8 +183,7 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
     kept.reserve(traced.size());
     for (IRing& r : traced) {
         if (r.size() < 3) continue;
-        // Narrower than the tolerance: twice the area over the length.
-        if (2.0 * std::fabs(area(r)) <= static_cast<double>(tolerance) * length(r)) continue;
+        if (narrower_than(r, tolerance)) continue;
         kept.push_back(std::move(r));
     }
     return kept;

@@ -16,7 +16,8 @@ namespace tavrix::ops {
 // - an edge run both ways (two pieces that share a boundary, or the two sides of a slit) is no
 //   boundary at all, so pieces that touch along an edge come out as one;
 // - rings that touch at a vertex are traced as separate rings where the region's corners there
-//   are separate, each keeping the region on its left;
+//   are separate, each keeping the region on its left, and no ring passes a vertex twice: a
+//   hole touching the outline or another hole at a point is a ring of its own touching there;
 // - rings narrower than the tolerance (twice the area over the length) and rings of fewer than
 //   three points are dropped, and so is a vertex where a ring runs straight on, unless another
 //   ring passes through it.

@@ -37,7 +37,17 @@ Result<SolvedSection> solve_meshed(const Section& section, Mesh mesh, Stop stop)
                          nu};
 }
 
+// A geometry's polygons are its connected pieces: pieces that share an edge are one polygon,
+// and pieces that touch only at points, where the mesh gives each its own node, are as apart as
+// pieces with a gap between them. A section of more than one is refused before it is meshed:
+// a gap just wider than the vertex tolerance would otherwise be refined down to its own width.
+Result<void> check_connected(const Section& section) {
+    if (section.geometry.polygons().size() > 1) return fea::disjoint_section();
+    return {};
+}
+
 Result<SolvedSection> analyze_impl(const Section& section, const MeshOptions& options, Stop stop) {
+    if (auto ok = check_connected(section); !ok) return std::unexpected(ok.error());
     auto mesh = Mesh::generate_with_seeds(section.geometry, options, {}, stop);
     if (!mesh) return std::unexpected(mesh.error());
     return solve_meshed(section, std::move(*mesh), stop);
@@ -45,6 +55,7 @@ Result<SolvedSection> analyze_impl(const Section& section, const MeshOptions& op
 
 Result<SolvedSection> adaptive_impl(const Section& section, double initial_mesh_size, double target_rel,
                                     std::uint64_t max_iters, Stop stop) {
+    if (auto ok = check_connected(section); !ok) return std::unexpected(ok.error());
     const MeshOptions options = mesh_options(initial_mesh_size);
     std::vector<Point> seeds;
     double j_prev = std::numeric_limits<double>::quiet_NaN();
