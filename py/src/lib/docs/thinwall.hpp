@@ -52,9 +52,14 @@ inline constexpr const char* thinwall_warping =
     "Non-uniform torsion of a member of this section and of the given `length` (mm) between the end "
     "conditions `left` and `right` (\"clamped\", \"free\" or \"forked\"), under the end `torque` (N.mm, "
     "at whichever end is free) and the distributed torque `m_z` (N.mm/mm), sampled at `n_samples` stations: a "
-    "`WarpingField`. `material` gives the reference E and nu. A section whose warping constant is zero to "
-    "rounding (an angle, a tee, a cross) does not warp: it carries the whole torque by uniform torsion, with no "
-    "bimoment and no warping torque, `chi_prime` equal to `theta_prime`, `i_omega_eff` 0 and `a` infinite.";
+    "`WarpingField`. `material` gives the reference E and nu; `length` must be a positive number, `torque` and "
+    "`m_z` finite. A closed profile warps by Benscoter's factor `k = 1 - K1/Ic`, with the whole torsion constant "
+    "K in G*K. Sections that do not warp twist uniformly: those whose warping constant is zero to rounding (an "
+    "angle, a tee, a cross, a section whose walls all lie on one line) and closed profiles whose `k` is zero to "
+    "rounding (a square or a circular tube). They carry the whole torque by uniform torsion, `theta' = T/(G*K)` "
+    "(`T*x/(G*K)` from a clamped end), with no bimoment and no warping torque, `chi_prime` equal to "
+    "`theta_prime`, `i_omega_eff` 0 and `a` infinite; their secondary shear is 0 and their total torsion shear "
+    "that of `shear_stress(mzz=T)`.";
 
 inline constexpr const char* thinwall_secondary_shear =
     "secondary_shear($self, material, length, torque, station, left=\"clamped\", right=\"free\", n_member=21, "
@@ -109,7 +114,7 @@ inline constexpr const char* warping_field_chi_prime =
     "open profile (k = 1).";
 
 inline constexpr const char* warping_field_k =
-    "Benscoter closed-profile reduction factor k = 1 - K/Ic (1.0 for an open profile).";
+    "Benscoter closed-profile reduction factor k = 1 - K1/Ic (1.0 for an open profile).";
 
 inline constexpr const char* warping_field_i_omega_eff =
     "Effective (transformed-section) warping inertia I_omega* = EI/E_ref (== geometric i_omega for a homogeneous "
