@@ -37,7 +37,10 @@ inline double reciprocal_excess(double t0, double t1, double length) {
     if (d < 0.125) {
         // The terms beyond the 24th lie below 1e-18 of the first.
         double sum = 0.0;
-        for (int m = 25; m >= 2; --m) sum = d * ((m % 2 == 0 ? 1.0 : -1.0) * (1.0 / (m + 1) - std::ldexp(1.0, -m)) + sum);
+        for (int m = 25; m >= 2; --m) {
+            const double term = 1.0 / (m + 1) - std::ldexp(1.0, -m);
+            sum = d * ((m % 2 == 0 ? term : -term) + sum);
+        }
         return length / thin * d * sum;
     }
     return length / thin * (log1p_over(d) - 2.0 / (2.0 + d));

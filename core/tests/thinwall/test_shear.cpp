@@ -193,8 +193,8 @@ TEST(ShearStress, ACollinearSectionCarriesAForceAlongItsLineAndRefusesOneAcrossI
     ASSERT_FALSE(across.has_value());
     EXPECT_EQ(across.error().kind, ErrorKind::UnsupportedOperation);
     EXPECT_EQ(across.error().detail,
-              "the walls all lie on one line, and thin-wall theory has no flow to carry a shear force across it (1000 N "
-              "across the line, 1000 N along it)");
+              "the walls all lie on one line, and thin-wall theory has no flow to carry a shear force across it "
+              "(1000 N across the line, 1000 N along it)");
 }
 
 TEST(ShearStress, StationCountsOverTheLimitsAreRefused) {

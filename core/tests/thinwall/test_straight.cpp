@@ -185,6 +185,26 @@ TEST_P(StraightSections, TwistUniformlyAsMembers) {
             for (double tau : ws.tau) EXPECT_EQ(tau, 0.0);
 }
 
+TEST_P(StraightSections, TakeTheirLineAsAnAxisOfTheGrossFrame) {
+    // The line and its normal are the principal axes, the gross frame's x the one of them whose
+    // angle lies in (-45, 45] degrees: the force along the line is given there by its components
+    // on those axes, one of them nought.
+    const Placement& p = GetParam();
+    double folded = p.degrees;
+    while (folded > 45) folded -= 90;
+    const double v = 3e4, l = 200, t = 10, a = p.degrees * std::numbers::pi / 180;
+    const double f = folded * std::numbers::pi / 180;
+    const double along_x = std::cos(a) * std::cos(f) + std::sin(a) * std::sin(f);
+    const double along_y = -std::cos(a) * std::sin(f) + std::sin(a) * std::cos(f);
+    auto s = shear_stress(plate(p), {EffortFrame{EffortFrame::Kind::Gross}, v * along_x, v * along_y, 0}, 7);
+    ASSERT_TRUE(s.has_value()) << s.error().message();
+    for (const WallStress& ws : *s)
+        for (std::size_t i = 0; i < ws.s.size(); ++i) {
+            const double u = ws.s[i] + (ws.wall == 1 ? 120 : 0);
+            EXPECT_NEAR(ws.tau[i], 6 * v * u * (l - u) / (t * l * l * l), rounding(p) * 1.5 * v / kPlateArea);
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P(Straight, StraightSections, ::testing::ValuesIn(kPlacements), NamedByWhat{});
 
 TEST(StraightSections, AreStraightWithinTheVertexToleranceOfTheirExtent) {

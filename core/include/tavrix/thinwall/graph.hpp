@@ -36,9 +36,9 @@ class WallGraph;
 
 // The section without its stub walls: a wall shorter than the graph's vertex tolerance has no
 // length the theory can use (a stiffness of 1 / length beside walls of ordinary size makes the
-// solves singular), so its two ends are taken as one node, and so are those of any wall whose
-// ends that joins; such walls are absorbed. Nothing when the graph has no stub wall (or when
-// every wall would be absorbed).
+// solves singular), so its two ends are taken as one node; it is absorbed, and so is any other
+// wall whose two ends thereby become one node. Nothing when the graph has no stub wall, when a
+// coordinate is infinite, or when every wall would be absorbed.
 std::optional<StubFree> without_stubs(const WallGraph& graph);
 
 class WallGraph {

@@ -1,3 +1,4 @@
+#include <cmath>
 #include <numeric>
 
 #include "tavrix/planar.hpp"
@@ -37,6 +38,7 @@ std::optional<StubFree> without_stubs(const WallGraph& graph) {
     const auto& walls = graph.walls();
     const std::size_t nn = nodes.size(), nw = walls.size();
     const double tolerance = graph.vertex_tolerance();
+    if (!std::isfinite(tolerance)) return std::nullopt;  // an infinite coordinate: nothing is short beside it
     Groups groups(nn);
     bool any = false;
     for (std::size_t w = 0; w < nw; ++w)

@@ -53,6 +53,13 @@ bool warps(const WallGraph& graph, const ThinWallResults& results) {
     return !(results.i_omega <= kNoWarping * polar * polar / m.area);
 }
 
+// Benscoter's factor at or below this is zero to rounding. Summed as squares of lever arms less
+// flows (below), it carries the square of their rounding: some 1e-31 for a square or a circular
+// tube at the origin, below 1e-22 for one drawn 1e7 mm away and turned (whose coordinates
+// already differ by 1e-9 mm from the intended ones); a box whose sides differ by a 200000th of
+// them has 6e-12.
+constexpr double kNoBenscoter = 1e-12;
+
 // Benscoter's factor of a closed profile, mu = 1 - K1 / Ic: the share of the twist that warping
 // may take. Ic - K1 is the integral of (rho - psi / e)^2 e ds over the walls, rho the distance
 // of a wall's line from the shear centre and psi its flow under a unit twist (K1 is both the
@@ -82,6 +89,26 @@ double benscoter_factor(const WallGraph& graph, const ThinWallResults& results) 
         }
     }
     return excess / results.ic;
+}
+
+// The constants of a section as those of the section without its stub walls: the remaining
+// walls' entries, and each node taken as one with the sectorial coordinate of its
+// representative.
+ThinWallResults without_absorbed_walls(const StubFree& free, const ThinWallResults& results) {
+    ThinWallResults r = results;
+    const std::size_t nw = free.graph.walls().size();
+    r.i_omega_k.assign(nw, 0.0);
+    r.phi.assign(nw, 0.0);
+    r.b_k.assign(nw, 0.0);
+    for (std::size_t w = 0; w < free.wall.size(); ++w) {
+        if (free.wall[w] == StubFree::kAbsorbed) continue;
+        r.i_omega_k[free.wall[w]] = results.i_omega_k[w];
+        r.phi[free.wall[w]] = results.phi[w];
+        r.b_k[free.wall[w]] = results.b_k[w];
+    }
+    r.omega.resize(free.representative.size());
+    for (std::size_t i = 0; i < r.omega.size(); ++i) r.omega[i] = results.omega[free.representative[i]];
+    return r;
 }
 
 using Row = std::array<double, 5>;  // four coefficients of (C0, C1, C2, C3) and the right-hand side
@@ -184,15 +211,22 @@ Result<WarpingField> solve_member(const WallGraph& graph, const ThinWallResults&
     const double ei = e * i_star;
     // A closed profile warps by the share mu of its twist; one whose mu is zero to rounding (a
     // square or circular tube) does not warp, any more than a section whose warping constant is.
+    // Both judged on the section without its stub walls, as its constants were.
+    const std::optional<StubFree> free = without_stubs(graph);
+    std::optional<ThinWallResults> reduced;
+    if (free) reduced = without_absorbed_walls(*free, results);
+    const ThinWallResults& constants = reduced ? *reduced : results;
+    const WallGraph& section = free ? free->graph : graph;
     const bool closed = results.k1 > 1e-6 * results.k && results.ic > 0.0;
-    const double k = closed ? benscoter_factor(graph, results) : 1.0;
-    const bool warping = warps(graph, results) && !(closed && k <= kNoWarping);
+    const double k = closed ? benscoter_factor(section, constants) : 1.0;
+    const bool warping = warps(section, constants) && !(closed && k <= kNoBenscoter);
     // A section that does not warp needs no E I*, only a modulus that is positive and finite.
     const bool stiff = warping ? ei > 0.0 && std::isfinite(ei) : e > 0.0 && std::isfinite(e);
     if (!(gk > 0.0 && std::isfinite(gk)) || !stiff)
         return fail(ErrorKind::SingularWarpingSystem, "member warping: non-positive or non-finite G*K or E*I_omega");
     if (!std::isfinite(k))
-        return fail(ErrorKind::SingularWarpingSystem, "member warping: degenerate Benscoter reduction (1 - K1/Ic is not finite)");
+        return fail(ErrorKind::SingularWarpingSystem,
+                    "member warping: degenerate Benscoter reduction (1 - K1/Ic is not finite)");
     if (!warping) return uniform_member(gk, k, load, left, length, right, n);
     const double lambda = std::sqrt(gk * k / ei);
     const double m = load.m_z;
@@ -427,26 +461,6 @@ std::vector<WallStress> torsion_stress(const WarpingField& field, std::size_t st
         }
     }
     return out;
-}
-
-// The constants of a section as those of the section without its stub walls: the remaining
-// walls' entries, and each node taken as one with the sectorial coordinate of its
-// representative.
-ThinWallResults without_absorbed_walls(const StubFree& free, const ThinWallResults& results) {
-    ThinWallResults r = results;
-    const std::size_t nw = free.graph.walls().size();
-    r.i_omega_k.assign(nw, 0.0);
-    r.phi.assign(nw, 0.0);
-    r.b_k.assign(nw, 0.0);
-    for (std::size_t w = 0; w < free.wall.size(); ++w) {
-        if (free.wall[w] == StubFree::kAbsorbed) continue;
-        r.i_omega_k[free.wall[w]] = results.i_omega_k[w];
-        r.phi[free.wall[w]] = results.phi[w];
-        r.b_k[free.wall[w]] = results.b_k[w];
-    }
-    r.omega.resize(free.representative.size());
-    for (std::size_t i = 0; i < r.omega.size(); ++i) r.omega[i] = results.omega[free.representative[i]];
-    return r;
 }
 
 }  // namespace
