@@ -19,8 +19,17 @@ namespace {
 constexpr double kB = 150, kTf = 10.7, kH = 289.3, kTw = 7.1;
 const material::Material kSteel{"S235", 210000, 0.3, 235, 0};
 
-std::vector<Point> i_nodes() { return {{-kB / 2, 0}, {0, 0}, {kB / 2, 0}, {-kB / 2, kH}, {0, kH}, {kB / 2, kH}}; }
-std::vector<Wall> i_flanges() { return {{0, 1, kTf, kTf}, {1, 2, kTf, kTf}, {3, 4, kTf, kTf}, {4, 5, kTf, kTf}}; }
+// The I's nodes (bottom flange tip, web foot, other tip; the same at the top), more nodes after
+// them, and the walls given.
+WallGraph i_graph(std::vector<Point> more, std::vector<Wall> walls) {
+    std::vector<Point> nodes{{-kB / 2, 0}, {0, 0}, {kB / 2, 0}, {-kB / 2, kH}, {0, kH}, {kB / 2, kH}};
+    nodes.insert(nodes.end(), more.begin(), more.end());
+    return built(std::move(nodes), std::move(walls));
+}
+
+// The flanges as a wall each side of the web, the web from its foot to its head.
+constexpr Wall kBottomLeft{0, 1, kTf, kTf}, kBottomRight{1, 2, kTf, kTf}, kTopLeft{3, 4, kTf, kTf},
+    kTopRight{4, 5, kTf, kTf}, kWeb{1, 4, kTw, kTw};
 
 // Where the stub goes, and the section without it.
 struct StubCase {
@@ -32,77 +41,40 @@ struct StubCase {
     std::size_t into;
 };
 
-WallGraph plain_i() { return i_section(kB, kTf, kH, kTw); }
+WallGraph plain_i() { return i_graph({}, {kBottomLeft, kBottomRight, kTopLeft, kTopRight, kWeb}); }
 
 // Beyond the tip of the bottom right flange.
 WallGraph tip_stub(double stub) {
-    auto nodes = i_nodes();
-    auto walls = i_flanges();
-    walls.push_back({1, 4, kTw, kTw});
-    nodes.push_back({kB / 2 + stub, 0});
-    walls.push_back({2, 6, kTf, kTf});
-    return built(nodes, walls);
+    return i_graph({{kB / 2 + stub, 0}}, {kBottomLeft, kBottomRight, kTopLeft, kTopRight, kWeb, {2, 6, kTf, kTf}});
 }
 
 // Splitting the web at mid-height; without it, the web of two walls meeting there.
 WallGraph web_stub(double stub) {
-    auto nodes = i_nodes();
-    auto walls = i_flanges();
-    nodes.push_back({0, kH / 2});
-    nodes.push_back({0, kH / 2 + stub});
-    walls.push_back({1, 6, kTw, kTw});
-    walls.push_back({6, 7, kTw, kTw});
-    walls.push_back({7, 4, kTw, kTw});
-    return built(nodes, walls);
+    return i_graph({{0, kH / 2}, {0, kH / 2 + stub}}, {kBottomLeft, kBottomRight, kTopLeft, kTopRight,
+                                                      {1, 6, kTw, kTw}, {6, 7, kTw, kTw}, {7, 4, kTw, kTw}});
 }
 WallGraph split_web() {
-    auto nodes = i_nodes();
-    auto walls = i_flanges();
-    nodes.push_back({0, kH / 2});
-    walls.push_back({1, 6, kTw, kTw});
-    walls.push_back({6, 4, kTw, kTw});
-    return built(nodes, walls);
+    return i_graph({{0, kH / 2}}, {kBottomLeft, kBottomRight, kTopLeft, kTopRight, {1, 6, kTw, kTw}, {6, 4, kTw, kTw}});
 }
 
 // Between the bottom flanges' junction and the web's foot, lifted by the stub.
 WallGraph foot_stub(double stub) {
-    auto nodes = i_nodes();
-    auto walls = i_flanges();
-    nodes.push_back({0, stub});
-    walls.push_back({1, 6, kTw, kTw});
-    walls.push_back({6, 4, kTw, kTw});
-    return built(nodes, walls);
+    return i_graph({{0, stub}}, {kBottomLeft, kBottomRight, kTopLeft, kTopRight, {1, 6, kTw, kTw}, {6, 4, kTw, kTw}});
 }
 
 // Splitting the bottom right flange 37.5 from the web; without it, that flange of two walls.
 WallGraph flange_stub(double stub) {
-    auto nodes = i_nodes();
-    std::vector<Wall> walls{{0, 1, kTf, kTf}, {3, 4, kTf, kTf}, {4, 5, kTf, kTf}, {1, 4, kTw, kTw}};
-    nodes.push_back({37.5, 0});
-    nodes.push_back({37.5 + stub, 0});
-    walls.push_back({1, 6, kTf, kTf});
-    walls.push_back({6, 7, kTf, kTf});
-    walls.push_back({7, 2, kTf, kTf});
-    return built(nodes, walls);
+    return i_graph({{37.5, 0}, {37.5 + stub, 0}}, {kBottomLeft, kTopLeft, kTopRight, kWeb, {1, 6, kTf, kTf},
+                                                   {6, 7, kTf, kTf}, {7, 2, kTf, kTf}});
 }
 WallGraph split_flange() {
-    auto nodes = i_nodes();
-    std::vector<Wall> walls{{0, 1, kTf, kTf}, {3, 4, kTf, kTf}, {4, 5, kTf, kTf}, {1, 4, kTw, kTw}};
-    nodes.push_back({37.5, 0});
-    walls.push_back({1, 6, kTf, kTf});
-    walls.push_back({6, 2, kTf, kTf});
-    return built(nodes, walls);
+    return i_graph({{37.5, 0}}, {kBottomLeft, kTopLeft, kTopRight, kWeb, {1, 6, kTf, kTf}, {6, 2, kTf, kTf}});
 }
 
 // Two stubs side by side at the tip, one each way: a cell of no size.
 WallGraph twin_stubs(double stub) {
-    auto nodes = i_nodes();
-    auto walls = i_flanges();
-    walls.push_back({1, 4, kTw, kTw});
-    nodes.push_back({kB / 2 + stub, 0});
-    walls.push_back({2, 6, kTf, kTf});
-    walls.push_back({6, 2, kTf, kTf});
-    return built(nodes, walls);
+    return i_graph({{kB / 2 + stub, 0}}, {kBottomLeft, kBottomRight, kTopLeft, kTopRight, kWeb, {2, 6, kTf, kTf},
+                                          {6, 2, kTf, kTf}});
 }
 
 const StubCase kStubCases[] = {
@@ -229,13 +201,12 @@ TEST(StubWalls, AreJudgedAgainstTheExtentOfTheSection) {
     // of the extent, and goes; the I of ordinary size keeps a wall of 1e-6 mm (above 2.9e-7),
     // with its own L t^3 / 3.
     const double scale = 1000;
+    const WallGraph drawn = tip_stub(1);
     std::vector<Point> nodes;
-    for (const Point& p : i_nodes()) nodes.push_back(scale * p);
-    nodes.push_back({scale * kB / 2 + 1e-5, 0});
+    for (const Point& p : drawn.nodes()) nodes.push_back(scale * p);
+    nodes.back() = {scale * kB / 2 + 1e-5, 0};
     std::vector<Wall> walls;
-    for (Wall w : i_flanges()) walls.push_back({w.a, w.b, scale * kTf, scale * kTf});
-    walls.push_back({1, 4, scale * kTw, scale * kTw});
-    walls.push_back({2, 6, scale * kTf, scale * kTf});
+    for (const Wall& w : drawn.walls()) walls.push_back({w.a, w.b, scale * w.t_a, scale * w.t_b});
     const ThinWallResults big = analysed(built(nodes, walls));
     const double k = (2 * kB * kTf * kTf * kTf / 3 + kH * kTw * kTw * kTw / 3) * std::pow(scale, 4);
     EXPECT_NEAR(big.k0, k, 1e-13 * k);

@@ -567,10 +567,7 @@ TEST_P(SectionsThatDoNotWarp, CarryTheTorqueByUniformTorsionWithoutWarpingStress
 
 INSTANTIATE_TEST_SUITE_P(MemberWarping, SectionsThatDoNotWarp,
                          ::testing::Combine(::testing::ValuesIn(kPointCases), ::testing::ValuesIn(kEndsCases)),
-                         [](const auto& info) {
-                             return NamedByWhat{}(::testing::TestParamInfo<PointCase>(std::get<0>(info.param), 0)) +
-                                    "_" + NamedByWhat{}(::testing::TestParamInfo<EndsCase>(std::get<1>(info.param), 0));
-                         });
+                         PairNamedByWhat{});
 
 namespace {
 
@@ -653,10 +650,7 @@ TEST_P(ClosedSectionsThatDoNotWarp, TwistUniformlyWithTheirBredtFlowsAlone) {
 
 INSTANTIATE_TEST_SUITE_P(MemberWarping, ClosedSectionsThatDoNotWarp,
                          ::testing::Combine(::testing::ValuesIn(kClosedCases), ::testing::ValuesIn(kEndsCases)),
-                         [](const auto& info) {
-                             return NamedByWhat{}(::testing::TestParamInfo<ClosedCase>(std::get<0>(info.param), 0)) +
-                                    "_" + NamedByWhat{}(::testing::TestParamInfo<EndsCase>(std::get<1>(info.param), 0));
-                         });
+                         PairNamedByWhat{});
 
 TEST(MemberWarping, ASectionThatDoesNotWarpStillNeedsAPositiveModulus) {
     // E < 0 with nu < -1 gives a positive G; the angle has no E I_omega to refuse, but E itself.
