@@ -154,6 +154,40 @@ TEST(MemberWarping, AWarpingBoxUsesTheBenscoterReduction) {
 
 namespace {
 
+struct TaperCase {
+    const char* what;
+    double d;  // the webs run from 10 at the flanges to 10 (1 + d) at mid-height
+};
+
+class TaperedWebs : public ::testing::TestWithParam<TaperCase> {};
+
+}  // namespace
+
+TEST_P(TaperedWebs, GiveABoxTheFactorOfItsClosedPart) {
+    // A 300 x 150 box, flanges 10 thick, each web two walls thickening from 10 at a flange to
+    // t_m = 10 (1 + d) at mid-height: doubly symmetric, its shear centre at the centre. With
+    // S = sum of L / t over the flanges and L ln(t_m / 10) / (t_m - 10) over the web walls,
+    // K1 = 4 A^2 / S and Ic = sum of A_w rho_w^2 (rho = h/2 on the flanges, b/2 on the webs).
+    const double b = 300, h = 150, t = 10, tm = 10 * (1 + GetParam().d);
+    const WallGraph g = built({{0, 0}, {b, 0}, {b, h / 2}, {b, h}, {0, h}, {0, h / 2}},
+                              {{0, 1, t, t}, {1, 2, t, tm}, {2, 3, tm, t}, {3, 4, t, t}, {4, 5, t, tm}, {5, 0, tm, t}});
+    const double d = (tm - t) / t;  // the taper as drawn
+    const double web_s = (h / 2) / t * std::log1p(d) / d;
+    const double s = 2 * b / t + 4 * web_s;
+    const double k1 = 4 * (b * h) * (b * h) / s;
+    const double ic = 2 * b * t * (h / 2) * (h / 2) + 4 * (h / 2) * (t + tm) / 2 * (b / 2) * (b / 2);
+    const WarpingField f = member(g, {0, 1e6, 1e6}, EndCondition::Clamped, 2000, EndCondition::Free, 3);
+    EXPECT_NEAR(f.k, 1 - k1 / ic, 1e-13);
+}
+
+INSTANTIATE_TEST_SUITE_P(MemberWarping, TaperedWebs,
+                         ::testing::Values(TaperCase{"by a millionth", 1e-6}, TaperCase{"by a twentieth", 0.05},
+                                           TaperCase{"by 0 124", 0.124}, TaperCase{"by 0 126", 0.126},
+                                           TaperCase{"by half", 0.5}, TaperCase{"to three times", 2}),
+                         NamedByWhat{});
+
+namespace {
+
 struct BoxCase {
     const char* what;
     double c;  // depth of a 200 x c x 10 box, mm
