@@ -32,14 +32,16 @@ def circular_tube(r, t, n):
 # ------------------------------------------------------------------ construction
 
 
-def test_a_straight_wall_has_its_open_torsion_constant_and_nan_shear_values():
+def test_a_straight_wall_has_its_centroid_as_shear_centre_and_no_sectorial_values():
+    # The wall as a beam of its own: a force along it has the shear area 5 A / 6, one across it
+    # none; no lever arm about the centroid.
     section = tx.ThinWallSection([(0, 0), (100, 0)], [(0, 1, 10, 10)])
     r = section.analyze()
-    assert r.k == pytest.approx(10**3 * 100 / 3, rel=1e-12)
-    assert r.k0 == pytest.approx(10**3 * 100 / 3, rel=1e-12)
-    assert math.isnan(r.i_omega) and math.isnan(r.a_sxy) and math.isnan(r.ic)
-    assert all(math.isnan(v) for v in r.shear_centre + r.a_red)
-    assert np.isnan(r.omega).all()
+    assert r.k == r.k0 == pytest.approx(10**3 * 100 / 3, rel=1e-14) and r.k1 == 0.0
+    assert r.shear_centre == (0.0, 0.0)
+    assert r.a_red == (pytest.approx(5 * 1000 / 6, rel=1e-14), 0.0) and r.a_sxy == math.inf
+    assert r.i_omega == r.ic == r.s_omega == 0.0
+    assert not r.omega.any() and not r.i_omega_k.any() and not r.phi.any() and not r.b_k.any()
 
 
 def test_nodes_come_back_as_a_new_list_of_tuples():
@@ -329,3 +331,99 @@ def test_two_threads_on_one_section_progress_together_and_agree_with_a_serial_ru
     # The engine runs with the lock released: a thread beside it keeps ticking.
     assert most_ticks_inside_a_call(lambda: section.shear_stress(vx=1.0), 0.3) >= 5
     assert most_ticks_inside_a_call(lambda: section.tau_t_max(vx=1.0), 0.3) >= 5
+
+
+# ------------------------------------------------------------------ straight sections
+
+
+def plate_on_a_line(degrees, x0, y0):
+    """A plate 200 x 10 drawn as two walls (0 to 120 and 120 to 200 along a line at `degrees`
+    from x through (x0, y0)), and the unit direction of the line."""
+    a = math.radians(degrees)
+    c, s = math.cos(a), math.sin(a)
+    nodes = [(x0 + u * c, y0 + u * s) for u in (0, 120, 200)]
+    return tx.ThinWallSection(nodes, [(0, 1, 10, 10), (1, 2, 10, 10)]), (c, s)
+
+
+PLACEMENTS = [(0, 0, 0), (29.9, 0, 0), (30, 0, 0), (60, 1e6, -2e6), (90, 0, 0), (137, 1e7, 1e7), (30, -1e7, 3e6)]
+
+
+@pytest.mark.parametrize("degrees, x0, y0", PLACEMENTS)
+def test_a_plate_at_any_angle_and_place_carries_a_force_along_it_by_statics(degrees, x0, y0):
+    plate, (c, s) = plate_on_a_line(degrees, x0, y0)
+    rounding = 1e-13 + 1e-15 * (abs(x0) + abs(y0)) / 200  # of coordinates drawn that far away
+    r = plate.analyze()
+    assert r.shear_centre == (0.0, 0.0) and r.i_omega == 0.0 and r.ic == 0.0 and not r.omega.any()
+    assert r.k == pytest.approx(200 * 10**3 / 3, rel=rounding)
+    assert all(math.isfinite(v) for v in r.a_red)
+    # 6 V u (L - u) / (t L^3) at u from the start, 1.5 V / A at mid-length (u = 100, a station).
+    v = 3e4
+    walls = plate.shear_stress(vx=v * c, vy=v * s, n_samples=7)
+    for w, start in zip(walls, (0, 120)):
+        u = w.s + start
+        np.testing.assert_allclose(w.tau, 6 * v * u * (200 - u) / (10 * 200**3), rtol=0, atol=rounding * 22.5)
+    assert walls[0].tau[5] == pytest.approx(1.5 * v / 2000, rel=rounding)
+    assert plate.tau_t_max(vx=v * c, vy=v * s, n_samples=7) == pytest.approx(1.5 * v / 2000, rel=rounding)
+
+
+@pytest.mark.parametrize("degrees, x0, y0", PLACEMENTS)
+def test_a_plate_refuses_a_shear_force_with_a_component_across_it(degrees, x0, y0):
+    plate, (c, s) = plate_on_a_line(degrees, x0, y0)
+    prefix = ("unsupported operation: the walls all lie on one line, and thin-wall theory has no flow to carry a "
+              "shear force across it (")
+    # Across it, or along it but for a millionth, in any frame.
+    for vx, vy in ((-1e4 * s, 1e4 * c), (1e4 * (c - 1e-6 * s), 1e4 * (s + 1e-6 * c))):
+        for call in (plate.shear_stress, plate.tau_t_max):
+            with pytest.raises(tx.TavrixError) as info:
+                call(vx=vx, vy=vy)
+            assert str(info.value).startswith(prefix)
+    # A force of 1e9 N along the line keeps a component across of rounding only.
+    assert plate.tau_t_max(vx=1e9 * c, vy=1e9 * s) > 0
+
+
+def test_the_refusal_of_a_force_across_a_plate_gives_both_components():
+    plate, _ = plate_on_a_line(0, 0, 0)
+    with pytest.raises(tx.TavrixError) as info:
+        plate.shear_stress(vx=3e3, vy=-4e3)
+    assert str(info.value) == (
+        "unsupported operation: the walls all lie on one line, and thin-wall theory has no flow to carry a shear "
+        "force across it (-4000 N across the line, 3000 N along it)")
+
+
+# ------------------------------------------------------------------ stub walls
+
+
+def i_with(stub_nodes, stub_walls, web=((1, 4, 7.1, 7.1),)):
+    """The IPE-like I (flanges 150 x 10.7 at y = 0 and 289.3, web 7.1) with extra nodes and walls."""
+    h = 289.3
+    nodes = [(-75, 0), (0, 0), (75, 0), (-75, h), (0, h), (75, h)] + list(stub_nodes)
+    walls = [(0, 1, 10.7, 10.7), (1, 2, 10.7, 10.7), (3, 4, 10.7, 10.7), (4, 5, 10.7, 10.7)] + list(web)
+    return tx.ThinWallSection(nodes, walls + list(stub_walls))
+
+
+@pytest.mark.parametrize("length", [1e-10, 1e-8])
+@pytest.mark.parametrize("place", ["flange tip", "web"])
+def test_a_stub_wall_leaves_the_section_its_constants(place, length):
+    # The I's St-Venant constant sum L t^3 / 3, Vlasov's t_f b^3 h^2 / 24, its shear centre at the
+    # centroid, and the reduced area and stresses of the I drawn without the stub.
+    b, tf, h, tw = 150, 10.7, 289.3, 7.1
+    if place == "flange tip":
+        section, plain, stub = i_with([(75 + length, 0)], [(2, 6, tf, tf)]), i_with([], []), 5
+    else:
+        split = [(1, 6, tw, tw), (6, 4, tw, tw)]
+        section = i_with([(0, h / 2), (0, h / 2 + length)], [], web=[(1, 6, tw, tw), (6, 7, tw, tw), (7, 4, tw, tw)])
+        plain, stub = i_with([(0, h / 2)], [], web=split), 5
+    r, ref = section.analyze(), plain.analyze()
+    assert r.k == pytest.approx(2 * b * tf**3 / 3 + h * tw**3 / 3, rel=1e-12)
+    assert r.i_omega == pytest.approx(tf * b**3 * h**2 / 24, rel=1e-10)
+    assert r.shear_centre == pytest.approx((0, 0), abs=1e-9)
+    assert (r.a_red, r.k, r.i_omega) == (ref.a_red, ref.k, ref.i_omega)
+    assert r.i_omega_k[stub] == 0.0 and len(r.omega) == len(section.nodes)
+    # Under a vertical shear the web stub carries the web's flow at mid-height, V Q / I.
+    v, i = 1e5, tw * h**3 / 12 + b * tf * h**2 / 2
+    walls = section.shear_stress(vy=v, n_samples=3)
+    expected = v * (b * tf * h / 2 + tw * h * h / 8) / (i * tw) if place == "web" else 0.0
+    np.testing.assert_allclose(walls[stub].tau, expected, rtol=1e-12, atol=1e-12)
+    # The member twists as the I does.
+    np.testing.assert_array_equal(section.warping(STEEL, 3000.0, 1e6).theta, plain.warping(STEEL, 3000.0, 1e6).theta)
+    assert len(section.total_torsion_shear(STEEL, 3000.0, 1e6, 0)) == len(section.analyze().phi)

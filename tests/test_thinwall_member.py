@@ -85,7 +85,8 @@ def test_warping_field_getters():
         np.testing.assert_array_equal(getattr(f, name), kept)
     assert 0 < f.k < 1 and isinstance(f.a, float) and isinstance(f.i_omega_eff, float)
     assert tx.WarpingField.__doc__ == "Member non-uniform-torsion response sampled along the member axis."
-    assert tx.WarpingField.k.__doc__ == "Benscoter closed-profile reduction factor k = 1 - K/Ic (1.0 for an open profile)."
+    assert tx.WarpingField.k.__doc__ == (
+        "Benscoter closed-profile reduction factor k = 1 - K1/Ic (1.0 for an open profile).")
     with pytest.raises(TypeError):
         tx.WarpingField()
 
@@ -134,16 +135,121 @@ def test_the_analysis_comes_before_the_words_and_left_before_right():
         "Free + Free is a rigid-body mechanism")
 
 
-def test_closed_profiles_that_do_not_warp_and_flat_sections_are_refused():
-    square = box(200, 200, 5)
-    with pytest.raises(tx.TavrixError) as info:
-        square.warping(STEEL, 1000.0, 1.0)
-    assert str(info.value) == (
-        "singular warping system: member warping: degenerate Benscoter reduction (K >= Ic; section does not warp)")
+def placed(nodes, walls, degrees, x0, y0):
+    a = math.radians(degrees)
+    c, s = math.cos(a), math.sin(a)
+    return tx.ThinWallSection([(x0 + x * c - y * s, y0 + x * s + y * c) for x, y in nodes], walls)
+
+
+def square_tube_walls(a, t):
+    return [(0, 0), (a, 0), (a, a), (0, a)], [(0, 1, t, t), (1, 2, t, t), (2, 3, t, t), (3, 0, t, t)]
+
+
+def polygon_tube_walls(r, t, n):
+    return ([(r * math.cos(2 * math.pi * i / n), r * math.sin(2 * math.pi * i / n)) for i in range(n)],
+            [(i, (i + 1) % n, t, t) for i in range(n)])
+
+
+# Bredt's 4 A^2 / S plus the walls' L t^3 / 3, and the cell's area and thickness.
+SIDE = 2 * 100 * math.sin(math.pi / 64)
+POLYGON_AREA = 32 * 100**2 * math.sin(2 * math.pi / 64)
+TUBES = {
+    "square": (square_tube_walls(200, 10), 4 * 200**4 / (4 * 200 / 10), 4 * 200 * 10**3 / 3, 200 * 200, 10),
+    "circular": (polygon_tube_walls(100, 5, 64), 4 * POLYGON_AREA**2 / (64 * SIDE / 5), 64 * SIDE * 5**3 / 3,
+                 POLYGON_AREA, 5),
+}
+
+
+@pytest.mark.parametrize("degrees, x0, y0, rounding",
+                         [(0, 0, 0, 1e-12), (0.3, 1e6, -3e6, 1e-11), (137, 1e7, 1e7, 1e-10)])
+@pytest.mark.parametrize("tube", TUBES)
+def test_tubes_twist_uniformly_without_warping(tube, degrees, x0, y0, rounding):
+    (nodes, walls), k1, k0, area, t = TUBES[tube]
+    section, length, torque = placed(nodes, walls, degrees, x0, y0), 3000.0, 1e6
+    gk = G * (k1 + k0)
+    f = section.warping(STEEL, length, torque)
+    assert f.theta[-1] == pytest.approx(torque * length / gk, rel=rounding)
+    np.testing.assert_allclose(f.theta_prime, torque / gk, rtol=rounding)
+    assert not f.bimoment.any() and not f.t3.any()
+    np.testing.assert_array_equal(f.chi_prime, f.theta_prime)
+    assert f.a == math.inf and f.i_omega_eff == 0.0 and 0.0 <= f.k <= 1e-20
+    # No secondary shear; the total is the Bredt stress T (K1 / K) / (2 A t), that of shear_stress(mzz = T).
+    bredt = torque * (k1 / (k1 + k0)) / (2 * area * t)
+    alone = section.shear_stress(mzz=torque, n_samples=5)
+    for station in (0, 20):
+        assert not any(w.tau.any() for w in section.secondary_shear(STEEL, length, torque, station, n_wall=5))
+        for w, a in zip(section.total_torsion_shear(STEEL, length, torque, station, n_wall=5), alone):
+            np.testing.assert_allclose(w.tau, bredt, rtol=rounding)
+            np.testing.assert_allclose(w.tau, a.tau, rtol=1e-13)
+
+
+@pytest.mark.parametrize("c", [200.001, 200.01, 201, 220, 300, 500])
+def test_boxes_near_the_square_warp_by_the_factor_of_the_closed_part(c):
+    # A 200 x c x 10 box: mu = 1 - K1/Ic = (b - h)^2 / (b + h)^2, with G K carrying the whole K
+    # and the torque shared between G K theta' and t3 at every station.
+    b, t, length, torque = 200.0, 10.0, 3000.0, 1e6
+    section = box(b, c, t)
+    k = 2 * b * b * c * c * t / (b + c) + 2 * (b + c) * t**3 / 3
+    f = section.warping(STEEL, length, torque, n_samples=31)
+    mu = (b - c) ** 2 / (b + c) ** 2
+    assert f.k == pytest.approx(mu, rel=1e-12)
+    np.testing.assert_allclose(G * section.analyze().k * f.theta_prime + f.t3, torque, rtol=1e-12)
+    i_omega = t * b * b * c * c * (b - c) ** 2 / (24 * (b + c))
+    lam = math.sqrt(G * k * mu / (210000 * i_omega))
+    assert f.a == pytest.approx(lam, rel=1e-9)
+    assert f.t3[0] == pytest.approx(mu * torque, rel=1e-9)
+    assert f.bimoment[0] == pytest.approx(mu * torque * math.tanh(lam * length) / lam, rel=1e-9)
+
+
+def test_a_300_by_500_box_takes_the_factor_of_its_closed_part():
+    # mu = (200 / 800)^2 = 1/16, where 1 - K/Ic with the open part in K gave 0.0616.
+    f = box(300, 500, 10).warping(STEEL, 3000.0, 1e6)
+    assert f.k == pytest.approx(1 / 16, rel=1e-14)
+
+
+def test_a_flat_section_twists_uniformly():
     flat = tx.ThinWallSection([(0, 0), (50, 0), (100, 0)], [(0, 1, 5, 5), (1, 2, 5, 5)])
+    f = flat.warping(STEEL, 1000.0, 1e5)
+    assert f.theta[-1] == pytest.approx(1e5 * 1000 / (G * 100 * 125 / 3), rel=1e-13)
+    assert f.k == 1.0 and f.i_omega_eff == 0.0 and not f.bimoment.any()
+    for w in flat.total_torsion_shear(STEEL, 1000.0, 1e5, 0):
+        np.testing.assert_array_equal(w.tau, 0.0)
+
+
+def test_the_warping_docstring_says_which_sections_twist_uniformly():
+    doc = tx.ThinWallSection.warping.__doc__
+    assert "`k = 1 - K1/Ic`" in doc and "twist uniformly" in doc
+    assert "walls all lie on one line" in doc and "a square or a circular tube" in doc
+
+
+@pytest.mark.parametrize("kwargs, text", [
+    (dict(length=-3000.0), "length must be a finite positive value, got -3000"),
+    (dict(length=0.0), "length must be a finite positive value, got 0"),
+    (dict(length=math.nan), "length must be a finite positive value, got NaN"),
+    (dict(length=math.inf), "length must be a finite positive value, got inf"),
+    (dict(torque=math.nan), "torque must be a finite value, got NaN"),
+    (dict(torque=-math.inf), "torque must be a finite value, got -inf"),
+    (dict(length=-1.0, torque=math.nan), "length must be a finite positive value, got -1"),
+], ids=["negative length", "zero length", "NaN length", "infinite length", "NaN torque", "infinite torque",
+        "length first"])
+@pytest.mark.parametrize("method", ["warping", "secondary_shear", "total_torsion_shear"])
+def test_member_inputs_are_refused_by_name_before_any_work(method, kwargs, text):
+    # On a section whose analysis fails, and with end words that would be refused: the inputs
+    # are checked first.
+    broken = tx.ThinWallSection([(0, 0), (100, 0), (math.nan, 50)], [(0, 1, 5, 5), (1, 2, 5, 5)])
+    args = dict(material=STEEL, length=3000.0, torque=1e6, left="nope", right="nope") | kwargs
+    if method != "warping":
+        args["station"] = 0
     with pytest.raises(tx.TavrixError) as info:
-        flat.total_torsion_shear(STEEL, 1000.0, 1.0, 0)
-    assert str(info.value) == "singular warping system: member warping: non-positive or non-finite G*K or E*I_omega"
+        getattr(broken, method)(**args)
+    assert str(info.value) == "unsupported operation: " + text
+
+
+@pytest.mark.parametrize("m_z, shown", [(math.nan, "NaN"), (math.inf, "inf")])
+def test_a_distributed_torque_that_is_not_finite_is_refused_by_name(m_z, shown):
+    with pytest.raises(tx.TavrixError) as info:
+        ipe().warping(STEEL, 3000.0, 0.0, "forked", "forked", m_z=m_z)
+    assert str(info.value) == f"unsupported operation: m_z must be a finite value, got {shown}"
 
 
 @pytest.mark.parametrize("method", ["secondary_shear", "total_torsion_shear"])

@@ -26,6 +26,26 @@ inline double cube_integral(double t0, double t1, double length) {
     return (t0 + t1) * (t0 * t0 + t1 * t1) * length / 12.0;
 }
 
+// The integral of ds / e less length^2 over the integral of e ds, e linear from t0 to t1 (both
+// positive): (length / t) (log1p(d) / d - 2 / (2 + d)) from the thinner end t with d = |t1 - t0|
+// / t, never negative, 0 for a uniform wall. Near d = 0 the two terms cancel, and the series
+// sum over m >= 2 of (-1)^m (1 / (m + 1) - 1 / 2^m) d^m, alternating and falling as d^m / m,
+// stands in for them.
+inline double reciprocal_excess(double t0, double t1, double length) {
+    const double thin = std::fmin(t0, t1);
+    const double d = std::fabs(t1 - t0) / thin;
+    if (d < 0.125) {
+        // The terms beyond the 24th lie below 1e-18 of the first.
+        double sum = 0.0;
+        for (int m = 25; m >= 2; --m) {
+            const double term = 1.0 / (m + 1) - std::ldexp(1.0, -m);
+            sum = d * ((m % 2 == 0 ? term : -term) + sum);
+        }
+        return length / thin * d * sum;
+    }
+    return length / thin * (log1p_over(d) - 2.0 / (2.0 + d));
+}
+
 // With e(u) = t (1 + eps u / s) and F(u) the integral of dv / e from 0 to u: the integral of
 // F e du from 0 to s is s^2 times this factor, ((1 + eps)^2 ln(1 + eps) / 2 - eps (2 + eps) / 4)
 // / eps^2 (eps > -1; 1/2 for a uniform wall). Near eps = 0 its series, whose terms alternate

@@ -75,18 +75,18 @@ TEST(Sectorial, TheFirstMomentVanishesAndTheWallPartsAddUpExactly) {
     }
 }
 
-TEST(Sectorial, ThreeCollinearNodesGiveTorsionAndNaNForTheRest) {
+TEST(Sectorial, ThreeCollinearNodesGiveTorsionAndNoSectorialCoordinate) {
+    // Every wall's line passes through the centroid, which is the shear centre: no lever arm.
     const ThinWallResults r = analysed(built({{0, 0}, {50, 0}, {120, 0}}, {{0, 1, 5, 5}, {1, 2, 4, 4}}));
     const double k = 125.0 * 50 / 3 + 64.0 * 70 / 3;
-    EXPECT_NEAR(r.k, k, 1e-9 * k);
-    EXPECT_NEAR(r.k0, k, 1e-9 * k);
-    EXPECT_NEAR(r.k1, 0, 1e-9 * k);
-    EXPECT_TRUE(std::isnan(r.shear_centre.x));
-    EXPECT_TRUE(std::isnan(r.a_red.first));
-    EXPECT_TRUE(std::isnan(r.i_omega));
-    EXPECT_TRUE(std::isnan(r.s_omega));
-    EXPECT_TRUE(std::isnan(r.ic));
-    for (double w : r.omega) EXPECT_TRUE(std::isnan(w));
+    EXPECT_NEAR(r.k, k, 1e-14 * k);
+    EXPECT_EQ(r.k0, r.k);
+    EXPECT_EQ(r.k1, 0.0);
+    EXPECT_EQ(r.shear_centre, (Point{0, 0}));
+    EXPECT_EQ(r.i_omega, 0.0);
+    EXPECT_EQ(r.s_omega, 0.0);
+    EXPECT_EQ(r.ic, 0.0);
+    for (double w : r.omega) EXPECT_EQ(w, 0.0);
 }
 
 TEST(Sectorial, AnalysisGathersTheThreeSolves) {

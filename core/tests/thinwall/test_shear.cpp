@@ -183,13 +183,18 @@ TEST(ShearStress, TheLargestStressIsTheLargestMagnitudeOfTheStressLists) {
     EXPECT_GT(largest, 0);
 }
 
-TEST(ShearStress, ACollinearSectionGivesNaNStressesAndALargestStressOfZero) {
+TEST(ShearStress, ACollinearSectionCarriesAForceAlongItsLineAndRefusesOneAcrossIt) {
+    // The plate 100 x 5 as a beam of its own: tau = 6 V u (L - u) / (t L^3), 1.5 V / A at mid-length.
     const WallGraph g = built({{0, 0}, {50, 0}, {100, 0}}, {{0, 1, 5, 5}, {1, 2, 5, 5}});
-    for (const WallStress& ws : stress_of(g, net(1e3, 1e3, 0), 3))
-        for (double tau : ws.tau) EXPECT_TRUE(std::isnan(tau));
-    auto m = tau_t_max(g, net(1e3, 1e3, 0), 3);
-    ASSERT_TRUE(m.has_value());
-    EXPECT_EQ(*m, 0);
+    const auto s = stress_of(g, net(1e3, 0, 0), 3);
+    EXPECT_NEAR(s[0].tau[2], 1.5 * 1e3 / 500, 1e-14);
+    EXPECT_NEAR(s[0].tau[1], 6 * 1e3 * 25 * 75 / (5 * 1e6), 1e-14);
+    auto across = tau_t_max(g, net(1e3, 1e3, 0), 3);
+    ASSERT_FALSE(across.has_value());
+    EXPECT_EQ(across.error().kind, ErrorKind::UnsupportedOperation);
+    EXPECT_EQ(across.error().detail,
+              "the walls all lie on one line, and thin-wall theory has no flow to carry a shear force across it "
+              "(1000 N across the line, 1000 N along it)");
 }
 
 TEST(ShearStress, StationCountsOverTheLimitsAreRefused) {

@@ -138,16 +138,119 @@ TEST(MemberWarping, AWarpingBoxUsesTheBenscoterReduction) {
     const double b = 300, h = 150, t = 8;
     const WallGraph g = box(b, h, t);
     const ThinWallResults r = analysed(g);
-    // Bredt plus the open part; the polar moment of the walls about the centre.
-    const double k = 2 * b * b * h * h * t / (b + h) + 2 * (b + h) * t * t * t / 3;
+    // Bredt and the open part; the polar moment of the walls about the centre.
+    const double k1 = 2 * b * b * h * h * t / (b + h);
+    const double k = k1 + 2 * (b + h) * t * t * t / 3;
     const double ic = 2 * b * t * (h / 2) * (h / 2) + 2 * h * t * (b / 2) * (b / 2);
     EXPECT_NEAR(r.k, k, 1e-9 * k);
     EXPECT_NEAR(r.ic, ic, 1e-9 * ic);
     const WarpingField f = member(g, {0, 1e6, 1e6}, EndCondition::Clamped, 2000, EndCondition::Free);
-    EXPECT_NEAR(f.k, 1 - k / ic, 1e-9);
-    EXPECT_NEAR(f.a, std::sqrt(kG * k * (1 - k / ic) / (210000 * r.i_omega)), 1e-9 * f.a);
+    // The factor of the closed part, the whole K in G K.
+    EXPECT_NEAR(f.k, 1 - k1 / ic, 1e-15);
+    EXPECT_NEAR(f.a, std::sqrt(kG * k * (1 - k1 / ic) / (210000 * r.i_omega)), 1e-12 * f.a);
     // chi' and theta' differ near the clamp.
     EXPECT_NE(f.chi_prime[1], f.theta_prime[1]);
+}
+
+namespace {
+
+struct TaperCase {
+    const char* what;
+    double d;  // the webs run from 10 at the flanges to 10 (1 + d) at mid-height
+};
+
+class TaperedWebs : public ::testing::TestWithParam<TaperCase> {};
+
+}  // namespace
+
+TEST_P(TaperedWebs, GiveABoxTheFactorOfItsClosedPart) {
+    // A 300 x 150 box, flanges 10 thick, each web two walls thickening from 10 at a flange to
+    // t_m = 10 (1 + d) at mid-height: doubly symmetric, its shear centre at the centre. With
+    // S = sum of L / t over the flanges and L ln(t_m / 10) / (t_m - 10) over the web walls,
+    // K1 = 4 A^2 / S and Ic = sum of A_w rho_w^2 (rho = h/2 on the flanges, b/2 on the webs).
+    const double b = 300, h = 150, t = 10, tm = 10 * (1 + GetParam().d);
+    const WallGraph g = built({{0, 0}, {b, 0}, {b, h / 2}, {b, h}, {0, h}, {0, h / 2}},
+                              {{0, 1, t, t}, {1, 2, t, tm}, {2, 3, tm, t}, {3, 4, t, t}, {4, 5, t, tm}, {5, 0, tm, t}});
+    const double d = (tm - t) / t;  // the taper as drawn
+    const double web_s = (h / 2) / t * std::log1p(d) / d;
+    const double s = 2 * b / t + 4 * web_s;
+    const double k1 = 4 * (b * h) * (b * h) / s;
+    const double ic = 2 * b * t * (h / 2) * (h / 2) + 4 * (h / 2) * (t + tm) / 2 * (b / 2) * (b / 2);
+    const WarpingField f = member(g, {0, 1e6, 1e6}, EndCondition::Clamped, 2000, EndCondition::Free, 3);
+    EXPECT_NEAR(f.k, 1 - k1 / ic, 1e-13);
+}
+
+INSTANTIATE_TEST_SUITE_P(MemberWarping, TaperedWebs,
+                         ::testing::Values(TaperCase{"by a millionth", 1e-6}, TaperCase{"by a twentieth", 0.05},
+                                           TaperCase{"by 0 124", 0.124}, TaperCase{"by 0 126", 0.126},
+                                           TaperCase{"by half", 0.5}, TaperCase{"to three times", 2}),
+                         NamedByWhat{});
+
+namespace {
+
+struct BoxCase {
+    const char* what;
+    double c;  // depth of a 200 x c x 10 box, mm
+};
+
+class BoxesTowardsTheSquare : public ::testing::TestWithParam<BoxCase> {};
+
+}  // namespace
+
+TEST_P(BoxesTowardsTheSquare, WarpByTheClosedPartsFactorAndCarryTheTorqueAtEveryStation) {
+    // A 200 x c x 10 box: mu = 1 - K1/Ic = (b - h)^2 / (b + h)^2 (K1 = 2 b^2 h^2 t / (b + h), Ic =
+    // t b h (b + h) / 2), I_omega = t b^2 h^2 (b - h)^2 / (24 (b + h)), lambda^2 = G K mu / (E I_omega);
+    // a cantilever twists by (T / G K)(L - mu tanh(lambda L) / lambda), with t3 = mu T cosh(lambda
+    // (L - x)) / cosh(lambda L) and B(0) = mu T tanh(lambda L) / lambda. Near the square mu and
+    // I_omega vanish together, lambda keeps its size, and the box tends to uniform torsion.
+    const double b = 200, h = GetParam().c, t = 10, torque = 1e6, length = 3000;
+    const WallGraph g = box(b, h, t);
+    const double mu = (b - h) * (b - h) / ((b + h) * (b + h));
+    const double k = 2 * b * b * h * h * t / (b + h) + 2 * (b + h) * t * t * t / 3;
+    const double i_omega = t * b * b * h * h * (b - h) * (b - h) / (24 * (b + h));
+    const double gk = kG * k, lambda = std::sqrt(gk * mu / (210000 * i_omega));
+    const WarpingField f = member(g, {0, torque, torque}, EndCondition::Clamped, length, EndCondition::Free, 41);
+    ASSERT_EQ(f.x.size(), 41u);
+    // mu to its digits (its rounding of some 1e-22 comes from the lever arms' of 1e-14 mm); the
+    // member's response to 1e-9 of the warping's share of it and 1e-12 of the torque, so that the
+    // box nearest the square, which twists uniformly, still meets the closed form of its mu.
+    EXPECT_NEAR(f.k, mu, 1e-12 * mu + 1e-20);
+    const double share = 1e-9 * mu + 1e-12;
+    EXPECT_NEAR(f.theta.back(), torque / gk * (length - mu * std::tanh(lambda * length) / lambda),
+                1e-12 * torque * length / gk);
+    EXPECT_NEAR(f.bimoment.front(), mu * torque * std::tanh(lambda * length) / lambda, share * torque / lambda);
+    for (std::size_t i = 0; i < f.x.size(); ++i) {
+        EXPECT_NEAR(gk * f.theta_prime[i] + f.t3[i], torque, 1e-12 * torque) << i;
+        EXPECT_NEAR(f.t3[i], mu * torque * std::cosh(lambda * (length - f.x[i])) / std::cosh(lambda * length),
+                    share * torque)
+            << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MemberWarping, BoxesTowardsTheSquare,
+                         ::testing::Values(BoxCase{"c 200 0001", 200.0001}, BoxCase{"c 200 001", 200.001},
+                                           BoxCase{"c 200 01", 200.01}, BoxCase{"c 200 1", 200.1},
+                                           BoxCase{"c 201", 201}, BoxCase{"c 220", 220}, BoxCase{"c 250", 250},
+                                           BoxCase{"c 300", 300}, BoxCase{"c 500", 500}),
+                         NamedByWhat{});
+
+TEST(MemberWarping, ABoxMovesContinuouslyIntoTheSquaresUniformTorsion) {
+    // Just above the square the box still warps, by a boundary layer whose share of the torque
+    // is mu; the square itself twists uniformly. The twist (times the stiffness G K, which the
+    // extra millimetre changes), bimoment and warping torque of the one tend to those of the other.
+    const double torque = 1e6, length = 3000;
+    const WallGraph square_box = box(200, 200, 10), near_box = box(200, 200.001, 10);
+    const WarpingField square = member(square_box, {0, torque, torque}, EndCondition::Clamped, length,
+                                       EndCondition::Free);
+    const WarpingField near = member(near_box, {0, torque, torque}, EndCondition::Clamped, length, EndCondition::Free);
+    EXPECT_EQ(square.a, std::numeric_limits<double>::infinity());
+    EXPECT_TRUE(std::isfinite(near.a));
+    const double k_square = analysed(square_box).k, k_near = analysed(near_box).k;
+    for (std::size_t i = 0; i < square.x.size(); ++i) {
+        EXPECT_NEAR(near.theta[i] * k_near, square.theta[i] * k_square, 1e-10 * square.theta.back() * k_square) << i;
+        EXPECT_NEAR(near.t3[i], square.t3[i], 1e-10 * torque) << i;
+        EXPECT_NEAR(near.bimoment[i], square.bimoment[i], 1e-10 * torque * length) << i;
+    }
 }
 
 TEST(MemberWarping, RefusalsInTheirOrderAndTexts) {
@@ -156,18 +259,42 @@ TEST(MemberWarping, RefusalsInTheirOrderAndTexts) {
     EXPECT_EQ(rigid.detail,
               "member warping needs at least one rotation-restrained end (clamped or forked); Free + Free is a "
               "rigid-body mechanism");
-    const TavrixError tube = refusal(square_tube(200, 5), EndCondition::Clamped, EndCondition::Free);
-    EXPECT_EQ(tube.kind, ErrorKind::SingularWarpingSystem);
-    EXPECT_EQ(tube.detail, "member warping: degenerate Benscoter reduction (K >= Ic; section does not warp)");
-    const TavrixError flat =
-        refusal(built({{0, 0}, {50, 0}, {100, 0}}, {{0, 1, 5, 5}, {1, 2, 5, 5}}), EndCondition::Clamped, EndCondition::Free);
-    EXPECT_EQ(flat.kind, ErrorKind::SingularWarpingSystem);
-    EXPECT_EQ(flat.detail, "member warping: non-positive or non-finite G*K or E*I_omega");
     // nu = -1 makes G infinite.
     auto bad_g = solve_member(ipe(), analysed(ipe()), {"x", 210000, -1, 0, 0}, {}, EndCondition::Clamped, 1000,
                               EndCondition::Free, 3);
     ASSERT_FALSE(bad_g.has_value());
     EXPECT_EQ(bad_g.error().detail, "member warping: non-positive or non-finite G*K or E*I_omega");
+}
+
+TEST(MemberWarping, MemberInputsNoSolveCanUseAreRefusedFirstAndByName) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Bad {
+        double length;
+        MemberLoad load;
+        const char* detail;
+    };
+    const Bad cases[] = {
+        {-3000, {0, 1e6, 1e6}, "length must be a finite positive value, got -3000"},
+        {0, {0, 1e6, 1e6}, "length must be a finite positive value, got 0"},
+        {nan, {0, 1e6, 1e6}, "length must be a finite positive value, got NaN"},
+        {inf, {0, 1e6, 1e6}, "length must be a finite positive value, got inf"},
+        {-1, {nan, nan, nan}, "length must be a finite positive value, got -1"},
+        {3000, {0, nan, 1e6}, "torque must be a finite value, got NaN"},
+        {3000, {nan, 1e6, -inf}, "torque must be a finite value, got -inf"},
+        {3000, {inf, 1e6, 1e6}, "m_z must be a finite value, got inf"},
+    };
+    for (const Bad& bad : cases) {
+        auto ok = check_member(bad.length, bad.load);
+        ASSERT_FALSE(ok.has_value()) << bad.detail;
+        EXPECT_EQ(ok.error().kind, ErrorKind::UnsupportedOperation);
+        EXPECT_EQ(ok.error().detail, bad.detail);
+        // Before the ends are looked at: two free ends are not reported.
+        auto f = solve_member(ipe(), analysed(ipe()), kSteel, bad.load, EndCondition::Free, bad.length,
+                              EndCondition::Free, 3);
+        ASSERT_FALSE(f.has_value());
+        EXPECT_EQ(f.error().detail, bad.detail);
+    }
+    EXPECT_TRUE(check_member(1e-3, {-5e3, -1e9, 0}).has_value());
 }
 
 TEST(MemberWarping, StationCountsBelowThreeGiveTheTwoEnds) {
@@ -281,11 +408,12 @@ TEST_P(SecondaryFlows, CarryTheWarpingTorqueAboutTheShearCentreAndNoForce) {
     double t3 = 0;
     if (c.box) {
         // Bredt plus the open walls; the box's warping constant t b^2 h^2 (b - h)^2 / (24 (b + h));
-        // its walls' polar moment about the centre.
-        const double k = 2 * b * b * h * h * t / (b + h) + 2 * (b + h) * t * t * t / 3;
+        // its walls' polar moment about the centre; Benscoter's factor 1 - K1 / Ic.
+        const double k1 = 2 * b * b * h * h * t / (b + h);
+        const double k = k1 + 2 * (b + h) * t * t * t / 3;
         const double ic = 2 * b * t * (h / 2) * (h / 2) + 2 * h * t * (b / 2) * (b / 2);
         const double i_omega = t * b * b * h * h * (b - h) * (b - h) / (24 * (b + h));
-        t3 = cantilever_t3(k, i_omega, 1 - k / ic, torque, c.length, f.x[c.station]);
+        t3 = cantilever_t3(k, i_omega, 1 - k1 / ic, torque, c.length, f.x[c.station]);
     } else {
         t3 = cantilever_t3(kIpeK, kIpeIomega, 1, torque, c.length, f.x[c.station]);
     }
@@ -473,10 +601,90 @@ TEST_P(SectionsThatDoNotWarp, CarryTheTorqueByUniformTorsionWithoutWarpingStress
 
 INSTANTIATE_TEST_SUITE_P(MemberWarping, SectionsThatDoNotWarp,
                          ::testing::Combine(::testing::ValuesIn(kPointCases), ::testing::ValuesIn(kEndsCases)),
-                         [](const auto& info) {
-                             return NamedByWhat{}(::testing::TestParamInfo<PointCase>(std::get<0>(info.param), 0)) +
-                                    "_" + NamedByWhat{}(::testing::TestParamInfo<EndsCase>(std::get<1>(info.param), 0));
-                         });
+                         PairNamedByWhat{});
+
+namespace {
+
+struct ClosedCase {
+    const char* what;
+    WallGraph (*make)();
+    double k;         // Bredt's 4 A^2 / S plus the walls' L t^3 / 3, mm^4
+    double bredt;     // the stress of a unit torque round the cell, (K1 / K) / (2 A t), 1/mm^3
+    double rounding;  // relative: what drawing the section far away leaves of its dimensions
+};
+
+// A graph moved and turned: every node rotated by `angle` about the origin, then moved.
+WallGraph placed(const WallGraph& g, double angle, Point to) {
+    std::vector<Point> nodes;
+    for (const Point& p : g.nodes())
+        nodes.push_back({to.x + p.x * std::cos(angle) - p.y * std::sin(angle),
+                         to.y + p.x * std::sin(angle) + p.y * std::cos(angle)});
+    return built(std::move(nodes), g.walls());
+}
+
+// A square tube 200 x 10 and a tube of 64 walls on a 100 mm radius, 5 thick.
+constexpr double kSquareK1 = 200.0 * 200 * 200 * 10, kSquareK = kSquareK1 + 4 * 200 * 1000.0 / 3;
+const double kPolygonArea = 32 * 100.0 * 100 * std::sin(2 * std::numbers::pi / 64);
+const double kPolygonSide = 200 * std::sin(std::numbers::pi / 64);
+const double kPolygonK1 = 4 * kPolygonArea * kPolygonArea / (64 * kPolygonSide / 5);
+const double kPolygonK = kPolygonK1 + 64 * kPolygonSide * 125 / 3;
+
+const ClosedCase kClosedCases[] = {
+    {"square tube", [] { return box(200, 200, 10); }, kSquareK, (kSquareK1 / kSquareK) / (2 * 200 * 200 * 10), 1e-12},
+    {"square tube turned 0 3 a kilometre away", [] { return placed(box(200, 200, 10), 0.3, {1e6, -3e6}); }, kSquareK,
+     (kSquareK1 / kSquareK) / (2 * 200 * 200 * 10), 1e-11},
+    {"square tube turned 137 degrees 1e7 away",
+     [] { return placed(box(200, 200, 10), 137 * std::numbers::pi / 180, {1e7, 1e7}); }, kSquareK,
+     (kSquareK1 / kSquareK) / (2 * 200 * 200 * 10), 1e-10},
+    {"circular tube", [] { return circular_tube(100, 5, 64); }, kPolygonK,
+     (kPolygonK1 / kPolygonK) / (2 * kPolygonArea * 5), 1e-12},
+    {"circular tube turned 2 1e7 away", [] { return placed(circular_tube(100, 5, 64), 2.0, {-1e7, 4e6}); }, kPolygonK,
+     (kPolygonK1 / kPolygonK) / (2 * kPolygonArea * 5), 1e-10},
+};
+
+class ClosedSectionsThatDoNotWarp : public ::testing::TestWithParam<std::tuple<ClosedCase, EndsCase>> {};
+
+}  // namespace
+
+TEST_P(ClosedSectionsThatDoNotWarp, TwistUniformlyWithTheirBredtFlowsAlone) {
+    const auto& [section, ends] = GetParam();
+    const WallGraph g = section.make();
+    const ThinWallResults r = analysed(g);
+    const double rounding = section.rounding;
+    EXPECT_NEAR(r.k, section.k, rounding * section.k);
+    const double gk = kG * section.k;
+    const WarpingField f = member(g, ends.load, ends.left, kLength, ends.right, 21);
+    EXPECT_EQ(f.a, std::numeric_limits<double>::infinity());
+    EXPECT_EQ(f.i_omega_eff, 0.0);
+    EXPECT_NEAR(f.k, 0.0, 1e-20);
+    const double scale = std::fabs(ends.twist_gk(kLength / 2));
+    for (std::size_t i = 0; i < f.x.size(); ++i) {
+        EXPECT_NEAR(f.theta[i], ends.twist_gk(f.x[i]) / gk, rounding * scale / gk) << i;
+        EXPECT_NEAR(f.theta_prime[i], ends.rate_gk(f.x[i]) / gk, rounding * kTorque / gk) << i;
+        EXPECT_EQ(f.chi_prime[i], f.theta_prime[i]) << i;
+        EXPECT_EQ(f.bimoment[i], 0.0) << i;
+        EXPECT_EQ(f.t3[i], 0.0) << i;
+    }
+    // No warping shear; the total is the Bredt stress of the internal torque G K theta', as the
+    // shear stress of that twisting moment alone gives it.
+    for (std::size_t station : {0u, 7u, 20u}) {
+        const double torque = ends.rate_gk(f.x[station]);
+        auto alone = shear_stress(g, {EffortFrame{}, 0, 0, torque}, 5);
+        ASSERT_TRUE(alone.has_value());
+        const auto secondary = f.torsion_shear(station, g, r, 5, 210000, 0.3, false);
+        const auto total = f.torsion_shear(station, g, r, 5, 210000, 0.3, true);
+        for (std::size_t w = 0; w < total.size(); ++w)
+            for (std::size_t i = 0; i < 5; ++i) {
+                EXPECT_EQ(secondary[w].tau[i], 0.0);
+                EXPECT_NEAR(total[w].tau[i], torque * section.bredt, rounding * kTorque * section.bredt) << w;
+                EXPECT_NEAR(total[w].tau[i], (*alone)[w].tau[i], 1e-13 * kTorque * section.bredt) << w;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MemberWarping, ClosedSectionsThatDoNotWarp,
+                         ::testing::Combine(::testing::ValuesIn(kClosedCases), ::testing::ValuesIn(kEndsCases)),
+                         PairNamedByWhat{});
 
 TEST(MemberWarping, ASectionThatDoesNotWarpStillNeedsAPositiveModulus) {
     // E < 0 with nu < -1 gives a positive G; the angle has no E I_omega to refuse, but E itself.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -160,6 +161,16 @@ struct NamedByWhat {
         std::string name;
         for (char ch : std::string(info.param.what)) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
         return name;
+    }
+};
+
+// The same for a case made of two, each with its `what`: the two names joined by '_'.
+struct PairNamedByWhat {
+    template <class Info>
+    std::string operator()(const Info& info) const {
+        const auto& [first, second] = info.param;
+        return NamedByWhat{}(::testing::TestParamInfo<std::decay_t<decltype(first)>>(first, 0)) + "_" +
+               NamedByWhat{}(::testing::TestParamInfo<std::decay_t<decltype(second)>>(second, 0));
     }
 };
 

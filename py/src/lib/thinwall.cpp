@@ -93,13 +93,15 @@ Ref warping(SectionObj& self, Args& a) {
     const auto right = a.get<std::string>("right");
     const auto n = a.get<std::uint64_t>("n_samples");
     const double m_z = a.get<double>("m_z");
+    const thinwall::MemberLoad load{m_z, torque, torque};
+    unwrap(thinwall::check_member(length, load));
     unwrap(check_user_count("n_samples", n));
     const ThinWallResults results = unwrap(thinwall::analyze(self.value));
-    return to_py(member(self.value, results, material, {m_z, torque, torque}, left, length, right, n));
+    return to_py(member(self.value, results, material, load, left, length, right, n));
 }
 
-// secondary_shear and total_torsion_shear: the station check first, then the counts, the
-// analysis, the end words and the member, then the wall stresses at the station.
+// secondary_shear and total_torsion_shear: the station check first, then the member inputs and
+// the counts, the analysis, the end words and the member, then the wall stresses at the station.
 Ref torsion_shear(const WallGraph& graph, Args& a, bool total) {
     const auto material = a.get<material::Material>("material");
     const double length = a.get<double>("length");
@@ -113,10 +115,12 @@ Ref torsion_shear(const WallGraph& graph, Args& a, bool total) {
     if (station >= m) {
         raise_tavrix(fill("station {} out of range for n_member = {}", std::to_string(station), std::to_string(m)));
     }
+    const thinwall::MemberLoad load{0.0, torque, torque};
+    unwrap(thinwall::check_member(length, load));
     unwrap(check_user_count("n_member", n_member));
     unwrap(thinwall::check_wall_stations("n_wall", n_wall, graph.walls().size()));
     const ThinWallResults results = unwrap(thinwall::analyze(graph));
-    const WarpingField field = member(graph, results, material, {0.0, torque, torque}, left, length, right, n_member);
+    const WarpingField field = member(graph, results, material, load, left, length, right, n_member);
     return to_py(field.torsion_shear(station, graph, results, n_wall, material.elastic_modulus,
                                      material.poissons_ratio, total));
 }

@@ -31,6 +31,16 @@ struct Wall {
 // the larger, is degenerate or uniform respectively (the double-precision machine epsilon).
 inline constexpr double kWallEpsilon = 2.220446049250313e-16;
 
+struct StubFree;
+class WallGraph;
+
+// The section without its stub walls: a wall shorter than the graph's vertex tolerance has no
+// length the theory can use (a stiffness of 1 / length beside walls of ordinary size makes the
+// solves singular), so its two ends are taken as one node; it is absorbed, and so is any other
+// wall whose two ends thereby become one node. Nothing when the graph has no stub wall, when a
+// coordinate is infinite, or when every wall would be absorbed.
+std::optional<StubFree> without_stubs(const WallGraph& graph);
+
 class WallGraph {
 public:
     // Validates and builds a graph without wall materials. The first failure, in this order,
@@ -55,6 +65,15 @@ public:
 
     // Union-find over the nodes: true when every node shares node 0's root (false without nodes).
     bool is_connected() const;
+
+    // The distance within which two points of the section are one vertex: kVertexTol (1e-9)
+    // times the larger side of the box of its nodes, mm (NaN coordinates passed over).
+    double vertex_tolerance() const;
+    // When every node lies within the vertex tolerance of one line, the unit direction of that
+    // line (from node 0 towards the node farthest from it): the walls of such a section are
+    // straight, and it has no second moment across its line. Nothing otherwise (also when a
+    // coordinate is not a number).
+    std::optional<Point> line_direction() const;
 
     // Length of wall w, mm: hypot of its end nodes' differences, worked out once when the
     // graph is made.
@@ -90,6 +109,8 @@ public:
     std::vector<double> incidence() const;
 
 private:
+    friend std::optional<StubFree> without_stubs(const WallGraph& graph);
+
     WallGraph(std::vector<Point> nodes, std::vector<Wall> walls, std::vector<double> lengths)
         : nodes_(std::move(nodes)), walls_(std::move(walls)), lengths_(std::move(lengths)) {}
 
@@ -97,6 +118,35 @@ private:
     std::vector<Wall> walls_;
     std::vector<std::optional<material::Material>> wall_materials_;
     std::vector<double> lengths_;  // per wall, derived from the nodes
+};
+
+struct StubFree {
+    static constexpr std::size_t kAbsorbed = static_cast<std::size_t>(-1);
+
+    // One absorbed wall of the tree that joins the nodes taken as one: its node farther from
+    // the representative, the wall, and its node nearer to it.
+    struct Link {
+        std::size_t node = 0;
+        std::size_t wall = 0;
+        std::size_t parent = 0;
+    };
+
+    // The nodes of each group taken as one are represented by the lowest-numbered of them, at
+    // its coordinates; the groups are numbered in the order of their representatives (node 0
+    // stays node 0), and the walls that remain keep their order, ends, thicknesses and
+    // materials.
+    WallGraph graph;
+    std::vector<std::size_t> node;            // per node of the section: its node in `graph`
+    std::vector<std::size_t> representative;  // per node of `graph`: its node in the section
+    std::vector<std::size_t> wall;            // per wall of the section: its wall in `graph`, or kAbsorbed
+    std::vector<Link> links;                  // a spanning tree of each group, leaves first
+
+    // Per wall of the section, the flow along each absorbed wall (0 on the others) that
+    // balances, at every node of the section, the flows of its other walls: `at_start` and
+    // `at_end` hold, per wall of the section, the flow at its start and at its end node (read
+    // for the walls that remain). An absorbed wall outside the tree carries nothing.
+    std::vector<double> absorbed_flows(const WallGraph& section, const std::vector<double>& at_start,
+                                       const std::vector<double>& at_end) const;
 };
 
 // The effective number of stations of a sampling request along a wall or a member: the two

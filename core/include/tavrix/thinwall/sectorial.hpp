@@ -45,13 +45,17 @@ struct ThinWallResults {
 // along each wall in closed form, the mean taken off, five-point integrals per wall. The second
 // form takes the graph's uniform torsion, shear field and its results instead of solving them
 // again.
-// A graph on one line has NaN shear centre and so NaN sectorial values; the walk still ends.
+// A graph on one line (its shear field's `line`) has its shear centre at its centroid and no
+// lever arm about it: every sectorial value, i_omega and ic are 0.
 // Errors: those of the torsion and shear solves, unchanged.
 Result<SectorialProperties> solve_sectorial(const WallGraph& graph);
 SectorialProperties solve_sectorial(const WallGraph& graph, const UniformTorsion& torsion, const ShearField& field,
                                     const ShearResults& shear);
 
 // Uniform torsion, shear field and sectorial properties, each solved once, in one record.
+// A section with stub walls (without_stubs) gives the constants of the section without them;
+// an absorbed wall has an i_omega_k of 0, the unit-torque flow that meets continuity at its
+// nodes, its b_k about the centroid of the rest, and the nodes taken as one share their omega.
 Result<ThinWallResults> analyze(const WallGraph& graph);
 
 }  // namespace tavrix::thinwall

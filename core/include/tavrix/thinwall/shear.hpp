@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,9 @@ struct ShearField {
     double iyy = 0.0;
     double ixy = 0.0;
     double det = 0.0;  // ixx iyy - ixy^2, mm^8
+    // For a section whose walls all lie on one line (WallGraph::line_direction), the unit
+    // direction of that line: det is then zero, and the flows are those of a force along it.
+    std::optional<Point> line;
     // Per wall, wall after wall, at the five points of the wall rule: the statical moments and
     // the thickness as the closing constants were integrated with them (the shear areas and the
     // sectorial integrals read them again rather than work them out anew).
@@ -82,13 +86,30 @@ struct ShearField {
     // (qx, qy) of wall w at arc length s: closing constant plus statical moment.
     std::pair<double, double> statical(std::size_t w, double s) const;
     // Shear areas and shear centre (sums over the walls of five-point integrals of the flows
-    // of unit shear forces through the shear centre). NaN for a graph on one line (det = 0).
+    // of unit shear forces through the shear centre).
+    //
+    // A section on one line carries a force along the line by the flows of statics, q(s) =
+    // -V Q(s) / I, Q the first moment along the line from the wall's start and I the second
+    // moment along it, and has no flow for a force across it. Its shear centre is its centroid
+    // (0, 0); the shear area of a force along the line is 1 / integral of f^2 / e ds of its unit
+    // flow f, that of a force with a component across it 0 (no flow: an unbounded energy). So
+    // a_red_x is that area when the line runs along x (its direction's y component at most
+    // kAcrossLine), else 0, and a_red_y likewise along y; a_sxy is infinite along either axis
+    // (no coupling) and 0 at any other angle.
     ShearResults results() const;
     // One WallStress per wall at the effective stations of `n` (the two ends below 3): the
     // shear forces carried by the flows of a load through the shear centre, the twisting
-    // moment T = x0 Vy - y0 Vx + mzz by the unit-torque flows.
-    std::vector<WallStress> stress(const ShearLoad& load, std::size_t n) const;
+    // moment T = x0 Vy - y0 Vx + mzz by the unit-torque flows. On a section on one line, a
+    // shear force whose component across the line exceeds kAcrossLine times its magnitude is
+    // refused, UnsupportedOperation "the walls all lie on one line, and thin-wall theory has no
+    // flow to carry a shear force across it ({} N across the line, {} N along it)".
+    Result<std::vector<WallStress>> stress(const ShearLoad& load, std::size_t n) const;
 };
+
+// A shear force on a section on one line counts as along the line while its component across
+// it is at most this fraction of its magnitude: ten times the angle within which the vertex
+// tolerance fixes the line, far above the rounding of a force resolved along a turned line.
+inline constexpr double kAcrossLine = 1e-8;
 
 // The shear field of a graph; `torsion`, when given, is the graph's uniform torsion (otherwise
 // it is solved here, after the closing constants). Both statical loadings share one
@@ -101,6 +122,9 @@ Result<ShearField> solve_shear(const WallGraph& graph, const UniformTorsion& tor
 
 // solve_shear then ShearField::stress; tau_t_max is the largest |tau| of those stresses (from
 // 0, NaN skipped). Both first refuse station counts over the limits of check_wall_stations.
+// A section with stub walls (without_stubs) is solved without them; each remaining wall keeps
+// its own stations, and each absorbed wall carries, at its own stations, the flow that meets
+// continuity at its ends.
 Result<std::vector<WallStress>> shear_stress(const WallGraph& graph, const ShearLoad& load, std::size_t n);
 Result<double> tau_t_max(const WallGraph& graph, const ShearLoad& load, std::size_t n);
 

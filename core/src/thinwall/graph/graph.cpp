@@ -83,6 +83,32 @@ bool WallGraph::is_connected() const {
     return true;
 }
 
+double WallGraph::vertex_tolerance() const {
+    Bounds box = Bounds::none();
+    box.widen(nodes_);
+    return kVertexTol * planar::extent(box);
+}
+
+std::optional<Point> WallGraph::line_direction() const {
+    const Point& origin = nodes_[0];
+    std::size_t far = 0;
+    double reach = 0.0;
+    for (std::size_t i = 1; i < nodes_.size(); ++i) {
+        const double d = planar::distance(origin, nodes_[i]);
+        if (!(d <= reach)) {  // a NaN distance makes the direction a NaN, refused below
+            reach = d;
+            far = i;
+        }
+    }
+    const Point d = (nodes_[far] - origin) / reach;
+    const double tolerance = vertex_tolerance();
+    for (const Point& p : nodes_) {
+        const double across = d.x * (p.y - origin.y) - d.y * (p.x - origin.x);
+        if (!(std::fabs(across) <= tolerance)) return std::nullopt;
+    }
+    return d;
+}
+
 bool WallGraph::is_uniform(std::size_t w) const {
     const Wall& wall = walls_[w];
     return std::fmax(wall.t_a, wall.t_b) * kWallEpsilon >= std::fabs(wall.t_b - wall.t_a);

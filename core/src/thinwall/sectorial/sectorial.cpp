@@ -135,6 +135,14 @@ void warping_constants(const WallGraph& graph, const ShearField& field, double m
 
 SectorialProperties solve_sectorial(const WallGraph& graph, const UniformTorsion& torsion, const ShearField& field,
                                     const ShearResults& shear) {
+    if (field.line) {
+        // Every wall's line passes through the pole: no lever arm, no sectorial coordinate.
+        SectorialProperties out;
+        out.i_omega_k.assign(graph.walls().size(), 0.0);
+        out.omega.assign(graph.nodes().size(), 0.0);
+        out.shear_centre = shear.shear_centre;
+        return out;
+    }
     const AreaMoments m = graph.area_moments();
     const Point pole{m.cx + shear.shear_centre.x, m.cy + shear.shear_centre.y};
     WallTerms terms(graph.walls().size());
@@ -149,7 +157,41 @@ SectorialProperties solve_sectorial(const WallGraph& graph, const UniformTorsion
     return out;
 }
 
-Result<ThinWallResults> analyze(const WallGraph& graph) {
+namespace {
+
+// The constants of the section without stub walls as those of the section with them: an
+// absorbed wall adds nothing to the warping constant, carries the unit-torque flow that meets
+// continuity at its nodes, and its triangle is taken with the centroid of the rest; the nodes
+// taken as one share their sectorial coordinate.
+ThinWallResults with_absorbed_walls(const StubFree& free, const WallGraph& section, ThinWallResults r) {
+    const auto& walls = section.walls();
+    const std::size_t nw = walls.size();
+    std::vector<double> i_omega_k(nw, 0.0), phi(nw, 0.0), b_k(nw, 0.0);
+    for (std::size_t w = 0; w < nw; ++w) {
+        if (free.wall[w] == StubFree::kAbsorbed) continue;
+        i_omega_k[w] = r.i_omega_k[free.wall[w]];
+        phi[w] = r.phi[free.wall[w]];
+        b_k[w] = r.b_k[free.wall[w]];
+    }
+    const std::vector<double> carried = free.absorbed_flows(section, phi, phi);
+    const Point c = free.graph.centroid();
+    for (std::size_t w = 0; w < nw; ++w) {
+        if (free.wall[w] != StubFree::kAbsorbed) continue;
+        phi[w] = carried[w];
+        const Point& a = section.nodes()[walls[w].a];
+        const Point& b = section.nodes()[walls[w].b];
+        b_k[w] = (a.x - c.x) * (b.y - c.y) - (a.y - c.y) * (b.x - c.x);
+    }
+    std::vector<double> omega(section.nodes().size());
+    for (std::size_t i = 0; i < omega.size(); ++i) omega[i] = r.omega[free.node[i]];
+    r.i_omega_k = std::move(i_omega_k);
+    r.phi = std::move(phi);
+    r.b_k = std::move(b_k);
+    r.omega = std::move(omega);
+    return r;
+}
+
+Result<ThinWallResults> analyze_without_stubs(const WallGraph& graph) {
     auto torsion = uniform_torsion(graph);
     if (!torsion) return std::unexpected(torsion.error());
     auto field = solve_shear(graph, *torsion);
@@ -171,6 +213,16 @@ Result<ThinWallResults> analyze(const WallGraph& graph) {
     r.s_omega = sect.s_omega;
     r.ic = sect.ic;
     return r;
+}
+
+}  // namespace
+
+Result<ThinWallResults> analyze(const WallGraph& graph) {
+    const std::optional<StubFree> free = without_stubs(graph);
+    if (!free) return analyze_without_stubs(graph);
+    auto r = analyze_without_stubs(free->graph);
+    if (!r) return r;
+    return with_absorbed_walls(*free, graph, std::move(*r));
 }
 
 }  // namespace tavrix::thinwall

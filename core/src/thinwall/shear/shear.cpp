@@ -1,8 +1,11 @@
 #include <cmath>
+#include <limits>
 
+#include "tavrix/format.hpp"
 #include "tavrix/linalg.hpp"
 #include "tavrix/planar.hpp"
 #include "tavrix/thinwall/shear.hpp"
+#include "thinwall/shear/absorbed.hpp"
 #include "thinwall/wall_rule.hpp"
 
 namespace tavrix::thinwall {
@@ -139,6 +142,7 @@ Result<ShearField> shear_field(const WallGraph& graph) {
     field.iyy = m.iyy_c;
     field.ixy = m.ixy_c;
     field.det = m.ixx_c * m.iyy_c - m.ixy_c * m.ixy_c;
+    field.line = graph.line_direction();
     return field;
 }
 
@@ -171,7 +175,38 @@ std::pair<double, double> ShearField::statical(std::size_t w, double s) const {
     return {qx0[w] + walls[w].qx(s), qy0[w] + walls[w].qy(s)};
 }
 
+namespace {
+
+// The flow of a unit force along the line of a section on one line, at the rule's points of
+// every wall: -Q / I with Q the first moment along the line (the statical moments' component
+// along it) and I the second moment along it, the whole polar moment about the centroid.
+double line_flow(const ShearField& field, double qx, double qy) {
+    return -(field.line->x * qy + field.line->y * qx) / (field.ixx + field.iyy);
+}
+
+ShearResults line_results(const ShearField& field) {
+    double energy = 0.0;
+    constexpr std::size_t kPoints = kRuleAt.size();
+    for (std::size_t w = 0; w < field.walls.size(); ++w) {
+        const RulePoint* points = &field.rule_points[w * kPoints];
+        double sum = 0.0;
+        for (std::size_t i = 0; i < kPoints; ++i) {
+            const double f = line_flow(field, field.qx0[w] + points[i].qx, field.qy0[w] + points[i].qy);
+            sum += field.walls[w].l * kRuleWeight[i] * (f * f / points[i].e);
+        }
+        energy += sum;
+    }
+    const double along = 1.0 / energy;
+    const bool along_x = std::fabs(field.line->y) <= kAcrossLine;
+    const bool along_y = std::fabs(field.line->x) <= kAcrossLine;
+    return {along_x ? along : 0.0, along_y ? along : 0.0,
+            along_x || along_y ? std::numeric_limits<double>::infinity() : 0.0, {0.0, 0.0}};
+}
+
+}  // namespace
+
 ShearResults ShearField::results() const {
+    if (line) return line_results(*this);
     double exx = 0.0, eyy = 0.0, exy = 0.0, scx = 0.0, scy = 0.0;
     constexpr std::size_t kPoints = kRuleAt.size();
     for (std::size_t w = 0; w < walls.size(); ++w) {
@@ -204,33 +239,74 @@ ShearResults ShearField::results() const {
     return {1.0 / exx, 1.0 / eyy, 1.0 / exy, {scx, -scy}};
 }
 
-std::vector<WallStress> ShearField::stress(const ShearLoad& load, std::size_t n) const {
+Result<std::vector<WallStress>> ShearField::stress(const ShearLoad& load, std::size_t n) const {
     const FrameAxes axes = frame_axes(load.frame, *this);
     const double c = std::cos(axes.angle), sn = std::sin(axes.angle);
     const double vx = c * load.vx - sn * load.vy;
     const double vy = sn * load.vx + c * load.vy;
     const double t = axes.x0 * vy - axes.y0 * vx + load.mzz;
+    if (line) {
+        const double across = line->x * vy - line->y * vx;
+        if (std::fabs(across) > kAcrossLine * std::hypot(vx, vy)) {
+            return fail(ErrorKind::UnsupportedOperation,
+                        fill("the walls all lie on one line, and thin-wall theory has no flow to carry a shear force "
+                             "across it ({} N across the line, {} N along it)",
+                             fmt_num(across), fmt_num(line->x * vx + line->y * vy)));
+        }
+    }
+    // The flow of the shear forces at arc length s of wall w, through the shear centre.
+    const double along = line ? line->x * vx + line->y * vy : 0.0;
     const double bx = ixx * vx - ixy * vy;
     const double by = iyy * vy - ixy * vx;
+    const auto shear_flow = [&](std::size_t w, double s) {
+        const auto [qx, qy] = statical(w, s);
+        return line ? along * line_flow(*this, qx, qy) : -(qy * bx + qx * by) / det;
+    };
     std::vector<WallStress> out(walls.size());
     for (std::size_t w = 0; w < walls.size(); ++w) {
         WallStress& ws = out[w];
         ws.wall = w;
         ws.s = stations(walls[w].l, n);
         ws.tau.resize(ws.s.size());
-        for (std::size_t i = 0; i < ws.s.size(); ++i) {
-            const auto [qx, qy] = statical(w, ws.s[i]);
-            ws.tau[i] = (phi[w] * t - (qy * bx + qx * by) / det) / walls[w].thickness(ws.s[i]);
-        }
+        for (std::size_t i = 0; i < ws.s.size(); ++i)
+            ws.tau[i] = (phi[w] * t + shear_flow(w, ws.s[i])) / walls[w].thickness(ws.s[i]);
+    }
+    return out;
+}
+
+std::vector<WallStress> with_absorbed_walls(const StubFree& free, const WallGraph& section,
+                                            const std::vector<WallStress>& remaining, std::size_t n) {
+    const auto& walls = section.walls();
+    const std::size_t nw = walls.size();
+    std::vector<WallStress> out(nw);
+    std::vector<double> at_start(nw, 0.0), at_end(nw, 0.0);
+    for (std::size_t w = 0; w < nw; ++w) {
+        out[w].wall = w;
+        out[w].s = stations(section.wall_length(w), n);
+        if (free.wall[w] == StubFree::kAbsorbed) continue;
+        // The same fractions of the wall, measured along the section's own wall.
+        out[w].tau = remaining[free.wall[w]].tau;
+        at_start[w] = out[w].tau.front() * walls[w].t_a;
+        at_end[w] = out[w].tau.back() * walls[w].t_b;
+    }
+    const std::vector<double> q = free.absorbed_flows(section, at_start, at_end);
+    for (std::size_t w = 0; w < nw; ++w) {
+        if (free.wall[w] != StubFree::kAbsorbed) continue;
+        const double l = section.wall_length(w);
+        const double slope = (walls[w].t_b - walls[w].t_a) / l;
+        for (double s : out[w].s) out[w].tau.push_back(q[w] / (walls[w].t_a + slope * s));
     }
     return out;
 }
 
 Result<std::vector<WallStress>> shear_stress(const WallGraph& graph, const ShearLoad& load, std::size_t n) {
     if (auto ok = check_wall_stations("n_samples", n, graph.walls().size()); !ok) return std::unexpected(ok.error());
-    auto field = solve_shear(graph);
+    const std::optional<StubFree> free = without_stubs(graph);
+    auto field = solve_shear(free ? free->graph : graph);
     if (!field) return std::unexpected(field.error());
-    return field->stress(load, n);
+    auto stress = field->stress(load, n);
+    if (!stress || !free) return stress;
+    return with_absorbed_walls(*free, graph, *stress, n);
 }
 
 Result<double> tau_t_max(const WallGraph& graph, const ShearLoad& load, std::size_t n) {

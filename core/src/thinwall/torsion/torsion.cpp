@@ -9,6 +9,17 @@ namespace tavrix::thinwall {
 
 Result<UniformTorsion> uniform_torsion(const WallGraph& graph) {
     if (auto ok = check_dense_size(graph); !ok) return std::unexpected(ok.error());
+    const std::size_t nw = graph.walls().size();
+    if (graph.line_direction()) {
+        // Walls on one line enclose nothing: whatever cycles they form carry no flow, and every
+        // wall's triangle with the centroid is flat.
+        UniformTorsion out;
+        out.phi.assign(nw, 0.0);
+        out.b_k.assign(nw, 0.0);
+        for (std::size_t w = 0; w < nw; ++w) out.k0 += graph.wall_k0(w);
+        out.k = out.k0;
+        return out;
+    }
     // Lever arms about the mid-point centroid, on the graph scaled so that the farthest node is
     // at 1 (whatever the section's size in mm, the cell system is then of order one).
     const Point c = graph.centroid();
@@ -16,7 +27,6 @@ Result<UniformTorsion> uniform_torsion(const WallGraph& graph) {
     for (const Point& p : graph.nodes()) r = std::fmax(r, planar::distance(c, p));  // NaN skipped
     const double f = r > 0.0 ? 1.0 / r : 1.0;
     const WallGraph unit = graph.normalised(c, f);
-    const std::size_t nw = graph.walls().size();
     const Point cc = unit.centroid();
     std::vector<double> two_omega(nw), s(nw);
     for (std::size_t w = 0; w < nw; ++w) {

@@ -9,6 +9,7 @@
 #include "tavrix/linalg.hpp"
 #include "tavrix/thinwall/warping.hpp"
 #include "tavrix/words.hpp"
+#include "thinwall/shear/absorbed.hpp"
 #include "thinwall/taper.hpp"
 #include "thinwall/torsion/cells.hpp"
 #include "thinwall/wall_rule.hpp"
@@ -50,6 +51,64 @@ bool warps(const WallGraph& graph, const ThinWallResults& results) {
     const AreaMoments m = graph.area_moments();
     const double polar = m.ixx_c + m.iyy_c;
     return !(results.i_omega <= kNoWarping * polar * polar / m.area);
+}
+
+// Benscoter's factor at or below this is zero to rounding. Summed as squares of lever arms less
+// flows (below), it carries the square of their rounding: some 1e-31 for a square or a circular
+// tube at the origin, below 1e-22 for one drawn 1e7 mm away and turned (whose coordinates
+// already differ by 1e-9 mm from the intended ones); a box whose sides differ by a 200000th of
+// them has 6e-12.
+constexpr double kNoBenscoter = 1e-12;
+
+// Benscoter's factor of a closed profile, mu = 1 - K1 / Ic: the share of the twist that warping
+// may take. Ic - K1 is the integral of (rho - psi / e)^2 e ds over the walls, rho the distance
+// of a wall's line from the shear centre and psi its flow under a unit twist (K1 is both the
+// torque of those flows and their energy). Summed as such, wall by wall, it is never negative,
+// zero exactly where the section does not warp, and keeps its digits as a box tends to the
+// square, where 1 - K1 / Ic would be a difference of two nearly equal numbers. A wall of
+// uniform thickness t gives A (rho - psi / t)^2; a tapered one A (rho - psi L / A)^2 +
+// psi^2 (integral of ds / e - L^2 / A), A its area and L its length.
+double benscoter_factor(const WallGraph& graph, const ThinWallResults& results) {
+    const AreaMoments m = graph.area_moments();
+    const Point pole{m.cx + results.shear_centre.x, m.cy + results.shear_centre.y};
+    double excess = 0.0;
+    for (std::size_t w = 0; w < graph.walls().size(); ++w) {
+        const Wall& wall = graph.walls()[w];
+        const Point& a = graph.nodes()[wall.a];
+        const Point& b = graph.nodes()[wall.b];
+        const double l = graph.wall_length(w);
+        const double rho = ((a.x - pole.x) * (b.y - pole.y) - (a.y - pole.y) * (b.x - pole.x)) / l;
+        const double psi = results.k * results.phi[w];
+        const double area = graph.wall_area(w);
+        if (graph.is_uniform(w)) {
+            const double arm = rho - psi / wall.t_a;
+            excess += area * arm * arm;
+        } else {
+            const double arm = rho - psi * l / area;
+            excess += area * arm * arm + psi * psi * reciprocal_excess(wall.t_a, wall.t_b, l);
+        }
+    }
+    return excess / results.ic;
+}
+
+// The constants of a section as those of the section without its stub walls: the remaining
+// walls' entries, and each node taken as one with the sectorial coordinate of its
+// representative.
+ThinWallResults without_absorbed_walls(const StubFree& free, const ThinWallResults& results) {
+    ThinWallResults r = results;
+    const std::size_t nw = free.graph.walls().size();
+    r.i_omega_k.assign(nw, 0.0);
+    r.phi.assign(nw, 0.0);
+    r.b_k.assign(nw, 0.0);
+    for (std::size_t w = 0; w < free.wall.size(); ++w) {
+        if (free.wall[w] == StubFree::kAbsorbed) continue;
+        r.i_omega_k[free.wall[w]] = results.i_omega_k[w];
+        r.phi[free.wall[w]] = results.phi[w];
+        r.b_k[free.wall[w]] = results.b_k[w];
+    }
+    r.omega.resize(free.representative.size());
+    for (std::size_t i = 0; i < r.omega.size(); ++i) r.omega[i] = results.omega[free.representative[i]];
+    return r;
 }
 
 using Row = std::array<double, 5>;  // four coefficients of (C0, C1, C2, C3) and the right-hand side
@@ -120,9 +179,21 @@ std::string_view end_name(EndCondition end) {
 
 std::optional<EndCondition> parse_end(std::string_view lowered) { return find_word(lowered, kEndWords); }
 
+Result<void> check_member(double length, const MemberLoad& load) {
+    if (!(std::isfinite(length) && length > 0.0))
+        return fail(ErrorKind::UnsupportedOperation, "length must be a finite positive value, got " + fmt_num(length));
+    for (double torque : {load.torque_left, load.torque_right})
+        if (!std::isfinite(torque))
+            return fail(ErrorKind::UnsupportedOperation, "torque must be a finite value, got " + fmt_num(torque));
+    if (!std::isfinite(load.m_z))
+        return fail(ErrorKind::UnsupportedOperation, "m_z must be a finite value, got " + fmt_num(load.m_z));
+    return {};
+}
+
 Result<WarpingField> solve_member(const WallGraph& graph, const ThinWallResults& results,
                                   const material::Material& material, const MemberLoad& load, EndCondition left,
                                   double length, EndCondition right, std::size_t n) {
+    if (auto ok = check_member(length, load); !ok) return std::unexpected(ok.error());
     if (left == EndCondition::Free && right == EndCondition::Free) {
         return fail(ErrorKind::UnsupportedOperation,
                     fill("member warping needs at least one rotation-restrained end (clamped or forked); {} + {} is a "
@@ -138,18 +209,24 @@ Result<WarpingField> solve_member(const WallGraph& graph, const ThinWallResults&
         for (std::size_t w = 0; w < ratio.size(); ++w) i_star += ratio[w] * results.i_omega_k[w];
     }
     const double ei = e * i_star;
+    // A closed profile warps by the share mu of its twist; one whose mu is zero to rounding (a
+    // square or circular tube) does not warp, any more than a section whose warping constant is.
+    // Both judged on the section without its stub walls, as its constants were.
+    const std::optional<StubFree> free = without_stubs(graph);
+    std::optional<ThinWallResults> reduced;
+    if (free) reduced = without_absorbed_walls(*free, results);
+    const ThinWallResults& constants = reduced ? *reduced : results;
+    const WallGraph& section = free ? free->graph : graph;
+    const bool closed = results.k1 > 1e-6 * results.k && results.ic > 0.0;
+    const double k = closed ? benscoter_factor(section, constants) : 1.0;
+    const bool warping = warps(section, constants) && !(closed && k <= kNoBenscoter);
     // A section that does not warp needs no E I*, only a modulus that is positive and finite.
-    const bool warping = warps(graph, results);
     const bool stiff = warping ? ei > 0.0 && std::isfinite(ei) : e > 0.0 && std::isfinite(e);
     if (!(gk > 0.0 && std::isfinite(gk)) || !stiff)
         return fail(ErrorKind::SingularWarpingSystem, "member warping: non-positive or non-finite G*K or E*I_omega");
-    double k = 1.0;
-    if (results.k1 > 1e-6 * results.k && results.ic > 0.0) {
-        k = 1.0 - results.k / results.ic;
-        if (!(k > 0.0 && std::isfinite(k)))
-            return fail(ErrorKind::SingularWarpingSystem,
-                        "member warping: degenerate Benscoter reduction (K >= Ic; section does not warp)");
-    }
+    if (!std::isfinite(k))
+        return fail(ErrorKind::SingularWarpingSystem,
+                    "member warping: degenerate Benscoter reduction (1 - K1/Ic is not finite)");
     if (!warping) return uniform_member(gk, k, load, left, length, right, n);
     const double lambda = std::sqrt(gk * k / ei);
     const double m = load.m_z;
@@ -356,19 +433,18 @@ WarpingFlow::WarpingFlow(const WallGraph& graph, const ThinWallResults& results,
     for (std::size_t w = 0; w < nw; ++w) walls_[w].q0 = q0[w];
 }
 
-}  // namespace
-
-std::vector<WallStress> WarpingField::torsion_shear(std::size_t station, const WallGraph& graph,
-                                                    const ThinWallResults& results, std::size_t n_wall, double e_ref,
-                                                    double nu_ref, bool total) const {
+// The torsion shear stresses at one station of a member whose section has no stub wall.
+std::vector<WallStress> torsion_stress(const WarpingField& field, std::size_t station, const WallGraph& graph,
+                                       const ThinWallResults& results, std::size_t n_wall, double e_ref,
+                                       double nu_ref, bool total) {
     // A section that does not warp (solved with I* = 0) has no warping shear: its sectorial
     // coordinate and warping constant are rounding, and so would be their quotient.
     std::optional<WarpingFlow> flow;
-    if (i_omega_eff != 0.0) flow.emplace(graph, results, e_ref);
-    const double per_unit = flow ? -t3[station] / flow->i_omega() : 0.0;
+    if (field.i_omega_eff != 0.0) flow.emplace(graph, results, e_ref);
+    const double per_unit = flow ? -field.t3[station] / flow->i_omega() : 0.0;
     // The St-Venant part: the torque G K theta' = T - t3 carried by the unit-torque flows, as
     // the shear stress of a twisting moment alone gives it (nothing at mid-fibre on open walls).
-    const double st_venant = shear_modulus(e_ref, nu_ref) * results.k * theta_prime[station];
+    const double st_venant = shear_modulus(e_ref, nu_ref) * results.k * field.theta_prime[station];
     std::vector<WallStress> out(graph.walls().size());
     for (std::size_t w = 0; w < out.size(); ++w) {
         const Wall& wall = graph.walls()[w];
@@ -385,6 +461,18 @@ std::vector<WallStress> WarpingField::torsion_shear(std::size_t station, const W
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::vector<WallStress> WarpingField::torsion_shear(std::size_t station, const WallGraph& graph,
+                                                    const ThinWallResults& results, std::size_t n_wall, double e_ref,
+                                                    double nu_ref, bool total) const {
+    const std::optional<StubFree> free = without_stubs(graph);
+    if (!free) return torsion_stress(*this, station, graph, results, n_wall, e_ref, nu_ref, total);
+    const std::vector<WallStress> remaining = torsion_stress(
+        *this, station, free->graph, without_absorbed_walls(*free, results), n_wall, e_ref, nu_ref, total);
+    return with_absorbed_walls(*free, graph, remaining, n_wall);
 }
 
 }  // namespace tavrix::thinwall

@@ -21,13 +21,17 @@ inline constexpr const char* thinwall_nodes =
 inline constexpr const char* thinwall_analyze =
     "analyze($self)\n--\n\n"
     "Section constants of the wall graph: uniform torsion, shear flow (shear areas and shear centre) and "
-    "sectorial properties, as a `ThinWallResults`.";
+    "sectorial properties, as a `ThinWallResults`. A section whose walls all lie on one line has its shear centre "
+    "at its centroid, no sectorial coordinate, and the shear area of a force along the line (0 for a force with a "
+    "component across it). A wall shorter than 1e-9 of the section's extent is absorbed: its two ends are one "
+    "node, and the section gives the constants it has without it.";
 
 inline constexpr const char* thinwall_shear_stress =
     "shear_stress($self, vx=0.0, vy=0.0, mzz=0.0, n_samples=20, frame=\"geometrique\")\n--\n\n"
     "Mid-fibre shear stress of the load case `(vx, vy, mzz)` given in the effort `frame` (\"brut\", "
     "\"geometrique\" or \"section\"), sampled at `n_samples` stations along every wall: one `WallStress` per "
-    "wall, in wall order.";
+    "wall, in wall order. A section whose walls all lie on one line carries a shear force along the line by "
+    "statics and refuses one with a component across it.";
 
 inline constexpr const char* thinwall_tau_t_max =
     "tau_t_max($self, vx=0.0, vy=0.0, mzz=0.0, n_samples=20, frame=\"geometrique\")\n--\n\n"
@@ -52,9 +56,14 @@ inline constexpr const char* thinwall_warping =
     "Non-uniform torsion of a member of this section and of the given `length` (mm) between the end "
     "conditions `left` and `right` (\"clamped\", \"free\" or \"forked\"), under the end `torque` (N.mm, "
     "at whichever end is free) and the distributed torque `m_z` (N.mm/mm), sampled at `n_samples` stations: a "
-    "`WarpingField`. `material` gives the reference E and nu. A section whose warping constant is zero to "
-    "rounding (an angle, a tee, a cross) does not warp: it carries the whole torque by uniform torsion, with no "
-    "bimoment and no warping torque, `chi_prime` equal to `theta_prime`, `i_omega_eff` 0 and `a` infinite.";
+    "`WarpingField`. `material` gives the reference E and nu; `length` must be a finite positive number, "
+    "`torque` and `m_z` finite. A closed profile warps by Benscoter's factor `k = 1 - K1/Ic`, with the whole "
+    "torsion constant K in G*K. Sections that do not warp twist uniformly: those whose warping constant is zero to rounding (an "
+    "angle, a tee, a cross, a section whose walls all lie on one line) and closed profiles whose `k` is zero to "
+    "rounding (a square or a circular tube). They carry the whole torque by uniform torsion, `G*K*theta'` the "
+    "internal torque (a cantilever twists by `T*x/(G*K)`), with no bimoment and no warping torque, `chi_prime` "
+    "equal to `theta_prime`, `i_omega_eff` 0 and `a` infinite; their secondary shear is 0 and their total "
+    "torsion shear that of `shear_stress(mzz=T)`, T the internal torque.";
 
 inline constexpr const char* thinwall_secondary_shear =
     "secondary_shear($self, material, length, torque, station, left=\"clamped\", right=\"free\", n_member=21, "
@@ -109,7 +118,7 @@ inline constexpr const char* warping_field_chi_prime =
     "open profile (k = 1).";
 
 inline constexpr const char* warping_field_k =
-    "Benscoter closed-profile reduction factor k = 1 - K/Ic (1.0 for an open profile).";
+    "Benscoter closed-profile reduction factor k = 1 - K1/Ic (1.0 for an open profile).";
 
 inline constexpr const char* warping_field_i_omega_eff =
     "Effective (transformed-section) warping inertia I_omega* = EI/E_ref (== geometric i_omega for a homogeneous "
