@@ -18,7 +18,7 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 MODULES = [
     ("words", ["words.hpp"], []),
     ("format", ["format.hpp"], ["format/"]),
-    ("error", ["error.hpp", "interrupt.hpp", "user_count.hpp"], ["error/"]),
+    ("error", ["error.hpp", "interrupt.hpp", "user_count.hpp", "user_number.hpp"], ["error/"]),
     ("parallel", [], ["parallel/"]),
     ("linalg", ["linalg.hpp"], ["linalg/"]),
     ("material", ["material/"], ["material/"]),

@@ -280,9 +280,9 @@ REFUSALS = [
     (lambda: L.rectangular_section(0, 10), NET_AREA),
     (lambda: L.triangular_section(3, 0), NET_AREA),
     (lambda: L.circular_hollow_section(100, 0, 32), NET_AREA),
-    (lambda: L.i_section(NAN, 100, 10, 6, 0, 4), "degenerate polygon: coordinate NaN is not a number"),
+    (lambda: L.i_section(NAN, 100, 10, 6, 0, 4), "degenerate polygon: i_section: d must be a finite number, got NaN"),
     (lambda: L.elliptical_section(math.inf, 10, 8),
-     "degenerate polygon: coordinate inf is outside the supported range of +/-1000000000000000 mm"),
+     "degenerate polygon: elliptical_section: d_x must be a finite number, got inf"),
     (lambda: L.box_girder_section(0, 50, 40, 10, 10, 5), "degenerate polygon: coordinate NaN is not a number"),
     # Counts that would size an unreasonable allocation.
     (lambda: L.points_arc(0, 0, 1, 0, 1, 2**40),

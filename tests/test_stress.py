@@ -217,7 +217,7 @@ class TestStressAt:
     @pytest.mark.parametrize("point, text", [
         ((250.0, -3.5), "point (250, -3.5) is outside the section mesh"),
         ((X0 - 1e-6, CY), "point (9.999999, 80) is outside the section mesh"),
-        ((float("nan"), CY), "point (NaN, 80) is outside the section mesh"),
+        ((float("nan"), CY), "points[1] must be a finite point, got (NaN, 80)"),
     ])
     def test_point_outside(self, rectangle, point, text):
         with pytest.raises(m.TavrixError) as info:

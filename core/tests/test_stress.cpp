@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tavrix/point_location.hpp"
@@ -177,7 +178,6 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"torsion_below_floor", 4.9e-11, 1.0, {0, 0, 0, 0, 0, 0, 0, 1}, "torsion stress: J ~ 0"},
         GateCase{"torsion_at_floor", 5e-11, 1.0, {0, 0, 0, 0, 0, 0, 0, 1}, nullptr},
         GateCase{"torsion_on_nan_j", kNaN, 1.0, {0, 0, 0, 0, 0, 0, 0, 1}, "torsion stress: J ~ 0"},
-        GateCase{"nan_torsion_moment", 0.0, 1.0, {0, 0, 0, 0, 0, 0, 0, kNaN}, "torsion stress: J ~ 0"},
         GateCase{"shear_x_on_zero_denominator", 1.0, 0.0, {0, 1, 0, 0, 0, 0, 0, 0}, "shear stress: delta_s ~ 0"},
         GateCase{"shear_y_on_infinite_denominator", 1.0, INFINITY, {0, 0, 1, 0, 0, 0, 0, 0},
                  "shear stress: delta_s ~ 0"},
@@ -185,6 +185,33 @@ INSTANTIATE_TEST_SUITE_P(
         GateCase{"torsion_is_checked_first", 0.0, 0.0, {0, 1, 0, 0, 0, 0, 0, 1}, "torsion stress: J ~ 0"},
         GateCase{"axial_and_bending_always_pass", 0.0, 0.0, {1, 0, 0, 1, 1, 1, 1, 0}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An action that is not finite is refused by name before the gates, which it would otherwise
+// pass (bending) or trip for the wrong reason (a NaN torsion moment on a section without J).
+TEST(LoadCheck, AnActionThatIsNotFiniteIsRefusedByNameBeforeTheGates) {
+    const char* names[] = {"n", "vx", "vy", "mxx", "myy", "m11", "m22", "mzz"};
+    for (std::size_t a = 0; a < 8; ++a) {
+        for (const auto& [value, text] : {std::pair{kNaN, "NaN"}, {INFINITY, "inf"}, {-INFINITY, "-inf"}}) {
+            double actions[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+            actions[a] = value;
+            const LoadCase load{actions[0], actions[1], actions[2], actions[3],
+                                actions[4], actions[5], actions[6], actions[7]};
+            // j and delta_s of 0 fail both gates: the action's own refusal must come first.
+            const auto r = stress::check_load(context(0.0, 0.0), load, stress::kTorsionGate);
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.error().kind, ErrorKind::UnsupportedOperation);
+            EXPECT_EQ(r.error().detail, std::string("load ") + names[a] + " must be a finite number, got " + text);
+        }
+    }
+    // The first in the order n, vx, ..., mzz is named; finite extremes pass.
+    const auto both = stress::check_load(context(1.0, 1.0), LoadCase{0, kNaN, 0, 0, 0, 0, 0, INFINITY},
+                                         stress::kTorsionGate);
+    ASSERT_FALSE(both);
+    EXPECT_EQ(both.error().detail, "load vx must be a finite number, got NaN");
+    const double big = std::numeric_limits<double>::max();
+    EXPECT_TRUE(stress::check_load(context(1.0, 1.0), LoadCase{big, -big, big, -big, big, -big, big, -big},
+                                   stress::kTorsionGate));
+}
 
 // ------------------------------------------------------------------ averaging, derivation
 
@@ -360,7 +387,8 @@ TEST(PointStress, OutsidePointsNameTheirGlobalCoordinates) {
     };
     for (const Case& c : {Case{{250.0, -3.5}, "point (250, -3.5) is outside the section mesh"},
                           Case{{50.0, 30.0}, "point (50, 30) is outside the section mesh"},  // the hole
-                          Case{{kNaN, 1.0}, "point (NaN, 1) is outside the section mesh"},
+                          Case{{kNaN, 1.0}, "points[2] must be a finite point, got (NaN, 1)"},
+                          Case{{4.0, -INFINITY}, "points[2] must be a finite point, got (4, -inf)"},
                           Case{{100.000001, 30.0}, "point (100.000001, 30) is outside the section mesh"}}) {
         // The bad point comes after good ones: the call fails as a whole.
         const std::vector<Point> pts{{5.0, 5.0}, {95.0, 55.0}, c.p};

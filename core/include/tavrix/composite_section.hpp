@@ -93,7 +93,9 @@ struct CompositeSection {
 
     // Mesh, then solve once with each element weighted by its material, and recover the
     // modulus-weighted warping set and the torsional rigidity. Interrupted when `stop` stops
-    // it: polled while meshing and between the stages of the solves.
+    // it: polled while meshing and between the stages of the solves. Refused before any work:
+    // a region mesh size that is not a finite number above 0, as section::check_mesh_size
+    // refuses "region_mesh_sizes[<i>]" (the first such, in order).
     static Result<CompositeSolvedSection> analyze(const CompositeSection& section,
                                                   std::span<const double> region_mesh_sizes,
                                                   const MeshOptions& options, Stop stop = {});
@@ -111,9 +113,10 @@ CompositeResults composite_results(std::span<const MaterialRegion> regions);
 
 inline constexpr std::string_view kTorsionGate = "torsion stress: ej ~ 0";
 
-// Whether a load case can be evaluated: a torsion moment needs a finite ej of at least
-// 1e-12 max(|e_ixx_c + e_iyy_c|, 1), a shear force a finite non-zero delta_s
-// (SingularWarpingSystem, torsion first).
+// Whether a load case can be evaluated: every action finite (stress::check_load refuses the
+// first that is not, "load <action> must be a finite number, got <value>"), then a torsion
+// moment needs a finite ej of at least 1e-12 max(|e_ixx_c + e_iyy_c|, 1), a shear force a
+// finite non-zero delta_s (SingularWarpingSystem, torsion first).
 Result<void> gate_composite_load(const CompositeStressConstants& constants, const stress::LoadCase& load);
 
 // One material region's stress field: 25 vectors over every node of the mesh, holding values

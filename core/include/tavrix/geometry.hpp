@@ -109,6 +109,10 @@ Affine rotation_deg(double degrees, Point centre);
 // The side of the fixed geometry against which `Geometry::align_to` places the moved one.
 enum class AlignSide : std::uint8_t { Left = 0, Right = 1, Top = 2, Bottom = 3 };
 
+// The line `Geometry::mirror` reflects across: X the horizontal line y = about, Y the vertical
+// line x = about.
+enum class MirrorAxis : std::uint8_t { X = 0, Y = 1 };
+
 class Geometry;
 
 // The two sides of a split, left and right of the directed line; an empty side is nothing.
@@ -183,6 +187,17 @@ public:
     // This geometry translated to abut `other` on `side`, centred on the other axis by
     // bounding-box centres.
     Result<Geometry> align_to(const Geometry& other, AlignSide side, Stop stop = {}) const;
+
+    // The moves below refuse, before any work, a number or point that is not finite (no
+    // vertex could be placed by it): DegeneratePolygon "<move>: <argument> must be a finite
+    // number, got <value>", or "... must be a finite point, got (<x>, <y>)", the move and its
+    // arguments named as in Python ("rotate: angle", "align_center: to").
+
+    // This geometry translated by (dx, dy).
+    Result<Geometry> shift(double dx, double dy, Stop stop = {}) const;
+
+    // This geometry reflected across the line y = about (axis X) or x = about (axis Y).
+    Result<Geometry> mirror(MirrorAxis axis, double about, Stop stop = {}) const;
 
     // This geometry rotated by `degrees` counter-clockwise about `origin`, by default about the
     // area centroid (the coordinate origin when there is none).

@@ -1,6 +1,13 @@
 // The shape library: point generators, solid primitives, rolled, cold-formed and hollow steel
 // shapes, and the built-up outlines of French bridge practice. Every shape is one outer ring
 // (and at most one hole) handed to Geometry::from_contours.
+//
+// Every shape and point generator first refuses a length, angle or coordinate that is not a
+// finite number, before any other check: DegeneratePolygon "<shape>: <name> must be a finite
+// number, got <value>" (a point "<shape>: <name> must be a finite point, got (<x>, <y>)"), the
+// shape being the function's name, or the tag of its other messages for the French outlines
+// ("TE_ENCORBELLEMENT", "asymmetric I", "CAISSON"). A value the shape gives a meaning to (an
+// optional dimension of 0 or below: no haunch, no gusset, no lip, webs from the root) keeps it.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "tavrix/error.hpp"
@@ -37,18 +38,22 @@ struct Section {
 
     // Mesh, solve and recover once. Each of the analyses fails with Interrupted when `stop`
     // stops it: polled while meshing, between the stages of the solve, and between passes or
-    // components.
+    // components. The options' max_area is the caller's mesh size, refused before any work
+    // as check_mesh_size refuses "mesh_size".
     static Result<SolvedSection> analyze(const Section& section, const MeshOptions& options, Stop stop = {});
 
     // Re-mesh with seeds in the elements a smoothed-gradient (Zienkiewicz-Zhu) indicator of
     // the warping function flags, until the torsion constant changes by at most
-    // target_rel * |J| between passes; the last pass is returned when it never settles.
-    // `max_iters` passes at most (0 runs one).
+    // target_rel * |J| between passes; the last pass is returned when it never settles (a
+    // negative target_rel never settles). `max_iters` passes at most (0 runs one). Refused
+    // before any work: an initial_mesh_size as check_mesh_size refuses it, then a target_rel
+    // that is not finite, UnsupportedOperation "target_rel must be a finite number, got {}".
     static Result<SolvedSection> analyze_adaptive(const Section& section, double initial_mesh_size,
                                                   double target_rel, std::uint64_t max_iters, Stop stop = {});
 
     // One warping property set per connected component, in component order, each
-    // component meshed with max_area = min(max_area, component area / 200).
+    // component meshed with max_area = min(max_area, component area / 200). The options'
+    // max_area is refused as in `analyze`.
     static Result<std::vector<fea::WarpingResults>> warping_per_region(const Section& section,
                                                                         const MeshOptions& options, Stop stop = {});
 
@@ -68,15 +73,15 @@ struct SolvedSection {
     fea::WarpingResults warping;
     double nu = 0.0;                      // Poisson's ratio of the solve and the recovery
 
-    // The 25-component nodal stress field of one load case. A torsion moment needs a
-    // torsion constant and a shear force a shear denominator (SingularWarpingSystem).
-    // Interrupted when `stop` stops it.
+    // The 25-component nodal stress field of one load case. An action that is not finite is
+    // refused first (stress::check_load); then a torsion moment needs a torsion constant and a
+    // shear force a shear denominator (SingularWarpingSystem). Interrupted when `stop` stops it.
     static Result<stress::StressResult> stress(const SolvedSection& solved, const stress::LoadCase& load,
                                                Stop stop = {});
 
     // The combined stresses at points in the section's own coordinates, in point order; the
-    // same gates first, then PointOutsideDomain at the first point in no element. Interrupted
-    // when `stop` stops it.
+    // same load checks first, then PointOutsideDomain at the first point that is not finite,
+    // then at the first point in no element. Interrupted when `stop` stops it.
     static Result<std::vector<stress::PointStress>> stress_at(const SolvedSection& solved,
                                                              const stress::LoadCase& load,
                                                              std::span<const Point> points, Stop stop = {});
@@ -84,6 +89,12 @@ struct SolvedSection {
 
 // The options the section methods build from a mesh size: 30 degrees, 200000 vertices.
 MeshOptions mesh_options(double mesh_size);
+
+// The refusal of a largest element area (mm²) that no mesh can meet or no computation can use,
+// one that is not a finite number above 0, before any work: MeshNotConverged "<name>=<area> is
+// not a finite positive area; ask for a largest element area above 0", `name` being the
+// caller's name for it ("mesh_size", "region_mesh_sizes[1]").
+Result<void> check_mesh_size(std::string_view name, double area);
 
 // The seeds one adaptive pass adds: the corner centroids, in global coordinates, of the
 // elements whose smoothed-gradient error indicator is at least half the largest.

@@ -58,9 +58,12 @@ StressContext make_context(const AreaMoments& moments, double j, double nu);
 inline constexpr std::string_view kTorsionGate = "torsion stress: J ~ 0";
 inline constexpr std::string_view kShearGate = "shear stress: delta_s ~ 0";
 
-// The two gates of a load case, torsion first: a torsion moment (NaN included) needs a finite
-// j with |j| >= 1e-12 max(|ixx + iyy|, 1), failing with `torsion_detail`; a shear force needs
-// a finite, non-zero delta_s. Both fail with SingularWarpingSystem; other actions always pass.
+// The checks of a load case before any element is evaluated. First its actions, in the order
+// n, vx, vy, mxx, myy, m11, m22, mzz: one that is not finite is refused, UnsupportedOperation
+// "load <action> must be a finite number, got <value>". Then the two gates, torsion first: a
+// torsion moment needs a finite j with |j| >= 1e-12 max(|ixx + iyy|, 1), failing with
+// `torsion_detail`; a shear force needs a finite, non-zero delta_s. Both fail with
+// SingularWarpingSystem; other actions always pass.
 Result<void> check_load(const StressContext& context, const LoadCase& load, std::string_view torsion_detail);
 
 // The eleven components of the element evaluation, in this order: sig_zz from n, mxx, myy,
@@ -244,9 +247,10 @@ struct PointSample {
 // The stresses at `points` (the section's own coordinates; `centroid` is subtracted to
 // locate them), in point order, each from the first element in element order whose corner
 // triangle holds the point (barycentric coordinates all >= -1e-9), interpolated with that
-// element's quadratic shape functions. A point in no element ends the call with
-// PointOutsideDomain "point ({}, {}) is outside the section mesh". The load gates are the
-// caller's. Interrupted when `stop` stops it.
+// element's quadratic shape functions. A point that is not finite is refused before any point
+// is located, PointOutsideDomain "points[<i>] must be a finite point, got (<x>, <y>)" for the
+// first; then a point in no element ends the call with PointOutsideDomain "point ({}, {}) is
+// outside the section mesh". The load checks are the caller's. Interrupted when `stop` stops it.
 Result<std::vector<PointSample>> sample_points(const SolvedField& field, const StressContext& context,
                                                const LoadCase& load, const ElementWeights& weights, Point centroid,
                                                std::span<const Point> points, Stop stop = {});

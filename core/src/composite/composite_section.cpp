@@ -4,12 +4,14 @@
 
 #include <cmath>
 #include <new>
+#include <string>
 #include <utility>
 
 #include "parallel/pool_share.hpp"
 #include "tavrix/composite_section.hpp"
 #include "tavrix/planar.hpp"
 #include "tavrix/properties.hpp"
+#include "tavrix/section.hpp"
 
 namespace tavrix {
 namespace composite {
@@ -243,6 +245,10 @@ Result<Mesh> CompositeSection::mesh(const CompositeSection& section, std::span<c
 Result<CompositeSolvedSection> CompositeSection::analyze(const CompositeSection& section,
                                                          std::span<const double> region_mesh_sizes,
                                                          const MeshOptions& options, Stop stop) {
+    for (std::size_t r = 0; r < region_mesh_sizes.size(); ++r) {
+        const std::string name = "region_mesh_sizes[" + std::to_string(r) + "]";
+        if (auto ok = section::check_mesh_size(name, region_mesh_sizes[r]); !ok) return std::unexpected(ok.error());
+    }
     try {
         return parallel::share_pool(
             [&] { return composite::analyze_impl(section, region_mesh_sizes, options, stop); });

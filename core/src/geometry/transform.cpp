@@ -1,9 +1,14 @@
 // Geometry operations that produce new geometries: affine maps, rotation and centring, outline
 // offset, split along a line and alignment against another geometry.
 #include <cmath>
+#include <initializer_list>
+#include <optional>
+#include <string_view>
 
+#include "tavrix/format.hpp"
 #include "tavrix/geometry.hpp"
 #include "tavrix/ops.hpp"
+#include "tavrix/user_number.hpp"
 
 namespace tavrix {
 namespace {
@@ -11,6 +16,16 @@ namespace {
 constexpr double kRadiansPerDegree = 0.017453292519943295;
 // Below this the two points of a split line are one point.
 constexpr double kDegenerateLength = 1e-12;
+
+// The refusal of a move's number or point that is not finite.
+Result<void> finite_numbers(std::string_view move, std::initializer_list<NamedNumber> numbers) {
+    return check_finite(ErrorKind::DegeneratePolygon, numbers, fill("{}: ", move));
+}
+
+Result<void> finite_point(std::string_view move, std::string_view name, std::optional<Point> p) {
+    if (!p) return {};
+    return check_finite_point(ErrorKind::DegeneratePolygon, name, p->x, p->y, fill("{}: ", move));
+}
 
 Point apply(const Affine& m, Point p) { return Point{m[0] * p.x + m[1] * p.y + m[2], m[3] * p.x + m[4] * p.y + m[5]}; }
 
@@ -93,12 +108,27 @@ SplitResult Geometry::split(Point p1, Point p2) const {
     return {std::move(left), std::move(right)};
 }
 
+Result<Geometry> Geometry::shift(double dx, double dy, Stop stop) const {
+    if (auto ok = finite_numbers("shift", {{"dx", dx}, {"dy", dy}}); !ok) return std::unexpected(ok.error());
+    return transformed(affine::translation(dx, dy), stop);
+}
+
+Result<Geometry> Geometry::mirror(MirrorAxis axis, double about, Stop stop) const {
+    if (auto ok = finite_numbers("mirror", {{"about", about}}); !ok) return std::unexpected(ok.error());
+    const Affine m =
+        axis == MirrorAxis::X ? affine::across_horizontal_line(about) : affine::across_vertical_line(about);
+    return transformed(m, stop);
+}
+
 Result<Geometry> Geometry::rotate(double degrees, std::optional<Point> origin, Stop stop) const {
+    if (auto ok = finite_numbers("rotate", {{"angle", degrees}}); !ok) return std::unexpected(ok.error());
+    if (auto ok = finite_point("rotate", "origin", origin); !ok) return std::unexpected(ok.error());
     const Point centre = origin ? *origin : centroid().value_or(Point{0.0, 0.0});
     return transformed(affine::rotation_deg(degrees, centre), stop);
 }
 
 Result<Geometry> Geometry::align_center(std::optional<Point> to, Stop stop) const {
+    if (auto ok = finite_point("align_center", "to", to); !ok) return std::unexpected(ok.error());
     const Point target = to.value_or(Point{0.0, 0.0});
     const Point c = centroid().value_or(Point{0.0, 0.0});
     return transformed(affine::translation(target.x - c.x, target.y - c.y), stop);

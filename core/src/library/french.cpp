@@ -24,6 +24,10 @@ double joue_width(double hj, double lj) { return hj > 0.0 && lj == 0.0 ? hj : lj
 }  // namespace
 
 Result<Geometry> tee_encorbellement(double ht, double lt, double he, double ho, double le, double hj, double lj) {
+    if (auto ok = detail::finite_parameters(
+            "TE_ENCORBELLEMENT", {{"ht", ht}, {"lt", lt}, {"he", he}, {"ho", ho}, {"le", le}, {"hj", hj}, {"lj", lj}});
+        !ok)
+        return std::unexpected(ok.error());
     const double ljw = joue_width(hj, lj);
     const double bw = lt - 2.0 * le;  // web width
     const double hw = ht - ho;        // slab soffit at the cantilever root
@@ -47,6 +51,12 @@ Result<Geometry> tee_encorbellement(double ht, double lt, double he, double ho, 
 
 Result<Geometry> i_section_asymmetric(double ht, double la, double lt_sup, double lt_inf, double ht_sup,
                                       double ht_inf, double hj_sup, double lj_sup, double hj_inf, double lj_inf) {
+    if (auto ok = detail::finite_parameters(
+            "asymmetric I", {{"ht", ht}, {"la", la}, {"lt_sup", lt_sup}, {"lt_inf", lt_inf}, {"ht_sup", ht_sup},
+                             {"ht_inf", ht_inf}, {"hj_sup", hj_sup}, {"lj_sup", lj_sup}, {"hj_inf", hj_inf},
+                             {"lj_inf", lj_inf}});
+        !ok)
+        return std::unexpected(ok.error());
     const double ljs = joue_width(hj_sup, lj_sup);
     const double lji = joue_width(hj_inf, lj_inf);
     const double hw = ht - ht_sup - ht_inf;  // clear web height
@@ -77,6 +87,12 @@ Result<Geometry> i_section_asymmetric(double ht, double la, double lt_sup, doubl
 Result<Geometry> caisson_section(double ht, double lt, double he, double ho, double le, double e_ext, double e_int,
                                  double e_ame, double l_int, double crete, double devers, double l_gi, double h_gi,
                                  double l_ge, double h_ge, double hj, double lj) {
+    if (auto ok = detail::finite_parameters(
+            "CAISSON", {{"ht", ht}, {"lt", lt}, {"he", he}, {"ho", ho}, {"le", le}, {"e_ext", e_ext},
+                        {"e_int", e_int}, {"e_ame", e_ame}, {"l_int", l_int}, {"crete", crete}, {"devers", devers},
+                        {"l_gi", l_gi}, {"h_gi", h_gi}, {"l_ge", l_ge}, {"h_ge", h_ge}, {"hj", hj}, {"lj", lj}});
+        !ok)
+        return std::unexpected(ok.error());
     const double ljw = joue_width(hj, lj);
     const double half = lt / 2.0;
     const double xw = half - le;   // outer web face at the cantilever root

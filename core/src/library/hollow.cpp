@@ -24,12 +24,16 @@ Result<Ring> rounded_rectangle(double x0, double y0, double x1, double y1, doubl
 }  // namespace
 
 Result<Geometry> circular_hollow_section(double d, double t, std::uint64_t n) {
+    if (auto ok = detail::finite_parameters("circular_hollow_section", {{"d", d}, {"t", t}}); !ok)
+        return std::unexpected(ok.error());
     const double rho = d * 0.5;
     const double rho_i = d * 0.5 - t;
     return detail::hollow(detail::ellipse_ring(n, rho, rho), detail::ellipse_ring(n, rho_i, rho_i));
 }
 
 Result<Geometry> elliptical_hollow_section(double d_x, double d_y, double t, std::uint64_t n) {
+    if (auto ok = detail::finite_parameters("elliptical_hollow_section", {{"d_x", d_x}, {"d_y", d_y}, {"t", t}}); !ok)
+        return std::unexpected(ok.error());
     // The hole has both semi-axes reduced by t (not an offset of the outer ellipse), so the
     // wall is exactly t thick only at the ends of the axes.
     const double a = d_x * 0.5, b = d_y * 0.5;
@@ -37,6 +41,10 @@ Result<Geometry> elliptical_hollow_section(double d_x, double d_y, double t, std
 }
 
 Result<Geometry> rectangular_hollow_section(double d, double b, double t, double r_out, std::uint64_t n_r) {
+    if (auto ok = detail::finite_parameters(
+            "rectangular_hollow_section", {{"d", d}, {"b", b}, {"t", t}, {"r_out", r_out}});
+        !ok)
+        return std::unexpected(ok.error());
     // Concentric bends: the inner radius is the outer one less the wall, sharp once r_out <= t.
     const double ri = std::fmax(r_out - t, 0.0);
     return detail::hollow(rounded_rectangle(0.0, 0.0, b, d, r_out, n_r),
@@ -44,6 +52,10 @@ Result<Geometry> rectangular_hollow_section(double d, double b, double t, double
 }
 
 Result<Geometry> box_girder_section(double d, double b_t, double b_b, double t_ft, double t_fb, double t_w) {
+    if (auto ok = detail::finite_parameters(
+            "box_girder_section", {{"d", d}, {"b_t", b_t}, {"b_b", b_b}, {"t_ft", t_ft}, {"t_fb", t_fb}, {"t_w", t_w}});
+        !ok)
+        return std::unexpected(ok.error());
     const double w = std::fmax(b_t, b_b);  // a NaN width gives way to the other
     const double x0 = w * 0.5 - b_b * 0.5;
     const double x1 = b_b * 0.5 + w * 0.5;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "library/ring.hpp"
 #include "tavrix/format.hpp"
@@ -15,6 +16,14 @@ Result<void> check_point_count(std::uint64_t n) {
     }
     return {};
 }
+
+namespace detail {
+
+Result<void> finite_parameters(std::string_view shape, std::initializer_list<NamedNumber> parameters) {
+    return check_finite(ErrorKind::DegeneratePolygon, parameters, fill("{}: ", shape));
+}
+
+}  // namespace detail
 
 Result<std::vector<Point>> draw_radius(std::uint64_t n, bool ccw, double cx, double cy, double r, double t0,
                                        double s) {
@@ -33,6 +42,10 @@ Result<std::vector<Point>> draw_radius(std::uint64_t n, bool ccw, double cx, dou
 
 Result<std::vector<Point>> points_arc(std::uint64_t n, double cx, double cy, double r, double theta0,
                                       double theta1) {
+    if (auto ok = detail::finite_parameters(
+            "points_arc", {{"cx", cx}, {"cy", cy}, {"r", r}, {"theta0", theta0}, {"theta1", theta1}});
+        !ok)
+        return std::unexpected(ok.error());
     if (auto ok = check_point_count(n); !ok) return std::unexpected(ok.error());
     std::vector<Point> out(n);
     if (n == 1) out[0] = Point{cx + r * std::cos(theta0), cy + r * std::sin(theta0)};
@@ -46,6 +59,9 @@ Result<std::vector<Point>> points_arc(std::uint64_t n, double cx, double cy, dou
 }
 
 Result<std::vector<Point>> points_droite(std::uint64_t n, Point p0, Point p1) {
+    for (const auto& [name, p] : {std::pair{"p0", p0}, std::pair{"p1", p1}})
+        if (auto ok = check_finite_point(ErrorKind::DegeneratePolygon, name, p.x, p.y, "points_droite: "); !ok)
+            return std::unexpected(ok.error());
     if (auto ok = check_point_count(n); !ok) return std::unexpected(ok.error());
     std::vector<Point> out(n);
     if (n == 1) out[0] = Point{(p0.x + p1.x) * 0.5, (p0.y + p1.y) * 0.5};
@@ -59,6 +75,8 @@ Result<std::vector<Point>> points_droite(std::uint64_t n, Point p0, Point p1) {
 }
 
 Result<std::vector<Point>> points_cercle(std::uint64_t n, double cx, double cy, double d) {
+    if (auto ok = detail::finite_parameters("points_cercle", {{"cx", cx}, {"cy", cy}, {"d", d}}); !ok)
+        return std::unexpected(ok.error());
     const double rho = d * 0.5;
     auto ring = detail::ellipse_ring(n, rho, rho);
     if (!ring) return ring;

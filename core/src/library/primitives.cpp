@@ -10,12 +10,24 @@ using detail::kHalfPi;
 using detail::kPi;
 using detail::kThreeHalfPi;
 
-Result<Geometry> circular_section(double d, std::uint64_t n) {
+namespace {
+
+// The n-gon inscribed in the circle of diameter d, for a diameter the caller checked or derived.
+Result<Geometry> circle(double d, std::uint64_t n) {
     const double rho = d * 0.5;
     return detail::solid(detail::ellipse_ring(n, rho, rho));
 }
 
+}  // namespace
+
+Result<Geometry> circular_section(double d, std::uint64_t n) {
+    if (auto ok = detail::finite_parameters("circular_section", {{"d", d}}); !ok) return std::unexpected(ok.error());
+    return circle(d, n);
+}
+
 Result<Geometry> circular_section_by_area(double area, std::uint64_t n) {
+    if (auto ok = detail::finite_parameters("circular_section_by_area", {{"area", area}}); !ok)
+        return std::unexpected(ok.error());
     const double count = static_cast<double>(n);
     const double s = 2.0 * std::sqrt(area / count);
     const double k = std::tan(kPi / count);
@@ -23,14 +35,19 @@ Result<Geometry> circular_section_by_area(double area, std::uint64_t n) {
     const double apothem = side / (k + k);
     const double half_side = side * 0.5;
     const double diameter = 2.0 * std::sqrt(half_side * half_side + apothem * apothem);
-    return circular_section(diameter, n);
+    // Below three points the diameter is not finite, and the count is what the ring refuses.
+    return circle(diameter, n);
 }
 
 Result<Geometry> elliptical_section(double d_x, double d_y, std::uint64_t n) {
+    if (auto ok = detail::finite_parameters("elliptical_section", {{"d_x", d_x}, {"d_y", d_y}}); !ok)
+        return std::unexpected(ok.error());
     return detail::solid(detail::ellipse_ring(n, d_x * 0.5, d_y * 0.5));
 }
 
 Result<Geometry> cruciform_section(double d, double b, double t, double r, std::uint64_t n_r) {
+    if (auto ok = detail::finite_parameters("cruciform_section", {{"d", d}, {"b", b}, {"t", t}, {"r", r}}); !ok)
+        return std::unexpected(ok.error());
     const double ht = t * 0.5, hd = d * 0.5, hb = b * 0.5;
     const double mt = t * -0.5, md = d * -0.5, mb = b * -0.5;
     // Counter-clockwise from the bottom end of the vertical arm; the fillets of the four
@@ -52,9 +69,15 @@ Result<Geometry> cruciform_section(double d, double b, double t, double r, std::
 }
 
 Result<Geometry> rectangular_section(double d, double b) {
+    if (auto ok = detail::finite_parameters("rectangular_section", {{"d", d}, {"b", b}}); !ok)
+        return std::unexpected(ok.error());
     return detail::solid(Ring{{0.0, 0.0}, {b, 0.0}, {b, d}, {0.0, d}});
 }
 
-Result<Geometry> triangular_section(double b, double h) { return detail::solid(Ring{{0.0, 0.0}, {b, 0.0}, {0.0, h}}); }
+Result<Geometry> triangular_section(double b, double h) {
+    if (auto ok = detail::finite_parameters("triangular_section", {{"b", b}, {"h", h}}); !ok)
+        return std::unexpected(ok.error());
+    return detail::solid(Ring{{0.0, 0.0}, {b, 0.0}, {0.0, h}});
+}
 
 }  // namespace tavrix::library::primitives

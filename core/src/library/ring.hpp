@@ -1,16 +1,25 @@
 // Building the rings of the library's shapes point by point.
 #pragma once
 
+#include <initializer_list>
 #include <numbers>
 #include <optional>
+#include <string_view>
 
 #include "tavrix/library.hpp"
+#include "tavrix/user_number.hpp"
 
 namespace tavrix::library::detail {
 
 inline constexpr double kPi = std::numbers::pi;
 inline constexpr double kHalfPi = kPi / 2.0;
 inline constexpr double kThreeHalfPi = 3.0 * kPi / 2.0;
+
+// Refuses, before any point is built, a parameter that is not a finite number (a NaN would pass
+// every strict comparison of a shape's checks and choose a branch, an infinity would reach the
+// ring): DegeneratePolygon "<shape>: <name> must be a finite number, got <value>" for the first
+// such parameter in order.
+Result<void> finite_parameters(std::string_view shape, std::initializer_list<NamedNumber> parameters);
 
 // Collects one open ring. The first failure (a corner or a ring with more points than the
 // limit) sticks and is returned by `take`, so shape code reads as the list of its points.

@@ -54,6 +54,10 @@ void bottom_flange_end(detail::RingBuilder& ring, const Fold& f, double b, doubl
 }  // namespace
 
 Result<Geometry> i_section(double d, double b, double t_f, double t_w, double r, std::uint64_t n_r) {
+    if (auto ok = detail::finite_parameters(
+            "i_section", {{"d", d}, {"b", b}, {"t_f", t_f}, {"t_w", t_w}, {"r", r}});
+        !ok)
+        return std::unexpected(ok.error());
     const double xr = b * 0.5 + t_w * 0.5;
     const double xl = b * 0.5 - t_w * 0.5;
     detail::RingBuilder ring;
@@ -73,6 +77,10 @@ Result<Geometry> i_section(double d, double b, double t_f, double t_w, double r,
 }
 
 Result<Geometry> channel_section(double d, double b, double t_f, double t_w, double r, std::uint64_t n_r) {
+    if (auto ok = detail::finite_parameters(
+            "channel_section", {{"d", d}, {"b", b}, {"t_f", t_f}, {"t_w", t_w}, {"r", r}});
+        !ok)
+        return std::unexpected(ok.error());
     detail::RingBuilder ring;
     ring.point(0.0, 0.0)
         .point(b, 0.0)
@@ -86,6 +94,10 @@ Result<Geometry> channel_section(double d, double b, double t_f, double t_w, dou
 }
 
 Result<Geometry> tee_section(double d, double b, double t_f, double t_w, double r, std::uint64_t n_r) {
+    if (auto ok = detail::finite_parameters(
+            "tee_section", {{"d", d}, {"b", b}, {"t_f", t_f}, {"t_w", t_w}, {"r", r}});
+        !ok)
+        return std::unexpected(ok.error());
     const double xr = t_w * 0.5 + b * 0.5;
     const double xl = b * 0.5 - t_w * 0.5;
     detail::RingBuilder ring;
@@ -101,6 +113,10 @@ Result<Geometry> tee_section(double d, double b, double t_f, double t_w, double 
 }
 
 Result<Geometry> angle_section(double d, double b, double t, double r_r, double r_t, std::uint64_t n_r) {
+    if (auto ok = detail::finite_parameters(
+            "angle_section", {{"d", d}, {"b", b}, {"t", t}, {"r_r", r_r}, {"r_t", r_t}});
+        !ok)
+        return std::unexpected(ok.error());
     if (r_t > t) return fail(ErrorKind::DegeneratePolygon, "angle toe radius r_t cannot exceed thickness t");
     // A toe radius equal to the thickness starts the toe arc on the outer face, where the
     // outer corner point would repeat it.
@@ -117,6 +133,8 @@ Result<Geometry> angle_section(double d, double b, double t, double r_r, double 
 }
 
 Result<Geometry> bulb_section(double d, double b, double t, double r, std::uint64_t n_r) {
+    if (auto ok = detail::finite_parameters("bulb_section", {{"d", d}, {"b", b}, {"t", t}, {"r", r}}); !ok)
+        return std::unexpected(ok.error());
     // Fixed values of sin 60, cos 30, cos 60 and tan 30 degrees, so that the outline does not
     // depend on the last bit of the math library.
     constexpr double sin60 = 0.8660254037844386;
@@ -140,6 +158,10 @@ Result<Geometry> bulb_section(double d, double b, double t, double r, std::uint6
 }
 
 Result<Geometry> cee_section(double d, double b, double l, double t, double r_out, std::uint64_t n_r) {
+    if (auto ok = detail::finite_parameters(
+            "cee_section", {{"d", d}, {"b", b}, {"l", l}, {"t", t}, {"r_out", r_out}});
+        !ok)
+        return std::unexpected(ok.error());
     const Fold f = fold(l, t, r_out);
     detail::RingBuilder ring;
     ring.arc(n_r, kCcw, r_out, r_out, r_out, kPi);
@@ -165,6 +187,10 @@ Result<Geometry> cee_section(double d, double b, double l, double t, double r_ou
 
 Result<Geometry> zed_section(double d, double b_l, double b_r, double l, double t, double r_out,
                              std::uint64_t n_r) {
+    if (auto ok = detail::finite_parameters(
+            "zed_section", {{"d", d}, {"b_l", b_l}, {"b_r", b_r}, {"l", l}, {"t", t}, {"r_out", r_out}});
+        !ok)
+        return std::unexpected(ok.error());
     const Fold f = fold(l, t, r_out);
     const double xl = t - b_l;  // outer face of the top flange's end
     detail::RingBuilder ring;

@@ -4,7 +4,9 @@
 #include <new>
 
 #include "parallel/pool_share.hpp"
+#include "tavrix/format.hpp"
 #include "tavrix/section.hpp"
+#include "tavrix/user_number.hpp"
 
 namespace tavrix::section {
 namespace {
@@ -100,7 +102,15 @@ constexpr const char* kOutOfMemory = "section analysis failed: \"out of memory\"
 
 MeshOptions mesh_options(double mesh_size) { return MeshOptions{.max_area = mesh_size}; }
 
+Result<void> check_mesh_size(std::string_view name, double area) {
+    if (std::isfinite(area) && area > 0.0) return {};
+    return fail(ErrorKind::MeshNotConverged,
+                fill("{}={} is not a finite positive area; ask for a largest element area above 0", name,
+                     fmt_num(area)));
+}
+
 Result<SolvedSection> Section::analyze(const Section& section, const MeshOptions& options, Stop stop) {
+    if (auto ok = check_mesh_size("mesh_size", options.max_area); !ok) return std::unexpected(ok.error());
     try {
         return parallel::share_pool([&] { return analyze_impl(section, options, stop); });
     } catch (const std::bad_alloc&) {
@@ -110,6 +120,10 @@ Result<SolvedSection> Section::analyze(const Section& section, const MeshOptions
 
 Result<SolvedSection> Section::analyze_adaptive(const Section& section, double initial_mesh_size,
                                                 double target_rel, std::uint64_t max_iters, Stop stop) {
+    if (auto ok = check_mesh_size("initial_mesh_size", initial_mesh_size); !ok) return std::unexpected(ok.error());
+    // A NaN or infinite tolerance would settle at the second pass or never, whatever J does.
+    if (auto ok = check_finite(ErrorKind::UnsupportedOperation, {{"target_rel", target_rel}}); !ok)
+        return std::unexpected(ok.error());
     try {
         return parallel::share_pool(
             [&] { return adaptive_impl(section, initial_mesh_size, target_rel, max_iters, stop); });
@@ -120,6 +134,7 @@ Result<SolvedSection> Section::analyze_adaptive(const Section& section, double i
 
 Result<std::vector<fea::WarpingResults>> Section::warping_per_region(const Section& section,
                                                                       const MeshOptions& options, Stop stop) {
+    if (auto ok = check_mesh_size("mesh_size", options.max_area); !ok) return std::unexpected(ok.error());
     try {
         return parallel::share_pool([&] { return per_region_impl(section, options, stop); });
     } catch (const std::bad_alloc&) {

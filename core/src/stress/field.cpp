@@ -3,11 +3,13 @@
 #include <tbb/parallel_for.h>
 
 #include <cmath>
+#include <string>
 
 #include "tavrix/format.hpp"
 #include "tavrix/point_location.hpp"
 #include "tavrix/properties.hpp"
 #include "tavrix/stress.hpp"
+#include "tavrix/user_number.hpp"
 #include "tavrix/warping.hpp"
 
 namespace tavrix::stress {
@@ -85,7 +87,19 @@ StressContext make_context(const AreaMoments& moments, double j, double nu) {
 }
 
 Result<void> check_load(const StressContext& c, const LoadCase& load, std::string_view torsion_detail) {
-    if (load.mzz != 0.0) {  // NaN included
+    if (auto ok = check_finite(ErrorKind::UnsupportedOperation,
+                               {{"n", load.n},
+                                {"vx", load.vx},
+                                {"vy", load.vy},
+                                {"mxx", load.mxx},
+                                {"myy", load.myy},
+                                {"m11", load.m11},
+                                {"m22", load.m22},
+                                {"mzz", load.mzz}},
+                               "load ");
+        !ok)
+        return ok;
+    if (load.mzz != 0.0) {
         // J is at most the polar moment ixx + iyy: the floor is relative to it, so that small
         // sections (or sections drawn in metres) keep their torsion.
         const double floor = 1e-12 * std::fabs(c.ixx + c.iyy);
@@ -248,6 +262,14 @@ StressResult nodal_field(const SolvedField& field, const StressContext& context,
 Result<std::vector<PointSample>> sample_points(const SolvedField& field, const StressContext& context,
                                                const LoadCase& load, const ElementWeights& weights, Point centroid,
                                                std::span<const Point> points, Stop stop) {
+    // A point that is not finite lies in no element; it is refused by its place in the list
+    // before any point is located.
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const Point p = points[i];
+        if (std::isfinite(p.x) && std::isfinite(p.y)) continue;
+        return std::unexpected(
+            check_finite_point(ErrorKind::PointOutsideDomain, fill("points[{}]", std::to_string(i)), p.x, p.y).error());
+    }
     const ElementLocator locator(field.elements, field.centroidal_nodes, points.size());
     if (stop.requested()) return interrupted();
     std::vector<PointSample> out;

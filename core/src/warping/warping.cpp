@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "tavrix/format.hpp"
 #include "tavrix/properties.hpp"
 #include "tavrix/warping.hpp"
 
@@ -232,6 +233,11 @@ Result<WarpingResults> recover_warping(const Solve& solve, std::span<const Tri6>
 }
 
 Result<WarpingResults> warping(const Mesh& mesh, const AreaMoments& moments, double nu, Stop stop) {
+    // The range of an elastic material's Poisson's ratio: at -1 the shear modulus is infinite,
+    // above 0.5 the material would gain volume under pressure.
+    if (!(nu > -1.0 && nu <= 0.5)) {
+        return fail(ErrorKind::UnsupportedOperation, "poissons_ratio must lie in (-1, 0.5], got " + fmt_num(nu));
+    }
     auto solve = assemble_and_solve(mesh, moments, nu, stop);
     if (!solve) return std::unexpected(solve.error());
     if (stop.requested()) return interrupted();

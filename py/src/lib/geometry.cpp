@@ -48,14 +48,10 @@ Ref combine_operator(GeometryObj& lhs, GeometryObj& rhs) {
     return to_py(interruptible([&](Stop stop) { return ops::combine(lhs.value, rhs.value, Op, stop); }));
 }
 
-Ref transformed(const Geometry& g, const Affine& m) {
-    return to_py(interruptible([&](Stop stop) { return g.transformed(m, stop); }));
-}
-
 Ref shift(GeometryObj& self, Args& a) {
     const double dx = a.get<double>("dx");
     const double dy = a.get<double>("dy");
-    return transformed(self.value, affine::translation(dx, dy));
+    return to_py(interruptible([&](Stop stop) { return self.value.shift(dx, dy, stop); }));
 }
 
 Ref rotate(GeometryObj& self, Args& a) {
@@ -76,18 +72,18 @@ Ref offset_perimeter(GeometryObj& self, Args& a) {
 }
 
 // Reflection across the line y = about (axis x) or x = about (axis y); case counts only here.
-constexpr Word<Affine (*)(double)> kMirrorAxes[] = {
-    {"x", &affine::across_horizontal_line},
-    {"X", &affine::across_horizontal_line},
-    {"y", &affine::across_vertical_line},
-    {"Y", &affine::across_vertical_line},
+constexpr Word<MirrorAxis> kMirrorAxes[] = {
+    {"x", MirrorAxis::X},
+    {"X", MirrorAxis::X},
+    {"y", MirrorAxis::Y},
+    {"Y", MirrorAxis::Y},
 };
 
 Ref mirror(GeometryObj& self, Args& a) {
     const auto axis = a.get<std::string>("axis");
     const double about = a.get<double>("about");
-    const auto across = parse_word(axis, kMirrorAxes, "mirror axis must be 'x' or 'y', got {}");
-    return transformed(self.value, across(about));
+    const MirrorAxis across = parse_word(axis, kMirrorAxes, "mirror axis must be 'x' or 'y', got {}");
+    return to_py(interruptible([&](Stop stop) { return self.value.mirror(across, about, stop); }));
 }
 
 constexpr Word<AlignSide> kAlignSides[] = {
