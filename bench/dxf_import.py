@@ -14,7 +14,11 @@ the growth exponent k of a step is log2 of the ratio of the times (t grows as n^
 the last two, the sizes where quadratic work showed (3000 identical circles, 20 000 squares
 drawn as lines), are also imported by layer with import_dxf_composite.
 
---quick runs the sizes of each drawing at a quarter of the base (a check that the script runs).
+Each time is the best of as many runs as fit in about a second (at least one, at most five), so
+that the short times are not one run's noise.
+
+--quick runs each drawing at a quarter of its base size (a check that the script runs); --large
+runs the last four at 16 times their base size (minutes each where the import is quadratic).
 """
 
 import math
@@ -73,15 +77,21 @@ def timed(drawing, composite):
     with tempfile.NamedTemporaryFile(suffix=".dxf", delete=False) as f:
         f.write(drawing.text())
     try:
-        start = time.perf_counter()
-        try:
-            if composite:
-                m.import_dxf_composite(f.name, {"PLATE": STEEL})
-            else:
-                m.import_dxf(f.name)
-        except m.TavrixError:
-            pass
-        return time.perf_counter() - start
+        best, spent = math.inf, 0.0
+        for _ in range(5):
+            start = time.perf_counter()
+            try:
+                if composite:
+                    m.import_dxf_composite(f.name, {"PLATE": STEEL})
+                else:
+                    m.import_dxf(f.name)
+            except m.TavrixError:
+                pass
+            t = time.perf_counter() - start
+            best, spent = min(best, t), spent + t
+            if spent > 1.0:
+                break
+        return best
     finally:
         os.remove(f.name)
 
@@ -96,11 +106,13 @@ CASES = (
     ("squares as lines", squares_as_lines, 5000, True),
 )
 
-quick = "--quick" in sys.argv[1:]
+quick, large = "--quick" in sys.argv[1:], "--large" in sys.argv[1:]
 print(f"{'drawing':18s} {'import':20s} {'n':>6s} {'seconds':>9s} {'growth k':>9s}")
-for name, make, base, composite in CASES:
+for name, make, base, composite in CASES[3:] if large else CASES:
     if quick:
         base = max(base // 4, 1)
+    if large:
+        base *= 16
     previous = None
     for n in (base, 2 * base, 4 * base):
         t = timed(make(n), composite)
