@@ -189,18 +189,30 @@ def test_a_merge_tolerance_of_zero_is_valid(write, call):
 
 @pytest.mark.parametrize("call", IMPORTS)
 @pytest.mark.parametrize("copies", [1, 2, 3, 1500])
-def test_an_outline_drawn_many_times_over_on_one_spot_is_one_outline(write, call, copies):
-    circles, squares, plated = Dxf(4), Dxf(4), Dxf(4).lwpolyline([(0, 0, 0), (100, 0, 0), (100, 80, 0), (0, 80, 0)],
-                                                                 closed=True)
+@pytest.mark.parametrize("far", [False, True], ids=["at the origin", "far away and turned"])
+def test_an_outline_drawn_many_times_over_on_one_spot_is_one_outline(write, call, copies, far):
+    # Far away, every point is turned by 30 degrees about the origin and moved by (1e7, -3e6).
+    turn, shift = (math.radians(30), (1e7, -3e6)) if far else (0.0, (0.0, 0.0))
+
+    def place(x, y):
+        return (x * math.cos(turn) - y * math.sin(turn) + shift[0], x * math.sin(turn) + y * math.cos(turn) + shift[1])
+
+    def lines_of(drawing, corners):
+        for (x0, y0), (x1, y1) in zip(corners, corners[1:] + corners[:1]):
+            drawing.line(*place(x0, y0), *place(x1, y1))
+
+    circles, squares = Dxf(4), Dxf(4)
+    plated = Dxf(4).lwpolyline([(*place(x, y), 0) for x, y in [(0, 0), (100, 0), (100, 80), (0, 80)]], closed=True)
     for _ in range(copies):
-        circles.circle(30, 40, 10)
-        square_of_lines(squares, 10, 20, 15)
+        circles.circle(*place(30, 40), 10)
+        lines_of(squares, [(10, 20), (25, 20), (25, 35), (10, 35)])
     # Copies inside another outline all count in the nesting, and the construction compares
     # each with every other: a few are enough here.
     for _ in range(min(copies, 3)):
-        plated.circle(30, 40, 10)
-    assert IMPORTS[call](write(circles.text())).area == pytest.approx(ngon(10, 64), rel=1e-12)
-    assert IMPORTS[call](write(squares.text())).area == pytest.approx(225, rel=1e-12)
+        plated.circle(*place(30, 40), 10)
+    # The 64-gon of a circle far away is turned with it about its centre: the same area.
+    assert IMPORTS[call](write(circles.text())).area == pytest.approx(ngon(10, 64), rel=1e-9)
+    assert IMPORTS[call](write(squares.text())).area == pytest.approx(225, rel=1e-9)
     # Inside a plate, each copy lies in the plate alone (copies do not nest in one another):
     # each is a hole, and the hole is the circle.
-    assert IMPORTS[call](write(plated.text())).area == pytest.approx(8000 - ngon(10, 64), rel=1e-12)
+    assert IMPORTS[call](write(plated.text())).area == pytest.approx(8000 - ngon(10, 64), rel=1e-9)
