@@ -145,3 +145,74 @@ def test_an_extreme_arc_segments_is_refused_not_allocated(write):
     path = write(Dxf(4).circle(0, 0, 1).text())
     with pytest.raises(m.TavrixError, match="^import error: DXF load failed: the drawing needs more points"):
         m.import_dxf(path, arc_segments=2**62)
+
+
+# ---- the merge tolerance, and drawings repeated on one spot ----
+
+STEEL = m.Material("steel", 210000.0, 0.3, 355.0, 0.0)
+
+# Both imports, on layer "0" for the layered one.
+IMPORTS = {
+    "import_dxf": lambda path, **options: m.import_dxf(path, **options),
+    "import_dxf_composite": lambda path, **options: m.import_dxf_composite(path, {"0": STEEL}, **options),
+}
+
+
+@pytest.mark.parametrize("call", IMPORTS)
+@pytest.mark.parametrize(
+    ("merge_tol", "shown"),
+    [(-1.0, "-1"), (-1e-9, "-0.000000001"), (math.inf, "inf"), (-math.inf, "-inf"), (math.nan, "NaN")],
+)
+def test_a_merge_tolerance_negative_or_not_finite_is_refused_before_any_work(write, tmp_path, capfd, call, merge_tol,
+                                                                              shown):
+    # Before the file is read: a missing file gives the same refusal, and a Unitless drawing,
+    # whose load writes a warning, leaves standard error empty.
+    for path in (str(tmp_path / "missing.dxf"), write(plate(Dxf()).text())):
+        with pytest.raises(m.TavrixError) as info:
+            IMPORTS[call](path, merge_tol=merge_tol)
+        assert str(info.value) == f"import error: merge_tol must be a finite non-negative value, got {shown}"
+    assert capfd.readouterr().err == ""
+
+
+def square_of_lines(drawing, x, y, side):
+    return drawing.line(x, y, x + side, y).line(x + side, y + side, x + side, y).line(x, y + side, x + side, y + side) \
+        .line(x, y, x, y + side)
+
+
+@pytest.mark.parametrize("call", IMPORTS)
+def test_a_merge_tolerance_of_zero_is_valid(write, call):
+    # The lines meet exactly.
+    path = write(square_of_lines(Dxf(4), 10, 20, 15).text())
+    for merge_tol in (0.0, -0.0):
+        assert IMPORTS[call](path, merge_tol=merge_tol).area == 225
+
+
+@pytest.mark.parametrize("call", IMPORTS)
+@pytest.mark.parametrize("copies", [1, 2, 3, 1500])
+@pytest.mark.parametrize("far", [False, True], ids=["at the origin", "far away and turned"])
+def test_an_outline_drawn_many_times_over_on_one_spot_is_one_outline(write, call, copies, far):
+    # Far away, every point is turned by 30 degrees about the origin and moved by (1e7, -3e6).
+    turn, shift = (math.radians(30), (1e7, -3e6)) if far else (0.0, (0.0, 0.0))
+
+    def place(x, y):
+        return (x * math.cos(turn) - y * math.sin(turn) + shift[0], x * math.sin(turn) + y * math.cos(turn) + shift[1])
+
+    def lines_of(drawing, corners):
+        for (x0, y0), (x1, y1) in zip(corners, corners[1:] + corners[:1]):
+            drawing.line(*place(x0, y0), *place(x1, y1))
+
+    circles, squares = Dxf(4), Dxf(4)
+    plated = Dxf(4).lwpolyline([(*place(x, y), 0) for x, y in [(0, 0), (100, 0), (100, 80), (0, 80)]], closed=True)
+    for _ in range(copies):
+        circles.circle(*place(30, 40), 10)
+        lines_of(squares, [(10, 20), (25, 20), (25, 35), (10, 35)])
+    # Copies inside another outline all count in the nesting, and the construction compares
+    # each with every other: a few are enough here.
+    for _ in range(min(copies, 3)):
+        plated.circle(*place(30, 40), 10)
+    # The 64-gon of a circle far away is turned with it about its centre: the same area.
+    assert IMPORTS[call](write(circles.text())).area == pytest.approx(ngon(10, 64), rel=1e-9)
+    assert IMPORTS[call](write(squares.text())).area == pytest.approx(225, rel=1e-9)
+    # Inside a plate, each copy lies in the plate alone (copies do not nest in one another):
+    # each is a hole, and the hole is the circle.
+    assert IMPORTS[call](write(plated.text())).area == pytest.approx(8000 - ngon(10, 64), rel=1e-9)

@@ -15,6 +15,8 @@ import threading
 import time
 
 import pytest
+from dxf_drawings import Dxf
+from msh_files import msh_text
 
 SANITIZED = "asan" in os.environ.get("LD_PRELOAD", "")
 # A hang guard, not a measure of speed: how long the child may take to stop after the signal.
@@ -305,16 +307,71 @@ def test_a_long_call_stops_on_ctrl_c_and_leaves_its_objects_as_they_were(name):
     expect_interrupted(*run_interrupted(**CASES[name]))
 
 
-@pytest.mark.parametrize("composite", [False, True])
-def test_a_dxf_import_stops_on_ctrl_c(tmp_path, composite):
-    big, small = tmp_path / "many.dxf", tmp_path / "two.dxf"
-    # Stitching this many LINE entities into loops takes minutes.
-    big.write_text(squares_dxf(40000))
+STEEL = "m.Material('steel', 2e5, 0.3, 355.0, 7.85e-6)"
+
+# The imports as the child calls them, on the file `path` (drawn on layer PLATE).
+IMPORTS = {
+    "import_dxf": "m.import_dxf({path!r}{options})",
+    "import_dxf_composite": "m.import_dxf_composite({path!r}, {{'PLATE': " + STEEL + "}}{options})",
+    "import_gmsh": "m.import_gmsh({path!r})",
+}
+
+
+def import_call(function, path, options=""):
+    return IMPORTS[function].format(path=str(path), options=options)
+
+
+def small_import_works(function, tmp_path):
+    """A call that shows the import usable after the interrupt: two squares, or two triangles."""
+    if function == "import_gmsh":
+        small = tmp_path / "two.msh"
+        small.write_text(msh_text([(0, 0), (1, 0), (0, 1), (1, 1)], [(0, 1, 2), (1, 3, 2)]))
+        return f"assert {import_call(function, small)}.n_elements == 2"
+    small = tmp_path / "two.dxf"
     small.write_text(squares_dxf(2))
-    steel = "{'PLATE': m.Material('steel', 2e5, 0.3, 355.0, 7.85e-6)}"
-    call = f"m.import_dxf_composite({str(big)!r}, {steel})" if composite else f"m.import_dxf({str(big)!r})"
-    expect_interrupted(*run_interrupted(setup="", state="0", call=call,
-                                        after=f"assert m.import_dxf({str(small)!r}).area == 200.0"))
+    return f"assert {import_call(function, small)}.area == 200.0"
+
+
+@pytest.mark.parametrize("function", ["import_dxf", "import_dxf_composite"])
+def test_a_dxf_import_stops_on_ctrl_c(tmp_path, function):
+    big = tmp_path / "many.dxf"
+    # Reading, stitching and building 160 000 squares of four LINE entities take a couple of
+    # seconds.
+    big.write_text(squares_dxf(160000))
+    expect_interrupted(*run_interrupted(setup="", state="0", call=import_call(function, big),
+                                        after=small_import_works(function, tmp_path)))
+
+
+@pytest.mark.parametrize("function", ["import_dxf", "import_dxf_composite"])
+def test_a_dxf_import_stops_on_ctrl_c_while_it_tessellates(tmp_path, function):
+    circles = tmp_path / "circles.dxf"
+    # Sixteen circles of four million segments each, all the points one load may hold: a couple
+    # of seconds of sines and cosines before anything is stitched or built.
+    drawing = Dxf(4)
+    for i in range(16):
+        drawing.circle(100.0 * i, 0, 40, layer="PLATE")
+    circles.write_bytes(drawing.text())
+    expect_interrupted(*run_interrupted(setup="", state="0",
+                                        call=import_call(function, circles, ", arc_segments=4 * 2**20"),
+                                        after=small_import_works(function, tmp_path)))
+
+
+@pytest.mark.parametrize("writer", [False, True], ids=["no writer", "a silent writer"])
+@pytest.mark.parametrize("function", IMPORTS)
+def test_an_import_waiting_for_its_file_stops_on_ctrl_c(tmp_path, function, writer):
+    """A named pipe keeps the open waiting until a writer comes, and the reads waiting while the
+    writer sends nothing. The signal breaks the wait off and the import ends in
+    KeyboardInterrupt, not in an import error about an interrupted system call."""
+    pipe = tmp_path / "drawing.pipe"
+    os.mkfifo(pipe)
+    # Opened for reading and writing, the pipe has a writer without this process waiting.
+    held = os.open(pipe, os.O_RDWR) if writer else None
+    try:
+        expect_interrupted(*run_interrupted(setup="", state="0", call=import_call(function, pipe),
+                                            after=small_import_works(function, tmp_path)))
+    finally:
+        if held is not None:
+            os.close(held)
 
 
 def test_a_signal_handler_decides():

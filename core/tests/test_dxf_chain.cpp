@@ -2,7 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <random>
 
 #include "tavrix/io/dxf.hpp"
 #include "tavrix/planar.hpp"
@@ -136,4 +140,123 @@ TEST(DxfChain, OutlineLoopsAreTheClosedPiecesThenTheStitchedOnes) {
     EXPECT_EQ(loops[0], square);
     EXPECT_TRUE(same_cycle(loops[1], {{2, 0}, {3, 0}, {2, 1}}));
     EXPECT_TRUE(outline_loops({}, {{{0, 0}, {1, 0}}}, 1e-6).empty());
+}
+
+namespace {
+
+// The stitching as the list scan does it: each step looks through the remaining pieces in
+// order for the first with an end meeting the chain's end, its first point tested before its
+// last. Quadratic, and the reference the indexed search must match point for point.
+std::vector<Piece> chain_by_list_scan(std::vector<Piece> pieces, double tol) {
+    auto meet = [&](Point a, Point b) { return planar::distance(a, b) <= tol; };
+    std::erase_if(pieces, [](const Piece& p) { return p.size() < 2; });
+    std::vector<Piece> loops;
+    while (!pieces.empty()) {
+        Piece chain = std::move(pieces.back());
+        pieces.pop_back();
+        bool reversed = false;
+        while (true) {
+            if (chain.size() >= 3 && meet(chain.front(), chain.back())) {
+                chain.pop_back();
+                loops.push_back(std::move(chain));
+                break;
+            }
+            const Point end = chain.back();
+            auto next = std::find_if(pieces.begin(), pieces.end(),
+                                     [&](const Piece& p) { return meet(p.front(), end) || meet(p.back(), end); });
+            if (next != pieces.end()) {
+                Piece piece = std::move(*next);
+                pieces.erase(next);
+                if (!meet(piece.front(), end)) std::reverse(piece.begin(), piece.end());
+                chain.insert(chain.end(), piece.begin() + 1, piece.end());
+                continue;
+            }
+            if (reversed) break;
+            std::reverse(chain.begin(), chain.end());
+            reversed = true;
+        }
+    }
+    return loops;
+}
+
+// Equal point for point, bit for bit (NaN coordinates included).
+bool same_bits(const std::vector<Piece>& a, const std::vector<Piece>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].size() != b[i].size()) return false;
+        for (std::size_t k = 0; k < a[i].size(); ++k) {
+            if (std::bit_cast<std::uint64_t>(a[i][k].x) != std::bit_cast<std::uint64_t>(b[i][k].x) ||
+                std::bit_cast<std::uint64_t>(a[i][k].y) != std::bit_cast<std::uint64_t>(b[i][k].y)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Pieces whose ends sit on a small lattice of `spacing`, moved off it by 0, a fraction of the
+// tolerance, about the tolerance or a few times it, so that ends meet, nearly meet and miss in
+// every way; some pieces have an inner point, some ends are not finite.
+std::vector<Piece> random_pieces(std::mt19937& rng, int count, double spacing, double tol, double far) {
+    std::uniform_int_distribution<int> lattice(0, 5), kind(0, 19), shape(0, 3);
+    const double offsets[] = {0.0, 0.0, 0.0, 0.3, 0.99, 1.0, 1.01, 2.5};
+    std::uniform_int_distribution<int> offset(0, 7);
+    auto end = [&]() -> Point {
+        const int k = kind(rng);
+        if (k == 0) return {std::nan(""), 0.0};
+        if (k == 1) return {INFINITY, 1.0};
+        const double step = std::isfinite(tol) ? tol : 1.0;
+        return {far + spacing * lattice(rng) + step * offsets[offset(rng)], spacing * lattice(rng)};
+    };
+    std::vector<Piece> pieces;
+    for (int i = 0; i < count; ++i) {
+        Piece p = {end()};
+        if (shape(rng) == 0) p.push_back({far + spacing * 2.5, spacing * 2.5});
+        p.push_back(end());
+        if (shape(rng) == 0) p.resize(1);  // too short: dropped
+        pieces.push_back(std::move(p));
+    }
+    return pieces;
+}
+
+}  // namespace
+
+TEST(DxfChain, MatchesTheListScanPointForPoint) {
+    std::mt19937 rng(20240611);
+    const double tolerances[] = {0.0, -0.0, 1e-6, 0.25, 1.0, 1e300, DBL_MAX, INFINITY, -1.0, std::nan(""), 1e-310};
+    int loops = 0;
+    for (const double tol : tolerances) {
+        for (const double far : {0.0, 1e12}) {
+            for (int trial = 0; trial < 60; ++trial) {
+                const double spacing = std::isfinite(tol) && tol > 1e-300 ? 3.0 * tol : 1.0;
+                const auto pieces = random_pieces(rng, 2 + trial % 40, spacing, tol, far);
+                const auto expected = chain_by_list_scan(pieces, tol);
+                const auto got = chain_open(pieces, tol);
+                ASSERT_TRUE(same_bits(got, expected)) << "tol " << tol << " far " << far << " trial " << trial;
+                loops += static_cast<int>(expected.size());
+            }
+        }
+    }
+    EXPECT_GT(loops, 500);  // the drawings close loops, not only strays
+}
+
+TEST(DxfChain, ManySquaresDrawnAsLinesCloseInTheOrderOfTheListScan) {
+    // Two thousand five hundred squares of four lines, each line in either direction and the
+    // lines of all squares shuffled together.
+    std::mt19937 rng(7);
+    std::vector<Piece> pieces;
+    for (int i = 0; i < 2500; ++i) {
+        const double x = 20.0 * (i % 50), y = 20.0 * (i / 50);
+        const Piece corners = {{x, y}, {x + 10, y}, {x + 10, y + 10}, {x, y + 10}};
+        for (int k = 0; k < 4; ++k) {
+            Piece edge = {corners[k], corners[(k + 1) % 4]};
+            if (rng() % 2) std::reverse(edge.begin(), edge.end());
+            pieces.push_back(edge);
+        }
+    }
+    std::shuffle(pieces.begin(), pieces.end(), rng);
+    const auto got = chain_open(pieces, 1e-6);
+    ASSERT_EQ(got.size(), 2500u);
+    for (const Piece& loop : got) EXPECT_EQ(std::fabs(planar::signed_area(loop)), 100.0);
+    EXPECT_TRUE(same_bits(got, chain_by_list_scan(pieces, 1e-6)));
 }

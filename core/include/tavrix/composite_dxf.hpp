@@ -17,10 +17,11 @@ namespace tavrix::composite {
 // makes no region. The layers without a material are listed on standard error, once:
 // "tavrix: DXF layers with no material in layer_materials were skipped: [\"A\", \"b\"]".
 //
-// Errors: those of the load; that of Geometry::from_polygons for a layer whose loops make no
-// geometry; NonPositiveArea "no DXF layer with closed loops matched a material in
-// layer_materials" when no region is made (written after the warning); Interrupted when `stop`
-// stops the loading or the stitching (the warning is then not written).
+// Errors: that of io::dxf::check_options, before any work; those of the load; that of
+// Geometry::from_polygons for a layer whose loops make no geometry; NonPositiveArea "no DXF
+// layer with closed loops matched a material in layer_materials" when no region is made
+// (written after the warning); Interrupted when `stop` stops the loading, the stitching or the
+// construction of a region (the warning is then not written).
 Result<CompositeGeometry> import_dxf_layers(const std::string& path, const DxfOptions& options, Stop stop = {});
 
 }  // namespace tavrix::composite

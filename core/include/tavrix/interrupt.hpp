@@ -31,6 +31,10 @@ public:
 
     // Whether the call must stop; on the owning thread this may run the caller's check.
     bool requested() const noexcept;
+    // The same, but on the owning thread the check runs now whatever the interval: for a wait
+    // that a signal broke off (a system call that failed with EINTR), which must learn whether
+    // that signal stops the call before it waits again.
+    bool requested_now() const noexcept;
     // Whether the check has already said stop (never runs it): what a call reads after a
     // parallel loop, to tell a loop cut short from a finished one.
     bool stopped() const noexcept;
@@ -57,6 +61,8 @@ public:
     Stop stop() noexcept { return Stop(*this); }
 
     bool poll() noexcept;
+    // poll() without waiting for the interval.
+    bool poll_now() noexcept;
     bool stopped() const noexcept { return stopped_.load(std::memory_order_relaxed); }
 
 private:
@@ -69,6 +75,7 @@ private:
 };
 
 inline bool Stop::requested() const noexcept { return interrupt_ != nullptr && interrupt_->poll(); }
+inline bool Stop::requested_now() const noexcept { return interrupt_ != nullptr && interrupt_->poll_now(); }
 inline bool Stop::stopped() const noexcept { return interrupt_ != nullptr && interrupt_->stopped(); }
 
 // The error of a call that stopped at its caller's request: kind Interrupted, no detail.

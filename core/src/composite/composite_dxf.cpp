@@ -30,6 +30,7 @@ std::string name_list(const std::vector<std::string>& names) {
 }  // namespace
 
 Result<CompositeGeometry> import_dxf_layers(const std::string& path, const DxfOptions& options, Stop stop) {
+    if (auto ok = io::dxf::check_options(options); !ok) return std::unexpected(std::move(ok.error()));
     auto loaded = io::dxf::load_layered(path, options, stop);
     if (!loaded) return std::unexpected(std::move(loaded.error()));
 

@@ -28,6 +28,12 @@ bool Interrupt::poll() noexcept {
     if (stopped()) return true;
     if (std::this_thread::get_id() != owner_) return false;
     if (now_ns() < next_) return false;
+    return poll_now();
+}
+
+bool Interrupt::poll_now() noexcept {
+    if (stopped()) return true;
+    if (std::this_thread::get_id() != owner_) return false;
     const bool stop = check_(context_);
     // From the end of the check: a check that had to wait (for the interpreter lock) does not
     // bring the next one closer.

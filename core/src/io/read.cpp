@@ -3,15 +3,24 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
+#include <fcntl.h>
 #include <limits>
-#include <memory>
 #include <system_error>
+#include <unistd.h>
 
 namespace tavrix::io::detail {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = std::size_t{1} << 30;
+
+// An open file, closed when it goes.
+struct Descriptor {
+    int fd;
+    explicit Descriptor(int descriptor) : fd(descriptor) {}
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    ~Descriptor() { ::close(fd); }
+};
 
 std::unexpected<std::string> os_error(int code) {
     return std::unexpected(std::error_code(code ? code : EIO, std::generic_category()).message());
@@ -60,23 +69,30 @@ std::optional<Int> whole_number(std::string_view s) {
 
 }  // namespace
 
-std::expected<std::string, std::string> read_whole_file(const std::string& path) {
+std::expected<std::string, std::string> read_whole_file(const std::string& path, Stop stop) {
     if (path.find('\0') != std::string::npos) return std::unexpected("embedded null byte in the path");
-    errno = 0;
-    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!file) return os_error(errno);
+    const std::unexpected<std::string> stopped("stopped");
+    int fd = -1;
+    while ((fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC)) < 0) {
+        if (errno != EINTR) return os_error(errno);
+        if (stop.requested_now()) return stopped;
+    }
+    const Descriptor file{fd};
     std::string bytes;
     char chunk[1 << 16];
     while (true) {
-        const std::size_t got = std::fread(chunk, 1, sizeof chunk, file.get());
-        if (got > kMaxFileBytes - bytes.size()) {
+        if (stop.requested()) return stopped;
+        const ssize_t got = ::read(file.fd, chunk, sizeof chunk);
+        if (got < 0) {
+            if (errno != EINTR) return os_error(errno);
+            if (stop.requested_now()) return stopped;
+            continue;
+        }
+        if (got == 0) break;
+        if (static_cast<std::size_t>(got) > kMaxFileBytes - bytes.size()) {
             return std::unexpected("the file is larger than " + std::to_string(kMaxFileBytes) + " bytes");
         }
-        bytes.append(chunk, got);
-        if (got < sizeof chunk) {
-            if (std::ferror(file.get())) return os_error(errno);
-            break;
-        }
+        bytes.append(chunk, static_cast<std::size_t>(got));
     }
     return bytes;
 }
@@ -101,8 +117,14 @@ std::size_t utf8_sequence(std::string_view s, std::size_t i) {
     return n;
 }
 
-bool valid_utf8(std::string_view s) {
+bool valid_utf8(std::string_view s, Stop stop) {
+    constexpr std::size_t kPollBytes = std::size_t{1} << 18;
+    std::size_t next_poll = kPollBytes;
     for (std::size_t i = 0; i < s.size();) {
+        if (i >= next_poll) {
+            next_poll = i + kPollBytes;
+            if (stop.requested()) return false;
+        }
         const std::size_t n = utf8_sequence(s, i);
         if (n == 0) return false;
         i += n;

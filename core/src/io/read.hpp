@@ -9,18 +9,26 @@
 #include <string>
 #include <string_view>
 
+#include "tavrix/interrupt.hpp"
+
 namespace tavrix::io::detail {
 
 // The file at `path`, opened for reading only and read whole; or why it cannot be read: the
 // operating system's message, or ours for a path holding a null byte or a file larger than
 // any drawing or mesh of a cross-section (which also stops an endless stream such as a pipe).
-std::expected<std::string, std::string> read_whole_file(const std::string& path);
+// `stop` is polled between chunks, and at once when a signal breaks off the open or a read
+// that waits (a pipe without a writer or without data): when it stops the read, the caller
+// finds `stop.stopped()` set and drops the text of the failure; another signal lets the wait go
+// on.
+std::expected<std::string, std::string> read_whole_file(const std::string& path, Stop stop = {});
 
 // Byte length of the well-formed UTF-8 sequence at `i` (no overlong form, no surrogate,
 // nothing past U+10FFFF), or 0.
 std::size_t utf8_sequence(std::string_view s, std::size_t i);
 
-bool valid_utf8(std::string_view s);
+// Whether `s` is well-formed UTF-8 throughout. `stop` is polled every few hundred kilobytes;
+// when it stops the check, the answer is false and the caller finds `stop.stopped()` set.
+bool valid_utf8(std::string_view s, Stop stop = {});
 
 // An optional "+" or "-", then decimal digits and nothing else, within the range of the type.
 std::optional<std::int64_t> parse_int64(std::string_view s);

@@ -1,7 +1,8 @@
 // Meshes completed from imported triangles: three-node triangles get shared midside nodes at
 // their edge midpoints, six-node triangles are taken as they are.
+#include <algorithm>
+#include <bit>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 #include "mesh/build.hpp"
@@ -13,21 +14,74 @@ namespace {
 // Triangles completed between two polls of the caller's Stop.
 constexpr std::size_t kPollEvery = 1024;
 
+// The midside node of every edge met so far, by unordered pair of corners: open addressing in
+// one flat table kept at most half full. A node-based hash map would allocate once per edge,
+// and freeing millions of those at the end of an import takes tenths of a second that no poll
+// can cut short.
+class MidsideTable {
+public:
+    explicit MidsideTable(std::size_t expected) : slots_(std::bit_ceil(std::max<std::size_t>(2 * expected, 16))) {}
+
+    // The node of edge (a, b), or `fresh` when the edge is new (then stored for it); and
+    // whether it was new.
+    std::pair<std::uint64_t, bool> find_or_add(std::uint64_t a, std::uint64_t b, std::uint64_t fresh) {
+        const mesh::NodePair key = mesh::node_pair(a, b);
+        if (2 * (count_ + 1) > slots_.size()) grow();
+        Slot& slot = place(key);
+        if (slot.node != kEmpty) return {slot.node, false};
+        slot = Slot{key, fresh};
+        ++count_;
+        return {fresh, true};
+    }
+
+private:
+    // A node index is below the node count, never kEmpty.
+    static constexpr std::uint64_t kEmpty = UINT64_MAX;
+    struct Slot {
+        mesh::NodePair key{};
+        std::uint64_t node = kEmpty;
+    };
+
+    // The slot of `key`, or the empty one where it goes.
+    Slot& place(const mesh::NodePair& key) {
+        const std::size_t mask = slots_.size() - 1;
+        // SplitMix64's finaliser: every bit of the pair reaches the low bits that pick a slot.
+        std::uint64_t h = key.first * 0x9E3779B97F4A7C15ull ^ key.second;
+        h = (h ^ (h >> 30)) * 0xBF58476D1CE4E5B9ull;
+        h = (h ^ (h >> 27)) * 0x94D049BB133111EBull;
+        h ^= h >> 31;
+        std::size_t i = static_cast<std::size_t>(h) & mask;
+        while (slots_[i].node != kEmpty && slots_[i].key != key) i = (i + 1) & mask;
+        return slots_[i];
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& s : old) {
+            if (s.node != kEmpty) place(s.key) = s;
+        }
+    }
+
+    std::vector<Slot> slots_;
+    std::size_t count_ = 0;
+};
+
 }  // namespace
 
 Result<Mesh> Mesh::from_t3(std::vector<Point> nodes, std::span<const std::array<std::uint64_t, 3>> triangles,
                            std::vector<std::uint64_t> regions, Stop stop) {
     if (triangles.empty()) return fail(ErrorKind::EmptyMesh, "no triangles in imported mesh");
     const std::uint64_t n_given = nodes.size();
-    std::unordered_map<mesh::NodePair, std::uint64_t, mesh::NodePairHash> midside_of;
-    midside_of.reserve(triangles.size() * 2);
+    // A mesh with shared edges has about three edges for two triangles.
+    MidsideTable midside_of(triangles.size() * 3 / 2);
     auto midside = [&](std::uint64_t a, std::uint64_t b) {
-        const auto [it, fresh] = midside_of.try_emplace(mesh::node_pair(a, b), nodes.size());
+        const auto [node, fresh] = midside_of.find_or_add(a, b, nodes.size());
         if (fresh) {
             const Point mid{(nodes[a].x + nodes[b].x) * 0.5, (nodes[a].y + nodes[b].y) * 0.5};
             nodes.push_back(mid);
         }
-        return it->second;
+        return node;
     };
 
     std::vector<Tri6> elements;

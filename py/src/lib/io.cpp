@@ -16,7 +16,8 @@ DxfOptions common_options(Args& a, DxfOptions options = {}) {
     return options;
 }
 
-// Both imports hold the lock; a Ctrl-C stops the reading and the stitching of the loops.
+// Both imports hold the lock; a Ctrl-C stops them in every phase, the wait for a file that is a
+// pipe included.
 Ref import_dxf(Args& a) {
     const auto path = a.get<std::string>("path");
     const DxfOptions options = common_options(a);

@@ -107,7 +107,7 @@ Form detect_form(std::string_view bytes);
 // Reads a whole file held in memory, in any of the three forms. Errors are ImportFailed with
 // the detail "DXF load failed: <what the reader found>". The loading steps below fail with
 // Interrupted when their `stop` stops them (polled every thousand pairs, per entity, per
-// thousand spline points and per stitched piece).
+// thousand points made and per stitched piece).
 Result<Drawing> parse(std::string_view bytes, Stop stop = {});
 
 // Millimetres per drawing unit of an $INSUNITS code (1 for 0, Unitless, and out of range).
@@ -125,13 +125,16 @@ struct Budget {
 
 // Each works in drawing units; n is arc_segments.
 Result<std::vector<Point>> arc_points(std::uint64_t n, double cx, double cy, double r, double start_deg,
-                                      double end_deg, Budget& budget);
-Result<std::vector<Point>> circle_points(std::uint64_t n, double cx, double cy, double r, Budget& budget);
+                                      double end_deg, Budget& budget, Stop stop = {});
+Result<std::vector<Point>> circle_points(std::uint64_t n, double cx, double cy, double r, Budget& budget,
+                                         Stop stop = {});
 // Interior points only: neither end point.
 Result<std::vector<Point>> bulge_arc(std::uint64_t n, double x0, double y0, double x1, double y1, double bulge,
-                                     Budget& budget);
-Result<std::vector<Point>> lwpolyline_points(const LwPolyline& lwpolyline, std::uint64_t n, Budget& budget);
-Result<std::vector<Point>> polyline_points(const Polyline& polyline, std::uint64_t n, Budget& budget);
+                                     Budget& budget, Stop stop = {});
+Result<std::vector<Point>> lwpolyline_points(const LwPolyline& lwpolyline, std::uint64_t n, Budget& budget,
+                                             Stop stop = {});
+Result<std::vector<Point>> polyline_points(const Polyline& polyline, std::uint64_t n, Budget& budget,
+                                           Stop stop = {});
 // Empty when the spline has too little data.
 Result<std::vector<Point>> spline_points(const Spline& spline, std::uint64_t n, Budget& budget, Stop stop = {});
 
@@ -140,8 +143,10 @@ Result<std::vector<Point>> spline_points(const Spline& spline, std::uint64_t n, 
 Result<LayeredLoops> to_pieces(const Drawing& drawing, double scale, std::uint64_t arc_segments,
                                Budget budget = {}, Stop stop = {});
 
-// The file read whole by path (opened for reading only).
-Result<std::string> read_file(const std::string& path);
+// The file read whole by path (opened for reading only). Interrupted when `stop` stops it, also
+// while the open or a read waits (a pipe with no writer): a signal that breaks off the wait runs
+// the check at once.
+Result<std::string> read_file(const std::string& path, Stop stop = {});
 
 // Reads the drawing at `path` into pieces in millimetres. Writes the Unitless warning to
 // standard error when the scale comes from an $INSUNITS of 0.
@@ -149,19 +154,30 @@ Result<LayeredLoops> load_layered(const std::string& path, const DxfOptions& opt
 
 // Stitches open pieces whose end points lie within `tol` (mm) into closed loops, each
 // without a repeated closing point, in the order they close. Pieces that never close are
-// dropped. Never fails; when `stop` stops it (polled once per piece taken), the loops so far
-// come back and the caller reads `stop.stopped()`.
+// dropped. The search for the next piece looks only at the ends near the chain's end, so the
+// stitching takes time near-linear in the number of pieces. Never fails; when `stop` stops it
+// (polled once per piece taken), the loops so far come back and the caller reads
+// `stop.stopped()`.
 std::vector<std::vector<Point>> chain_open(std::vector<std::vector<Point>> pieces, double tol, Stop stop = {});
 
 // The outlines that a geometry is built from: the pieces closed by themselves, in order, then
 // the loops chain_open stitches from the open pieces within `tol`; loops of fewer than 3
-// points are dropped. Cut short as chain_open when `stop` stops it.
+// points are dropped, and so are the copies of a loop drawn several times over (the same
+// points, wherever it starts and whichever way it runs) where no other outline comes near it:
+// they would give the construction nothing but time, Geometry::from_polygons building the same
+// geometry from the first alone. Cut short as chain_open when `stop` stops it.
 std::vector<std::vector<Point>> outline_loops(std::vector<std::vector<Point>> closed,
                                               std::vector<std::vector<Point>> open, double tol, Stop stop = {});
 
+// What both imports refuse before any work: a merge tolerance that is negative or not a finite
+// number (an infinite one would stitch every piece to any other), ImportFailed
+// "merge_tol must be a finite non-negative value, got <value>".
+Result<void> check_options(const DxfOptions& options);
+
 // The whole drawing as one Geometry: every closed piece and every stitched loop of every
-// layer, holes found by nesting. Interrupted when `stop` stops the loading or the stitching;
-// the construction of the geometry runs to its end once begun.
+// layer, holes found by nesting. The options are checked first (check_options). Interrupted
+// when `stop` stops the reading, the tessellation, the stitching or the construction (Clipper's
+// sweep inside it, once begun, runs to its end).
 Result<Geometry> import_dxf(const std::string& path, const DxfOptions& options, Stop stop = {});
 
 }  // namespace io::dxf

@@ -1,8 +1,10 @@
 // The loader (file, units, pieces) and the import of a whole drawing as one Geometry.
+#include <cmath>
 #include <cstdio>
 
 #include "io/dxf/reader.hpp"
 #include "io/read.hpp"
+#include "tavrix/format.hpp"
 
 namespace tavrix::io::dxf {
 namespace {
@@ -12,14 +14,23 @@ constexpr const char* kUnitlessWarning =
 
 }  // namespace
 
-Result<std::string> read_file(const std::string& path) {
-    auto bytes = io::detail::read_whole_file(path);
+Result<std::string> read_file(const std::string& path, Stop stop) {
+    auto bytes = io::detail::read_whole_file(path, stop);
+    if (stop.stopped()) return interrupted();
     if (!bytes) return detail::load_error(bytes.error());
     return std::move(*bytes);
 }
 
+Result<void> check_options(const DxfOptions& options) {
+    if (!std::isfinite(options.merge_tol) || options.merge_tol < 0.0) {
+        return fail(ErrorKind::ImportFailed,
+                    "merge_tol must be a finite non-negative value, got " + fmt_num(options.merge_tol));
+    }
+    return {};
+}
+
 Result<LayeredLoops> load_layered(const std::string& path, const DxfOptions& options, Stop stop) {
-    auto bytes = read_file(path);
+    auto bytes = read_file(path, stop);
     if (!bytes) return std::unexpected(bytes.error());
     auto drawing = parse(*bytes, stop);
     if (!drawing) return std::unexpected(drawing.error());
@@ -31,6 +42,7 @@ Result<LayeredLoops> load_layered(const std::string& path, const DxfOptions& opt
 }
 
 Result<Geometry> import_dxf(const std::string& path, const DxfOptions& options, Stop stop) {
+    if (auto ok = check_options(options); !ok) return std::unexpected(std::move(ok.error()));
     auto loaded = load_layered(path, options, stop);
     if (!loaded) return std::unexpected(loaded.error());
     std::vector<std::vector<Point>> closed, open;

@@ -67,17 +67,18 @@ Result<std::size_t> segment_count(double product, const Budget& budget, std::uin
 
 // Vertices with their bulge arcs; the shared walk of LWPOLYLINE and POLYLINE.
 Result<std::vector<Point>> vertex_points(const std::vector<Vertex>& vertices, bool closed, std::uint64_t n,
-                                         Budget& budget) {
+                                         Budget& budget, Stop stop) {
     std::vector<Point> out;
     const std::size_t c = vertices.size();
     for (std::size_t i = 0; i < c; ++i) {
+        if (i % detail::kPollEvery == 0 && stop.requested()) return interrupted();
         if (auto ok = spend(budget, 1, n); !ok) return std::unexpected(ok.error());
         out.push_back(Point{vertices[i].x, vertices[i].y});
         if (i + 1 == c && !closed) break;
         const Vertex& a = vertices[i];
         const Vertex& b = vertices[(i + 1) % c];
         if (std::fabs(a.bulge) > kBulgeTol) {
-            auto arc = bulge_arc(n, a.x, a.y, b.x, b.y, a.bulge, budget);
+            auto arc = bulge_arc(n, a.x, a.y, b.x, b.y, a.bulge, budget, stop);
             if (!arc) return std::unexpected(arc.error());
             out.insert(out.end(), arc->begin(), arc->end());
         }
@@ -93,7 +94,7 @@ double unit_factor(int insunits) {
 }
 
 Result<std::vector<Point>> arc_points(std::uint64_t n, double cx, double cy, double r, double start_deg,
-                                      double end_deg, Budget& budget) {
+                                      double end_deg, Budget& budget, Stop stop) {
     const double s = start_deg * std::numbers::pi / 180.0;
     const double e = end_deg * std::numbers::pi / 180.0;
     const double sweep = e < s ? e + kTwoPi - s : e - s;
@@ -103,18 +104,21 @@ Result<std::vector<Point>> arc_points(std::uint64_t n, double cx, double cy, dou
     std::vector<Point> out;
     out.reserve(*k + 1);
     for (std::size_t i = 0; i <= *k; ++i) {
+        if (i % detail::kPollEvery == 0 && stop.requested()) return interrupted();
         const double a = s + sweep * static_cast<double>(i) / static_cast<double>(*k);
         out.push_back(Point{cx + r * std::cos(a), cy + r * std::sin(a)});
     }
     return out;
 }
 
-Result<std::vector<Point>> circle_points(std::uint64_t n, double cx, double cy, double r, Budget& budget) {
+Result<std::vector<Point>> circle_points(std::uint64_t n, double cx, double cy, double r, Budget& budget,
+                                         Stop stop) {
     const std::uint64_t m = std::max<std::uint64_t>(n, 3);
     if (auto ok = spend(budget, static_cast<double>(m), n); !ok) return std::unexpected(ok.error());
     std::vector<Point> out;
     out.reserve(m);
     for (std::uint64_t i = 0; i < m; ++i) {
+        if (i % detail::kPollEvery == 0 && stop.requested()) return interrupted();
         const double a = kTwoPi * static_cast<double>(i) / static_cast<double>(m);
         out.push_back(Point{cx + r * std::cos(a), cy + r * std::sin(a)});
     }
@@ -122,7 +126,7 @@ Result<std::vector<Point>> circle_points(std::uint64_t n, double cx, double cy, 
 }
 
 Result<std::vector<Point>> bulge_arc(std::uint64_t n, double x0, double y0, double x1, double y1, double bulge,
-                                     Budget& budget) {
+                                     Budget& budget, Stop stop) {
     const double c = std::hypot(x1 - x0, y1 - y0);
     if (c < kChordTol) return std::vector<Point>{};
     const double theta = 4.0 * std::atan(bulge);
@@ -140,18 +144,20 @@ Result<std::vector<Point>> bulge_arc(std::uint64_t n, double x0, double y0, doub
     std::vector<Point> out;
     out.reserve(*k - 1);
     for (std::size_t i = 1; i < *k; ++i) {
+        if (i % detail::kPollEvery == 0 && stop.requested()) return interrupted();
         const double a = a0 + static_cast<double>(i) * theta / static_cast<double>(*k);
         out.push_back(Point{cx + radius * std::cos(a), cy + radius * std::sin(a)});
     }
     return out;
 }
 
-Result<std::vector<Point>> lwpolyline_points(const LwPolyline& lwpolyline, std::uint64_t n, Budget& budget) {
-    return vertex_points(lwpolyline.vertices, (lwpolyline.flags & 1) != 0, n, budget);
+Result<std::vector<Point>> lwpolyline_points(const LwPolyline& lwpolyline, std::uint64_t n, Budget& budget,
+                                             Stop stop) {
+    return vertex_points(lwpolyline.vertices, (lwpolyline.flags & 1) != 0, n, budget, stop);
 }
 
-Result<std::vector<Point>> polyline_points(const Polyline& polyline, std::uint64_t n, Budget& budget) {
-    return vertex_points(polyline.vertices, (polyline.flags & 1) != 0, n, budget);
+Result<std::vector<Point>> polyline_points(const Polyline& polyline, std::uint64_t n, Budget& budget, Stop stop) {
+    return vertex_points(polyline.vertices, (polyline.flags & 1) != 0, n, budget, stop);
 }
 
 Result<std::vector<Point>> spline_points(const Spline& spline, std::uint64_t n, Budget& budget, Stop stop) {
@@ -192,8 +198,15 @@ Result<std::vector<Point>> spline_points(const Spline& spline, std::uint64_t n, 
     std::vector<Point> out;
     out.reserve(count + 1);
     std::vector<Point> d(p + 1);
+    // Polled by blending steps rather than points: a point of a high degree costs many.
+    const double steps_per_point = static_cast<double>(p) * static_cast<double>(p + 1) / 2.0 + 1.0;
+    double since_poll = static_cast<double>(detail::kPollEvery);
     for (std::size_t i = 0; i <= count; ++i) {
-        if (i % detail::kPollEvery == 0 && stop.requested()) return interrupted();
+        since_poll += steps_per_point;
+        if (since_poll >= static_cast<double>(detail::kPollEvery)) {
+            since_poll = 0.0;
+            if (stop.requested()) return interrupted();
+        }
         double t = static_cast<double>(i) * (t1 - t0) / static_cast<double>(count) + t0;
         if (t > t1) t = t1;
         const auto below = std::partition_point(running.begin(), running.end(), [t](double m) { return m <= t; });
@@ -227,16 +240,16 @@ Result<LayeredLoops> to_pieces(const Drawing& drawing, double scale, std::uint64
                     return std::vector<Point>{shape.start, shape.end};
                 } else if constexpr (std::is_same_v<S, Arc>) {
                     return arc_points(n, shape.centre.x, shape.centre.y, shape.radius, shape.start_deg, shape.end_deg,
-                                      budget);
+                                      budget, stop);
                 } else if constexpr (std::is_same_v<S, Circle>) {
                     closed = true;
-                    return circle_points(n, shape.centre.x, shape.centre.y, shape.radius, budget);
+                    return circle_points(n, shape.centre.x, shape.centre.y, shape.radius, budget, stop);
                 } else if constexpr (std::is_same_v<S, LwPolyline>) {
                     closed = (shape.flags & 1) != 0;
-                    return lwpolyline_points(shape, n, budget);
+                    return lwpolyline_points(shape, n, budget, stop);
                 } else if constexpr (std::is_same_v<S, Polyline>) {
                     closed = (shape.flags & 1) != 0;
-                    return polyline_points(shape, n, budget);
+                    return polyline_points(shape, n, budget, stop);
                 } else {
                     return spline_points(shape, n, budget, stop);
                 }
@@ -246,7 +259,10 @@ Result<LayeredLoops> to_pieces(const Drawing& drawing, double scale, std::uint64
         if (points->empty()) continue;
         LayerPiece piece{entity.layer, std::move(*points)};
         if (scale != 1.0) {
-            for (Point& p : piece.points) p = Point{p.x * scale, p.y * scale};
+            for (std::size_t i = 0; i < piece.points.size(); ++i) {
+                if (i % detail::kPollEvery == 0 && stop.requested()) return interrupted();
+                piece.points[i] = Point{piece.points[i].x * scale, piece.points[i].y * scale};
+            }
         }
         (closed ? loops.closed : loops.open).push_back(std::move(piece));
     }

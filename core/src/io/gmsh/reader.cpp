@@ -1,10 +1,12 @@
 // The Gmsh v2 text reader: blocks, lines, tokens and numbers, and the file read by path.
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <limits>
 #include <vector>
 
 #include "io/read.hpp"
+#include "io/sort.hpp"
 #include "tavrix/format.hpp"
 #include "tavrix/io/gmsh.hpp"
 
@@ -177,15 +179,15 @@ Result<Mesh> Reader::finish(Stop stop) {
     // Physical tags become regions 0, 1, ... in increasing tag order.
     const std::vector<std::int64_t>& tags = t3.empty() ? t6_tags : t3_tags;
     std::vector<std::int64_t> distinct = tags;
-    std::sort(distinct.begin(), distinct.end());
+    if (!detail::sort_polled(distinct, std::less<>(), stop)) return interrupted();
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     std::vector<std::uint64_t> regions;
     regions.reserve(tags.size());
     for (const std::int64_t tag : tags) {
+        if (regions.size() % kPollEvery == 0 && stop.requested()) return interrupted();
         regions.push_back(static_cast<std::uint64_t>(std::lower_bound(distinct.begin(), distinct.end(), tag) -
                                                      distinct.begin()));
     }
-    if (stop.requested()) return interrupted();
     if (!t3.empty()) return Mesh::from_t3(std::move(nodes), t3, std::move(regions), stop);
     return Mesh::from_tri6(std::move(nodes), std::move(t6), std::move(regions), stop);
 }
@@ -229,10 +231,12 @@ Result<Mesh> parse_gmsh(std::string_view text, Stop stop) {
 }
 
 Result<Mesh> import_gmsh(const std::string& path, Stop stop) {
-    auto text = detail::read_whole_file(path);
+    auto text = detail::read_whole_file(path, stop);
+    if (stop.stopped()) return interrupted();
     if (!text) return read_error(text.error());
-    if (stop.requested()) return interrupted();
-    if (!detail::valid_utf8(*text)) return read_error("stream did not contain valid UTF-8");
+    const bool utf8 = detail::valid_utf8(*text, stop);
+    if (stop.stopped()) return interrupted();
+    if (!utf8) return read_error("stream did not contain valid UTF-8");
     return parse_gmsh(*text, stop);
 }
 

@@ -8,7 +8,8 @@ inline constexpr const char* import_dxf =
     "Import a DXF drawing as one multi-shape `Geometry`: every closed loop of the whole drawing "
     "is assembled and holes are detected by nesting. `arc_segments` sets the tessellation "
     "density (segments per full turn of arcs, circles, bulges and splines); `merge_tol` is the "
-    "end-point tolerance for stitching open `LINE`/`ARC` segments into loops. Coordinates are "
+    "end-point tolerance (mm, finite and not negative) for stitching open `LINE`/`ARC` segments "
+    "into loops. Coordinates are "
     "scaled to millimetres from `$INSUNITS` unless `unit_scale` (millimetres per drawing unit) "
     "overrides it; a `Unitless` header is read as millimetres with a warning.";
 
