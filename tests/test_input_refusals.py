@@ -5,10 +5,14 @@ reference modulus. Each refusal leaves its receiver as it was, and the valid nei
 refused value are still answered."""
 
 import math
+import pathlib
+import tempfile
 
 import pytest
 
 import tavrix._tavrix as m
+
+from msh_files import rectangle, write_msh
 
 NAN, INF = math.nan, math.inf
 CM, SM, PM, ST = m.ConcreteMaterial, m.SteelMaterial, m.StrandMaterial, m.StructuralSteel
@@ -51,6 +55,12 @@ def zone(rules=None, lits=None, member=None):
                       member or m.MemberKind.beam(0.0, 0.0), rules=rules, lits=lits)
 
 
+def gmsh_mesh():
+    nodes, triangles = rectangle(100.0, 50.0, 2, 2, True)
+    with tempfile.TemporaryDirectory() as folder:
+        return m.import_gmsh(write_msh(pathlib.Path(folder) / "r.msh", nodes, triangles))
+
+
 def composite_results():
     g = m.Geometry([[(0, 0), (80, 0), (80, 200), (0, 200)]])
     return m.CompositeSection(m.CompoundGeometry([m.MaterialRegion(g, m.Material("s", 200000, 0.3, 275, 0))])).composite()
@@ -83,6 +93,8 @@ REFUSALS = {
                        "material poissons_ratio must lie in (-1, 0.5], got -1"),
     "material nu 0.6": (None, lambda _: m.Material("m", 210000, 0.6, 355, 0),
                         "material poissons_ratio must lie in (-1, 0.5], got 0.6"),
+    "mesh warping nu -1": (gmsh_mesh, lambda mesh: mesh.warping(-1.0), "poissons_ratio must lie in (-1, 0.5], got -1"),
+    "mesh warping nu NaN": (gmsh_mesh, lambda mesh: mesh.warping(NAN), "poissons_ratio must lie in (-1, 0.5], got NaN"),
     "material density NaN": (None, lambda _: m.Material("m", 210000, 0.3, 355, NAN),
                              "material density must be a finite non-negative value, got NaN"),
     "creep phi -0.5": (lambda: C30, lambda c: c.with_creep(-0.5),

@@ -8,13 +8,9 @@ namespace tavrix::material {
 
 Result<Material> Material::create(std::string name, double elastic_modulus, double poissons_ratio,
                                   double yield_strength, double density) {
-    if (auto ok = require_finite_positive("material elastic_modulus", elastic_modulus); !ok)
-        return std::unexpected(std::move(ok.error()));
-    // nu = -1 makes the shear modulus infinite; above 0.5 the material would gain volume under
-    // pressure.
-    if (!(poissons_ratio > -1.0 && poissons_ratio <= 0.5))
-        return refuse_value("material poissons_ratio", "must lie in (-1, 0.5]", poissons_ratio);
-    if (auto ok = first_refusal({require_finite_non_negative("material yield_strength", yield_strength),
+    if (auto ok = first_refusal({require_finite_positive("material elastic_modulus", elastic_modulus),
+                                 require_poissons_ratio("material poissons_ratio", poissons_ratio),
+                                 require_finite_non_negative("material yield_strength", yield_strength),
                                  require_finite_non_negative("material density", density)});
         !ok)
         return std::unexpected(std::move(ok.error()));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <new>
 
+#include "tavrix/material/checks.hpp"
 #include "tavrix/properties.hpp"
 #include "tavrix/warping.hpp"
 
@@ -232,6 +233,7 @@ Result<WarpingResults> recover_warping(const Solve& solve, std::span<const Tri6>
 }
 
 Result<WarpingResults> warping(const Mesh& mesh, const AreaMoments& moments, double nu, Stop stop) {
+    if (auto ok = material::require_poissons_ratio("poissons_ratio", nu); !ok) return std::unexpected(ok.error());
     auto solve = assemble_and_solve(mesh, moments, nu, stop);
     if (!solve) return std::unexpected(solve.error());
     if (stop.requested()) return interrupted();

@@ -46,6 +46,13 @@ inline Result<void> require_within(std::string_view quantity, double value, doub
     return refuse_value(quantity, "must lie in [" + fmt_num(lo) + ", " + fmt_num(hi) + "]", value);
 }
 
+// "<quantity> must lie in (-1, 0.5], got <value>" unless -1 < value <= 0.5: at -1 the shear
+// modulus E / (2 (1 + nu)) is infinite, above 0.5 a material would gain volume under pressure.
+inline Result<void> require_poissons_ratio(std::string_view quantity, double value) {
+    if (value > -1.0 && value <= 0.5) return {};
+    return refuse_value(quantity, "must lie in (-1, 0.5]", value);
+}
+
 // The first refusal among `checks`, in their order, or success.
 inline Result<void> first_refusal(std::initializer_list<Result<void>> checks) {
     for (const Result<void>& check : checks)
