@@ -21,7 +21,8 @@ Result<void> check_ageing(double s, double t) {
     if (auto ok = require_finite_non_negative("cement-class coefficient s", s); !ok) return ok;
     // +inf is the fully aged concrete; a young age, 0 included, counts as half a day.
     if (!(t >= 0.0))
-        return refuse_value("concrete age t", "must be a non-negative number of days (inf for the fully aged concrete)", t);
+        return refuse_value("concrete age t", "must be a non-negative number of days (inf for the fully aged concrete)",
+                            t);
     return {};
 }
 

@@ -22,7 +22,8 @@ Result<PiecewiseCubic> PiecewiseCubic::create(std::vector<double> breaks, std::v
     // it would answer NaN or an infinity wherever it is read.
     for (std::size_t i = 0; i < breaks.size(); ++i) {
         if (!std::isfinite(breaks[i]))
-            return refuse_value("PiecewiseCubic break-point " + std::to_string(i), "must be a finite number", breaks[i]);
+            return refuse_value("PiecewiseCubic break-point " + std::to_string(i), "must be a finite number",
+                                breaks[i]);
     }
     for (std::size_t i = 1; i < breaks.size(); ++i) {
         if (breaks[i - 1] >= breaks[i])
@@ -31,7 +32,8 @@ Result<PiecewiseCubic> PiecewiseCubic::create(std::vector<double> breaks, std::v
     for (std::size_t i = 0; i < coeffs.size(); ++i) {
         for (const double c : coeffs[i]) {
             if (!std::isfinite(c))
-                return refuse_value("PiecewiseCubic coefficient set " + std::to_string(i), "must hold finite numbers", c);
+                return refuse_value("PiecewiseCubic coefficient set " + std::to_string(i), "must hold finite numbers",
+                                    c);
         }
     }
     if (auto ok = first_refusal({require_finite("PiecewiseCubic eps_min", eps_min),

@@ -121,7 +121,8 @@ Result<SteelMaterial> SteelMaterial::with_fissure_max(std::optional<double> freq
         if (!ok) return std::unexpected(ok.error());
     }
     if (quasi_permanent) {
-        auto ok = require_finite_non_negative("reinforcement FISSURE_MAX quasi_permanent crack width", *quasi_permanent);
+        auto ok =
+            require_finite_non_negative("reinforcement FISSURE_MAX quasi_permanent crack width", *quasi_permanent);
         if (!ok) return std::unexpected(ok.error());
     }
     return copy_with(*this, &SteelMaterial::fissure_max, CrackWidthLimits{frequent, quasi_permanent});

@@ -41,7 +41,8 @@ Result<double> crack_control_k(double h) {
 }
 
 Result<double> crack_control_min_as(double kc, double k, double fct_eff, double act, double sigma_s) {
-    if (auto ok = first_refusal({require_finite_non_negative("factor kc", kc), require_finite_non_negative("factor k", k),
+    if (auto ok = first_refusal({require_finite_non_negative("factor kc", kc),
+                                 require_finite_non_negative("factor k", k),
                                  require_finite_non_negative("tensile strength fct_eff", fct_eff),
                                  require_finite_non_negative("tension area act", act),
                                  require_finite("steel stress sigma_s", sigma_s)});

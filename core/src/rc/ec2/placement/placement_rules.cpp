@@ -14,8 +14,10 @@ namespace {
 
 // The fields the minimum pitch reads.
 Result<void> check_pitch_fields(const PlacementRules& r) {
-    return first_refusal({require_finite_positive("rules e_min", r.e_min), require_finite_non_negative("rules d_g", r.d_g),
-                          require_finite_non_negative("rules k1", r.k1), require_finite_non_negative("rules k2", r.k2)});
+    return first_refusal({require_finite_positive("rules e_min", r.e_min),
+                          require_finite_non_negative("rules d_g", r.d_g),
+                          require_finite_non_negative("rules k1", r.k1),
+                          require_finite_non_negative("rules k2", r.k2)});
 }
 
 }  // namespace
@@ -41,7 +43,8 @@ Result<void> PlacementRules::check() const {
         return ok;
     // Within 0 degrees no face is ever selected; beyond 90 a face turned away from the
     // disposition's direction would be.
-    if (!(devap_deg > 0.0 && devap_deg <= 90.0)) return material::refuse_value("rules devap_deg", "must lie in (0, 90]", devap_deg);
+    if (!(devap_deg > 0.0 && devap_deg <= 90.0))
+        return material::refuse_value("rules devap_deg", "must lie in (0, 90]", devap_deg);
     return {};
 }
 

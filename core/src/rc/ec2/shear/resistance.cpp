@@ -147,7 +147,8 @@ Result<ShearVerdict> shear_inner(const ConcreteSection& section, const Ec2Params
     const ShearGeometry& g = *geometry;
     // Derived, a depth is positive for bars inside the outline; kept as a guard that no verdict
     // is built on a depth or lever arm of zero.
-    if (auto ok = first_refusal({require_finite_positive("effective depth d", g.d), require_finite_positive("lever arm z", g.z)});
+    if (auto ok = first_refusal(
+            {require_finite_positive("effective depth d", g.d), require_finite_positive("lever arm z", g.z)});
         !ok)
         return std::unexpected(std::move(ok.error()));
     const material::ConcreteMaterial& concrete = section.concrete;
