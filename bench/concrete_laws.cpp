@@ -41,7 +41,7 @@ int main() {
     std::vector<std::pair<const char*, ConcreteMaterial>> laws;
     const char* names[] = {"parabola", "block", "sargin", "bilinear", "service", "cracked"};
     for (int law = 0; law < 6; ++law) {
-        ConcreteMaterial m = ConcreteMaterial::eurocode(70, 1.5, 1.0);
+        ConcreteMaterial m = ConcreteMaterial::eurocode(70, 1.5, 1.0).value();
         m.law = static_cast<ConcreteLaw>(law);
         m.refresh_breaks();
         laws.emplace_back(names[law], m);

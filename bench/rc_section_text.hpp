@@ -33,7 +33,7 @@ inline std::vector<NamedSection> read_sections(std::istream& in) {
         if (key == "concrete") {
             double f_ck = 0;
             words >> f_ck;
-            cur.section.concrete = material::ConcreteMaterial::eurocode(f_ck, 1.5, 1.0);
+            cur.section.concrete = material::ConcreteMaterial::eurocode(f_ck, 1.5, 1.0).value();
         } else if (key == "outer") {
             double x, y;
             while (words >> x >> y) cur.section.outer.push_back({x, y});
@@ -41,13 +41,13 @@ inline std::vector<NamedSection> read_sections(std::istream& in) {
             double x, y, area, f_yk;
             words >> x >> y >> area >> f_yk;
             cur.section.bars.push_back(
-                {material::SteelMaterial::eurocode(f_yk, 1.15, material::Ductility::B, false), x, y, area, false});
+                {material::SteelMaterial::eurocode(f_yk, 1.15, material::Ductility::B, false).value(), x, y, area, false});
         } else if (key == "tendon") {
             double x, y, area, f_p01k, f_pk;
             words >> x >> y >> area >> f_p01k >> f_pk;
             rc::Tendon t;
             t.strand = material::StrandMaterial::eurocode(f_p01k, f_pk, 1.15, material::StrandFamily::Strand,
-                                                          material::StrandLaw::BilinearHorizontal);
+                                                          material::StrandLaw::BilinearHorizontal).value();
             t.x = x, t.y = y, t.area = area;
             cur.section.tendons.push_back(t);
         } else if (key == "prestress") {

@@ -26,7 +26,7 @@ int main() {
     double ns[3];
     for (int law = 0; law < 3; ++law) {
         const StrandMaterial s =
-            StrandMaterial::eurocode(1640.0, 1860.0, 1.15, StrandFamily::Strand, static_cast<StrandLaw>(law));
+            StrandMaterial::eurocode(1640.0, 1860.0, 1.15, StrandFamily::Strand, static_cast<StrandLaw>(law)).value();
         run(s, strains, 20, sink);  // warm-up
         ns[law] = run(s, strains, 200, sink);
         std::printf("%-20s %8.1f ns per stress+tangent\n", names[law], ns[law]);

@@ -181,7 +181,6 @@ class TestTransformedSection:
         assert r.get_e_eff() == pytest.approx(200000.0)
         assert r.get_nu_eff() == pytest.approx(0.3)
         assert (r.cx, r.cy) == pytest.approx((b / 2, d / 2))
-        assert r.get_ea(0.0) == math.inf
         y = section.yield_moments()
         assert y.my_xx == pytest.approx(fy * b * d * d / 6, rel=1e-12)
         assert y.my_yy == pytest.approx(fy * d * b * b / 6, rel=1e-12)

@@ -89,10 +89,8 @@ def test_reference_grades():
     assert CM.eurocode(50).eps_cu2 == 0.0035
     assert CM.eurocode(50.000001).eps_cu2 == pytest.approx(0.003496, abs=1e-6)
     assert CM.eurocode(90).eps_c1 == CM.eurocode(90).eps_cu1 == 0.0028
-    # Any Python number converts, and nothing is validated.
+    # Any Python number converts.
     assert CM.eurocode(True).f_ck == 1.0
-    assert math.isnan(CM.eurocode(NAN).f_cd)
-    assert math.isinf(CM.eurocode(0).k_sargin)
 
 
 def test_properties_are_read_only_and_hidden_fields_are_absent(c30):
@@ -179,7 +177,6 @@ def test_named_points_of_the_laws(c30):
     sargin = CM.eurocode(30, law="sargin")
     assert sargin.stress(-0.006) == sargin.stress(-sargin.eps_cu1)
     assert sargin.tangent(-0.006) == 0.0
-    assert math.isnan(c30.stress(NAN))
 
 
 # ---------------------------------------------------------------- engine modifiers
@@ -222,7 +219,7 @@ def test_aged_strength(c30):
     assert back.stress(-0.001) == approx(en_stress("sargin", back, -0.001))
 
 
-AGES = [3, 7, 14, 27.9, 28, 28.1, 90, 365, 10000, INF]
+AGES = [3, 7, 14, 27.9, 28, 28.1, 90, 365, 10000]
 
 
 @pytest.mark.parametrize("f_ck", [30, 50, 70])
@@ -251,7 +248,7 @@ def test_aged_strength_rises_until_28_days_and_the_modulus_beyond(f_ck, s, t):
 
 def test_an_aged_strength_never_raises_the_grade():
     c30 = CM.eurocode(30)
-    for t in (365, INF):
+    for t in (365, 10000):
         aged = c30.with_aged_strength(0.25, t)
         assert (aged.f_ck, aged.f_cd) == (30.0, 20.0)
     # A C50 stays a normal-strength grade: Table 3.1 eps_cu2 3.5 per mille and n = 2.

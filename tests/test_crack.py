@@ -82,11 +82,9 @@ class TestCrackWidth:
         assert w.eps_diff == pytest.approx(first, rel=1e-14)
         assert w.ok is False
 
-    def test_nothing_is_validated(self):
-        w = m.crack_width(float("nan"), 40.0, 16.0, 0.02, 2.9, 6.0)
-        assert math.isnan(w.w_k) and w.ok is False
-        zero_rho = m.crack_width(250.0, 40.0, 16.0, 0.0, 2.9, 6.0)
-        assert math.isinf(zero_rho.s_r_max)
+    def test_no_stress_gives_no_width(self):
+        w = m.crack_width(0.0, 40.0, 16.0, 0.02, 2.9, 6.0)
+        assert (w.s_r_max, w.eps_diff, w.w_k, w.ok) == (pytest.approx(eq_7_11(40.0, 16.0, 0.02)), 0.0, 0.0, True)
 
 
 class TestCrackControl:

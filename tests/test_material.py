@@ -25,11 +25,11 @@ class TestConstruction:
         assert steel().shear_modulus == 210000 / 2.6
         assert m.Material("c", 30000, 0.2, 30, 2.5e-9).shear_modulus == 30000 / 2.4
 
-    def test_values_are_not_checked(self):
-        odd = m.Material("", -1.0, -1.0, 0.0, float("nan"))
-        assert odd.elastic_modulus == -1.0 and math.isnan(odd.density)
-        # nu = -1: -1 / 0 by IEEE arithmetic.
-        assert odd.shear_modulus == float("-inf")
+    def test_the_limits_of_the_values_are_valid(self):
+        # nu = 0.5 (incompressible) and just above -1; a zero yield strength and density.
+        rubber = m.Material("", 1.0, 0.5, 0.0, 0.0)
+        assert rubber.shear_modulus == 1.0 / 3.0
+        assert m.Material("", 1.0, -0.999, 0.0, 0.0).shear_modulus == pytest.approx(500.0, rel=1e-12)
 
     def test_keywords_and_number_like_arguments(self):
         class Half:
@@ -73,7 +73,7 @@ class TestRepr:
     @pytest.mark.parametrize("material, text", [
         (("S355", 210000.0, 0.3, 355, 7.85e-9), 'Material(name="S355", E=210000, nu=0.3)'),
         (('say "hi"\\', 1e-7, -0.0, 0, 0), 'Material(name="say \\"hi\\"\\\\", E=0.0000001, nu=-0)'),
-        (("tab\there\n", float("inf"), float("nan"), 0, 0), 'Material(name="tab\\there\\n", E=inf, nu=NaN)'),
+        (("tab\there\n", 1e21, 0.5, 0, 0), 'Material(name="tab\\there\\n", E=1000000000000000000000, nu=0.5)'),
         (("béton", 32000.5, 0.2, 0, 0), 'Material(name="béton", E=32000.5, nu=0.2)'),
     ])
     def test_repr(self, material, text):

@@ -72,7 +72,6 @@ class TestValues:
         assert r.min_pitch(16.0) == 50.0
         assert r.min_pitch(20.0 * math.sqrt(4)) == 80.0  # a bundle of 4 x 20 as its equivalent diameter
         assert m.PlacementRules(e_min=10.0, d_g=40.0).min_pitch(10.0) == 55.0  # max(10, 45 + 10)
-        assert math.isnan(m.PlacementRules(e_min=math.nan).min_pitch(20.0))
 
     def test_catalogues_keep_their_order(self):
         assert m.DiameterCatalogue([25, 20, 16]).diameters == [25.0, 20.0, 16.0]
@@ -289,7 +288,7 @@ NON_DIM = "unsupported operation: "
     (lambda: zone(catalogue=[0.0]), 100.0, "catalogue diameter 0 is not a finite positive value"),
     (lambda: zone(catalogue=[20.0, -20.0]), 100.0, "catalogue diameter -20 is not a finite positive value"),
     (lambda: zone(catalogue=[math.inf, 20.0]), 100.0, "catalogue diameter inf is not a finite positive value"),
-    (lambda: zone(), math.nan, "area_required is not a number"),
+    (lambda: zone(), math.nan, "required area area_required must be a finite non-negative value, got NaN"),
     (lambda: zone(rules=m.PlacementRules(e_max=40.0)), 100.0, "e_max 40 is below the minimum pitch 50 for diameter 20"),
     (lambda: zone(catalogue=[]), 100.0, "empty diameter catalogue"),
     (lambda: zone(bundle=5, catalogue=[]), math.nan, "GROUPE ng=5 exceeds the EN 1992 §8.9.1 bundle limit (nb <= 4)"),
@@ -299,13 +298,13 @@ NON_DIM = "unsupported operation: "
     (lambda: zone(), 6000.6, "section non-dimensionnable: required steel 6001 exceeds As,max 6000 (enlarge the concrete)"),
     (lambda: zone(m.Disposition.Peripheral, catalogue=[20.0], rules=m.PlacementRules(e_min=400.0)), 2400.0,
      "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit"),
-    # A cover that is not finite leaves no line for the bars (never bars at NaN coordinates).
-    (lambda: zone(rules=m.PlacementRules(cover=math.inf)), 100.0,
-     "section non-dimensionnable: cannot fit the reinforcement within the spacing / cover / layer limits"),
+    # A cover that is not finite would leave no line for the bars, a negative one put them outside.
+    (lambda: zone(rules=m.PlacementRules(cover=math.inf)), 100.0, "rules cover must be a finite non-negative value, got inf"),
     (lambda: zone(rules=m.PlacementRules(link_dia=math.nan)), 100.0,
-     "section non-dimensionnable: cannot fit the reinforcement within the spacing / cover / layer limits"),
-    (lambda: zone(m.Disposition.Peripheral, rules=m.PlacementRules(cover=-math.inf)), 100.0,
-     "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit"),
+     "rules link_dia must be a finite non-negative value, got NaN"),
+    (lambda: zone(m.Disposition.Peripheral, rules=m.PlacementRules(cover=-40.0)), 100.0,
+     "rules cover must be a finite non-negative value, got -40"),
+    (lambda: zone(lits=m.LitsSpec(1, math.inf)), 100.0, "lits layer_pitch must be a finite positive value, got inf"),
 ])
 def test_refused_inputs_raise_and_leave_the_section_unchanged(make, area, message):
     s = rect()
@@ -323,11 +322,6 @@ def test_bundle_limits_keep_the_diameters_within_55_mm():
     assert r.diameter == 25.0
     assert r.layers[0].bundle == 4
     assert rect().place_zone(zone(bundle=2, catalogue=[math.inf, 20.0]), 100.0).diameter == 20.0
-
-
-def test_an_infinite_layer_pitch_leaves_the_first_layer_on_the_face():
-    r = rect().place_zone(zone(lits=m.LitsSpec(1, math.inf)), 100.0)
-    assert positions(r) == approx_points([(50.0, 45.0), (250.0, 45.0)])
 
 
 def test_a_huge_layer_budget_does_not_hang():

@@ -318,9 +318,9 @@ class TestSlsStress:
         b = s.sls_stress(0, -2e8, 0, alpha_cc=0.85)
         assert [getattr(a, f) for f in fields] == [getattr(b, f) for f in fields]
 
-    def test_a_limit_that_is_not_a_number_fails(self):
-        v = beam(B500.with_sls_stress_limit(float("nan"))).sls_stress(0, -1.2e8, 0)
-        assert math.isnan(v.sigma_s_limit) and v.ok is False
+    def test_a_limit_that_is_not_a_number_is_refused_by_the_card(self):
+        with pytest.raises(m.TavrixError, match="reinforcement SLS stress limit must be a finite positive value, got NaN"):
+            B500.with_sls_stress_limit(float("nan"))
 
     @pytest.mark.parametrize("word, shown", [("rare", '"rare"'), ("QUASI PERMANENT", '"quasi permanent"'),
                                              ('a"b', '"a\\"b"'), (" qp", '" qp"')])

@@ -342,11 +342,10 @@ class TestModuleFunctions:
         assert m.v_rd_max(1.0, 300, 450, 0.528, 20, 2.0, 1.0) == pytest.approx(
             300 * 450 * 0.528 * 20 * 3 / 5, rel=1e-15)
 
-    def test_bounds_are_not_enforced(self):
-        # k 3 and rho_l 0.05 are used as given.
+    def test_code_bounds_are_not_enforced(self):
+        # k 3 and rho_l 0.05 are used as given: finite numbers beyond the EN 1992 bounds.
         assert m.v_rd_c(0.12, 3.0, 0.05, 30.0) == pytest.approx(1000 * 0.12 * 3 * (100 * 0.05 * 30) ** (1 / 3),
                                                                  rel=1e-12)
-        assert math.isnan(m.v_rd_s(float("nan"), 1, 1, 1))
 
 
 class TestBorrows:

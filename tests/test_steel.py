@@ -118,9 +118,8 @@ class TestStructuralSteel:
             assert made.stress(eps) == pytest.approx(ref.stress(eps), rel=1e-14)
         assert base.hardening is False and made.hardening is True
 
-    def test_nothing_is_validated(self):
-        assert math.isinf(m.StructuralSteel.eurocode(355, 0.0).f_yd)
-        s = m.StructuralSteel.eurocode(355).with_hardening(300, 0.02)  # a falling branch
+    def test_a_falling_branch_is_kept(self):
+        s = m.StructuralSteel.eurocode(355).with_hardening(300, 0.02)  # f_ud below f_yd
         assert s.stress(0.02) == pytest.approx(300.0)
 
     def test_signatures(self):

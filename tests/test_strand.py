@@ -88,7 +88,6 @@ def test_surface():
     assert str(inspect.signature(m.StrandMaterial.eurocode)) == (
         "(f_p01k, f_pk, gamma_p=1.15, strand_type='strand', law='bilinear')")
     assert str(inspect.signature(m.StrandMaterial.stress)) == "(self, /, eps)"
-    assert math.isnan(Y1860.stress(float("nan")))
     with pytest.raises(TypeError) as info:
         m.StrandMaterial.eurocode(1640, 1860, law=2)
     assert info.value.__notes__ == ["while processing 'law'"]

@@ -40,8 +40,6 @@ def test_alternative_constructors_and_effective_modulus():
     assert t.e_c_eff(32000, 10000, 28, chi=0.8) == pytest.approx(32000 / (1 + 0.8 * phi), rel=1e-15)
     assert t.e_c_eff(32000, 10000, 28) == pytest.approx(32000 / (1 + phi), rel=1e-15)
     assert t.e_c_eff(32000, 28, 28) == 32000.0
-    # Nothing is validated: a zero perimeter gives an infinite notional size.
-    assert math.isinf(m.TimeDependent.from_area_perimeter(30, 70, 1, 0).h0)
 
 
 def test_edge_ages():
@@ -112,12 +110,10 @@ def test_relaxation_reference_values():
     assert m.relaxation_loss("CLASS3", 1395, 1860, 1000) == pytest.approx(44.572, abs=5e-4)
 
 
-def test_relaxation_duration_cap_and_nan():
+def test_relaxation_duration_cap():
     cap = m.relaxation_loss("2", 1395, 1860, 500000)
     assert m.relaxation_loss("2", 1395, 1860, 1e6) == cap
-    assert m.relaxation_loss("2", 1395, 1860, float("nan")) == cap  # NaN counts as 500000 h
     assert m.relaxation_loss("2", 0, 1860, 1000) == 0.0
-    assert m.relaxation_loss("3", 1395, -1, 1000) == 0.0
 
 
 @pytest.mark.parametrize(

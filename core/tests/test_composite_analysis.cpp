@@ -103,23 +103,28 @@ TEST(CompositeResults, ARigidityOverAReferenceModulusIsThatOfOneMaterialOfThatMo
     const CompositeSection s = section_of({MaterialRegion{rect(10, 20, 10 + b, 20 + d), mat("s", e, 0.3, 275)}});
     const CompositeResults& r = s.results;
     const double ixx = b * d * d * d / 12.0, iyy = d * b * b * b / 12.0;
-    EXPECT_NEAR(r.get_ea(e), b * d, 1e-12 * b * d);
-    const auto eic = r.get_eic(e);
+    EXPECT_NEAR(r.get_ea(e).value(), b * d, 1e-12 * b * d);
+    const auto eic = r.get_eic(e).value();
     EXPECT_NEAR(eic[0], ixx, 1e-9 * ixx);
     EXPECT_NEAR(eic[1], iyy, 1e-9 * ixx);
     EXPECT_NEAR(eic[2], 0.0, 1e-9 * ixx);
-    const auto eip = r.get_eip(e);
+    const auto eip = r.get_eip(e).value();
     EXPECT_NEAR(eip[0], ixx, 1e-9 * ixx);  // deeper than wide: 11 is x
     EXPECT_NEAR(eip[1], iyy, 1e-9 * ixx);
-    const auto ez = r.get_ez(e);
+    const auto ez = r.get_ez(e).value();
     for (int i : {0, 1}) EXPECT_NEAR(ez[i], b * d * d / 6.0, 1e-9 * b * d * d);
     for (int i : {2, 3}) EXPECT_NEAR(ez[i], d * b * b / 6.0, 1e-9 * b * d * d);
-    // A reference of 1 gives the rigidities, bit for bit; 0 gives infinities.
-    EXPECT_EQ(r.get_ea(1.0), r.ea);
-    EXPECT_EQ(r.get_eic(1.0), (std::array{r.e_ixx_c, r.e_iyy_c, r.e_ixy_c}));
-    EXPECT_EQ(r.get_eip(1.0), (std::array{r.e_i11, r.e_i22}));
-    EXPECT_EQ(r.get_ez(1.0), (std::array{r.e_zxx_plus, r.e_zxx_minus, r.e_zyy_plus, r.e_zyy_minus}));
-    EXPECT_EQ(r.get_ea(0.0), std::numeric_limits<double>::infinity());
+    // A reference of 1 gives the rigidities, bit for bit; one that is not finite and positive
+    // (0 would give infinities) is refused by every getter.
+    EXPECT_EQ(r.get_ea(1.0).value(), r.ea);
+    EXPECT_EQ(r.get_eic(1.0).value(), (std::array{r.e_ixx_c, r.e_iyy_c, r.e_ixy_c}));
+    EXPECT_EQ(r.get_eip(1.0).value(), (std::array{r.e_i11, r.e_i22}));
+    EXPECT_EQ(r.get_ez(1.0).value(), (std::array{r.e_zxx_plus, r.e_zxx_minus, r.e_zyy_plus, r.e_zyy_minus}));
+    const std::string refused = "unsupported operation: reference modulus e_ref must be a finite positive value, got ";
+    EXPECT_EQ(r.get_ea(0.0).error().message(), refused + "0");
+    EXPECT_EQ(r.get_eic(-210000.0).error().message(), refused + "-210000");
+    EXPECT_EQ(r.get_eip(std::numeric_limits<double>::quiet_NaN()).error().message(), refused + "NaN");
+    EXPECT_EQ(r.get_ez(std::numeric_limits<double>::infinity()).error().message(), refused + "inf");
 }
 
 TEST(YieldMoments, SteelPlateOnConcreteSlabYieldsAtTheFirstFibre) {

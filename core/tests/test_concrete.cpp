@@ -22,7 +22,7 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 ConcreteMaterial grade(double f_ck, ConcreteLaw law = ConcreteLaw::ParabolaRectangle) {
-    ConcreteMaterial m = ConcreteMaterial::eurocode(f_ck, 1.5, 1.0);
+    ConcreteMaterial m = ConcreteMaterial::eurocode(f_ck, 1.5, 1.0).value();
     m.law = law;
     m.refresh_breaks();
     return m;
@@ -62,7 +62,7 @@ TEST_P(GradeTable, FollowsTheTableExpressions) {
     const TableRow row = GetParam();
     const double f_ck = row.f_ck;
     const double gamma_c = 1.5, alpha_cc = 0.85;
-    const ConcreteMaterial m = ConcreteMaterial::eurocode(f_ck, gamma_c, alpha_cc);
+    const ConcreteMaterial m = ConcreteMaterial::eurocode(f_ck, gamma_c, alpha_cc).value();
     const double f_cm = f_ck + 8;
     const bool high = f_ck > 50;
     const double r90 = std::pow((90 - f_ck) / 100, 4);  // [(90 - f_ck)/100]^4
@@ -92,7 +92,7 @@ TEST_P(GradeTable, FollowsTheTableExpressions) {
 // are the 5% and 95% fractiles 0.7 and 1.3 f_ctm.
 TEST_P(GradeTable, RoundsToThePrintedTable) {
     const TableRow row = GetParam();
-    const ConcreteMaterial m = ConcreteMaterial::eurocode(row.f_ck, 1.5, 1.0);
+    const ConcreteMaterial m = ConcreteMaterial::eurocode(row.f_ck, 1.5, 1.0).value();
     const double one_decimal = 0.06;  // half a printed digit, with room for the table's own rounding
     EXPECT_EQ(m.f_cm, row.f_cm);
     EXPECT_NEAR(m.f_ctm, row.f_ctm, one_decimal);
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(Table31, GradeTable, ::testing::ValuesIn(kTable31),
                          [](const auto& info) { return std::string("C").append(std::to_string(static_cast<int>(info.param.f_ck))); });
 
 TEST(ConcreteGrade, ReferenceGrades) {
-    const ConcreteMaterial c30 = ConcreteMaterial::eurocode(30, 1.5, 1.0);
+    const ConcreteMaterial c30 = ConcreteMaterial::eurocode(30, 1.5, 1.0).value();
     EXPECT_DOUBLE_EQ(c30.f_cd, 20);
     EXPECT_NEAR(c30.f_ctm, 2.8965, 5e-5);
     EXPECT_NEAR(c30.e_cm, 32836.6, 0.05);
@@ -121,7 +121,7 @@ TEST(ConcreteGrade, ReferenceGrades) {
     EXPECT_NEAR(c30.k_sargin, 3.1058, 5e-5);
     EXPECT_EQ(c30.breaks, (std::vector<double>{-0.0035, -0.002, 0.0}));
 
-    const ConcreteMaterial c60 = ConcreteMaterial::eurocode(60, 1.5, 1.0);
+    const ConcreteMaterial c60 = ConcreteMaterial::eurocode(60, 1.5, 1.0).value();
     EXPECT_NEAR(c60.eps_c2, 0.002288, 5e-7);
     EXPECT_NEAR(c60.eps_cu2, 0.002884, 5e-7);
     EXPECT_NEAR(c60.eps_cu3, 0.002884, 5e-7);
@@ -133,29 +133,39 @@ TEST(ConcreteGrade, ReferenceGrades) {
     EXPECT_NEAR(c60.f_ctm, 4.3547, 5e-5);
 
     // The peak strain of the Sargin law is capped at 2.8 per mille, which is also eps_cu1.
-    const ConcreteMaterial c90 = ConcreteMaterial::eurocode(90, 1.5, 1.0);
+    const ConcreteMaterial c90 = ConcreteMaterial::eurocode(90, 1.5, 1.0).value();
     EXPECT_EQ(c90.eps_c1, 0.0028);
     EXPECT_EQ(c90.eps_cu1, 0.0028);
 }
 
 TEST(ConcreteGrade, SwitchesToHighStrengthJustAbove50) {
-    const ConcreteMaterial at50 = ConcreteMaterial::eurocode(50, 1.5, 1.0);
+    const ConcreteMaterial at50 = ConcreteMaterial::eurocode(50, 1.5, 1.0).value();
     EXPECT_EQ(at50.eps_cu2, 0.0035);
     EXPECT_EQ(at50.n, 2.0);
     EXPECT_NEAR(at50.f_ctm, 0.3 * std::cbrt(2500.0), 1e-12);
-    const ConcreteMaterial above = ConcreteMaterial::eurocode(std::nextafter(50.0, 51.0), 1.5, 1.0);
+    const ConcreteMaterial above = ConcreteMaterial::eurocode(std::nextafter(50.0, 51.0), 1.5, 1.0).value();
     EXPECT_NEAR(above.eps_cu2, (2.6 + 35 * std::pow(0.4, 4)) / 1000, 1e-12);  // 3.496 per mille
     EXPECT_NEAR(above.n, 1.4 + 23.4 * std::pow(0.4, 4), 1e-12);
     EXPECT_NEAR(above.f_ctm, 2.12 * std::log(6.8), 1e-12);
 }
 
-TEST(ConcreteGrade, BadInputsGiveNonFiniteValuesWithoutFailing) {
-    const ConcreteMaterial zero = ConcreteMaterial::eurocode(0, 1.5, 1.0);
-    EXPECT_EQ(zero.f_cd, 0.0);
-    EXPECT_TRUE(std::isinf(zero.k_sargin));
-    const ConcreteMaterial nan = ConcreteMaterial::eurocode(kNaN, 1.5, 1.0);
-    EXPECT_TRUE(std::isnan(nan.f_cd));
-    EXPECT_EQ(nan.eps_cu2, 0.0035);  // NaN is not above 50
+TEST(ConcreteGrade, RefusesAStrengthOrFactorThatIsNotFiniteAndPositive) {
+    // f_ck 0 would give a design strength of 0 and an infinite Sargin factor, NaN a NaN
+    // everything: the first bad number, in argument order, is named.
+    struct Case {
+        double f_ck, gamma_c, alpha_cc;
+        const char* message;
+    };
+    for (const Case& c : {Case{0.0, 1.5, 1.0, "concrete f_ck must be a finite positive value, got 0"},
+                          Case{kNaN, 0.0, 1.0, "concrete f_ck must be a finite positive value, got NaN"},
+                          Case{-30.0, 1.5, 1.0, "concrete f_ck must be a finite positive value, got -30"},
+                          Case{30.0, 0.0, 1.0, "concrete gamma_c must be a finite positive value, got 0"},
+                          Case{30.0, 1.5, kInf, "concrete alpha_cc must be a finite positive value, got inf"}}) {
+        SCOPED_TRACE(c.message);
+        const auto m = ConcreteMaterial::eurocode(c.f_ck, c.gamma_c, c.alpha_cc);
+        ASSERT_FALSE(m.has_value());
+        EXPECT_EQ(m.error().message(), std::string("unsupported operation: ") + c.message);
+    }
 }
 
 // ---------------------------------------------------------------- stress of each law
@@ -389,11 +399,11 @@ TEST(ConcreteModifiers, ServiceCoefficientsReplaceBothLegs) {
 TEST(ConcreteModifiers, AgedStrengthRederivesTheGrade) {
     ConcreteMaterial c30 = grade(30, ConcreteLaw::Sargin).with_els_stress_coeffs(0.5, 0.4).value();
     c30 = c30.with_law_degree(1.7).value();
-    const ConcreteMaterial at7 = c30.with_aged_strength(0.25, 7);
-    // beta_cc(7) = exp(0.25 (1 - sqrt(28/7))) = exp(-0.25); f_ck(t) = beta_cc f_cm - 8.
+    const ConcreteMaterial at7 = c30.with_aged_strength(0.25, 7).value();
+    // beta_cc(7).value() = exp(0.25 (1 - sqrt(28/7))) = exp(-0.25); f_ck(t) = beta_cc f_cm - 8.
     const double f_ck7 = std::exp(-0.25) * 38 - 8;
     EXPECT_NEAR(f_ck7, 21.5944, 5e-5);
-    const ConcreteMaterial expected = ConcreteMaterial::eurocode(f_ck7, 1.5, 1.0);
+    const ConcreteMaterial expected = ConcreteMaterial::eurocode(f_ck7, 1.5, 1.0).value();
     EXPECT_DOUBLE_EQ(at7.f_ck, f_ck7);
     EXPECT_DOUBLE_EQ(at7.f_cd, expected.f_cd);
     EXPECT_DOUBLE_EQ(at7.e_cm, expected.e_cm);
@@ -403,16 +413,16 @@ TEST(ConcreteModifiers, AgedStrengthRederivesTheGrade) {
     EXPECT_FALSE(at7.sls_char_coeff || at7.sls_qp_coeff);
 
     // 28 days gives the grade back; a partial factor of the receiver is kept.
-    const ConcreteMaterial factored = ConcreteMaterial::eurocode(40, 1.2, 0.85);
-    const ConcreteMaterial at28 = factored.with_aged_strength(0.38, 28);
+    const ConcreteMaterial factored = ConcreteMaterial::eurocode(40, 1.2, 0.85).value();
+    const ConcreteMaterial at28 = factored.with_aged_strength(0.38, 28).value();
     EXPECT_DOUBLE_EQ(at28.f_ck, 40);
     EXPECT_DOUBLE_EQ(at28.f_cd, 0.85 * 40 / 1.2);
     EXPECT_EQ(at28.gamma_c, 1.2);
 
     // Ages below half a day count as half a day.
-    EXPECT_EQ(tavrix::material::concrete::beta_cc(0.25, 0.0), tavrix::material::concrete::beta_cc(0.25, 0.5));
-    EXPECT_NEAR(tavrix::material::concrete::beta_cc(0.25, 0.5), std::exp(0.25 * (1 - std::sqrt(56.0))), 1e-15);
-    EXPECT_DOUBLE_EQ(tavrix::material::concrete::beta_cc(0.25, kInf), std::exp(0.25));
+    EXPECT_EQ(tavrix::material::concrete::beta_cc(0.25, 0.0).value(), tavrix::material::concrete::beta_cc(0.25, 0.5).value());
+    EXPECT_NEAR(tavrix::material::concrete::beta_cc(0.25, 0.5).value(), std::exp(0.25 * (1 - std::sqrt(56.0))), 1e-15);
+    EXPECT_DOUBLE_EQ(tavrix::material::concrete::beta_cc(0.25, kInf).value(), std::exp(0.25));
 }
 
 TEST(ConcreteModifiers, AgedStrengthStopsRisingAt28DaysWhileTheModulusAges) {
@@ -421,14 +431,14 @@ TEST(ConcreteModifiers, AgedStrengthStopsRisingAt28DaysWhileTheModulusAges) {
     // E_cm = 22000 (f_cm / 10)^0.3 (Table 3.1).
     for (const double f_ck : {30.0, 50.0, 70.0}) {
         const double f_cm = f_ck + 8.0;
-        const ConcreteMaterial base = ConcreteMaterial::eurocode(f_ck, 1.5, 1.0).with_law(ConcreteLaw::Sargin);
-        for (const double t : {7.0, 28.0, 365.0, kInf}) {
+        const ConcreteMaterial base = ConcreteMaterial::eurocode(f_ck, 1.5, 1.0).value().with_law(ConcreteLaw::Sargin);
+        for (const double t : {7.0, 28.0, 365.0, 10000.0}) {
             SCOPED_TRACE(f_ck);
             SCOPED_TRACE(t);
             const double beta = std::exp(0.25 * (1.0 - std::sqrt(28.0 / t)));
             const double f_ck_t = t < 28.0 ? beta * f_cm - 8.0 : f_ck;
-            const ConcreteMaterial aged = base.with_aged_strength(0.25, t);
-            const ConcreteMaterial grade_t = ConcreteMaterial::eurocode(f_ck_t, 1.5, 1.0);
+            const ConcreteMaterial aged = base.with_aged_strength(0.25, t).value();
+            const ConcreteMaterial grade_t = ConcreteMaterial::eurocode(f_ck_t, 1.5, 1.0).value();
             EXPECT_NEAR(aged.f_ck, f_ck_t, 1e-12 * f_ck);
             EXPECT_NEAR(aged.f_cd, f_ck_t / 1.5, 1e-12 * f_ck);
             for (const auto field : {&ConcreteMaterial::f_ctm, &ConcreteMaterial::eps_c2, &ConcreteMaterial::eps_cu2,
@@ -440,8 +450,8 @@ TEST(ConcreteModifiers, AgedStrengthStopsRisingAt28DaysWhileTheModulusAges) {
         }
     }
     // From 28 days on the modulus is the aged one exactly, and the rest the grade's, bit for bit.
-    const ConcreteMaterial c50 = ConcreteMaterial::eurocode(50, 1.5, 1.0);
-    const ConcreteMaterial old = c50.with_aged_strength(0.38, 365);
+    const ConcreteMaterial c50 = ConcreteMaterial::eurocode(50, 1.5, 1.0).value();
+    const ConcreteMaterial old = c50.with_aged_strength(0.38, 365).value();
     EXPECT_EQ(old.e_cm, tavrix::material::concrete::aged_modulus(0.38, 365, 58.0));
     ConcreteMaterial same = old;
     same.e_cm = c50.e_cm;
@@ -462,7 +472,7 @@ TEST(ConcreteConfinement, ScalesTheStrengthAndBothStrainsOnEachSideOfTheKnee) {
     };
     for (const Case c : {Case{1.0, 7.0 / 6.0}, Case{3.0, 1.375}, Case{1.5, 1.25}}) {
         SCOPED_TRACE(c.sigma2);
-        const ConcreteMaterial m = c30.with_confinement(c.sigma2);
+        const ConcreteMaterial m = c30.with_confinement(c.sigma2).value();
         expect_rel(m.f_cd, 20.0 * c.r);
         expect_rel(m.eps_c2, 0.002 * c.r * c.r);
         expect_rel(m.eps_cu2, 0.0035 + 0.2 * c.sigma2 / 30.0);
@@ -476,26 +486,29 @@ TEST(ConcreteConfinement, ScalesTheStrengthAndBothStrainsOnEachSideOfTheKnee) {
     }
     // C30/37 under 1 MPa by hand: r = 1 + 5 / 30 = 7/6, f_cd = 20 r, eps_c2 = 0.002 r^2,
     // eps_cu2 = 0.0035 + 0.2 / 30.
-    const ConcreteMaterial one = c30.with_confinement(1.0);
+    const ConcreteMaterial one = c30.with_confinement(1.0).value();
     EXPECT_NEAR(one.f_cd, 23.3333, 5e-5);
     EXPECT_NEAR(one.eps_c2, 0.0027222, 5e-8);
     EXPECT_NEAR(one.eps_cu2, 0.0101667, 5e-8);
 
     // The break-points follow the new strains on the parabola-rectangle law.
-    const ConcreteMaterial parabola = grade(30).with_confinement(3.0);
+    const ConcreteMaterial parabola = grade(30).with_confinement(3.0).value();
     EXPECT_EQ(parabola.breaks, (std::vector<double>{-parabola.eps_cu2, -parabola.eps_c2, 0.0}));
 
     // No lateral stress is the identity, bit for bit.
-    const ConcreteMaterial none = grade(30).with_confinement(0.0);
+    const ConcreteMaterial none = grade(30).with_confinement(0.0).value();
     EXPECT_EQ(none.f_cd, 20.0);
     EXPECT_EQ(none.eps_c2, 0.002);
     EXPECT_EQ(none.eps_cu2, 0.0035);
     EXPECT_EQ(none.breaks, grade(30).breaks);
 
-    // Nothing is checked: a material without a grade gets non-finite fields, no error.
+    // The ratio sigma2 / f_ck has no meaning without a grade, nor does a lateral tension.
     ConcreteMaterial no_grade = grade(30);
     no_grade.f_ck = 0.0;
-    EXPECT_FALSE(std::isfinite(no_grade.with_confinement(1.0).eps_cu2));
+    EXPECT_EQ(no_grade.with_confinement(0.0).error().message(),
+              "unsupported operation: confinement needs a concrete of positive f_ck, got f_ck = 0");
+    EXPECT_EQ(c30.with_confinement(-1.0).error().message(),
+              "unsupported operation: concrete confining stress sigma2 must be a finite non-negative value, got -1");
 }
 
 // E_cm = 22000 (f_cm / 10)^0.3 (Table 3.1); E_cm(t) = beta_cc(t)^0.3 E_cm (Eq 3.5) with
@@ -506,31 +519,31 @@ TEST(ConcreteServiceModuli, QueriesFollowTheCodeFormulas) {
     expect_rel(c30.e_cm_28(), e28);
     EXPECT_NEAR(c30.e_cm_28(), 32836.57, 5e-3);
     // Recomputed from f_cm, whatever modulus the material now carries.
-    EXPECT_EQ(c30.with_creep(2.0).e_cm_28(), c30.e_cm_28());
+    EXPECT_EQ(c30.with_creep(2.0).value().e_cm_28(), c30.e_cm_28());
 
-    expect_rel(c30.aged_modulus(0.25, 7.0), std::pow(std::exp(0.25 * (1.0 - 2.0)), 0.3) * e28);
-    expect_rel(c30.aged_modulus(0.25, 28.0), e28);
-    expect_rel(c30.aged_modulus(0.25, kInf), std::exp(0.3 * 0.25) * e28);
-    EXPECT_NEAR(c30.aged_modulus(0.25, kInf), 35394.02, 5e-3);
+    expect_rel(c30.aged_modulus(0.25, 7.0).value(), std::pow(std::exp(0.25 * (1.0 - 2.0)), 0.3) * e28);
+    expect_rel(c30.aged_modulus(0.25, 28.0).value(), e28);
+    expect_rel(c30.aged_modulus(0.25, kInf).value(), std::exp(0.3 * 0.25) * e28);
+    EXPECT_NEAR(c30.aged_modulus(0.25, kInf).value(), 35394.02, 5e-3);
 
     // Against the current modulus.
-    expect_rel(c30.modular_ratio(200000.0), 200000.0 / e28);
-    EXPECT_NEAR(c30.modular_ratio(200000.0), 6.0908, 5e-5);
-    expect_rel(c30.with_creep(1.0).modular_ratio(200000.0), 2.0 * 200000.0 / e28);
+    expect_rel(c30.modular_ratio(200000.0).value(), 200000.0 / e28);
+    EXPECT_NEAR(c30.modular_ratio(200000.0).value(), 6.0908, 5e-5);
+    expect_rel(c30.with_creep(1.0).value().modular_ratio(200000.0).value(), 2.0 * 200000.0 / e28);
 
     // pond E_t + (1 - pond) / (1 / E_t + phi / (1.05 E28)); an omitted age is an infinite one.
     const double e_t = std::exp(0.075) * e28;
     const double e_d = 1.0 / (1.0 / e_t + 2.0 / (1.05 * e28));
     EXPECT_NEAR(e_d, 11592.76, 5e-3);
-    expect_rel(c30.creep_ponderation_modulus(2.0, 0.25, 0.25, std::nullopt), 0.25 * e_t + 0.75 * e_d);
-    EXPECT_NEAR(c30.creep_ponderation_modulus(2.0, 0.25, 0.25, std::nullopt), 17543.08, 5e-3);
-    EXPECT_EQ(c30.creep_ponderation_modulus(2.0, 0.25, 0.25, kInf),
-              c30.creep_ponderation_modulus(2.0, 0.25, 0.25, std::nullopt));
+    expect_rel(c30.creep_ponderation_modulus(2.0, 0.25, 0.25, std::nullopt).value(), 0.25 * e_t + 0.75 * e_d);
+    EXPECT_NEAR(c30.creep_ponderation_modulus(2.0, 0.25, 0.25, std::nullopt).value(), 17543.08, 5e-3);
+    EXPECT_EQ(c30.creep_ponderation_modulus(2.0, 0.25, 0.25, kInf).value(),
+              c30.creep_ponderation_modulus(2.0, 0.25, 0.25, std::nullopt).value());
     // At 28 days without creep both moduli are E28.
-    expect_rel(c30.creep_ponderation_modulus(0.0, 0.4, 0.25, 28.0), e28);
+    expect_rel(c30.creep_ponderation_modulus(0.0, 0.4, 0.25, 28.0).value(), e28);
     // Weight 1 is the aged modulus alone, weight 0 the deferred one alone.
-    expect_rel(c30.creep_ponderation_modulus(2.0, 1.0, 0.25, std::nullopt), e_t);
-    expect_rel(c30.creep_ponderation_modulus(2.0, 0.0, 0.25, std::nullopt), e_d);
+    expect_rel(c30.creep_ponderation_modulus(2.0, 1.0, 0.25, std::nullopt).value(), e_t);
+    expect_rel(c30.creep_ponderation_modulus(2.0, 0.0, 0.25, std::nullopt).value(), e_d);
 }
 
 TEST(ConcreteServiceModuli, ModifiersGiveTheLinearServiceLawWithTheNewModulus) {
@@ -542,11 +555,11 @@ TEST(ConcreteServiceModuli, ModifiersGiveTheLinearServiceLawWithTheNewModulus) {
         double e_cm;
     };
     const Case cases[] = {
-        {"creep", sargin.with_creep(2.0), e28 / 3.0},
-        {"aged", sargin.with_aged_modulus(0.25, kInf), std::exp(0.075) * e28},
-        {"modular ratio", sargin.with_modular_ratio(15.0), 200000.0 / 15.0},
-        {"ponderation", sargin.with_creep_ponderation(2.0, 0.25, 0.25, std::nullopt),
-         sargin.creep_ponderation_modulus(2.0, 0.25, 0.25, std::nullopt)},
+        {"creep", sargin.with_creep(2.0).value(), e28 / 3.0},
+        {"aged", sargin.with_aged_modulus(0.25, kInf).value(), std::exp(0.075) * e28},
+        {"modular ratio", sargin.with_modular_ratio(15.0).value(), 200000.0 / 15.0},
+        {"ponderation", sargin.with_creep_ponderation(2.0, 0.25, 0.25, std::nullopt).value(),
+         sargin.creep_ponderation_modulus(2.0, 0.25, 0.25, std::nullopt).value()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -559,13 +572,17 @@ TEST(ConcreteServiceModuli, ModifiersGiveTheLinearServiceLawWithTheNewModulus) {
         EXPECT_EQ(c.m.f_cd, sargin.f_cd);
         EXPECT_EQ(c.m.eps_c1, sargin.eps_c1);
     }
-    EXPECT_NEAR(sargin.with_modular_ratio(15.0).e_cm, 13333.33, 5e-3);
-    expect_rel(sargin.with_modular_ratio(15.0).modular_ratio(200000.0), 15.0);
+    EXPECT_NEAR(sargin.with_modular_ratio(15.0).value().e_cm, 13333.33, 5e-3);
+    expect_rel(sargin.with_modular_ratio(15.0).value().modular_ratio(200000.0).value(), 15.0);
     // Creep divides the current modulus, so it compounds.
-    expect_rel(sargin.with_creep(2.0).with_creep(2.0).e_cm, e28 / 9.0);
-    // Nothing is checked: phi = -1 and n = 0 give an infinite modulus.
-    EXPECT_EQ(sargin.with_creep(-1.0).e_cm, kInf);
-    EXPECT_EQ(sargin.with_modular_ratio(0.0).e_cm, kInf);
+    expect_rel(sargin.with_creep(2.0).value().with_creep(2.0).value().e_cm, e28 / 9.0);
+    // phi = -1 and n = 0 would give an infinite modulus: refused, naming the argument.
+    EXPECT_EQ(sargin.with_creep(-1.0).error().message(),
+              "unsupported operation: creep coefficient phi must be a finite non-negative value, got -1");
+    EXPECT_EQ(sargin.with_modular_ratio(0.0).error().message(),
+              "unsupported operation: modular ratio n must be a finite positive value, got 0");
+    // No creep is a modulus unchanged.
+    EXPECT_EQ(sargin.with_creep(0.0).value().e_cm, sargin.e_cm);
     // The receiver is a value.
     EXPECT_EQ(sargin.law, ConcreteLaw::Sargin);
     expect_rel(sargin.e_cm, e28);

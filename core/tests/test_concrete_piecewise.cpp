@@ -18,6 +18,7 @@ using Coeffs = std::vector<std::array<double, 4>>;
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
 
 PiecewiseCubic make(std::vector<double> breaks, Coeffs coeffs, double eps_min, double eps_max) {
     auto curve = PiecewiseCubic::create(std::move(breaks), std::move(coeffs), eps_min, eps_max);
@@ -132,7 +133,7 @@ TEST(PiecewiseCubic, HostMaterialProbesTheCurve) {
     ConcreteMaterial switched = host;
     switched.law = ConcreteLaw::LinearService;
     switched.refresh_breaks();
-    const ConcreteMaterial aged = switched.with_aged_strength(0.25, 7);
+    const ConcreteMaterial aged = switched.with_aged_strength(0.25, 7).value();
     EXPECT_EQ(aged.law, ConcreteLaw::LinearService);
     EXPECT_EQ(aged.f_cd, 80);
     ASSERT_TRUE(aged.specifique.has_value());
@@ -152,6 +153,13 @@ TEST(PiecewiseCubic, ConstructionChecksInOrder) {
         {{0, 0}, {{0, 1, 0, 0}}, -1, 1, "PiecewiseCubic break-points must be strictly increasing"},
         {{1, 0}, {{0, 1, 0, 0}}, 2, 1, "PiecewiseCubic break-points must be strictly increasing"},
         {{-1, 0}, {{0, 1, 0, 0}}, 0.5, 0.5, "PiecewiseCubic needs eps_max > eps_min"},
+        // A number that is not finite would answer NaN or an infinity wherever the curve is read.
+        {{-1, kNaN, 1}, {{0, 1, 0, 0}, {0, 1, 0, 0}}, -1, 1, "PiecewiseCubic break-point 1 must be a finite number, got NaN"},
+        {{-1, 1}, {{0, kInf, 0, 0}}, -1, 1, "PiecewiseCubic coefficient set 0 must hold finite numbers, got inf"},
+        {{-1, 1}, {{0, 1, 0, 0}}, kNaN, 1, "PiecewiseCubic eps_min must be a finite number, got NaN"},
+        {{-1, 1}, {{0, 1, 0, 0}}, -1, kInf, "PiecewiseCubic eps_max must be a finite number, got inf"},
+        // The count comes first, then the break-points before the coefficients.
+        {{-1, kInf}, {{kNaN, 1, 0, 0}}, -1, 1, "PiecewiseCubic break-point 1 must be a finite number, got inf"},
     };
     for (const auto& row : table) {
         const auto made = PiecewiseCubic::create(row.breaks, row.coeffs, row.eps_min, row.eps_max);
@@ -159,7 +167,4 @@ TEST(PiecewiseCubic, ConstructionChecksInOrder) {
         EXPECT_EQ(made.error().kind, ErrorKind::UnsupportedOperation);
         EXPECT_EQ(made.error().detail, row.detail);
     }
-    // NaN compares false: neither a NaN break-point nor a NaN limit is refused.
-    EXPECT_TRUE(PiecewiseCubic::create({-1, kNaN, 1}, {{0, 1, 0, 0}, {0, 1, 0, 0}}, -1, 1).has_value());
-    EXPECT_TRUE(PiecewiseCubic::create({-1, 1}, {{0, 1, 0, 0}}, kNaN, 1).has_value());
 }

@@ -38,8 +38,8 @@ TEST(Steel, DesignLawOfEveryDuctilityClass) {
                                                 << gamma_s);
                 const double f_yd = f_yk / gamma_s;
                 const double eps_yd = f_yd / 200000.0;
-                const SteelMaterial flat = SteelMaterial::eurocode(f_yk, gamma_s, row.ductility, false);
-                const SteelMaterial rising = SteelMaterial::eurocode(f_yk, gamma_s, row.ductility, true);
+                const SteelMaterial flat = SteelMaterial::eurocode(f_yk, gamma_s, row.ductility, false).value();
+                const SteelMaterial rising = SteelMaterial::eurocode(f_yk, gamma_s, row.ductility, true).value();
                 for (const SteelMaterial* s : {&flat, &rising}) {
                     EXPECT_DOUBLE_EQ(s->f_yd, f_yd);
                     EXPECT_DOUBLE_EQ(s->eps_yd, eps_yd);
@@ -77,36 +77,36 @@ TEST(Steel, DesignLawOfEveryDuctilityClass) {
 }
 
 TEST(Steel, B500Values) {
-    const SteelMaterial flat = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, false);
+    const SteelMaterial flat = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, false).value();
     EXPECT_NEAR(flat.f_yd, 434.7826, 1e-4);
     EXPECT_NEAR(flat.eps_yd, 0.0021739, 1e-7);
     EXPECT_NEAR(flat.eps_ud, 0.045, 1e-15);
     EXPECT_EQ(flat.hardening_slope, 0.0);
-    const SteelMaterial rising = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, true);
+    const SteelMaterial rising = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, true).value();
     EXPECT_NEAR(rising.hardening_slope, 727.27, 5e-3);
     EXPECT_NEAR(rising.stress(0.05), 469.565, 5e-4);
     EXPECT_NEAR(rising.stress(-0.01), -440.474, 5e-4);
 }
 
 TEST(Steel, UltimateStrainLimitOnlyWhenInclinedOrExplicit) {
-    const SteelMaterial flat = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, false);
+    const SteelMaterial flat = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, false).value();
     EXPECT_FALSE(flat.ultimate_strain_limit().has_value());
-    EXPECT_EQ(SteelMaterial::eurocode(500.0, 1.15, Ductility::B, true).ultimate_strain_limit(), 0.9 * 0.05);
+    EXPECT_EQ(SteelMaterial::eurocode(500.0, 1.15, Ductility::B, true).value().ultimate_strain_limit(), 0.9 * 0.05);
 
-    const SteelMaterial capped = flat.with_eps_ud(0.025);
+    const SteelMaterial capped = flat.with_eps_ud(0.025).value();
     EXPECT_TRUE(capped.eps_ud_explicit);
     EXPECT_EQ(capped.eps_ud, 0.025);
     EXPECT_EQ(capped.ultimate_strain_limit(), 0.025);
     EXPECT_EQ(capped.breaks[0], -0.025);
     EXPECT_EQ(capped.breaks[3], 0.025);
     // The hardening slope keeps aiming at eps_uk, not at the explicit eps_ud.
-    const SteelMaterial rising = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, true).with_eps_ud(0.025);
+    const SteelMaterial rising = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, true).value().with_eps_ud(0.025).value();
     EXPECT_DOUBLE_EQ(rising.hardening_slope, (1.08 * 500.0 / 1.15 - 500.0 / 1.15) / (0.05 - 500.0 / 1.15 / 200000.0));
     EXPECT_FALSE(flat.eps_ud_explicit);  // the receiver is untouched
 }
 
 TEST(Steel, ModifiersRecomputeTheDerivedValues) {
-    const SteelMaterial b500 = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, true);
+    const SteelMaterial b500 = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, true).value();
 
     const auto stiff = b500.with_e_s(210000.0);
     ASSERT_TRUE(stiff.has_value());
@@ -116,22 +116,22 @@ TEST(Steel, ModifiersRecomputeTheDerivedValues) {
     EXPECT_DOUBLE_EQ(stiff->hardening_slope, (1.08 - 1.0) * (500.0 / 1.15) / (0.05 - 500.0 / 1.15 / 210000.0));
     EXPECT_EQ(b500.e_s, 200000.0);
 
-    const SteelMaterial harder = b500.with_k(1.2);
+    const SteelMaterial harder = b500.with_k(1.2).value();
     EXPECT_EQ(harder.k, 1.2);
     EXPECT_NEAR(harder.stress(0.05), 1.2 * 500.0 / 1.15, 1e-9);
     // k has no effect on a horizontal top.
-    const SteelMaterial flat = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, false).with_k(1.2);
+    const SteelMaterial flat = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, false).value().with_k(1.2).value();
     EXPECT_EQ(flat.hardening_slope, 0.0);
     EXPECT_DOUBLE_EQ(flat.stress(0.05), 500.0 / 1.15);
 }
 
 TEST(Steel, CardOptionsReplaceOnlyTheirOwnFields) {
-    const SteelMaterial b500 = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, false);
-    const SteelMaterial card = b500.with_sls_stress_limit(300.0)
-                                   .with_section_pieu(2.0 / 3.0)
-                                   .with_fatigue_simplifie(250.0)
+    const SteelMaterial b500 = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, false).value();
+    const SteelMaterial card = b500.with_sls_stress_limit(300.0).value()
+                                   .with_section_pieu(2.0 / 3.0).value()
+                                   .with_fatigue_simplifie(250.0).value()
                                    .with_exposure(material::ExposureClass::XF2)
-                                   .with_fissure_max(0.2, std::nullopt);
+                                   .with_fissure_max(0.2, std::nullopt).value();
     EXPECT_EQ(card.sls_stress_limit, 300.0);
     EXPECT_EQ(card.section_pieu, 2.0 / 3.0);
     EXPECT_EQ(card.fatigue_simplifie, 250.0);
@@ -142,7 +142,7 @@ TEST(Steel, CardOptionsReplaceOnlyTheirOwnFields) {
     EXPECT_EQ(card.f_yd, b500.f_yd);
     EXPECT_EQ(card.breaks, b500.breaks);
     // with_fissure_max always leaves the pair, even with both legs absent.
-    EXPECT_TRUE(card.with_fissure_max(std::nullopt, std::nullopt).fissure_max.has_value());
+    EXPECT_TRUE(card.with_fissure_max(std::nullopt, std::nullopt).value().fissure_max.has_value());
 
     const auto coeffs = card.with_els_traction_coeffs(0.8, std::nullopt, 0.5);
     ASSERT_TRUE(coeffs.has_value());
@@ -158,7 +158,7 @@ TEST(Steel, CardOptionsReplaceOnlyTheirOwnFields) {
 }
 
 TEST(Steel, RejectedValuesNameTheQuantity) {
-    const SteelMaterial b500 = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, false);
+    const SteelMaterial b500 = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, false).value();
     const struct {
         double value;
         const char* shown;
@@ -187,8 +187,8 @@ TEST(Steel, RejectedValuesNameTheQuantity) {
 }
 
 TEST(Steel, OddStrains) {
-    const SteelMaterial flat = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, false);
-    const SteelMaterial rising = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, true);
+    const SteelMaterial flat = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, false).value();
+    const SteelMaterial rising = SteelMaterial::eurocode(500.0, 1.15, Ductility::B, true).value();
     EXPECT_TRUE(std::isnan(flat.stress(kNaN)));
     EXPECT_TRUE(std::isnan(rising.stress(kNaN)));
     // A horizontal top adds nothing even at an infinite strain (0 * inf would be NaN).

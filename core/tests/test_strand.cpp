@@ -17,7 +17,7 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-StrandMaterial y1860(StrandLaw law) { return StrandMaterial::eurocode(1640.0, 1860.0, 1.15, StrandFamily::Strand, law); }
+StrandMaterial y1860(StrandLaw law) { return StrandMaterial::eurocode(1640.0, 1860.0, 1.15, StrandFamily::Strand, law).value(); }
 
 // The real law's strain at stress s: elastic part plus 100 (s/f_p01k - 0.9)^5 beyond 0.9 f_p01k.
 double real_strain(double s, double e_p, double f_p01k) {
@@ -36,7 +36,7 @@ TEST(Strand, GradeValues) {
     EXPECT_EQ(s.eps_ud, 0.02);
     const std::array<double, 4> breaks{-0.02, -s.eps_pd, s.eps_pd, 0.02};
     EXPECT_EQ(s.breaks, breaks);
-    EXPECT_EQ(StrandMaterial::eurocode(1640.0, 1860.0, 1.15, StrandFamily::WireOrBar, StrandLaw::Real).e_p,
+    EXPECT_EQ(StrandMaterial::eurocode(1640.0, 1860.0, 1.15, StrandFamily::WireOrBar, StrandLaw::Real).value().e_p,
               205000.0);
 }
 
@@ -85,7 +85,7 @@ TEST(Strand, RealLawSolvesItsStrainEquation) {
         EXPECT_NEAR((real.stress(eps + h) - real.stress(eps - h)) / (2.0 * h), tangent, 1e-3 * tangent);
     }
     // Neither gamma_p nor the ULS cap changes the real law.
-    const StrandMaterial other = StrandMaterial::eurocode(1640.0, 1860.0, 1.0, StrandFamily::Strand, StrandLaw::Real);
+    const StrandMaterial other = StrandMaterial::eurocode(1640.0, 1860.0, 1.0, StrandFamily::Strand, StrandLaw::Real).value();
     const StrandMaterial capped = *real.with_uls_perfect_stress(1300.0);
     EXPECT_EQ(other.stress(0.01), real.stress(0.01));
     EXPECT_EQ(capped.stress(0.01), real.stress(0.01));
@@ -115,7 +115,7 @@ TEST(Strand, InverseLawRoundTrips) {
 // k = 1 gives an inclined top without slope: a plateau at f_pd. The inverse must not divide
 // by the zero slope (it would give an infinite pre-strain for any tension above f_pd).
 TEST(Strand, InclinedTopWithoutSlopeIsAPlateau) {
-    const StrandMaterial flat_top = y1860(StrandLaw::BilinearInclined).with_k(1.0);
+    const StrandMaterial flat_top = y1860(StrandLaw::BilinearInclined).with_k(1.0).value();
     EXPECT_EQ(flat_top.inclined_slope, 0.0);
     EXPECT_DOUBLE_EQ(flat_top.stress(0.015), flat_top.f_pd);
     EXPECT_DOUBLE_EQ(flat_top.stress(kInf), flat_top.f_pd);
@@ -162,9 +162,9 @@ TEST(Strand, ModifiersAndRejectedValues) {
     EXPECT_NEAR(wire->eps_pd, 0.0069565, 1e-7);
     EXPECT_DOUBLE_EQ(wire->inclined_slope, (s.k * s.f_pd - s.f_pd) / (0.02 - s.f_pd / 205000.0));
     EXPECT_EQ(s.e_p, 195000.0);
-    EXPECT_EQ(s.with_k(1.2).k, 1.2);
-    EXPECT_DOUBLE_EQ(s.with_k(1.2).inclined_slope, (0.2 * s.f_pd) / (0.02 - s.eps_pd));
-    EXPECT_EQ(s.with_sls_stress_limit(1200.0).sls_stress_limit, 1200.0);
+    EXPECT_EQ(s.with_k(1.2).value().k, 1.2);
+    EXPECT_DOUBLE_EQ(s.with_k(1.2).value().inclined_slope, (0.2 * s.f_pd) / (0.02 - s.eps_pd));
+    EXPECT_EQ(s.with_sls_stress_limit(1200.0).value().sls_stress_limit, 1200.0);
 
     const struct {
         double value;

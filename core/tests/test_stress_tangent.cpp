@@ -52,7 +52,7 @@ TEST(StressTangent, EveryConcreteLawAndGradeMatchesStressAndTangentBitForBit) {
     for (double f_ck : {20.0, 30.0, 50.0, 55.0, 70.0, 90.0}) {
         for (ConcreteLaw law : laws) {
             SCOPED_TRACE(testing::Message() << "f_ck " << f_ck << " law " << int(law));
-            ConcreteMaterial c = ConcreteMaterial::eurocode(f_ck, 1.5, 1.0);
+            ConcreteMaterial c = ConcreteMaterial::eurocode(f_ck, 1.5, 1.0).value();
             c.law = law;
             c.refresh_breaks();
             const auto strains = probe_strains({-c.eps_cu2, -c.eps_c2, -c.eps_c1, -c.eps_cu1, -c.eps_c3, 0.0});
@@ -63,7 +63,7 @@ TEST(StressTangent, EveryConcreteLawAndGradeMatchesStressAndTangentBitForBit) {
     }
     // An exponent below 1: at the peak strain u = 0 and pow(0, n - 1) is infinite; the combined
     // evaluation must not substitute anything there.
-    ConcreteMaterial low = *ConcreteMaterial::eurocode(30, 1.5, 1.0).with_law_degree(0.7);
+    ConcreteMaterial low = *ConcreteMaterial::eurocode(30, 1.5, 1.0).value().with_law_degree(0.7);
     expect_bitwise_equal(low, ConcreteEvaluator(low), probe_strains({-low.eps_c2, -low.eps_cu2}));
 }
 
@@ -76,7 +76,7 @@ TEST(StressTangent, UserCurveAndStrandLaws) {
     expect_bitwise_equal(*curve, [&](double e) { return curve->stress_tangent(e); }, probe_strains(curve->breaks));
 
     for (StrandLaw law : {StrandLaw::BilinearHorizontal, StrandLaw::BilinearInclined, StrandLaw::Real}) {
-        const StrandMaterial s = StrandMaterial::eurocode(1600, 1860, 1.15, StrandFamily::Strand, law);
+        const StrandMaterial s = StrandMaterial::eurocode(1600, 1860, 1.15, StrandFamily::Strand, law).value();
         std::vector<double> strains = probe_strains({s.eps_pd, -s.eps_pd, 0.9 * 1600 / s.e_p, 0.02});
         for (double e = 0.0; e < 0.03; e += 1.7e-4) strains.push_back(e), strains.push_back(-e);
         expect_bitwise_equal(s, [&](double e) { return s.stress_tangent(e); }, strains);

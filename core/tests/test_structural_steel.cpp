@@ -6,13 +6,17 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 
 #include "tavrix/material/structural_steel.hpp"
 
+using tavrix::Result;
 using tavrix::material::StructuralSteel;
 
 namespace {
 
+constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kE = 210000.0;
 
@@ -21,7 +25,7 @@ void expect_rel(double actual, double expected, double rel = 1e-12) {
 }
 
 TEST(StructuralSteel, EurocodeIsElasticPerfectlyPlasticWithoutCutOff) {
-    const StructuralSteel s = StructuralSteel::eurocode(355.0, 1.0);
+    const StructuralSteel s = StructuralSteel::eurocode(355.0, 1.0).value();
     EXPECT_EQ(s.f_yd, 355.0);
     expect_rel(s.eps_yd, 355.0 / kE);
     EXPECT_NEAR(s.eps_yd, 0.0016905, 5e-8);
@@ -41,7 +45,7 @@ TEST(StructuralSteel, EurocodeIsElasticPerfectlyPlasticWithoutCutOff) {
     EXPECT_TRUE(std::isnan(s.stress(kNaN)));
 
     // The partial factor divides the yield strength.
-    const StructuralSteel factored = StructuralSteel::eurocode(355.0, 1.1);
+    const StructuralSteel factored = StructuralSteel::eurocode(355.0, 1.1).value();
     expect_rel(factored.f_yd, 355.0 / 1.1);
     expect_rel(factored.eps_yd, 355.0 / 1.1 / kE);
     EXPECT_EQ(factored.f_y, 355.0);
@@ -50,7 +54,7 @@ TEST(StructuralSteel, EurocodeIsElasticPerfectlyPlasticWithoutCutOff) {
 
 // CHARPENTE: f_ud = f_u / gamma_M0 reached at eps_uk = 15 f_y / E, the line from (eps_yd, f_yd).
 TEST(StructuralSteel, CharpenteHardensFromTheYieldPointToTheUltimateStress) {
-    const StructuralSteel s = StructuralSteel::charpente(355.0, 510.0, 1.0);
+    const StructuralSteel s = StructuralSteel::charpente(355.0, 510.0, 1.0).value();
     const double eps_yd = 355.0 / kE;
     const double eps_u = 15.0 * 355.0 / kE;
     const double slope = (510.0 - 355.0) / (eps_u - eps_yd);
@@ -69,7 +73,7 @@ TEST(StructuralSteel, CharpenteHardensFromTheYieldPointToTheUltimateStress) {
     EXPECT_EQ(s.tangent(0.01), s.hardening_slope);
 
     // The rupture strain comes from the characteristic f_y, the stresses from the design ones.
-    const StructuralSteel factored = StructuralSteel::charpente(355.0, 510.0, 1.05);
+    const StructuralSteel factored = StructuralSteel::charpente(355.0, 510.0, 1.05).value();
     expect_rel(factored.eps_u, eps_u);
     expect_rel(factored.f_ud, 510.0 / 1.05);
     expect_rel(factored.f_yd, 355.0 / 1.05);
@@ -77,8 +81,8 @@ TEST(StructuralSteel, CharpenteHardensFromTheYieldPointToTheUltimateStress) {
 }
 
 TEST(StructuralSteel, HardeningAddedToAPlainSteelKeepsItsYield) {
-    const StructuralSteel plain = StructuralSteel::eurocode(275.0, 1.1);
-    const StructuralSteel hardened = plain.with_hardening(400.0, 0.03);
+    const StructuralSteel plain = StructuralSteel::eurocode(275.0, 1.1).value();
+    const StructuralSteel hardened = plain.with_hardening(400.0, 0.03).value();
     EXPECT_EQ(hardened.f_y, 275.0);
     EXPECT_EQ(hardened.gamma_m0, 1.1);
     EXPECT_EQ(hardened.f_yd, plain.f_yd);
@@ -90,8 +94,8 @@ TEST(StructuralSteel, HardeningAddedToAPlainSteelKeepsItsYield) {
     EXPECT_FALSE(plain.hardening);  // the receiver is a value
 
     // Called with the CHARPENTE values it is the CHARPENTE law, bit for bit.
-    const StructuralSteel charpente = StructuralSteel::charpente(355.0, 510.0, 1.05);
-    const StructuralSteel same = StructuralSteel::eurocode(355.0, 1.05).with_hardening(510.0 / 1.05, 15.0 * 355.0 / kE);
+    const StructuralSteel charpente = StructuralSteel::charpente(355.0, 510.0, 1.05).value();
+    const StructuralSteel same = StructuralSteel::eurocode(355.0, 1.05).value().with_hardening(510.0 / 1.05, 15.0 * 355.0 / kE).value();
     EXPECT_EQ(same.f_ud, charpente.f_ud);
     EXPECT_EQ(same.eps_u, charpente.eps_u);
     EXPECT_EQ(same.hardening_slope, charpente.hardening_slope);
@@ -99,14 +103,25 @@ TEST(StructuralSteel, HardeningAddedToAPlainSteelKeepsItsYield) {
     for (const double eps : {0.001, 0.01, 0.05, -0.03}) EXPECT_EQ(same.stress(eps), charpente.stress(eps));
 }
 
-TEST(StructuralSteel, NothingIsValidated) {
-    const StructuralSteel no_factor = StructuralSteel::eurocode(355.0, 0.0);
-    EXPECT_EQ(no_factor.f_yd, std::numeric_limits<double>::infinity());
-    // An ultimate strain at the yield strain gives a non-finite slope, not an error.
-    const StructuralSteel s = StructuralSteel::eurocode(355.0, 1.0);
-    EXPECT_FALSE(std::isfinite(s.with_hardening(400.0, s.eps_yd).hardening_slope));
-    // An ultimate stress below the yield stress gives a falling branch.
-    EXPECT_LT(s.with_hardening(300.0, 0.05).stress(0.04), 355.0);
+TEST(StructuralSteel, RefusesWhatNoLawCanBeBuiltFrom) {
+    // gamma_m0 = 0 would give an infinite f_yd, an ultimate strain at the yield strain an
+    // infinite slope; each is refused naming the argument.
+    const StructuralSteel s = StructuralSteel::eurocode(355.0, 1.0).value();
+    const std::pair<Result<StructuralSteel>, const char*> cases[] = {
+        {StructuralSteel::eurocode(355.0, 0.0), "structural steel gamma_m0 must be a finite positive value, got 0"},
+        {StructuralSteel::eurocode(-355.0, 1.0), "structural steel f_y must be a finite positive value, got -355"},
+        {StructuralSteel::charpente(355.0, kNaN, 1.0), "structural steel f_u must be a finite positive value, got NaN"},
+        {s.with_hardening(400.0, s.eps_yd),
+         "structural steel eps_u must exceed the yield strain eps_yd = 0.0016904761904761904, got "
+         "0.0016904761904761904"},
+        {s.with_hardening(kInf, 0.05), "structural steel f_ud must be a finite positive value, got inf"},
+    };
+    for (const auto& [made, message] : cases) {
+        ASSERT_FALSE(made.has_value()) << message;
+        EXPECT_EQ(made.error().message(), std::string("unsupported operation: ") + message);
+    }
+    // An ultimate stress below the yield stress is kept: a falling branch.
+    EXPECT_LT(s.with_hardening(300.0, 0.05).value().stress(0.04), 355.0);
 }
 
 }  // namespace

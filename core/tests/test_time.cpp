@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "tavrix/rc/time.hpp"
 
@@ -140,7 +141,7 @@ TEST(Creep, OrdinaryConcreteFollowsAnnexB1) {
     for (const Env& e : kOrdinary)
         for (const auto& [t, t0] : kCreepAges) {
             SCOPED_TRACE(testing::Message() << "f_ck " << e.f_ck << " t " << t << " t0 " << t0);
-            expect_rel(model(e, SilicaModel::Normal).creep_coefficient(t, t0), phi_en1992_1_1(e, t, t0));
+            expect_rel(model(e, SilicaModel::Normal).creep_coefficient(t, t0).value(), phi_en1992_1_1(e, t, t0));
         }
 }
 
@@ -150,7 +151,7 @@ TEST(Creep, HighStrengthConcreteFollowsEn1992_2AnnexB) {
             for (const auto& [t, t0] : kCreepAges) {
                 SCOPED_TRACE(testing::Message() << "silica " << int(silica) << " f_ck " << e.f_ck << " t " << t
                                                 << " t0 " << t0);
-                expect_rel(model(e, silica).creep_coefficient(t, t0), phi_en1992_2(e, silica, t, t0));
+                expect_rel(model(e, silica).creep_coefficient(t, t0).value(), phi_en1992_2(e, silica, t, t0));
             }
 }
 
@@ -158,7 +159,7 @@ TEST(Shrinkage, OrdinaryConcreteFollows3_1_4AndAnnexB2) {
     for (const Env& e : kOrdinary)
         for (const auto& [t, ts] : kShrinkageAges) {
             SCOPED_TRACE(testing::Message() << "f_ck " << e.f_ck << " t " << t << " ts " << ts);
-            expect_rel(model(e, SilicaModel::Normal).shrinkage(t, ts), eps_cs_en1992_1_1(e, t, ts));
+            expect_rel(model(e, SilicaModel::Normal).shrinkage(t, ts).value(), eps_cs_en1992_1_1(e, t, ts));
         }
 }
 
@@ -168,7 +169,7 @@ TEST(Shrinkage, HighStrengthConcreteFollowsEn1992_2AnnexB) {
             for (const auto& [t, ts] : kShrinkageAges) {
                 SCOPED_TRACE(testing::Message() << "silica " << int(silica) << " f_ck " << e.f_ck << " t " << t
                                                 << " ts " << ts);
-                expect_rel(model(e, silica).shrinkage(t, ts), eps_cs_en1992_2(e, silica, t, ts));
+                expect_rel(model(e, silica).shrinkage(t, ts).value(), eps_cs_en1992_2(e, silica, t, ts));
             }
 }
 
@@ -188,30 +189,60 @@ TEST(TimeDependent, ReferenceEngineValues) {
     };
     for (const auto& row : table) {
         SCOPED_TRACE(testing::Message() << "f_ck " << row.m.f_ck << " silica " << int(row.m.silica));
-        EXPECT_NEAR(row.m.creep_coefficient(10000, 28), row.phi_10000_28, 5e-6);
-        EXPECT_NEAR(row.m.creep_coefficient(365, 7), row.phi_365_7, 5e-6);
+        EXPECT_NEAR(row.m.creep_coefficient(10000, 28).value(), row.phi_10000_28, 5e-6);
+        EXPECT_NEAR(row.m.creep_coefficient(365, 7).value(), row.phi_365_7, 5e-6);
         // Five significant digits: half a unit of the last one.
-        EXPECT_NEAR(row.m.shrinkage(10000, 7), row.eps_10000_7, 5e-5 * row.eps_10000_7);
-        EXPECT_NEAR(row.m.shrinkage(28, 7), row.eps_28_7, 5e-5 * row.eps_28_7);
-        EXPECT_NEAR(row.m.shrinkage(3, 7), row.eps_3_7, 5e-5 * row.eps_3_7);
+        EXPECT_NEAR(row.m.shrinkage(10000, 7).value(), row.eps_10000_7, 5e-5 * row.eps_10000_7);
+        EXPECT_NEAR(row.m.shrinkage(28, 7).value(), row.eps_28_7, 5e-5 * row.eps_28_7);
+        EXPECT_NEAR(row.m.shrinkage(3, 7).value(), row.eps_3_7, 5e-5 * row.eps_3_7);
     }
 }
 
 // The notional size h0 = 2 A_c / u (EN 1992-1-1 3.1.4(5)), and 2 r_m for a mean radius.
 TEST(TimeDependent, NotionalSizeFromAreaAndPerimeterOrMeanRadius) {
     const TimeDependent slab = TimeDependent::from_area_perimeter(35, 60, 200000, 2000, CementClass::R,
-                                                                  SilicaModel::WithSilicaFume);
+                                                                  SilicaModel::WithSilicaFume).value();
     EXPECT_EQ(slab.h0, 200.0);
     EXPECT_EQ(slab.f_ck, 35.0);
     EXPECT_EQ(slab.rh, 60.0);
     EXPECT_EQ(slab.cement, CementClass::R);
     EXPECT_EQ(slab.silica, SilicaModel::WithSilicaFume);
     // A 300 x 500 beam drying on its whole perimeter: 2 x 150000 / 1600.
-    EXPECT_DOUBLE_EQ(TimeDependent::from_area_perimeter(30, 70, 150000, 1600, CementClass::N, SilicaModel::Normal).h0,
-                     187.5);
-    EXPECT_EQ(TimeDependent::from_mean_radius(30, 70, 100, CementClass::N, SilicaModel::Normal).h0, 200.0);
-    // Nothing is checked: no drying perimeter gives an infinite size.
-    EXPECT_TRUE(std::isinf(TimeDependent::from_area_perimeter(30, 70, 1000, 0, CementClass::N, SilicaModel::Normal).h0));
+    EXPECT_DOUBLE_EQ(
+        TimeDependent::from_area_perimeter(30, 70, 150000, 1600, CementClass::N, SilicaModel::Normal).value().h0, 187.5);
+    EXPECT_EQ(TimeDependent::from_mean_radius(30, 70, 100, CementClass::N, SilicaModel::Normal).value().h0, 200.0);
+}
+
+TEST(TimeDependent, RefusesWhatNoFormulaCanUse) {
+    // No drying perimeter would give an infinite notional size, a negative age a NaN creep (or,
+    // below the loading age, a silent 0).
+    const TimeDependent c30 = TimeDependent::create(30, 70, 200, CementClass::N, SilicaModel::Normal).value();
+    const std::pair<tavrix::TavrixError, const char*> cases[] = {
+        {TimeDependent::from_area_perimeter(30, 70, 1000, 0, CementClass::N, SilicaModel::Normal).error(),
+         "creep model perimeter must be a finite positive value, got 0"},
+        {TimeDependent::from_mean_radius(30, kNaN, 100, CementClass::N, SilicaModel::Normal).error(),
+         "creep model rh must lie in [0, 100], got NaN"},
+        {TimeDependent::create(0, 70, 200, CementClass::N, SilicaModel::Normal).error(),
+         "creep model f_ck must be a finite positive value, got 0"},
+        {TimeDependent::create(30, 70, -200, CementClass::N, SilicaModel::Normal).error(),
+         "creep model h0 must be a finite positive value, got -200"},
+        {c30.creep_coefficient(-1, 28).error(), "age t must be a finite non-negative value, got -1"},
+        {c30.creep_coefficient(365, kInf).error(), "loading age t0 must be a finite non-negative value, got inf"},
+        {c30.shrinkage(kNaN, 7).error(), "age t must be a finite non-negative value, got NaN"},
+        {c30.shrinkage(100, -7).error(), "drying age ts must be a finite non-negative value, got -7"},
+        {c30.effective_modulus(0, 365, 28, 0.8).error(), "modulus e_cm must be a finite positive value, got 0"},
+        {c30.effective_modulus(32000, 365, 28, -1).error(),
+         "ageing coefficient chi must be a finite non-negative value, got -1"},
+    };
+    for (const auto& [error, message] : cases) EXPECT_EQ(error.message(), std::string("unsupported operation: ") + message);
+    // A record built field by field is checked by its queries too.
+    TimeDependent dry = c30;
+    dry.rh = 120.0;
+    EXPECT_EQ(dry.creep_coefficient(365, 28).error().message(),
+              "unsupported operation: creep model rh must lie in [0, 100], got 120");
+    // Age 0 (loading or drying from casting) is an age like any other.
+    EXPECT_EQ(c30.creep_coefficient(0, 0).value(), 0.0);
+    EXPECT_TRUE(std::isfinite(c30.shrinkage(28, 0).value()));
 }
 
 // Published values: EN 1992-1-1:2004, Table 3.2, nominal unrestrained drying shrinkage
@@ -233,7 +264,7 @@ TEST(Shrinkage, NominalDryingShrinkageOfEn1992_1_1Table3_2) {
     for (const auto& row : table)
         for (int i = 0; i < 6; ++i) {
             const TimeDependent m{row.f_ck, rh[i], 100.0, CementClass::N, SilicaModel::Normal};
-            const double drying = m.shrinkage(1e12, 0.0) - 2.5 * (row.f_ck - 10.0) * 1e-6;
+            const double drying = m.shrinkage(1e12, 0.0).value() - 2.5 * (row.f_ck - 10.0) * 1e-6;
             EXPECT_NEAR(drying * 1e3, row.eps_cd0[i], 0.005 + 1e-9) << "f_ck " << row.f_ck << " RH " << rh[i];
         }
 }
@@ -243,49 +274,49 @@ TEST(Shrinkage, NominalDryingShrinkageOfEn1992_1_1Table3_2) {
 TEST(Shrinkage, NotionalSizeFactorOfEn1992_1_1Table3_3) {
     const double t = 1e14;  // beta_ds ~ 1 for every h0 below
     const TimeDependent base{30, 60, 100, CementClass::N, SilicaModel::Normal};
-    const double autogenous = base.shrinkage(t, t);
-    const double reference = base.shrinkage(t, 0.0) - autogenous;
+    const double autogenous = base.shrinkage(t, t).value();
+    const double reference = base.shrinkage(t, 0.0).value() - autogenous;
     const struct {
         double h0, k_h;
     } table[] = {{50, 1.0}, {100, 1.0}, {150, 0.925}, {200, 0.85}, {300, 0.75}, {400, 0.725}, {500, 0.70}, {1000, 0.70}};
     for (const auto& row : table) {
         TimeDependent m = base;
         m.h0 = row.h0;
-        EXPECT_NEAR((m.shrinkage(t, 0.0) - autogenous) / reference, row.k_h, 1e-9) << row.h0;
+        EXPECT_NEAR((m.shrinkage(t, 0.0).value() - autogenous) / reference, row.k_h, 1e-9) << row.h0;
     }
 }
 
 TEST(TimeDependent, EdgeAges) {
     for (SilicaModel silica : {SilicaModel::Normal, SilicaModel::WithSilicaFume, SilicaModel::WithoutSilicaFume}) {
         const TimeDependent m{60, 70, 200, CementClass::N, silica};
-        EXPECT_EQ(m.creep_coefficient(28, 28), 0.0);
-        EXPECT_EQ(m.creep_coefficient(10, 28), 0.0);
+        EXPECT_EQ(m.creep_coefficient(28, 28).value(), 0.0);
+        EXPECT_EQ(m.creep_coefficient(10, 28).value(), 0.0);
         // Before drying starts only the autogenous part is left.
-        const double autogenous = m.shrinkage(5, 5);
-        EXPECT_EQ(m.shrinkage(5, 7), autogenous);
-        EXPECT_GT(m.shrinkage(6, 5), autogenous);
+        const double autogenous = m.shrinkage(5, 5).value();
+        EXPECT_EQ(m.shrinkage(5, 7).value(), autogenous);
+        EXPECT_GT(m.shrinkage(6, 5).value(), autogenous);
     }
     // Below C10 (Annex B.1 model) no autogenous shrinkage.
-    EXPECT_EQ((TimeDependent{8, 70, 200, CementClass::N, SilicaModel::Normal}).shrinkage(100, 100), 0.0);
+    EXPECT_EQ((TimeDependent{8, 70, 200, CementClass::N, SilicaModel::Normal}).shrinkage(100, 100).value(), 0.0);
     // Below C20 (EN 1992-2 model) a negative autogenous strain from 28 days on, none before.
     const TimeDependent weak{16, 70, 200, CementClass::N, SilicaModel::WithSilicaFume};
-    EXPECT_EQ(weak.shrinkage(20, 20), 0.0);
-    EXPECT_NEAR(weak.shrinkage(28, 28), (2.8 - 1.1 * std::exp(-28.0 / 96.0)) * -4.0 * 1e-6, 1e-18);
-    EXPECT_LT(weak.shrinkage(28, 28), 0.0);
+    EXPECT_EQ(weak.shrinkage(20, 20).value(), 0.0);
+    EXPECT_NEAR(weak.shrinkage(28, 28).value(), (2.8 - 1.1 * std::exp(-28.0 / 96.0)) * -4.0 * 1e-6, 1e-18);
+    EXPECT_LT(weak.shrinkage(28, 28).value(), 0.0);
 }
 
 TEST(TimeDependent, EffectiveModulus) {
     const Env env{30, 70, 200, CementClass::N};
     const TimeDependent m = model(env, SilicaModel::Normal);
-    const double phi = m.creep_coefficient(10000, 28);
-    EXPECT_DOUBLE_EQ(m.effective_modulus(32000, 10000, 28, 0.8), 32000 / (1 + 0.8 * phi));
-    EXPECT_DOUBLE_EQ(m.effective_modulus(32000, 10000, 28, 1.0), 32000 / (1 + phi));
-    EXPECT_EQ(m.effective_modulus(32000, 28, 28, 0.8), 32000.0);  // no creep yet
+    const double phi = m.creep_coefficient(10000, 28).value();
+    EXPECT_DOUBLE_EQ(m.effective_modulus(32000, 10000, 28, 0.8).value(), 32000 / (1 + 0.8 * phi));
+    EXPECT_DOUBLE_EQ(m.effective_modulus(32000, 10000, 28, 1.0).value(), 32000 / (1 + phi));
+    EXPECT_EQ(m.effective_modulus(32000, 28, 28, 0.8).value(), 32000.0);  // no creep yet
     // With phi from Annex B.1 written out above: E_cm / (1 + chi phi).
     const double phi_b1 = phi_en1992_1_1(env, 10000, 28);
-    EXPECT_NEAR(m.effective_modulus(32000, 10000, 28, 0.8), 32000 / (1 + 0.8 * phi_b1), 1e-9);
+    EXPECT_NEAR(m.effective_modulus(32000, 10000, 28, 0.8).value(), 32000 / (1 + 0.8 * phi_b1), 1e-9);
     // chi phi = 0.8 * 2: 32000 / 2.6 = 12307.69 by hand.
-    EXPECT_NEAR(m.effective_modulus(32000, 10000, 28, 0.8 * 2.0 / phi), 12307.69, 5e-3);
+    EXPECT_NEAR(m.effective_modulus(32000, 10000, 28, 0.8 * 2.0 / phi).value(), 12307.69, 5e-3);
 }
 
 // EN 1992-1-1 3.3.2(7), with the recommended rho_1000 of 3.3.2(6): 8 % (class 1), 2.5 %
@@ -309,37 +340,59 @@ TEST(Relaxation, Eq3_28To3_30) {
                     const double sigma_pi = mu * f_pk;
                     const double expected = sigma_pi * c.factor * c.rho_1000 * std::exp(c.k * mu) *
                                             std::pow(t / 1000.0, 0.75 * (1.0 - mu)) * 1e-5;
-                    EXPECT_NEAR(relaxation_loss(c.cls, sigma_pi, f_pk, t), expected, 1e-12 * expected)
+                    EXPECT_NEAR(relaxation_loss(c.cls, sigma_pi, f_pk, t).value(), expected, 1e-12 * expected)
                         << "class " << int(c.cls) << " mu " << mu << " t " << t;
                 }
     // Values of the reference design engine (sigma_pi 1395, f_pk 1860, mu 0.75).
-    EXPECT_NEAR(relaxation_loss(RelaxationClass::Class2, 1395, 1860, 500000), 67.948, 5e-4);
-    EXPECT_NEAR(relaxation_loss(RelaxationClass::Class2, 1395, 1860, 1000), 21.189, 5e-4);
-    EXPECT_NEAR(relaxation_loss(RelaxationClass::Class1, 1395, 1860, 1000), 91.534, 5e-4);
-    EXPECT_NEAR(relaxation_loss(RelaxationClass::Class3, 1395, 1860, 1000), 44.572, 5e-4);
+    EXPECT_NEAR(relaxation_loss(RelaxationClass::Class2, 1395, 1860, 500000).value(), 67.948, 5e-4);
+    EXPECT_NEAR(relaxation_loss(RelaxationClass::Class2, 1395, 1860, 1000).value(), 21.189, 5e-4);
+    EXPECT_NEAR(relaxation_loss(RelaxationClass::Class1, 1395, 1860, 1000).value(), 91.534, 5e-4);
+    EXPECT_NEAR(relaxation_loss(RelaxationClass::Class3, 1395, 1860, 1000).value(), 44.572, 5e-4);
 }
 
 // Durations beyond the formula's 500000 h range count as 500000 h; so does a NaN duration,
 // which std::min would have let through (std::min(NaN, 500000.0) is NaN).
-TEST(Relaxation, DurationIsCappedAndNaNCountsAsTheCap) {
+TEST(Relaxation, DurationIsCappedAtTheEndOfTheFormulasRange) {
     for (RelaxationClass c : {RelaxationClass::Class1, RelaxationClass::Class2, RelaxationClass::Class3}) {
-        const double cap = relaxation_loss(c, 1395, 1860, 500000);
+        const double cap = relaxation_loss(c, 1395, 1860, 500000).value();
         ASSERT_TRUE(std::isfinite(cap));
-        EXPECT_EQ(relaxation_loss(c, 1395, 1860, 1e6), cap);
-        EXPECT_EQ(relaxation_loss(c, 1395, 1860, kInf), cap);
-        EXPECT_EQ(relaxation_loss(c, 1395, 1860, kNaN), cap);
-        EXPECT_LT(relaxation_loss(c, 1395, 1860, 499999), cap);
+        EXPECT_EQ(relaxation_loss(c, 1395, 1860, 1e6).value(), cap);
+        EXPECT_LT(relaxation_loss(c, 1395, 1860, 499999).value(), cap);
     }
 }
 
 TEST(Relaxation, NoStressNoLoss) {
     for (RelaxationClass c : {RelaxationClass::Class1, RelaxationClass::Class2, RelaxationClass::Class3}) {
-        EXPECT_EQ(relaxation_loss(c, 0, 1860, 1000), 0.0);
-        EXPECT_EQ(relaxation_loss(c, -10, 1860, 1000), 0.0);
-        EXPECT_EQ(relaxation_loss(c, 1395, -1, 1000), 0.0);
-        EXPECT_EQ(relaxation_loss(c, 1395, 0, kNaN), 0.0);
+        EXPECT_EQ(relaxation_loss(c, 0, 1860, 1000).value(), 0.0);
+        EXPECT_EQ(relaxation_loss(c, 0, 1860, 0).value(), 0.0);
     }
     const auto k = relaxation_constants(RelaxationClass::Class1);
     EXPECT_EQ(k.k, 6.7);
     EXPECT_EQ(k.c, 5.39 * 8.0);
+}
+
+TEST(Relaxation, RefusesWhatTheFormulaHasNoRangeFor) {
+    // A duration that is not a number or negative (a negative power of a negative number is
+    // NaN), a stress above f_pk (a time exponent below 0: a loss that falls with time), a
+    // negative stress or a strength that is not positive.
+    const struct {
+        double sigma_pi, f_pk, t_hours;
+        const char* message;
+    } cases[] = {
+        {1395, 1860, kNaN, "duration t_hours must be a finite non-negative value, got NaN"},
+        {1395, 1860, kInf, "duration t_hours must be a finite non-negative value, got inf"},
+        {1395, 1860, -1, "duration t_hours must be a finite non-negative value, got -1"},
+        {1900, 1860, 1000, "initial stress sigma_pi must not exceed f_pk = 1860, got 1900"},
+        {-10, 1860, 1000, "initial stress sigma_pi must be a finite non-negative value, got -10"},
+        {1395, -1, 1000, "prestressing f_pk must be a finite positive value, got -1"},
+        {0, 0, 1000, "prestressing f_pk must be a finite positive value, got 0"},
+    };
+    for (const auto& c : cases) {
+        const auto loss = relaxation_loss(RelaxationClass::Class2, c.sigma_pi, c.f_pk, c.t_hours);
+        ASSERT_FALSE(loss.has_value()) << c.message;
+        EXPECT_EQ(loss.error().message(), std::string("unsupported operation: ") + c.message);
+    }
+    // At f_pk itself the formula still holds: mu = 1, the time exponent 0.
+    EXPECT_DOUBLE_EQ(relaxation_loss(RelaxationClass::Class2, 1860, 1860, 1000).value(),
+                     1860 * 1.65 * std::exp(9.1) * 1e-5);
 }

@@ -51,13 +51,14 @@ struct CompositeResults {
     double perimeter = 0.0;
 
     // The rigidities divided by a reference modulus e_ref, the properties of the section of
-    // one material of that modulus (e_ref = 1 gives the rigidities themselves). e_ref is not
-    // checked: 0 gives infinities.
-    double get_ea(double e_ref) const noexcept;
-    std::array<double, 3> get_eic(double e_ref) const noexcept;  // e_ixx_c, e_iyy_c, e_ixy_c
-    std::array<double, 2> get_eip(double e_ref) const noexcept;  // e_i11, e_i22
+    // one material of that modulus (e_ref = 1 gives the rigidities themselves). A modulus that
+    // is not finite and positive is refused (UnsupportedOperation "reference modulus e_ref must
+    // be a finite positive value, got {}").
+    Result<double> get_ea(double e_ref) const;
+    Result<std::array<double, 3>> get_eic(double e_ref) const;  // e_ixx_c, e_iyy_c, e_ixy_c
+    Result<std::array<double, 2>> get_eip(double e_ref) const;  // e_i11, e_i22
     // e_zxx_plus, e_zxx_minus, e_zyy_plus, e_zyy_minus
-    std::array<double, 4> get_ez(double e_ref) const noexcept;
+    Result<std::array<double, 4>> get_ez(double e_ref) const;
 };
 
 // The bending moment about each axis at which the most utilised fibre first reaches its

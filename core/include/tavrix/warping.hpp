@@ -117,8 +117,8 @@ Result<WarpingResults> recover_warping_weighted(const Solve& solve, std::span<co
                                                 std::span<const double> poisson);
 
 // Assemble, solve and recover in one call on a ready mesh; `stop` is polled between the stages.
-// A Poisson's ratio outside (-1, 0.5] (NaN included) is refused before any work,
-// UnsupportedOperation "poissons_ratio must lie in (-1, 0.5], got {}".
+// A Poisson's ratio outside (-1, 0.5] is refused first (UnsupportedOperation "poissons_ratio must
+// lie in (-1, 0.5], got {}").
 Result<WarpingResults> warping(const Mesh& mesh, const AreaMoments& moments, double nu, Stop stop = {});
 
 }  // namespace tavrix::fea

@@ -9,6 +9,7 @@
 
 #include "parallel/pool_share.hpp"
 #include "tavrix/composite_section.hpp"
+#include "tavrix/material/checks.hpp"
 #include "tavrix/planar.hpp"
 #include "tavrix/properties.hpp"
 #include "tavrix/section.hpp"
@@ -184,16 +185,32 @@ Result<void> gate_composite_load(const CompositeStressConstants& constants, cons
 
 }  // namespace composite
 
-double CompositeResults::get_ea(double e_ref) const noexcept { return ea / e_ref; }
+namespace {
 
-std::array<double, 3> CompositeResults::get_eic(double e_ref) const noexcept {
-    return {e_ixx_c / e_ref, e_iyy_c / e_ref, e_ixy_c / e_ref};
+Result<void> check_reference_modulus(double e_ref) {
+    return material::require_finite_positive("reference modulus e_ref", e_ref);
 }
 
-std::array<double, 2> CompositeResults::get_eip(double e_ref) const noexcept { return {e_i11 / e_ref, e_i22 / e_ref}; }
+}  // namespace
 
-std::array<double, 4> CompositeResults::get_ez(double e_ref) const noexcept {
-    return {e_zxx_plus / e_ref, e_zxx_minus / e_ref, e_zyy_plus / e_ref, e_zyy_minus / e_ref};
+Result<double> CompositeResults::get_ea(double e_ref) const {
+    if (auto ok = check_reference_modulus(e_ref); !ok) return std::unexpected(std::move(ok.error()));
+    return ea / e_ref;
+}
+
+Result<std::array<double, 3>> CompositeResults::get_eic(double e_ref) const {
+    if (auto ok = check_reference_modulus(e_ref); !ok) return std::unexpected(std::move(ok.error()));
+    return std::array{e_ixx_c / e_ref, e_iyy_c / e_ref, e_ixy_c / e_ref};
+}
+
+Result<std::array<double, 2>> CompositeResults::get_eip(double e_ref) const {
+    if (auto ok = check_reference_modulus(e_ref); !ok) return std::unexpected(std::move(ok.error()));
+    return std::array{e_i11 / e_ref, e_i22 / e_ref};
+}
+
+Result<std::array<double, 4>> CompositeResults::get_ez(double e_ref) const {
+    if (auto ok = check_reference_modulus(e_ref); !ok) return std::unexpected(std::move(ok.error()));
+    return std::array{e_zxx_plus / e_ref, e_zxx_minus / e_ref, e_zyy_plus / e_ref, e_zyy_minus / e_ref};
 }
 
 Result<CompositeSection> CompositeSection::from_geometry(CompositeGeometry geometry) {

@@ -11,19 +11,40 @@ namespace tavrix::material {
 
 namespace concrete {
 
-double beta_cc(double s, double t) noexcept {
+double strength_development(double s, double t) noexcept {
     // fmax: a NaN age falls back to the half-day floor like any age below it.
     const double age = std::fmax(t, 0.5);
     return std::exp(s * (1.0 - std::sqrt(28.0 / age)));
 }
 
+Result<void> check_ageing(double s, double t) {
+    if (auto ok = require_finite_non_negative("cement-class coefficient s", s); !ok) return ok;
+    // +inf is the fully aged concrete; a young age, 0 included, counts as half a day.
+    if (!(t >= 0.0))
+        return refuse_value("concrete age t", "must be a non-negative number of days (inf for the fully aged concrete)",
+                            t);
+    return {};
+}
+
+Result<double> beta_cc(double s, double t) {
+    if (auto ok = check_ageing(s, t); !ok) return std::unexpected(std::move(ok.error()));
+    return strength_development(s, t);
+}
+
 double e_cm_28(double f_cm) noexcept { return 22000.0 * std::pow(f_cm / 10.0, 0.3); }
 
-double aged_modulus(double s, double t, double f_cm) noexcept { return std::pow(beta_cc(s, t), 0.3) * e_cm_28(f_cm); }
+double aged_modulus(double s, double t, double f_cm) noexcept {
+    return std::pow(strength_development(s, t), 0.3) * e_cm_28(f_cm);
+}
 
 }  // namespace concrete
 
-ConcreteMaterial ConcreteMaterial::eurocode(double f_ck, double gamma_c, double alpha_cc) {
+Result<ConcreteMaterial> ConcreteMaterial::eurocode(double f_ck, double gamma_c, double alpha_cc) {
+    if (auto ok = first_refusal({require_finite_positive("concrete f_ck", f_ck),
+                                 require_finite_positive("concrete gamma_c", gamma_c),
+                                 require_finite_positive("concrete alpha_cc", alpha_cc)});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
     ConcreteMaterial m;
     m.f_ck = f_ck;
     m.gamma_c = gamma_c;
@@ -219,20 +240,42 @@ ConcreteMaterial ConcreteMaterial::with_law(ConcreteLaw new_law) const {
     return m;
 }
 
-ConcreteMaterial ConcreteMaterial::with_aged_strength(double s, double t) const {
+Result<ConcreteMaterial> ConcreteMaterial::with_aged_strength(double s, double t) const {
+    if (auto ok = first_refusal({require_finite_non_negative("cement-class coefficient s", s),
+                                 require_finite_positive("concrete age t", t)});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
     // A user curve has no grade to re-derive.
     if (specifique) return *this;
     if (t >= 28.0) {
         // Only the modulus goes on ageing: the strength of the grade is what design may count on.
-        ConcreteMaterial m = eurocode(f_cm - 8.0, gamma_c, alpha_cc).with_law(law);
+        auto grade = eurocode(f_cm - 8.0, gamma_c, alpha_cc);
+        if (!grade) return grade;
+        ConcreteMaterial m = grade->with_law(law);
         m.e_cm = concrete::aged_modulus(s, t, f_cm);
         return m;
     }
-    const double f_cm_t = concrete::beta_cc(s, t) * f_cm;
-    return eurocode(f_cm_t - 8.0, gamma_c, alpha_cc).with_law(law);
+    // EN 1992-1-1 3.1.2(5): f_ck(t) = f_cm(t) - 8, which young concrete of a low grade does not
+    // reach at all; such an age has no strength to design with.
+    const double f_ck_t = concrete::strength_development(s, t) * f_cm - 8.0;
+    if (!(f_ck_t > 0.0)) {
+        return fail(ErrorKind::UnsupportedOperation,
+                    fill("concrete at age t = {} days has no positive strength: f_ck(t) = f_cm(t) - 8 = {} MPa",
+                         fmt_num(t), fmt_num(f_ck_t)));
+    }
+    auto grade = eurocode(f_ck_t, gamma_c, alpha_cc);
+    if (!grade) return grade;
+    return grade->with_law(law);
 }
 
-ConcreteMaterial ConcreteMaterial::with_confinement(double sigma2) const {
+Result<ConcreteMaterial> ConcreteMaterial::with_confinement(double sigma2) const {
+    if (auto ok = require_finite_non_negative("concrete confining stress sigma2", sigma2); !ok)
+        return std::unexpected(std::move(ok.error()));
+    // The enhancement is relative to the grade; a user curve has none (f_ck 0).
+    if (!(f_ck > 0.0)) {
+        return fail(ErrorKind::UnsupportedOperation,
+                    "confinement needs a concrete of positive f_ck, got f_ck = " + fmt_num(f_ck));
+    }
     ConcreteMaterial m = *this;
     const double r = sigma2 <= 0.05 * f_ck ? 1.0 + 5.0 * sigma2 / f_ck : 1.125 + 2.5 * sigma2 / f_ck;
     m.f_cd *= r;
@@ -251,34 +294,58 @@ ConcreteMaterial linear_service(const ConcreteMaterial& base, double e) {
     return m;
 }
 
-}  // namespace
+Result<void> check_creep(double phi) { return require_finite_non_negative("creep coefficient phi", phi); }
 
-ConcreteMaterial ConcreteMaterial::with_creep(double phi) const { return linear_service(*this, e_cm / (1.0 + phi)); }
-
-ConcreteMaterial ConcreteMaterial::with_aged_modulus(double s, double t) const {
-    return linear_service(*this, aged_modulus(s, t));
+// An omitted age is the fully aged concrete.
+Result<void> check_ponderation(double phi, double pond, double s, std::optional<double> t) {
+    return first_refusal({check_creep(phi), require_within("creep weighting pond", pond, 0.0, 1.0),
+                          concrete::check_ageing(s, t.value_or(std::numeric_limits<double>::infinity()))});
 }
 
-ConcreteMaterial ConcreteMaterial::with_modular_ratio(double ratio) const {
+}  // namespace
+
+Result<ConcreteMaterial> ConcreteMaterial::with_creep(double phi) const {
+    if (auto ok = check_creep(phi); !ok) return std::unexpected(std::move(ok.error()));
+    return linear_service(*this, e_cm / (1.0 + phi));
+}
+
+Result<ConcreteMaterial> ConcreteMaterial::with_aged_modulus(double s, double t) const {
+    auto modulus = aged_modulus(s, t);
+    if (!modulus) return std::unexpected(std::move(modulus.error()));
+    return linear_service(*this, *modulus);
+}
+
+Result<ConcreteMaterial> ConcreteMaterial::with_modular_ratio(double ratio) const {
+    if (auto ok = require_finite_positive("modular ratio n", ratio); !ok) return std::unexpected(std::move(ok.error()));
     return linear_service(*this, 200000.0 / ratio);
 }
 
-ConcreteMaterial ConcreteMaterial::with_creep_ponderation(double phi, double pond, double s,
-                                                          std::optional<double> t) const {
-    return linear_service(*this, creep_ponderation_modulus(phi, pond, s, t));
+Result<ConcreteMaterial> ConcreteMaterial::with_creep_ponderation(double phi, double pond, double s,
+                                                                  std::optional<double> t) const {
+    auto modulus = creep_ponderation_modulus(phi, pond, s, t);
+    if (!modulus) return std::unexpected(std::move(modulus.error()));
+    return linear_service(*this, *modulus);
 }
 
 double ConcreteMaterial::e_cm_28() const noexcept { return concrete::e_cm_28(f_cm); }
 
-double ConcreteMaterial::aged_modulus(double s, double t) const noexcept { return concrete::aged_modulus(s, t, f_cm); }
+Result<double> ConcreteMaterial::aged_modulus(double s, double t) const {
+    if (auto ok = concrete::check_ageing(s, t); !ok) return std::unexpected(std::move(ok.error()));
+    return concrete::aged_modulus(s, t, f_cm);
+}
 
-double ConcreteMaterial::modular_ratio(double e_ref) const noexcept { return e_ref / e_cm; }
+Result<double> ConcreteMaterial::modular_ratio(double e_ref) const {
+    if (auto ok = require_finite_positive("reference modulus e_ref", e_ref); !ok)
+        return std::unexpected(std::move(ok.error()));
+    return e_ref / e_cm;
+}
 
-double ConcreteMaterial::creep_ponderation_modulus(double phi, double pond, double s,
-                                                   std::optional<double> t) const noexcept {
+Result<double> ConcreteMaterial::creep_ponderation_modulus(double phi, double pond, double s,
+                                                           std::optional<double> t) const {
+    if (auto ok = check_ponderation(phi, pond, s, t); !ok) return std::unexpected(std::move(ok.error()));
     const double age = t.value_or(std::numeric_limits<double>::infinity());
     const double e_28 = e_cm_28();
-    const double e_t = aged_modulus(s, age);
+    const double e_t = concrete::aged_modulus(s, age, f_cm);
     const double e_d = 1.0 / (1.0 / e_t + phi / (1.05 * e_28));
     return pond * e_t + (1.0 - pond) * e_d;
 }

@@ -1,9 +1,11 @@
 #include "tavrix/material/piecewise.hpp"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
 #include "tavrix/format.hpp"
+#include "tavrix/material/checks.hpp"
 
 namespace tavrix::material {
 
@@ -16,11 +18,28 @@ Result<PiecewiseCubic> PiecewiseCubic::create(std::vector<double> breaks, std::v
                     fill("PiecewiseCubic: {} coefficient sets for {} break-points (need breaks - 1)",
                          std::to_string(coeffs.size()), std::to_string(breaks.size())));
     }
-    // Written as "previous >= current" so that a NaN break-point is not reported here.
+    // A curve is evaluated at every strain of an integration: a number that is not finite in
+    // it would answer NaN or an infinity wherever it is read.
+    for (std::size_t i = 0; i < breaks.size(); ++i) {
+        if (!std::isfinite(breaks[i]))
+            return refuse_value("PiecewiseCubic break-point " + std::to_string(i), "must be a finite number",
+                                breaks[i]);
+    }
     for (std::size_t i = 1; i < breaks.size(); ++i) {
         if (breaks[i - 1] >= breaks[i])
             return fail(ErrorKind::UnsupportedOperation, "PiecewiseCubic break-points must be strictly increasing");
     }
+    for (std::size_t i = 0; i < coeffs.size(); ++i) {
+        for (const double c : coeffs[i]) {
+            if (!std::isfinite(c))
+                return refuse_value("PiecewiseCubic coefficient set " + std::to_string(i), "must hold finite numbers",
+                                    c);
+        }
+    }
+    if (auto ok = first_refusal({require_finite("PiecewiseCubic eps_min", eps_min),
+                                 require_finite("PiecewiseCubic eps_max", eps_max)});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
     if (eps_min >= eps_max) return fail(ErrorKind::UnsupportedOperation, "PiecewiseCubic needs eps_max > eps_min");
 
     return PiecewiseCubic{std::move(breaks), std::move(coeffs), eps_min, eps_max};

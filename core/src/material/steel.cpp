@@ -13,7 +13,11 @@ DuctilityValues ductility_values(Ductility ductility) noexcept {
     return {0.05, 1.08};
 }
 
-SteelMaterial SteelMaterial::eurocode(double f_yk, double gamma_s, Ductility ductility, bool hardening) {
+Result<SteelMaterial> SteelMaterial::eurocode(double f_yk, double gamma_s, Ductility ductility, bool hardening) {
+    if (auto ok = first_refusal({require_finite_positive("reinforcement f_yk", f_yk),
+                                 require_finite_positive("reinforcement gamma_s", gamma_s)});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
     const DuctilityValues values = ductility_values(ductility);
     SteelMaterial steel;
     steel.f_yk = f_yk;
@@ -35,6 +39,17 @@ void SteelMaterial::refresh_breaks() noexcept {
     breaks = {-eps_ud, -eps_yd, eps_yd, eps_ud};
 }
 
+namespace {
+
+// A copy with one card option set once its value passed the finite-positive check.
+Result<SteelMaterial> with_card_option(const SteelMaterial& base, const char* quantity, double value,
+                                       std::optional<double> SteelMaterial::*field) {
+    if (auto ok = require_finite_positive(quantity, value); !ok) return std::unexpected(ok.error());
+    return copy_with(base, field, value);
+}
+
+}  // namespace
+
 Result<SteelMaterial> SteelMaterial::with_e_s(double value) const {
     if (auto ok = require_finite_positive("reinforcement E_s", value); !ok) return std::unexpected(ok.error());
     SteelMaterial out = *this;
@@ -43,14 +58,18 @@ Result<SteelMaterial> SteelMaterial::with_e_s(double value) const {
     return out;
 }
 
-SteelMaterial SteelMaterial::with_k(double value) const {
+Result<SteelMaterial> SteelMaterial::with_k(double value) const {
+    if (auto ok = require_finite_positive("reinforcement hardening ratio k", value); !ok)
+        return std::unexpected(ok.error());
     SteelMaterial out = *this;
     out.k = value;
     out.refresh_breaks();
     return out;
 }
 
-SteelMaterial SteelMaterial::with_eps_ud(double value) const {
+Result<SteelMaterial> SteelMaterial::with_eps_ud(double value) const {
+    if (auto ok = require_finite_positive("reinforcement usable strain eps_ud", value); !ok)
+        return std::unexpected(ok.error());
     SteelMaterial out = *this;
     out.eps_ud = value;
     out.eps_ud_explicit = true;
@@ -58,8 +77,8 @@ SteelMaterial SteelMaterial::with_eps_ud(double value) const {
     return out;
 }
 
-SteelMaterial SteelMaterial::with_sls_stress_limit(double limit) const {
-    return copy_with(*this, &SteelMaterial::sls_stress_limit, limit);
+Result<SteelMaterial> SteelMaterial::with_sls_stress_limit(double limit) const {
+    return with_card_option(*this, "reinforcement SLS stress limit", limit, &SteelMaterial::sls_stress_limit);
 }
 
 Result<SteelMaterial> SteelMaterial::with_els_traction_coeffs(std::optional<double> characteristic,
@@ -81,20 +100,31 @@ Result<SteelMaterial> SteelMaterial::with_els_traction_coeffs(std::optional<doub
     return out;
 }
 
-SteelMaterial SteelMaterial::with_section_pieu(double factor) const {
-    return copy_with(*this, &SteelMaterial::section_pieu, factor);
+Result<SteelMaterial> SteelMaterial::with_section_pieu(double factor) const {
+    return with_card_option(*this, "reinforcement SECTION PIEU factor", factor, &SteelMaterial::section_pieu);
 }
 
-SteelMaterial SteelMaterial::with_fatigue_simplifie(double cap) const {
-    return copy_with(*this, &SteelMaterial::fatigue_simplifie, cap);
+Result<SteelMaterial> SteelMaterial::with_fatigue_simplifie(double cap) const {
+    return with_card_option(*this, "reinforcement FATIGUE_SIMPLIFIE cap", cap, &SteelMaterial::fatigue_simplifie);
 }
 
 SteelMaterial SteelMaterial::with_exposure(ExposureClass value) const {
     return copy_with(*this, &SteelMaterial::exposure, value);
 }
 
-SteelMaterial SteelMaterial::with_fissure_max(std::optional<double> frequent,
-                                              std::optional<double> quasi_permanent) const {
+Result<SteelMaterial> SteelMaterial::with_fissure_max(std::optional<double> frequent,
+                                                      std::optional<double> quasi_permanent) const {
+    // A limit of 0 admits no crack at all; a negative or non-finite one admits nothing a width
+    // can be compared with.
+    if (frequent) {
+        auto ok = require_finite_non_negative("reinforcement FISSURE_MAX frequent crack width", *frequent);
+        if (!ok) return std::unexpected(ok.error());
+    }
+    if (quasi_permanent) {
+        auto ok =
+            require_finite_non_negative("reinforcement FISSURE_MAX quasi_permanent crack width", *quasi_permanent);
+        if (!ok) return std::unexpected(ok.error());
+    }
     return copy_with(*this, &SteelMaterial::fissure_max, CrackWidthLimits{frequent, quasi_permanent});
 }
 

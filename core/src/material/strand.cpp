@@ -39,8 +39,13 @@ double family_modulus(StrandFamily family) noexcept {
     return family == StrandFamily::Strand ? 195000.0 : 205000.0;
 }
 
-StrandMaterial StrandMaterial::eurocode(double f_p01k, double f_pk, double gamma_p, StrandFamily family,
-                                        StrandLaw law) {
+Result<StrandMaterial> StrandMaterial::eurocode(double f_p01k, double f_pk, double gamma_p, StrandFamily family,
+                                                StrandLaw law) {
+    if (auto ok = first_refusal({require_finite_positive("prestressing f_p01k", f_p01k),
+                                 require_finite_positive("prestressing f_pk", f_pk),
+                                 require_finite_positive("prestressing gamma_p", gamma_p)});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
     StrandMaterial strand;
     strand.f_p01k = f_p01k;
     strand.f_pk = f_pk;
@@ -72,14 +77,17 @@ Result<StrandMaterial> StrandMaterial::with_e_p(double value) const {
     return out;
 }
 
-StrandMaterial StrandMaterial::with_k(double value) const {
+Result<StrandMaterial> StrandMaterial::with_k(double value) const {
+    if (auto ok = require_finite_positive("prestressing ratio k", value); !ok) return std::unexpected(ok.error());
     StrandMaterial out = *this;
     out.k = value;
     out.refresh_breaks();
     return out;
 }
 
-StrandMaterial StrandMaterial::with_sls_stress_limit(double limit) const {
+Result<StrandMaterial> StrandMaterial::with_sls_stress_limit(double limit) const {
+    if (auto ok = require_finite_positive("prestressing SLS stress limit", limit); !ok)
+        return std::unexpected(ok.error());
     return copy_with(*this, &StrandMaterial::sls_stress_limit, limit);
 }
 

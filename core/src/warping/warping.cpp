@@ -5,7 +5,7 @@
 #include <cmath>
 #include <new>
 
-#include "tavrix/format.hpp"
+#include "tavrix/material/checks.hpp"
 #include "tavrix/properties.hpp"
 #include "tavrix/warping.hpp"
 
@@ -233,11 +233,7 @@ Result<WarpingResults> recover_warping(const Solve& solve, std::span<const Tri6>
 }
 
 Result<WarpingResults> warping(const Mesh& mesh, const AreaMoments& moments, double nu, Stop stop) {
-    // The range of an elastic material's Poisson's ratio: at -1 the shear modulus is infinite,
-    // above 0.5 the material would gain volume under pressure.
-    if (!(nu > -1.0 && nu <= 0.5)) {
-        return fail(ErrorKind::UnsupportedOperation, "poissons_ratio must lie in (-1, 0.5], got " + fmt_num(nu));
-    }
+    if (auto ok = material::require_poissons_ratio("poissons_ratio", nu); !ok) return std::unexpected(ok.error());
     auto solve = assemble_and_solve(mesh, moments, nu, stop);
     if (!solve) return std::unexpected(solve.error());
     if (stop.requested()) return interrupted();

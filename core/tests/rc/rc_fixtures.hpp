@@ -18,16 +18,16 @@
 namespace tavrix::rc::testing {
 
 // EN 1992-1-1 concrete of grade f_ck, gamma_c 1.5, alpha_cc 1: f_cd = f_ck / 1.5.
-inline material::ConcreteMaterial concrete(double f_ck) { return material::ConcreteMaterial::eurocode(f_ck, 1.5, 1.0); }
+inline material::ConcreteMaterial concrete(double f_ck) { return material::ConcreteMaterial::eurocode(f_ck, 1.5, 1.0).value(); }
 
 // B500 class B, gamma_s 1.15, horizontal top branch (no hardening) unless asked.
 inline material::SteelMaterial b500(bool hardening = false) {
-    return material::SteelMaterial::eurocode(500.0, 1.15, material::Ductility::B, hardening);
+    return material::SteelMaterial::eurocode(500.0, 1.15, material::Ductility::B, hardening).value();
 }
 
 // Y1860 strand (f_p01k 1600), gamma_p 1.15, bilinear law with a horizontal top.
 inline material::StrandMaterial y1860(material::StrandLaw law = material::StrandLaw::BilinearHorizontal) {
-    return material::StrandMaterial::eurocode(1600.0, 1860.0, 1.15, material::StrandFamily::Strand, law);
+    return material::StrandMaterial::eurocode(1600.0, 1860.0, 1.15, material::StrandFamily::Strand, law).value();
 }
 
 inline std::vector<Point> rect_points(double x0, double y0, double x1, double y1) {

@@ -227,7 +227,7 @@ TEST(JustifySls, CrackLegAgainstEachSourceOfItsLimit) {
         {b500(), 0.3},                                                       // the parameters' w_max
         {b500().with_exposure(ec2::ExposureClass::XC1), 0.4},                // the exposure class
         {b500().with_exposure(ec2::ExposureClass::XD2), 0.3},
-        {b500().with_exposure(ec2::ExposureClass::XC1).with_fissure_max(0.25, 0.15), 0.15},  // the card's leg
+        {b500().with_exposure(ec2::ExposureClass::XC1).with_fissure_max(0.25, 0.15).value(), 0.15},  // the card's leg
     };
     for (const Source& src : sources) {
         SCOPED_TRACE(src.w_max);
@@ -236,7 +236,7 @@ TEST(JustifySls, CrackLegAgainstEachSourceOfItsLimit) {
         EXPECT_EQ(r.verdicts[0].justified, stress_ratio <= 1 && w_k <= src.w_max);
     }
     // The frequent leg of the card serves the characteristic combination.
-    const auto ch = run(service_beam(b500().with_fissure_max(0.1, 0.4)), set_of({{0, -m, 0}}, Sls{true, SlsCombination::Characteristic}), o);
+    const auto ch = run(service_beam(b500().with_fissure_max(0.1, 0.4).value()), set_of({{0, -m, 0}}, Sls{true, SlsCombination::Characteristic}), o);
     EXPECT_NEAR(ch.verdicts[0].ratio, std::max(std::max(c.sigma_c / 18, c.sigma_s / 400), w_k / 0.1), 1e-6);
     // Skipped on an uncracked limit state, and on a section with a tendon.
     const auto nf = run(service_beam(), set_of({{0, -m, 0}}, Sls{false, SlsCombination::QuasiPermanent}), o);

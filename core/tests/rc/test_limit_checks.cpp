@@ -289,11 +289,11 @@ struct FatigueBeam {
     PrestressState state = *PrestressState::uniform(1, 1000.0, 0.0);
     FatigueBeam(std::optional<double> steel_cap, std::optional<double> strand_limit) {
         material::SteelMaterial steel = b500();
-        if (steel_cap) steel = steel.with_fatigue_simplifie(*steel_cap);
+        if (steel_cap) steel = steel.with_fatigue_simplifie(*steel_cap).value();
         add_bar(s, 0, 250, 1000.0, steel, true);
         add_bar(s, 0, -250, 1000.0, steel, true);
         material::StrandMaterial strand = y1860();
-        if (strand_limit) strand = strand.with_sls_stress_limit(*strand_limit);
+        if (strand_limit) strand = strand.with_sls_stress_limit(*strand_limit).value();
         add_tendon(s, 0, 0, 500.0, strand);
     }
 };
@@ -375,10 +375,10 @@ TEST(Fatigue, WithoutPrestressOrTendonsThePrestressLegIsVacuous) {
 
 TEST(Fatigue, TheTendonLimitIsTheSmallestOverTheSectionsTendonsAndANaNLimitFails) {
     FatigueBeam beam(std::nullopt, std::nullopt);
-    add_tendon(beam.s, 0, -100, 100.0, y1860().with_sls_stress_limit(1200.0));
+    add_tendon(beam.s, 0, -100, 100.0, y1860().with_sls_stress_limit(1200.0).value());
     add_tendon(beam.s, 0, 100, 100.0,
                material::StrandMaterial::eurocode(1500.0, 1700.0, 1.15, material::StrandFamily::Strand,
-                                                  material::StrandLaw::BilinearHorizontal));
+                                                  material::StrandLaw::BilinearHorizontal).value());
     // Limits 0.8 x 1860, 1200 and 0.8 x 1700 = 1360: the card's 1200 governs. Tendons without
     // state entries carry nothing; a state without tendons gives no tendon rows.
     const auto v = fatigue(beam.s, Effort{}, nullptr, D::Compression, std::nullopt, Reconciliation{}, 0.0);
@@ -386,7 +386,10 @@ TEST(Fatigue, TheTendonLimitIsTheSmallestOverTheSectionsTendonsAndANaNLimitFails
     EXPECT_DOUBLE_EQ(v->sigma_p_limit, 1200.0);
     EXPECT_EQ(v->sigma_p, 0.0);
 
-    add_tendon(beam.s, 0, 50, 100.0, y1860().with_sls_stress_limit(std::numeric_limits<double>::quiet_NaN()));
+    // A card limit that is not a number can only be set on the record itself: the modifier refuses it.
+    material::StrandMaterial nan_card = y1860();
+    nan_card.sls_stress_limit = std::numeric_limits<double>::quiet_NaN();
+    add_tendon(beam.s, 0, 50, 100.0, nan_card);
     const auto nan = fatigue(beam.s, Effort{}, &beam.state, D::Compression, std::nullopt, Reconciliation{}, 0.0);
     ASSERT_TRUE(nan.has_value());
     EXPECT_TRUE(std::isnan(nan->sigma_p_limit));
@@ -436,7 +439,7 @@ TEST(BrittleFailure, ReinforcedRectangleAgainstTheCrackingMomentAndTheUltimateBl
 
 TEST(BrittleFailure, PrestressAtTheBottomFibreFromTheStatesTensionsDirectly) {
     ConcreteSection s = rect_section(kB, kH, concrete(40));
-    add_bar(s, 150, 40, 300.0, material::SteelMaterial::eurocode(400.0, 1.15, material::Ductility::B, false));
+    add_bar(s, 150, 40, 300.0, material::SteelMaterial::eurocode(400.0, 1.15, material::Ductility::B, false).value());
     add_tendon(s, 100, 100, 150.0, y1860());
     s.tendons.back().alpha_y = 0.6;  // direction factor 0.8
     add_tendon(s, 200, 150, 100.0, y1860());

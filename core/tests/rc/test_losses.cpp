@@ -117,8 +117,8 @@ TEST_P(LossesEq546, EveryTermMatchesTheEurocodeFormulaWrittenOut) {
     ASSERT_TRUE(got.has_value()) << got.error().message();
 
     const TimeDependent td = beam_climate();
-    const double phi = td.creep_coefficient(p.t, kT0);
-    const double eps_cs = td.shrinkage(p.t, kTs);
+    const double phi = td.creep_coefficient(p.t, kT0).value();
+    const double eps_cs = td.shrinkage(p.t, kTs).value();
     const double sigma_c_qp = concrete_stress_at_tendon(e_cm, n_s, m_c);
     const double sigma_c_p = concrete_stress_at_tendon(e_cm, 0.0, 0.0);
     ASSERT_GT(sigma_c_qp, 0.0);
@@ -181,7 +181,7 @@ TEST(Losses, EccentricityFactorFollowsBothAxesOfAnUnsymmetricSection) {
                                               kT0, kTs);
     ASSERT_TRUE(got.has_value()) << got.error().message();
     const double n_p = kEp / s.concrete.e_cm;
-    expect_rel(got->shrinkage, kEp * td.shrinkage(kT0, kTs) / (1.0 + n_p * (600.0 / a) * u), 1e-12, "shrinkage");
+    expect_rel(got->shrinkage, kEp * td.shrinkage(kT0, kTs).value() / (1.0 + n_p * (600.0 / a) * u), 1e-12, "shrinkage");
 }
 
 // ---- edges of the formula
@@ -200,7 +200,7 @@ TEST(Losses, NoCreepAndNoRelaxationUpToTheLoadingAgeEvenAboveFpk) {
             ASSERT_TRUE(got.has_value()) << got.error().message();
             EXPECT_EQ(got->creep, 0.0);
             EXPECT_EQ(got->relaxation, 0.0);
-            expect_rel(got->shrinkage, kEp * beam_climate().shrinkage(t, kTs) / den, 1e-12, "shrinkage");
+            expect_rel(got->shrinkage, kEp * beam_climate().shrinkage(t, kTs).value() / den, 1e-12, "shrinkage");
             EXPECT_EQ(got->total, got->shrinkage);
         }
     }
@@ -213,7 +213,7 @@ TEST(Losses, RelaxationStopsGrowingOnceTheDurationReachesItsCap) {
     const double n_p = kEp / s.concrete.e_cm;
     const auto relaxation_times_d = [&](double t) {
         const auto l = losses::prestress_losses(s, state, model(RelaxationClass::Class2), t, kT0, kTs).value();
-        const double phi = beam_climate().creep_coefficient(t, kT0);
+        const double phi = beam_climate().creep_coefficient(t, kT0).value();
         return l.relaxation * (1.0 + n_p * (kAp / kAc) * (1.0 + kAc / kIc * kZcp * kZcp) * (1.0 + 0.8 * phi));
     };
     const double capped = 0.8 * relaxation_eq_3_28(kClasses[1], kSigmaPi, 500000.0);
@@ -241,7 +241,7 @@ TEST(Losses, WithoutSustainedActionTheCreepReadsThePrestressAlone) {
     const auto got =
         losses::prestress_losses(s, state_of({{kSigmaPi, 1.0}}), model(RelaxationClass::Class2), 365.0, kT0, kTs);
     ASSERT_TRUE(got.has_value()) << got.error().message();
-    const double phi = beam_climate().creep_coefficient(365.0, kT0);
+    const double phi = beam_climate().creep_coefficient(365.0, kT0).value();
     const double den = 1.0 + kEp / s.concrete.e_cm * (kAp / kAc) * (1.0 + kAc / kIc * kZcp * kZcp) * (1.0 + 0.8 * phi);
     // creep D / phi = n_p sigma_c = the elastic shortening.
     expect_rel(got->creep * den / phi, got->elastic_shortening, 1e-12, "creep vs elastic shortening");

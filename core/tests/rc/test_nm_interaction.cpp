@@ -203,7 +203,7 @@ TEST(PlasticDiagram, TensionPointAtTheGoverningUsableStrainOrAtYield) {
     EXPECT_EQ(d.m[i], 0.0);
     // An explicit usable strain of 2 per cent on a horizontal-branch bar governs the others.
     ConcreteSection mixed = column(true);
-    mixed.bars[6].steel = b500().with_eps_ud(0.02);
+    mixed.bars[6].steel = b500().with_eps_ud(0.02).value();
     d = plastic(mixed);
     expected = (4 * kA20 + 2 * kA16) * hardened_stress(0.02) + kA16 * kFyd;
     i = nearest(d, expected);

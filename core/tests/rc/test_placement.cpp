@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rc_fixtures.hpp"
+#include "tavrix/format.hpp"
 #include "tavrix/rc/ec2/placement.hpp"
 
 using namespace tavrix;
@@ -92,27 +93,55 @@ TEST(MinPitch, ValuesThatDoNotCompareFollowTheFirstTermRules) {
     EXPECT_TRUE(std::isnan(rules.min_pitch(20.0)));
 }
 
+TEST(MinPitch, TheCheckedPitchRefusesWhatItReads) {
+    PlacementRules rules;
+    EXPECT_EQ(rules.checked_min_pitch(32.0).value(), 64.0);
+    EXPECT_EQ(rules.checked_min_pitch(0.0).error().message(),
+              "unsupported operation: bar diameter phi must be a finite positive value, got 0");
+    rules.e_min = kNaN;
+    EXPECT_EQ(rules.checked_min_pitch(20.0).error().message(),
+              "unsupported operation: rules e_min must be a finite positive value, got NaN");
+    rules = PlacementRules{};
+    rules.k2 = -5.0;
+    EXPECT_EQ(rules.checked_min_pitch(20.0).error().message(),
+              "unsupported operation: rules k2 must be a finite non-negative value, got -5");
+    // The cover is not read by the pitch.
+    rules = PlacementRules{};
+    rules.cover = kNaN;
+    EXPECT_EQ(rules.checked_min_pitch(20.0).value(), 50.0);
+}
+
 TEST(DetailingLimits, SlabBeamAndColumnFollowTheirClauses) {
     material::ConcreteMaterial c = concrete(30.0);
     c.f_ctm = 2.9;
     const ConcreteSection slab = rect_section(1000.0, 200.0, c);
     // d = 0.9 h = 180: max(0.26 2.9 / 500 1000 180, 0.0013 1000 180) = max(271.44, 234).
-    const AreaLimits s = detailing_area_limits(slab, MemberKind::slab(1000.0, 200.0), b500());
+    const AreaLimits s = detailing_area_limits(slab, MemberKind::slab(1000.0, 200.0), b500()).value();
     EXPECT_NEAR(s.as_min, 271.44, 1e-9);
     EXPECT_DOUBLE_EQ(s.as_max, 0.04 * 200000.0);
     // A beam whose tension term is below 0.0013 bt d: f_ctm 1 gives 0.26/500 = 0.00052.
     c.f_ctm = 1.0;
-    const AreaLimits b = detailing_area_limits(rect_section(300.0, 500.0, c), MemberKind::beam(300.0, 450.0), b500());
+    const AreaLimits b =
+        detailing_area_limits(rect_section(300.0, 500.0, c), MemberKind::beam(300.0, 450.0), b500()).value();
     EXPECT_NEAR(b.as_min, 0.0013 * 300.0 * 450.0, 1e-9);
     // Column of 400 x 400 under -2 MN: max(0.1 2e6 / (500 / 1.15), 0.002 160000) = 460.
-    const AreaLimits col = detailing_area_limits(rect_section(400.0, 400.0, c), MemberKind::column(-2.0e6), b500());
+    const AreaLimits col =
+        detailing_area_limits(rect_section(400.0, 400.0, c), MemberKind::column(-2.0e6), b500()).value();
     EXPECT_NEAR(col.as_min, 0.1 * 2.0e6 / (500.0 / 1.15), 1e-9);
     EXPECT_NEAR(col.as_min, 460.0, 1e-9);
     EXPECT_DOUBLE_EQ(col.as_max, 6400.0);
     // A clockwise contour gives the same absolute gross area.
     ConcreteSection cw = rect_section(400.0, 400.0, c);
     std::reverse(cw.outer.begin(), cw.outer.end());
-    EXPECT_DOUBLE_EQ(detailing_area_limits(cw, MemberKind::column(0.0), b500()).as_max, 6400.0);
+    EXPECT_DOUBLE_EQ(detailing_area_limits(cw, MemberKind::column(0.0), b500()).value().as_max, 6400.0);
+    // A member without width or depth has no minimum area; a column's force may have either sign.
+    EXPECT_EQ(detailing_area_limits(slab, MemberKind::beam(-300.0, 450.0), b500()).error().message(),
+              "unsupported operation: beam bt must be a finite non-negative value, got -300");
+    EXPECT_EQ(detailing_area_limits(slab, MemberKind::beam(0.0, 0.0), b500()).value().as_min, 0.0);
+    EXPECT_EQ(detailing_area_limits(slab, MemberKind::slab(1000.0, -200.0), b500()).error().message(),
+              "unsupported operation: slab h must be a finite non-negative value, got -200");
+    EXPECT_EQ(detailing_area_limits(slab, MemberKind::column(kInf), b500()).error().message(),
+              "unsupported operation: column n_ed must be a finite number, got inf");
 }
 
 // ---- faces
@@ -455,9 +484,10 @@ TEST(PlaceZone, AsMaxMessageWritesBothAreasWithoutDecimals) {
     // 0.04 * 150000 = 6000; the target 6000.6 is written 6001 and an infinite target inf.
     expect_refused(place_zone(rect_300x500(), zone(Disposition::Bottom), 6000.6),
                    "section non-dimensionnable: required steel 6001 exceeds As,max 6000 (enlarge the concrete)");
-    expect_refused(place_zone(rect_300x500(), zone(Disposition::Bottom), kInf),
-                   "section non-dimensionnable: required steel inf exceeds As,max 6000 (enlarge the concrete)");
-    expect_refused(place_zone(rect_300x500(), zone(Disposition::Bottom), kNaN), "area_required is not a number");
+    // A required area that is not a finite number of mm2, or a negative one, is no requirement.
+    for (const double bad : {kInf, kNaN, -1.0})
+        expect_refused(place_zone(rect_300x500(), zone(Disposition::Bottom), bad),
+                       "required area area_required must be a finite non-negative value, got " + tavrix::fmt_num(bad));
 }
 
 TEST(PlaceZone, CatalogueDiametersMustBeFinitePositiveValues) {
@@ -497,7 +527,8 @@ TEST(PlaceZone, SpreadingBelowTheMinimumPitchIsRefusedUnlessOnePositionPerFace) 
     z.rules.e_max = 40.0;  // below p_min = 50
     expect_refused(place_zone(rect_300x500(), z, 100.0), "e_max 40 is below the minimum pitch 50 for diameter 20");
     z.rules.e_max = kNaN;
-    expect_refused(place_zone(rect_300x500(), z, 100.0), "e_max NaN is below the minimum pitch 50 for diameter 20");
+    expect_refused(place_zone(rect_300x500(), z, 100.0), "rules e_max must be a finite positive value, got NaN");
+    z.rules.e_max = 40.0;
     // One position on each of two collinear faces: nothing is spread, the placement stands.
     const ConcreteSection split = section({{0, 0}, {150, 0}, {300, 0}, {300, 500}, {0, 500}}, concrete(30.0));
     const auto r = place_zone(split, z, 100.0);
@@ -521,49 +552,54 @@ TEST(PlaceZone, CountsBeyondWhatCanBeEmittedAreRefusedNotAllocated) {
                    "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit");
 }
 
-TEST(PlaceZone, ACoverOrLinkThatIsNotFiniteSetsNoBarsAnywhere) {
-    // V = phi/2 + cover + link_dia is then not finite: no offset line, no ring, so no diameter
-    // places anything (rather than bars at NaN or infinite coordinates).
-    const char* faces_error =
-        "section non-dimensionnable: cannot fit the reinforcement within the spacing / cover / layer limits";
-    const char* ring_error = "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit";
-    for (const double bad : {kNaN, kInf, -kInf}) {
-        for (const bool on_link : {false, true}) {
-            ZoneSpec z = zone(Disposition::Bottom);
-            (on_link ? z.rules.link_dia : z.rules.cover) = bad;
+TEST(PlaceZone, RulesAndLayerPitchThatNoPlacementCanUseAreRefusedBeforeAnyWork) {
+    // A negative cover would put the bars outside the concrete, a cover that is not finite no
+    // line at all; a pitch of zero or less no spacing; an angle of 0 no face.
+    struct Case {
+        void (*spoil)(ZoneSpec&);
+        const char* detail;
+    };
+    const Case cases[] = {
+        {[](ZoneSpec& z) { z.rules.cover = -40.0; }, "rules cover must be a finite non-negative value, got -40"},
+        {[](ZoneSpec& z) { z.rules.cover = kInf; }, "rules cover must be a finite non-negative value, got inf"},
+        {[](ZoneSpec& z) { z.rules.e_min = 0.0; }, "rules e_min must be a finite positive value, got 0"},
+        {[](ZoneSpec& z) { z.rules.d_g = kNaN; }, "rules d_g must be a finite non-negative value, got NaN"},
+        {[](ZoneSpec& z) { z.rules.k1 = -1.0; }, "rules k1 must be a finite non-negative value, got -1"},
+        {[](ZoneSpec& z) { z.rules.e_max = -200.0; }, "rules e_max must be a finite positive value, got -200"},
+        {[](ZoneSpec& z) { z.rules.link_dia = kNaN; }, "rules link_dia must be a finite non-negative value, got NaN"},
+        {[](ZoneSpec& z) { z.rules.devap_deg = 0.0; }, "rules devap_deg must lie in (0, 90], got 0"},
+        {[](ZoneSpec& z) { z.rules.devap_deg = 135.0; }, "rules devap_deg must lie in (0, 90], got 135"},
+        {[](ZoneSpec& z) { z.lits.layer_pitch = 0.0; }, "lits layer_pitch must be a finite positive value, got 0"},
+        {[](ZoneSpec& z) { z.lits.layer_pitch = kInf; }, "lits layer_pitch must be a finite positive value, got inf"},
+        {[](ZoneSpec& z) { z.member = MemberKind::beam(kNaN, 450.0); },
+         "beam bt must be a finite non-negative value, got NaN"},
+    };
+    for (const Case& c : cases) {
+        for (const Disposition d : {Disposition::Bottom, Disposition::Peripheral}) {
+            ZoneSpec z = zone(d);
+            c.spoil(z);
             ConcreteSection s = rect_300x500();
-            expect_refused(place_zone(s, z, 100.0), faces_error);
-            expect_refused(place_into(s, z, 100.0), faces_error);
+            expect_refused(place_zone(s, z, 100.0), c.detail);
+            expect_refused(place_into(s, z, 100.0), c.detail);
             EXPECT_TRUE(s.bars.empty());
-            z.disposition = Disposition::Peripheral;
-            expect_refused(place_zone(s, z, 100.0), ring_error);
         }
     }
+    // Zero cover and no links are placements like any other: bars at phi / 2 from the soffit.
+    ZoneSpec bare = zone(Disposition::Bottom);
+    bare.rules.cover = 0.0;
+    const auto r = place_zone(rect_300x500(), bare, 100.0);
+    ASSERT_TRUE(r.has_value());
+    expect_points(all_positions(*r), {{50.0, 10.0}, {250.0, 10.0}});
 }
 
-TEST(PlaceZone, LayersLieAtFiniteCoordinatesWhateverTheLayerPitch) {
-    // One layer: no shift at all, even for an infinite layer pitch; the bottom pair stays at
-    // (50, 45) and (250, 45).
+TEST(PlaceZone, TheEnStepGovernsALayerPitchBelowIt) {
+    // Two layers of 4 and 3 with a pitch of 10 mm: the EN 1992 step s_c + phi = 45 governs.
     ZoneSpec z = zone(Disposition::Bottom);
-    z.lits.layer_pitch = kInf;
-    const auto r = place_zone(rect_300x500(), z, 100.0);
-    ASSERT_TRUE(r.has_value());
-    expect_points(all_positions(*r), {{50.0, 45.0}, {250.0, 45.0}});
-    // Two layers of 4 and 3 with a NaN pitch: the EN 1992 step s_c + phi = 45 governs.
-    z.lits = {2, kNaN};
+    z.lits = {2, 10.0};
     const auto two = place_zone(rect_300x500(), z, 2000.0);
     ASSERT_TRUE(two.has_value());
     expect_points(two->layers[0].positions, {{75.0, 45.0}, {125.0, 45.0}, {175.0, 45.0}, {225.0, 45.0}});
     expect_points(two->layers[1].positions, {{100.0, 90.0}, {150.0, 90.0}, {200.0, 90.0}});
-    // An infinite pitch leaves no place for a second layer: the 25 mm bars of one layer are
-    // taken instead, as with a single layer allowed (5 bars 51.25 apart on y = 47.5).
-    z.lits = {2, kInf};
-    const auto far = place_zone(rect_300x500(), z, 2000.0);
-    ASSERT_TRUE(far.has_value());
-    EXPECT_DOUBLE_EQ(far->diameter, 25.0);
-    ASSERT_EQ(far->layers.size(), 1u);
-    expect_points(far->layers[0].positions,
-                  {{47.5, 47.5}, {98.75, 47.5}, {150.0, 47.5}, {201.25, 47.5}, {252.5, 47.5}});
 }
 
 TEST(Centroid, AreaCentroidOrTheMeanOfTheVerticesWithoutArea) {

@@ -183,7 +183,7 @@ TEST(Resolve, InclinedTopFollowsItsSlopeAboveFpd) {
     EXPECT_NEAR(s.tendons[1].strand.stress(r[1].pre_strain), -1450.0, 1e-9);
 
     // Without slope (k = 1) the top is a plateau: no finite strain carries more than f_pd.
-    s.tendons[0].strand = y1860(StrandLaw::BilinearInclined).with_k(1.0);
+    s.tendons[0].strand = y1860(StrandLaw::BilinearInclined).with_k(1.0).value();
     const auto flat = resolve(s, state_of({{1500.0, 1.0}}));
     EXPECT_DOUBLE_EQ(flat[0].pre_strain, kEpsPd);
     EXPECT_TRUE(std::isfinite(isostatic_action(s, flat).n));

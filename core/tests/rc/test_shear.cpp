@@ -8,6 +8,7 @@
 #include <numbers>
 #include <optional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "rc_fixtures.hpp"
@@ -328,31 +329,6 @@ TEST(ShearResistance, AOneBarBeamWith45DegreeLinksResistsWhatBothResistancesCarr
     EXPECT_TRUE(v.ok);
 }
 
-TEST(ShearResistance, LinksOutsideFortyFiveToNinetyDegreesKeepTheVerticalLinkStrut) {
-    // cot theta and the crushing by X cot / (1 + cot^2) (Eq 6.9) whatever the links; Eq 6.13 and
-    // Eq 6.14 then with the links' own angle.
-    const double x = kSingleBarX;
-    for (const double alpha_deg : {30.0, 100.0}) {
-        SCOPED_TRACE(alpha_deg);
-        const double alpha = alpha_deg * std::numbers::pi / 180.0;
-        const double cot_a = std::cos(alpha) / std::sin(alpha);
-        for (const double fraction : {0.30, 0.45, 0.55}) {
-            const double v_ed = fraction * x;
-            ShearInput in = with_v(v_ed);
-            in.asw_s = 4.0;
-            in.alpha_deg = alpha_deg;
-            const ShearVerdict v = verdict(single_bar_beam(), in);
-            const bool crushed = x / 2.0 < v_ed;
-            EXPECT_EQ(v.strut_crushed, crushed);
-            const double cot = crushed ? 1.0
-                               : strut_v(x, 2.5) >= v_ed ? 2.5
-                                                         : (x + std::sqrt(x * x - 4 * v_ed * v_ed)) / (2 * v_ed);
-            EXPECT_NEAR(v.cot_theta, cot, 1e-12);
-            EXPECT_NEAR(v.v_rd_max, x * (cot + cot_a) / (1 + cot * cot), 1e-6);
-        }
-    }
-}
-
 TEST(ShearResistance, VerticalLinksTakeExactSineAndCotangent) {
     ShearInput in = with_v(650000.0);
     in.asw_s = 2.0;
@@ -572,17 +548,55 @@ TEST(ShearGeometry, OutlineThatCannotBeBuiltIsTheError) {
 
 // ---- degenerate and signed inputs
 
-TEST(ShearResistance, DegenerateGeometryGivesZeroResistancesRatherThanAnError) {
-    ShearInput in = with_v(1000.0);
-    in.d = 0.0;
-    in.z = 0.0;
-    const ShearVerdict v = verdict(beam(), in);
-    EXPECT_EQ(v.k_size, 2.0);
-    EXPECT_EQ(v.rho_l, 0.0);
-    EXPECT_EQ(v.v_rd_c, 0.0);
-    EXPECT_EQ(v.v_rd_max, 0.0);
-    EXPECT_EQ(v.asw_s_req, kInf);
-    EXPECT_FALSE(v.ok);
+TEST(ShearResistance, RefusesEveryInputNoFormulaCanUseNamingIt) {
+    // Each case one bad number on a valid input; the first bad one in argument order is named.
+    // A zero depth or lever arm would give zero resistances and an infinite required ratio,
+    // links at 0 degrees NaN, at 180 negative resistances, a NaN effort a NaN verdict.
+    struct Case {
+        void (*spoil)(ShearInput&, ec2::Ec2Params&);
+        const char* message;
+    };
+    const Case cases[] = {
+        {[](ShearInput& in, ec2::Ec2Params&) { in.v_ed = kInf; }, "shear force v_ed must be a finite number, got inf"},
+        {[](ShearInput& in, ec2::Ec2Params&) { in.n_ed = std::nan(""); },
+         "axial force n_ed must be a finite number, got NaN"},
+        {[](ShearInput& in, ec2::Ec2Params&) { in.asw_s = -1.0; },
+         "link area asw_s must be a finite non-negative value, got -1"},
+        {[](ShearInput& in, ec2::Ec2Params&) { in.f_ywk = 0.0; },
+         "link yield strength f_ywk must be a finite positive value, got 0"},
+        {[](ShearInput& in, ec2::Ec2Params&) { in.alpha_deg = 30.0; },
+         "link angle alpha_deg must lie between 45 and 90 degrees, got 30"},
+        {[](ShearInput& in, ec2::Ec2Params&) { in.alpha_deg = 180.0; },
+         "link angle alpha_deg must lie between 45 and 90 degrees, got 180"},
+        {[](ShearInput& in, ec2::Ec2Params&) { in.alpha_deg = std::nan(""); },
+         "link angle alpha_deg must lie between 45 and 90 degrees, got NaN"},
+        {[](ShearInput& in, ec2::Ec2Params&) { in.m_ed = -kInf; }, "moment m_ed must be a finite number, got -inf"},
+        {[](ShearInput& in, ec2::Ec2Params&) { in.alpha_l = 1.5; }, "coefficient alpha_l must lie in [0, 1], got 1.5"},
+        {[](ShearInput& in, ec2::Ec2Params&) { in.b_w = 0.0; }, "web width b_w must be a finite positive value, got 0"},
+        {[](ShearInput& in, ec2::Ec2Params&) { in.d = 0.0; }, "effective depth d must be a finite positive value, got 0"},
+        {[](ShearInput& in, ec2::Ec2Params&) { in.a_sl = -100.0; },
+         "tension reinforcement a_sl must be a finite non-negative value, got -100"},
+        {[](ShearInput& in, ec2::Ec2Params&) { in.z = -405.0; }, "lever arm z must be a finite positive value, got -405"},
+        {[](ShearInput&, ec2::Ec2Params& p) { p.gamma_s = 0.0; },
+         "link partial factor gamma_s must be a finite positive value, got 0"},
+        {[](ShearInput& in, ec2::Ec2Params&) {
+             in.v_ed = std::nan("");
+             in.alpha_deg = 0.0;
+         },
+         "shear force v_ed must be a finite number, got NaN"},
+    };
+    for (const Case& c : cases) {
+        ShearInput in = with_v(1000.0);
+        in.asw_s = 1.0;
+        ec2::Ec2Params params;
+        c.spoil(in, params);
+        const auto v = ec2::shear_inner(beam(), params, in, 0.0);
+        ASSERT_FALSE(v.has_value()) << c.message;
+        EXPECT_EQ(v.error().message(), std::string("unsupported operation: ") + c.message);
+    }
+    // The principal stress reads its two efforts alike.
+    EXPECT_EQ(ec2::principal_tensile(beam(), 1000.0, std::nan(""), 0.0).error().message(),
+              "unsupported operation: axial force n_ed must be a finite number, got NaN");
 }
 
 TEST(ShearResistance, ZeroShearPassesAtTheFlattestStrut) {
@@ -697,49 +711,23 @@ TEST(ShearVerdictConditions, ChordForceIsMetWithinOneMicronewtonWhateverTheMomen
 }
 
 TEST(ShearVerdictConditions, StrutResistanceBindsEvenBelowTheConcreteResistance) {
-    // Links leaning back at 135 degrees (cot alpha = -1) leave the strut at cot theta = 2.5 with
-    // V_Rd,max = X (2.5 - 1) / 7.25, X = 300 z 0.528 20: with z = 50, 32.8 kN, while V_Rd,c =
-    // v_min 300 450 = 55.7 kN carries v_ed. Vertical links leave V_Rd,max = X 2.5 / 7.25 = 54.6 kN.
+    // Vertical links with a lever arm of 30 mm: the steepest strut resists V(1) = X / 2, X = 300
+    // z 0.528 20 = 95040 N, so 47.5 kN, while V_Rd,c = v_min 300 450 = 55.7 kN would carry more.
     const ConcreteSection s = rect_section(300, 500, concrete(kFck));
-    const double x = 300.0 * 50.0 * 0.6 * (1.0 - kFck / 250.0) * kFcd;
-    const double cot_a = 1.0 / std::tan(135.0 * std::numbers::pi / 180.0);
-    const double v_rd_max = x * (2.5 + cot_a) / (1.0 + 2.5 * 2.5);
-    ShearInput in = with_v(v_rd_max + 5e-7);
-    in.z = 50.0;
-    in.alpha_deg = 135.0;
+    const double x = 300.0 * 30.0 * 0.6 * (1.0 - kFck / 250.0) * kFcd;
+    ShearInput in = with_v(x / 2.0 - 1.0);
+    in.z = 30.0;
     const ShearVerdict within = verdict(s, in);
-    ASSERT_EQ(within.cot_theta, 2.5);
-    EXPECT_NEAR(within.v_rd_max, v_rd_max, 1e-9);
+    EXPECT_FALSE(within.strut_crushed);
     EXPECT_FALSE(within.links_required);
     EXPECT_TRUE(within.ok);
-    in.v_ed = v_rd_max + 2e-6;
-    EXPECT_FALSE(verdict(s, in).ok);
-    in.v_ed = 50000.0;
+    in.v_ed = x / 2.0 + 1.0;
     const ShearVerdict above = verdict(s, in);
+    ASSERT_GT(above.v_rd_c, in.v_ed);
     EXPECT_EQ(above.v_rd, above.v_rd_c);  // the concrete alone would carry it
+    EXPECT_TRUE(above.strut_crushed);
+    EXPECT_DOUBLE_EQ(above.v_rd_max, x / 2.0);
     EXPECT_FALSE(above.ok);
-    in.alpha_deg = 90.0;
-    EXPECT_TRUE(verdict(s, in).ok);
-}
-
-TEST(ShearResistance, NaNShearFailsWithoutACrash) {
-    const ShearVerdict v = verdict(beam(), with_v(std::nan("")));
-    EXPECT_TRUE(std::isnan(v.v_ed));
-    EXPECT_FALSE(v.ok);
-}
-
-TEST(ShearResistance, NaNAxialForceShowsAsANaNPrecompression) {
-    // A meaningless axial force is not read as no force: sigma_cp and V_Rd,c carry the NaN.
-    ShearInput in = with_v(1000.0);
-    in.n_ed = std::nan("");
-    const ShearVerdict v = verdict(beam(), in);
-    EXPECT_TRUE(std::isnan(v.sigma_cp));
-    EXPECT_TRUE(std::isnan(v.v_rd_c));
-    EXPECT_EQ(v.v_rd_c_uncracked, 0.0);
-    const auto p = ec2::principal_tensile(beam(), 100000.0, std::nan(""), 0.0);
-    EXPECT_TRUE(std::isnan(p->sigma_cp));
-    EXPECT_TRUE(std::isnan(p->sigma_1));
-    EXPECT_FALSE(p->ok);
 }
 
 // ---- the effective prestress
@@ -763,17 +751,27 @@ TEST(ShearPrestress, EffectiveForceIsTheTendonTensionTimesItsAreaAlongTheAxis) {
 TEST(ShearClosedForms, ResistancesOverExplicitInputs) {
     // C30, k = 1.6, rho_l = 1 %, sigma_cp 2 MPa, b_w 300, d 550.
     const double crd = 0.12 * 1.6 * std::cbrt(100.0 * 0.01 * 30.0);
-    EXPECT_NEAR(ec2::v_rd_c(0.12, 1.6, 0.01, 30.0, 2.0, 300.0, 550.0, 0.15, 0.4), (crd + 0.3) * 300.0 * 550.0,
+    EXPECT_NEAR(ec2::v_rd_c(0.12, 1.6, 0.01, 30.0, 2.0, 300.0, 550.0, 0.15, 0.4).value(), (crd + 0.3) * 300.0 * 550.0,
                 1e-6);
     // The floor governs when v_min is large.
-    EXPECT_NEAR(ec2::v_rd_c(0.12, 1.6, 0.01, 30.0, 2.0, 300.0, 550.0, 0.15, 2.0), 2.3 * 300.0 * 550.0, 1e-6);
-    EXPECT_NEAR(ec2::v_rd_s(0.5, 450.0, 435.0, 2.5, 0.0, 1.0), 0.5 * 450.0 * 435.0 * 2.5, 1e-9);
-    EXPECT_NEAR(ec2::v_rd_s(0.5, 450.0, 435.0, 2.0, 1.0, std::sqrt(0.5)), 0.5 * 450.0 * 435.0 * 3.0 * std::sqrt(0.5),
-                1e-9);
-    EXPECT_NEAR(ec2::v_rd_max(1.0, 300.0, 450.0, 0.528, 20.0, 2.0, 0.0), 300.0 * 450.0 * 0.528 * 20.0 * 2.0 / 5.0,
-                1e-6);
-    EXPECT_NEAR(ec2::v_rd_max(1.0, 300.0, 450.0, 0.528, 20.0, 2.0, 1.0), 300.0 * 450.0 * 0.528 * 20.0 * 3.0 / 5.0,
-                1e-6);
+    EXPECT_NEAR(ec2::v_rd_c(0.12, 1.6, 0.01, 30.0, 2.0, 300.0, 550.0, 0.15, 2.0).value(), 2.3 * 300.0 * 550.0, 1e-6);
+    // A tensile stress (sigma_cp < 0) lowers the resistance.
+    EXPECT_NEAR(ec2::v_rd_c(0.12, 1.6, 0.01, 30.0, -1.0, 300.0, 550.0, 0.15, 0.4).value(),
+                (crd - 0.15) * 300.0 * 550.0, 1e-6);
+    EXPECT_NEAR(ec2::v_rd_s(0.5, 450.0, 435.0, 2.5, 0.0, 1.0).value(), 0.5 * 450.0 * 435.0 * 2.5, 1e-9);
+    EXPECT_NEAR(ec2::v_rd_s(0.5, 450.0, 435.0, 2.0, 1.0, std::sqrt(0.5)).value(),
+                0.5 * 450.0 * 435.0 * 3.0 * std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(ec2::v_rd_max(1.0, 300.0, 450.0, 0.528, 20.0, 2.0, 0.0).value(),
+                300.0 * 450.0 * 0.528 * 20.0 * 2.0 / 5.0, 1e-6);
+    EXPECT_NEAR(ec2::v_rd_max(1.0, 300.0, 450.0, 0.528, 20.0, 2.0, 1.0).value(),
+                300.0 * 450.0 * 0.528 * 20.0 * 3.0 / 5.0, 1e-6);
+    // The first number that no formula can use is named.
+    EXPECT_EQ(ec2::v_rd_c(0.12, 1.6, -0.01, 30.0, 2.0, 300.0, 550.0, 0.15, 0.4).error().message(),
+              "unsupported operation: reinforcement ratio rho_l must be a finite non-negative value, got -0.01");
+    EXPECT_EQ(ec2::v_rd_s(0.5, 0.0, 435.0, 2.5, 0.0, 1.0).error().message(),
+              "unsupported operation: lever arm z must be a finite positive value, got 0");
+    EXPECT_EQ(ec2::v_rd_max(1.0, 300.0, 450.0, 0.528, std::nan(""), 2.0, 0.0).error().message(),
+              "unsupported operation: concrete f_cd must be a finite positive value, got NaN");
 }
 
 // ---- the principal tensile stress

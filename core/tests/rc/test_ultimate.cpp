@@ -96,7 +96,7 @@ TEST(UltimateResult, TheResistingMomentIsTheLengthOfTheMomentVector) {
     EXPECT_DOUBLE_EQ(beam.m_rd(), std::fabs(beam.m_x));
 }
 TEST(UltimateBending, PivotAWhenALightlyReinforcedHardeningBarReachesItsUsableStrain) {
-    const material::SteelMaterial steel = b500(true).with_eps_ud(0.025);
+    const material::SteelMaterial steel = b500(true).with_eps_ud(0.025).value();
     const ConcreteSection s = anchor(steel, 10.0, 2);
     const double as = 2 * kPi * 100 / 4;
     // Steel at eps_ud on its inclined branch (aimed at k f_yd at eps_uk = 5 %, k = 1.08).

@@ -101,7 +101,7 @@ TEST(ZoneSizing, WithoutIterationsReportsTheFeasibleStart) {
     // block at unbounded curvature, an area A at f_yd carries at most A f_yd (d - x / 2), x =
     // A f_yd / (f_cd b): 1.05e8 at S0 and 2.0e8 at 2 S0 fall short of 3e8, 3.8e8 at 4 S0 does not.
     ConcreteSection strong = two_zone_beam();
-    strong.bars.insert(strong.bars.begin(), Bar{material::SteelMaterial::eurocode(5000, 1.15, material::Ductility::B, false),
+    strong.bars.insert(strong.bars.begin(), Bar{material::SteelMaterial::eurocode(5000, 1.15, material::Ductility::B, false).value(),
                                                 150, 60, 1e-6, false});
     strong.zones[0].bars = {0, 1, 2, 3, 4};
     strong.zones[1].bars = {5, 6, 7, 8};
@@ -217,7 +217,7 @@ TEST(ZoneSizing, TheEurocodeBandComesFromTheConcreteAndTheMostDuctileBar) {
     // B500B: eps_ud = 0.9 eps_uk = 0.9 x 0.05; B500C: 0.9 x 0.075.
     add_bar(s, 50, 50, 100, b500());
     EXPECT_DOUBLE_EQ(SizingOptions::eurocode(s).eps_max, 0.9 * 0.05);
-    add_bar(s, 60, 50, 100, material::SteelMaterial::eurocode(500, 1.15, material::Ductility::C, false));
+    add_bar(s, 60, 50, 100, material::SteelMaterial::eurocode(500, 1.15, material::Ductility::C, false).value());
     EXPECT_DOUBLE_EQ(SizingOptions::eurocode(s).eps_max, 0.9 * 0.075);
     // C90/105: eps_cu2 = 2.6 + 35 ((90 - 90) / 100)^4 = 2.6 per mille.
     EXPECT_DOUBLE_EQ(SizingOptions::eurocode(rect_section(300, 600, concrete(90))).eps_min, -0.0026);

@@ -2,6 +2,7 @@
 // else forwarded to the engine.
 #include "binding/words.hpp"
 #include "docs/concrete.hpp"
+#include "law_queries.hpp"
 #include "registry.hpp"
 
 namespace tavrix::py {
@@ -34,8 +35,10 @@ Ref eurocode(Args& a) {
     const double gamma_c = a.get<double>("gamma_c");
     const double alpha_cc = a.get<double>("alpha_cc");
     const std::string word = a.get<std::string>("law");
+    // The material is built (and its numbers checked) before the law word is matched.
+    const ConcreteMaterial built = unwrap(ConcreteMaterial::eurocode(f_ck, gamma_c, alpha_cc));
     const ConcreteLaw law = parse_word(ascii_lower(word), kLawWords, "unknown concrete law {}");
-    return to_py(ConcreteMaterial::eurocode(f_ck, gamma_c, alpha_cc).with_law(law));
+    return to_py(built.with_law(law));
 }
 
 Ref specifique(Args& a) {
@@ -62,8 +65,8 @@ ClassDef Class<ConcreteMaterial>::def{
         {
             method<&eurocode>(doc::concrete_eurocode),
             method<&specifique>(doc::concrete_specifique),
-            method<&forward<&ConcreteMaterial::stress>>(doc::concrete_stress),
-            method<&forward<&ConcreteMaterial::tangent>>(doc::concrete_tangent),
+            method<&law_stress<ConcreteMaterial>>(doc::concrete_stress),
+            method<&law_tangent<ConcreteMaterial>>(doc::concrete_tangent),
             method<&forward<&ConcreteMaterial::with_law_degree>>(doc::concrete_with_law_degree),
             method<&forward<&ConcreteMaterial::with_pic_strain>>(doc::concrete_with_pic_strain),
             method<&forward<&ConcreteMaterial::with_rupture_strain>>(doc::concrete_with_rupture_strain),
@@ -107,8 +110,8 @@ ClassDef Class<PiecewiseCubic>::def{
     .init = constructor<&construct_curve>(),
     .methods =
         {
-            method<&forward<&PiecewiseCubic::stress>>(doc::piecewise_stress),
-            method<&forward<&PiecewiseCubic::tangent>>(doc::piecewise_tangent),
+            method<&law_stress<PiecewiseCubic>>(doc::piecewise_stress),
+            method<&law_tangent<PiecewiseCubic>>(doc::piecewise_tangent),
             method<&forward<&PiecewiseCubic::ultimate_strain>>(doc::piecewise_ultimate_strain),
         },
 };

@@ -9,14 +9,14 @@ namespace {
 using material::Material;
 using MaterialObj = Object<Material>;
 
-Material construct(Args& a) {
-    Material m;
-    m.name = a.get<std::string>("name");
-    m.elastic_modulus = a.get<double>("elastic_modulus");
-    m.poissons_ratio = a.get<double>("poissons_ratio");
-    m.yield_strength = a.get<double>("yield_strength");
-    m.density = a.get<double>("density");
-    return m;
+Result<Material> construct(Args& a) {
+    // A braced list converts in signature order, so the first bad argument is the one named.
+    struct {
+        std::string name;
+        double e, nu, f_y, rho;
+    } v{a.get<std::string>("name"), a.get<double>("elastic_modulus"), a.get<double>("poissons_ratio"),
+        a.get<double>("yield_strength"), a.get<double>("density")};
+    return Material::create(std::move(v.name), v.e, v.nu, v.f_y, v.rho);
 }
 
 double shear_modulus(MaterialObj& self) { return self.value.shear_modulus(); }

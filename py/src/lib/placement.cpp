@@ -67,7 +67,7 @@ Ref detailing_area_limits(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
     const MemberKind& member = a.object<MemberKind>("member").value;
     const SteelMaterial& steel = a.object<SteelMaterial>("steel").value;
-    const AreaLimits limits = rc::ec2::detailing_area_limits(self.value, member, steel);
+    const AreaLimits limits = unwrap(rc::ec2::detailing_area_limits(self.value, member, steel));
     return to_py(std::pair{limits.as_min, limits.as_max});
 }
 
@@ -142,7 +142,7 @@ ClassDef Class<PlacementRules>::def{
     .name = "PlacementRules",
     .doc = doc::placement_rules,
     .init = constructor<&make_rules>(),
-    .methods = {method<&forward<&PlacementRules::min_pitch>>(doc::placement_rules_min_pitch)},
+    .methods = {method<&forward<&PlacementRules::checked_min_pitch>>(doc::placement_rules_min_pitch)},
     .getters =
         {
             getter<&PlacementRules::cover>("cover"),

@@ -1,6 +1,7 @@
 // The Python StrandMaterial class: the EN 1992 prestressing steel and its card options.
 #include "binding/words.hpp"
 #include "docs/steel.hpp"
+#include "law_queries.hpp"
 #include "registry.hpp"
 
 namespace tavrix::py {
@@ -43,7 +44,7 @@ ClassDef Class<StrandMaterial>::def{
     .methods =
         {
             method<&eurocode>(doc::strand_eurocode),
-            method<&forward<&StrandMaterial::stress>>(doc::strand_stress),
+            method<&law_stress<StrandMaterial>>(doc::strand_stress),
             method<&forward<&StrandMaterial::with_e_p>>(doc::strand_with_e_p),
             method<&forward<&StrandMaterial::with_k>>(doc::strand_with_k),
             method<&forward<&StrandMaterial::with_sls_stress_limit>>(doc::strand_with_sls_stress_limit),

@@ -1,5 +1,6 @@
 // The Python StructuralSteel class: the EN 1993 law and its CHARPENTE form.
 #include "docs/steel.hpp"
+#include "law_queries.hpp"
 #include "registry.hpp"
 
 namespace tavrix::py {
@@ -14,7 +15,7 @@ ClassDef Class<StructuralSteel>::def{
             method<&forward<&StructuralSteel::eurocode>>(doc::structural_steel_eurocode),
             method<&forward<&StructuralSteel::charpente>>(doc::structural_steel_charpente),
             method<&forward<&StructuralSteel::with_hardening>>(doc::structural_steel_with_hardening),
-            method<&forward<&StructuralSteel::stress>>(doc::structural_steel_stress),
+            method<&law_stress<StructuralSteel>>(doc::structural_steel_stress),
         },
     .getters =
         {

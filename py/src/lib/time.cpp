@@ -47,12 +47,12 @@ ModelWords model_words(Args& a) {
     return {cement, silica};
 }
 
-TimeDependent construct(Args& a) {
+Result<TimeDependent> construct(Args& a) {
     const double f_ck = a.get<double>("f_ck");
     const double rh = a.get<double>("rh");
     const double h0 = a.get<double>("h0");
     const ModelWords w = model_words(a);
-    return TimeDependent{f_ck, rh, h0, w.cement, w.silica};
+    return TimeDependent::create(f_ck, rh, h0, w.cement, w.silica);
 }
 
 Ref from_mean_radius(Args& a) {

@@ -28,16 +28,26 @@ enum class ConcreteLaw : std::uint8_t {
 
 namespace concrete {
 
-// Strength-development coefficient beta_cc(t) = exp(s (1 - sqrt(28 / t))) of EN 1992-1-1
-// 3.1.2(6), for the cement-class coefficient s (0.20 R, 0.25 N, 0.38 S). Ages below half a
-// day (and NaN) count as half a day; t = +inf gives exp(s).
-double beta_cc(double s, double t) noexcept;
+// The strength-development coefficient beta_cc(t) = exp(s (1 - sqrt(28 / t))) of EN 1992-1-1
+// 3.1.2(6) itself, for callers whose s and t are already checked. Ages below half a day (and
+// NaN) count as half a day; t = +inf gives exp(s).
+double strength_development(double s, double t) noexcept;
+
+// The same for a cement-class coefficient s (0.20 R, 0.25 N, 0.38 S) and an age t (days) a
+// caller gives. Refuses (UnsupportedOperation) an s that is not finite and non-negative, "cement-
+// class coefficient s must be a finite non-negative value, got {}", and an age that is NaN or
+// negative, "concrete age t must be a non-negative number of days (inf for the fully aged
+// concrete), got {}"; t = 0 counts as half a day and t = +inf gives exp(s).
+Result<double> beta_cc(double s, double t);
+
+// Both checks of beta_cc, for the queries and modifiers that read s and t.
+Result<void> check_ageing(double s, double t);
 
 // 28-day mean modulus E_cm = 22000 (f_cm / 10)^0.3 (Table 3.1).
 double e_cm_28(double f_cm) noexcept;
 
 // The modulus at age t, E_cm(t) = beta_cc(s, t)^0.3 E_cm of the 28-day mean strength f_cm
-// (Eq 3.5).
+// (Eq 3.5), for checked s and t.
 double aged_modulus(double s, double t, double f_cm) noexcept;
 
 }  // namespace concrete
@@ -73,8 +83,10 @@ struct ConcreteMaterial {
     ConcreteLaw law = ConcreteLaw::ParabolaRectangle;
 
     // The grade of EN 1992-1-1 Table 3.1 for f_ck (high-strength formulas above 50 MPa),
-    // parabola-rectangle law. Checks nothing: bad inputs give zero, infinite or NaN values.
-    static ConcreteMaterial eurocode(double f_ck, double gamma_c, double alpha_cc);
+    // parabola-rectangle law. Refuses, in this order, an f_ck, gamma_c or alpha_cc that is not
+    // finite and positive: UnsupportedOperation "concrete f_ck must be a finite positive value,
+    // got {}" (and "concrete gamma_c ...", "concrete alpha_cc ...").
+    static Result<ConcreteMaterial> eurocode(double f_ck, double gamma_c, double alpha_cc);
 
     // A law-6 material hosting `curve`: its modulus is the curve's tangent at 0, its design
     // strength the largest |stress| at the probe strains (at least 1), and every strain
@@ -112,38 +124,49 @@ struct ConcreteMaterial {
     // f_cm(t) = beta_cc(s, t) f_cm (its modulus included); from 28 days on (3.1.2(5)) the
     // strength no longer rises: the grade of f_cm - 8, whose f_cd, f_ctm, strain limits, n and
     // Sargin k (and e_cd) stay, with the modulus e_cm = aged_modulus(s, t, f_cm). A material
-    // holding a user curve comes back unchanged.
-    ConcreteMaterial with_aged_strength(double s, double t) const;
+    // holding a user curve comes back unchanged. Refuses (UnsupportedOperation) an s that is
+    // not finite and non-negative, a t that is not finite and positive ("concrete age t must be
+    // a finite positive value, got {}"), and an age too early for any strength: "concrete at
+    // age t = {} days has no positive strength: f_ck(t) = f_cm(t) - 8 = {} MPa".
+    Result<ConcreteMaterial> with_aged_strength(double s, double t) const;
 
     // EN 1992-1-1 3.1.9, confinement by a lateral stress sigma2 (MPa): with r = 1 + 5 sigma2 / f_ck
     // up to sigma2 = 0.05 f_ck and 1.125 + 2.5 sigma2 / f_ck above, f_cd becomes r f_cd, eps_c2
     // r^2 eps_c2 and eps_cu2 eps_cu2 + 0.2 sigma2 / f_ck, the break-points rebuilt; the law and
-    // every other field stay. sigma2 = 0 is the identity. Checks nothing: f_ck = 0 gives
-    // non-finite fields.
-    ConcreteMaterial with_confinement(double sigma2) const;
+    // every other field stay. sigma2 = 0 is the identity. Refuses a sigma2 that is not finite
+    // and non-negative ("concrete confining stress sigma2 ..."), and a material without a
+    // positive f_ck (a user curve has none): "confinement needs a concrete of positive f_ck,
+    // got f_ck = {}".
+    Result<ConcreteMaterial> with_confinement(double sigma2) const;
 
     // Copies on the linear service law whose modulus e_cm is replaced; e_cd and every other
-    // field stay. None checks its inputs (phi = -1 or n = 0 give an infinite modulus).
+    // field stay.
     //   with_creep: the effective modulus e_cm / (1 + phi) of the current e_cm, so it compounds;
     //   with_aged_modulus: aged_modulus(s, t);
     //   with_modular_ratio: 200000 / n, so that a steel of 200000 MPa is n times as stiff;
     //   with_creep_ponderation: creep_ponderation_modulus(phi, pond, s, t).
-    ConcreteMaterial with_creep(double phi) const;
-    ConcreteMaterial with_aged_modulus(double s, double t) const;
-    ConcreteMaterial with_modular_ratio(double n) const;
-    ConcreteMaterial with_creep_ponderation(double phi, double pond, double s, std::optional<double> t) const;
+    // Refused (UnsupportedOperation): a creep coefficient phi that is not finite and
+    // non-negative ("creep coefficient phi ..."), a modular ratio n that is not finite and
+    // positive ("modular ratio n ..."), a weight pond outside [0, 1] ("creep weighting pond must
+    // lie in [0, 1], got {}"), and s and t as concrete::beta_cc refuses them.
+    Result<ConcreteMaterial> with_creep(double phi) const;
+    Result<ConcreteMaterial> with_aged_modulus(double s, double t) const;
+    Result<ConcreteMaterial> with_modular_ratio(double n) const;
+    Result<ConcreteMaterial> with_creep_ponderation(double phi, double pond, double s,
+                                                    std::optional<double> t) const;
 
-    // Queries of the service moduli; none checks its inputs.
+    // Queries of the service moduli, refusing their arguments as the modifiers above do.
     // The 28-day modulus recomputed from f_cm, whatever modulus e_cm now holds.
     double e_cm_28() const noexcept;
     // E_cm(t) of this grade: concrete::aged_modulus(s, t, f_cm).
-    double aged_modulus(double s, double t) const noexcept;
-    // e_ref / e_cm, against the current modulus.
-    double modular_ratio(double e_ref) const noexcept;
+    Result<double> aged_modulus(double s, double t) const;
+    // e_ref / e_cm, against the current modulus; e_ref must be finite and positive ("reference
+    // modulus e_ref ...").
+    Result<double> modular_ratio(double e_ref) const;
     // The weighted long-term modulus pond E_t + (1 - pond) E_d, with E_t the aged modulus at age
     // t (absent: an infinite age) and E_d = 1 / (1 / E_t + phi / (1.05 E_cm,28)) the deferred
     // modulus, its creep referred to the 28-day tangent modulus 1.05 E_cm,28.
-    double creep_ponderation_modulus(double phi, double pond, double s, std::optional<double> t) const noexcept;
+    Result<double> creep_ponderation_modulus(double phi, double pond, double s, std::optional<double> t) const;
 };
 
 static_assert(StressStrainProfile<ConcreteMaterial>);

@@ -24,7 +24,10 @@ struct PiecewiseCubic {
     double eps_max = 0.0;
 
     // Checks the lists and the domain and builds the curve; errors are of the kind
-    // UnsupportedOperation.
+    // UnsupportedOperation: fewer than two break-points, a coefficient count that does not
+    // match, "PiecewiseCubic break-point {i} must be a finite number, got {}", break-points not
+    // strictly increasing, "PiecewiseCubic coefficient set {i} must hold finite numbers, got {}",
+    // "PiecewiseCubic eps_min (eps_max) must be a finite number, got {}", eps_max <= eps_min.
     static Result<PiecewiseCubic> create(std::vector<double> breaks, std::vector<std::array<double, 4>> coeffs,
                                          double eps_min, double eps_max);
 

@@ -52,25 +52,34 @@ struct SteelMaterial {
     bool eps_ud_explicit = false;  // set by with_eps_ud
     std::optional<ExposureClass> exposure;
 
-    // The EN 1992 steel of a grade: e_s 200000, eps_ud = 0.9 eps_uk, no options. Checks nothing.
-    static SteelMaterial eurocode(double f_yk, double gamma_s, Ductility ductility, bool hardening);
+    // The EN 1992 steel of a grade: e_s 200000, eps_ud = 0.9 eps_uk, no options. Refuses, in
+    // this order, an f_yk or gamma_s that is not finite and positive: UnsupportedOperation
+    // "reinforcement f_yk must be a finite positive value, got {}" ("reinforcement gamma_s ...").
+    static Result<SteelMaterial> eurocode(double f_yk, double gamma_s, Ductility ductility, bool hardening);
 
     // Copies with one quantity replaced; the first three recompute f_yd, eps_yd, the slope and
-    // the break-points. with_e_s fails unless e_s is finite and positive.
+    // the break-points. Each refuses (UnsupportedOperation) a value that is not finite and
+    // positive: "reinforcement E_s", "reinforcement hardening ratio k", "reinforcement usable
+    // strain eps_ud".
     Result<SteelMaterial> with_e_s(double e_s) const;
-    SteelMaterial with_k(double k) const;
-    SteelMaterial with_eps_ud(double eps_ud) const;
+    Result<SteelMaterial> with_k(double k) const;
+    Result<SteelMaterial> with_eps_ud(double eps_ud) const;
 
-    // The card options: each replaces only its own field(s). The traction coefficients are
-    // validated in the order characteristic, frequent, quasi-permanent; an absent leg clears.
-    SteelMaterial with_sls_stress_limit(double limit) const;
+    // The card options: each replaces only its own field(s), and refuses a value that is not
+    // finite and positive ("reinforcement SLS stress limit", "reinforcement SECTION PIEU
+    // factor", "reinforcement FATIGUE_SIMPLIFIE cap"). The traction coefficients are validated
+    // in the order characteristic, frequent, quasi-permanent; an absent leg clears. A crack-width
+    // leg must be finite and non-negative ("reinforcement FISSURE_MAX frequent crack width",
+    // then the quasi_permanent one).
+    Result<SteelMaterial> with_sls_stress_limit(double limit) const;
     Result<SteelMaterial> with_els_traction_coeffs(std::optional<double> characteristic,
                                                    std::optional<double> frequent,
                                                    std::optional<double> quasi_permanent) const;
-    SteelMaterial with_section_pieu(double factor) const;
-    SteelMaterial with_fatigue_simplifie(double cap) const;
+    Result<SteelMaterial> with_section_pieu(double factor) const;
+    Result<SteelMaterial> with_fatigue_simplifie(double cap) const;
     SteelMaterial with_exposure(ExposureClass exposure) const;
-    SteelMaterial with_fissure_max(std::optional<double> frequent, std::optional<double> quasi_permanent) const;
+    Result<SteelMaterial> with_fissure_max(std::optional<double> frequent,
+                                           std::optional<double> quasi_permanent) const;
 
     // The strain bound of the ultimate analysis: eps_ud when the top branch is inclined or
     // eps_ud was set explicitly, otherwise none (the horizontal branch is unbounded).

@@ -40,17 +40,22 @@ struct StrandMaterial {
     double inclined_slope = 0.0;
     StrandLaw law = StrandLaw::BilinearHorizontal;
 
-    // k = f_pk / f_p01k, eps_ud 0.02, no card options; checks nothing.
-    static StrandMaterial eurocode(double f_p01k, double f_pk, double gamma_p, StrandFamily family,
-                                   StrandLaw law);
+    // k = f_pk / f_p01k, eps_ud 0.02, no card options. Refuses, in this order, an f_p01k, f_pk
+    // or gamma_p that is not finite and positive: UnsupportedOperation "prestressing f_p01k must
+    // be a finite positive value, got {}" ("prestressing f_pk ...", "prestressing gamma_p ...").
+    static Result<StrandMaterial> eurocode(double f_p01k, double f_pk, double gamma_p, StrandFamily family,
+                                           StrandLaw law);
 
     // Recomputes every derived field (f_pd, eps_pd, plateau, slope, break-points) in place.
     void refresh_breaks() noexcept;
 
-    Result<StrandMaterial> with_e_p(double e_p) const;  // e_p finite and positive
-    StrandMaterial with_k(double k) const;
-    StrandMaterial with_sls_stress_limit(double limit) const;
-    Result<StrandMaterial> with_uls_perfect_stress(double sigma) const;  // finite and positive
+    // Each refuses (UnsupportedOperation) a value that is not finite and positive:
+    // "prestressing E_p", "prestressing ratio k", "prestressing SLS stress limit",
+    // "prestressing CONTRAINTE ELU PARFAIT".
+    Result<StrandMaterial> with_e_p(double e_p) const;
+    Result<StrandMaterial> with_k(double k) const;
+    Result<StrandMaterial> with_sls_stress_limit(double limit) const;
+    Result<StrandMaterial> with_uls_perfect_stress(double sigma) const;
 
     // The law, odd in the strain, without cut-off at eps_ud. The real law takes the
     // characteristic f_p01k and solves its strain equation by a bounded bisection.

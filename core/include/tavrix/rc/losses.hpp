@@ -82,9 +82,14 @@ struct LossModel {
 //   elastic_shortening = n_p max(-E_cm e1, 0), creep = n_p phi max(-E_cm e2, 0) / D,
 //   shrinkage = E_p eps_cs(t, ts) / D, relaxation = R / D, with e1, e2 the concrete strains
 //   of S1 and S2 at the tendon.
-// A NaN age gives NaN terms rather than a silently clipped one.
-// Errors: a section without tendons, UnsupportedOperation "prestress_losses needs at least
-// one tendon"; an equilibrium failure of S1 or S2, unchanged.
+// Errors (UnsupportedOperation unless said otherwise), in this order: the creep model's own
+// refusals (TimeDependent::check); a loading or drying age that is not finite and non-negative,
+// "loading age t0 must be a finite non-negative value, got {}" ("drying age ts"); a state
+// tension that is not finite, "tendon {} tension must be a finite number, got {}"; the age t
+// likewise ("age t ..."), and, when t > t0, a tension above its strand's f_pk, outside the range
+// of the relaxation formula, "tendon {} tension must not exceed its f_pk = {} once it relaxes,
+// got {}"; a section without tendons, "prestress_losses needs at least one tendon"; a failure
+// of the S1 or S2 reading (a sustained action it refuses included), unchanged.
 Result<std::vector<PrestressLosses>> prestress_losses_per_tendon(const ConcreteSection& section,
                                                                  const PrestressState& prestress,
                                                                  const LossModel& model, double t, double t0,
@@ -106,7 +111,8 @@ Result<PrestressState> after_losses(const ConcreteSection& section, const Prestr
                                     const LossModel& model, double t, double t0, double ts);
 
 // after_losses at each age in the given order, always from `prestress` (phases do not
-// accumulate); the first error aborts the sequence. No ages, no phases (and no error).
+// accumulate); the first error aborts the sequence. No ages, no phases (and no error). The inputs
+// are checked as above before any work, every age in order as "ages[{}]".
 // Interrupted when `stop` stops it (polled once per age).
 Result<std::vector<PhaseState>> phase_sequence(const ConcreteSection& section, const PrestressState& prestress,
                                                const LossModel& model, std::span<const double> ages, double t0,

@@ -3,8 +3,12 @@
 #include "tavrix/rc/losses.hpp"
 
 #include <cmath>
+#include <algorithm>
 #include <compare>
+#include <string>
 
+#include "tavrix/format.hpp"
+#include "tavrix/material/checks.hpp"
 #include "tavrix/rc/stress.hpp"
 
 namespace tavrix::rc {
@@ -64,6 +68,44 @@ Result<StrainPlane> uncracked_plane(const ConcreteSection& section, const Prestr
     return state->plane;
 }
 
+// The numbers of a loss computation that do not depend on the age: the creep model's own, the
+// loading and drying ages, and the tendon tensions, which the formulas read for every tendon.
+// (The sustained action is the stress reading's to refuse.)
+Result<void> check_inputs(const ConcreteSection& section, const PrestressState& prestress,
+                          const losses::LossModel& model, double t0, double ts) {
+    if (auto ok = material::first_refusal({model.time_dependent.check(),
+                                           material::require_finite_non_negative("loading age t0", t0),
+                                           material::require_finite_non_negative("drying age ts", ts)});
+        !ok)
+        return ok;
+    const std::size_t n = std::min(section.tendons.size(), prestress.tendons.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const double tension = prestress.tendons[i].tension;
+        if (auto ok = material::require_finite("tendon " + std::to_string(i) + " tension", tension); !ok) return ok;
+    }
+    return {};
+}
+
+// An age t of the losses, and the relaxation it asks for: once time has passed since loading
+// (t > t0) a tension above its strand's f_pk lies outside the range of the relaxation formula
+// (its time exponent turns negative, the loss falling with time).
+Result<void> check_age(const std::string& quantity, double t, const ConcreteSection& section,
+                       const PrestressState& prestress, double t0) {
+    if (auto ok = material::require_finite_non_negative(quantity, t); !ok) return ok;
+    if (!(t > t0)) return {};
+    const std::size_t n = std::min(section.tendons.size(), prestress.tendons.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const double tension = prestress.tendons[i].tension;
+        const double f_pk = section.tendons[i].strand.f_pk;
+        if (tension > f_pk) {
+            return material::refuse_value("tendon " + std::to_string(i) + " tension",
+                                          "must not exceed its f_pk = " + fmt_num(f_pk) + " once it relaxes",
+                                          tension);
+        }
+    }
+    return {};
+}
+
 Result<Readings> read(const ConcreteSection& section, const PrestressState& prestress, const Effort& sustained) {
     if (section.tendons.empty())
         return fail(ErrorKind::UnsupportedOperation, "prestress_losses needs at least one tendon");
@@ -85,8 +127,8 @@ Result<Readings> read(const ConcreteSection& section, const PrestressState& pres
 
 std::vector<PrestressLosses> per_tendon(const ConcreteSection& section, const PrestressState& prestress,
                                         const losses::LossModel& model, const Readings& r, double t, double t0, double ts) {
-    const double phi = model.time_dependent.creep_coefficient(t, t0);
-    const double eps_cs = model.time_dependent.shrinkage(t, ts);
+    const double phi = model.time_dependent.creep_of_checked_ages(t, t0);
+    const double eps_cs = model.time_dependent.shrinkage_of_checked_ages(t, ts);
     const double t_h = relaxation_hours(t, t0);
 
     std::vector<PrestressLosses> out;
@@ -151,6 +193,10 @@ Result<std::vector<PrestressLosses>> prestress_losses_per_tendon(const ConcreteS
                                                                  const PrestressState& prestress,
                                                                  const LossModel& model, double t, double t0,
                                                                  double ts) {
+    if (auto ok = material::first_refusal(
+            {check_inputs(section, prestress, model, t0, ts), check_age("age t", t, section, prestress, t0)});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
     auto readings = read(section, prestress, model.sustained);
     if (!readings) return std::unexpected(std::move(readings.error()));
     return per_tendon(section, prestress, model, *readings, t, t0, ts);
@@ -175,6 +221,11 @@ Result<std::vector<PhaseState>> phase_sequence(const ConcreteSection& section, c
                                                double ts, Stop stop) {
     std::vector<PhaseState> out;
     if (ages.empty()) return out;
+    if (auto ok = check_inputs(section, prestress, model, t0, ts); !ok) return std::unexpected(std::move(ok.error()));
+    for (std::size_t i = 0; i < ages.size(); ++i) {
+        auto ok = check_age("ages[" + std::to_string(i) + "]", ages[i], section, prestress, t0);
+        if (!ok) return std::unexpected(std::move(ok.error()));
+    }
     // The stress readings do not depend on the age: read once, then one set of losses per age.
     auto readings = read(section, prestress, model.sustained);
     if (!readings) return std::unexpected(std::move(readings.error()));

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "tavrix/material/checks.hpp"
 #include "tavrix/material/concrete.hpp"
 #include "tavrix/rc/time.hpp"
 
@@ -65,7 +66,7 @@ double creep_normal(const TimeDependent& m, double t, double t0) noexcept {
 
 double creep_high_strength(const TimeDependent& m, double t, double t0) noexcept {
     const double s = cement_constants(m.cement).s;
-    const double f_cm_t0 = (m.f_ck + 8.0) * material::concrete::beta_cc(s, t0);
+    const double f_cm_t0 = (m.f_ck + 8.0) * material::concrete::strength_development(s, t0);
     const HighStrengthConstants c = high_strength_constants(m.silica, m.f_ck, f_cm_t0);
     const double d = t - t0;
     const double root = std::sqrt(d);
@@ -95,7 +96,7 @@ double shrinkage_high_strength(const TimeDependent& m, double t, double ts) noex
     const double s = cement_constants(m.cement).s;
     double autogenous = 0.0;
     if (t < 28.0) {
-        const double r = (m.f_ck + 8.0) * material::concrete::beta_cc(s, t) / m.f_ck;
+        const double r = (m.f_ck + 8.0) * material::concrete::strength_development(s, t) / m.f_ck;
         if (!(r < 0.1)) {
             const double value = (2.2 * r - 0.2) * (m.f_ck - 20.0) * 1e-6;
             autogenous = value < 0.0 ? 0.0 : value;
@@ -122,27 +123,82 @@ CementConstants cement_constants(CementClass cement) noexcept {
     return {0.0, 660.0, 0.12, 0.25};
 }
 
-TimeDependent TimeDependent::from_mean_radius(double f_ck, double rh, double rayon_moyen, CementClass cement,
-                                              SilicaModel silica) noexcept {
-    return TimeDependent{f_ck, rh, 2.0 * rayon_moyen, cement, silica};
+Result<TimeDependent> TimeDependent::create(double f_ck, double rh, double h0, CementClass cement,
+                                            SilicaModel silica) {
+    TimeDependent model{f_ck, rh, h0, cement, silica};
+    if (auto ok = model.check(); !ok) return std::unexpected(std::move(ok.error()));
+    return model;
 }
 
-TimeDependent TimeDependent::from_area_perimeter(double f_ck, double rh, double area, double perimeter,
-                                                 CementClass cement, SilicaModel silica) noexcept {
-    return TimeDependent{f_ck, rh, 2.0 * area / perimeter, cement, silica};
+Result<void> TimeDependent::check() const {
+    return material::first_refusal({material::require_finite_positive("creep model f_ck", f_ck),
+                                    material::require_within("creep model rh", rh, 0.0, 100.0),
+                                    material::require_finite_positive("creep model h0", h0)});
 }
 
-double TimeDependent::creep_coefficient(double t, double t0) const noexcept {
+namespace {
+
+// f_ck and rh of a model whose size comes from other numbers, checked before those numbers.
+Result<void> check_grade_and_humidity(double f_ck, double rh) {
+    return material::first_refusal({material::require_finite_positive("creep model f_ck", f_ck),
+                                    material::require_within("creep model rh", rh, 0.0, 100.0)});
+}
+
+Result<void> check_ages(const char* first, double a, const char* second, double b) {
+    return material::first_refusal(
+        {material::require_finite_non_negative(first, a), material::require_finite_non_negative(second, b)});
+}
+
+}  // namespace
+
+Result<TimeDependent> TimeDependent::from_mean_radius(double f_ck, double rh, double rayon_moyen, CementClass cement,
+                                                      SilicaModel silica) {
+    if (auto ok = material::first_refusal({check_grade_and_humidity(f_ck, rh),
+                                           material::require_finite_positive("creep model rayon_moyen", rayon_moyen)});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
+    return create(f_ck, rh, 2.0 * rayon_moyen, cement, silica);
+}
+
+Result<TimeDependent> TimeDependent::from_area_perimeter(double f_ck, double rh, double area, double perimeter,
+                                                         CementClass cement, SilicaModel silica) {
+    if (auto ok = material::first_refusal({check_grade_and_humidity(f_ck, rh),
+                                           material::require_finite_positive("creep model area", area),
+                                           material::require_finite_positive("creep model perimeter", perimeter)});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
+    return create(f_ck, rh, 2.0 * area / perimeter, cement, silica);
+}
+
+double TimeDependent::creep_of_checked_ages(double t, double t0) const noexcept {
     if (t <= t0) return 0.0;
     return silica == SilicaModel::Normal ? creep_normal(*this, t, t0) : creep_high_strength(*this, t, t0);
 }
 
-double TimeDependent::shrinkage(double t, double ts) const noexcept {
+double TimeDependent::shrinkage_of_checked_ages(double t, double ts) const noexcept {
     return silica == SilicaModel::Normal ? shrinkage_normal(*this, t, ts) : shrinkage_high_strength(*this, t, ts);
 }
 
-double TimeDependent::effective_modulus(double e_cm, double t, double t0, double chi) const noexcept {
-    return e_cm / (1.0 + chi * creep_coefficient(t, t0));
+Result<double> TimeDependent::creep_coefficient(double t, double t0) const {
+    if (auto ok = material::first_refusal({check(), check_ages("age t", t, "loading age t0", t0)}); !ok)
+        return std::unexpected(std::move(ok.error()));
+    return creep_of_checked_ages(t, t0);
+}
+
+Result<double> TimeDependent::shrinkage(double t, double ts) const {
+    if (auto ok = material::first_refusal({check(), check_ages("age t", t, "drying age ts", ts)}); !ok)
+        return std::unexpected(std::move(ok.error()));
+    return shrinkage_of_checked_ages(t, ts);
+}
+
+Result<double> TimeDependent::effective_modulus(double e_cm, double t, double t0, double chi) const {
+    if (auto ok = material::first_refusal({material::require_finite_positive("modulus e_cm", e_cm),
+                                           material::require_finite_non_negative("ageing coefficient chi", chi)});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
+    auto phi = creep_coefficient(t, t0);
+    if (!phi) return phi;
+    return e_cm / (1.0 + chi * *phi);
 }
 
 }  // namespace tavrix::rc

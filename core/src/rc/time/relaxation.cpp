@@ -1,5 +1,7 @@
 #include <cmath>
 
+#include "tavrix/format.hpp"
+#include "tavrix/material/checks.hpp"
 #include "tavrix/rc/time.hpp"
 
 namespace tavrix::rc {
@@ -14,9 +16,19 @@ RelaxationConstants relaxation_constants(RelaxationClass relaxation) noexcept {
     return {9.1, 0.66 * 2.5};
 }
 
-double relaxation_loss(RelaxationClass relaxation, double sigma_pi, double f_pk, double t_hours) noexcept {
-    if (sigma_pi <= 0.0 || f_pk <= 0.0) return 0.0;
-    // fmin, not std::min: a NaN duration must count as the 500000 h end of the range.
+Result<double> relaxation_loss(RelaxationClass relaxation, double sigma_pi, double f_pk, double t_hours) {
+    using material::require_finite_non_negative;
+    if (auto ok = material::first_refusal({require_finite_non_negative("initial stress sigma_pi", sigma_pi),
+                                           material::require_finite_positive("prestressing f_pk", f_pk)});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
+    // Beyond the tensile strength mu > 1 turns the time exponent negative: the loss would fall
+    // with time (and be infinite at t = 0).
+    if (sigma_pi > f_pk)
+        return material::refuse_value("initial stress sigma_pi", "must not exceed f_pk = " + fmt_num(f_pk), sigma_pi);
+    if (auto ok = require_finite_non_negative("duration t_hours", t_hours); !ok)
+        return std::unexpected(std::move(ok.error()));
+    if (sigma_pi == 0.0) return 0.0;
     const double t = std::fmin(t_hours, 500000.0);
     const double mu = sigma_pi / f_pk;
     const RelaxationConstants c = relaxation_constants(relaxation);

@@ -72,14 +72,16 @@ struct PlacementSegment {
     double usable = 0.0;
 };
 
-// Places the zone; the section is not changed. Checks in this order: a bundle above 4; a NaN
-// area_required; the target max(area_required, As,min) above As,max; then, for a face
-// disposition, that some face is selected; the catalogue (`admissible_catalogue`); and the
-// escalation over diameters (and layers) until one fits. The faces of the outer contour are
-// classified by their true outward normal whatever the contour's orientation, and bars are set
-// on the inward side of each face. A diameter whose bar lines or layers would not lie at finite
-// coordinates (a cover, link or layer pitch that is not finite) is not used. Interrupted when
-// `stop` stops the escalation (polled once per diameter).
+// Places the zone; the section is not changed. Checks in this order: a bundle above 4; an
+// area_required that is not finite and non-negative ("required area area_required must be a
+// finite non-negative value, got {}"); the rules (PlacementRules::check), the layer pitch
+// (LitsSpec::check) and the member kind (MemberKind::check); the target max(area_required,
+// As,min) above As,max; then, for a face disposition, that some face is selected; the catalogue
+// (`admissible_catalogue`); and the escalation over diameters (and layers) until one fits. The
+// faces of the outer contour are classified by their true outward normal whatever the contour's
+// orientation, and bars are set on the inward side of each face. A diameter whose bar lines or
+// layers would not lie at finite coordinates (a cover or layer pitch too large for a double) is
+// not used. Interrupted when `stop` stops the escalation (polled once per diameter).
 Result<PlacementResult> place_zone(const ConcreteSection& section, const ZoneSpec& zone, double area_required,
                                    Stop stop = {});
 

@@ -1,8 +1,9 @@
 // The small values a bar placement is specified with: cover and spacing rules (with the minimum
 // pitch of EN 1992-1-1 8.2(2)), the preferred-diameter catalogue, the layer budget, the member
 // kind that selects the As,min / As,max detailing rule (9.2.1.1, 9.3.1.1, 9.5.2), and which
-// faces receive bars. Plain data: nothing is validated when built; the placement reports what
-// it cannot use.
+// faces receive bars. Plain data, stored as given; what no computation can use is refused, with
+// the kind UnsupportedOperation and the field's name, by the computations that read it (the
+// minimum pitch, the area limits and the placement).
 //
 // Units: mm, mm2, N, MPa.
 #pragma once
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "tavrix/error.hpp"
 #include "tavrix/material/steel.hpp"
 #include "tavrix/rc/section.hpp"
 
@@ -40,8 +42,20 @@ struct PlacementRules {
     double clear_distance(double phi) const noexcept;
 
     // The pitch max(e_min, clear_distance(phi) + phi), e_min when the two do not compare. A
-    // bundle passes its equivalent diameter.
+    // bundle passes its equivalent diameter. For rules already checked.
     double min_pitch(double phi) const noexcept;
+
+    // min_pitch for a diameter a caller gives: refuses a phi that is not finite and positive
+    // ("bar diameter phi must be a finite positive value, got {}"), then the fields the pitch
+    // reads as check() does.
+    Result<double> checked_min_pitch(double phi) const;
+
+    // The refusals of the rules, in field order: a cover, d_g, k1, k2 or link_dia that is not
+    // finite and non-negative, an e_min or e_max that is not finite and positive ("rules cover
+    // must be a finite non-negative value, got {}", "rules e_min must be a finite positive value,
+    // got {}", ...), and a face-selection angle outside (0, 90] degrees ("rules devap_deg must
+    // lie in (0, 90], got {}").
+    Result<void> check() const;
 };
 
 // Diameters (mm) in the order supplied; the placement sorts a copy.
@@ -56,6 +70,10 @@ struct DiameterCatalogue {
 struct LitsSpec {
     std::uint64_t max_layers = 1;
     double layer_pitch = 30.0;
+
+    // A layer pitch that is not finite and positive is refused: "lits layer_pitch must be a
+    // finite positive value, got {}".
+    Result<void> check() const;
 };
 
 // The member kind and its two numbers: beam (bt the mean tension-zone width, d the effective
@@ -73,6 +91,12 @@ struct MemberKind {
 
     // "beam", "slab" or "column".
     const char* name() const noexcept;
+
+    // The numbers the area limits read: a beam's bt and d and a slab's b and h must be finite and
+    // non-negative, 0 asking for no minimum area ("beam bt must be a finite non-negative value,
+    // got {}", "beam d", "slab b", "slab h"), a column's n_ed finite ("column n_ed must be a
+    // finite number, got {}").
+    Result<void> check() const;
 };
 
 struct AreaLimits {
@@ -85,8 +109,9 @@ struct AreaLimits {
 //   beam    max(0.26 f_ctm / f_yk bt d, 0.0013 bt d)
 //   slab    the same with b and d = 0.9 h
 //   column  max(0.1 |n_ed| / f_yd, 0.002 A_c)
-// In each maximum the first term is kept when the two do not compare.
-AreaLimits detailing_area_limits(const ConcreteSection& section, const MemberKind& member,
-                                 const material::SteelMaterial& steel);
+// In each maximum the first term is kept when the two do not compare. Errors: those of
+// member.check().
+Result<AreaLimits> detailing_area_limits(const ConcreteSection& section, const MemberKind& member,
+                                         const material::SteelMaterial& steel);
 
 }  // namespace tavrix::rc::ec2

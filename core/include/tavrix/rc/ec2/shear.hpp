@@ -106,28 +106,39 @@ double effective_prestress(const ConcreteSection& section, const PrestressState&
 //   cot theta = 2.5 while the strut resistance V(cot) = X (cot + cot alpha) / (1 + cot^2) of
 //     Eq 6.14 at 2.5 reaches |v_ed| (X = alpha_cw b_w z nu_1 f_cd), 1 with a crushed strut when
 //     V(1) does not, otherwise the flatter root of V(cot) = |v_ed|, (X + sqrt(X^2 - 4 |v_ed|
-//     (|v_ed| - X cot alpha))) / (2 |v_ed|) clamped to [1, 2.5]; links outside 45 to 90 degrees
-//     choose it by the vertical-link relation (cot alpha read as 0 there only);
+//     (|v_ed| - X cot alpha))) / (2 |v_ed|) clamped to [1, 2.5];
 //   v_rd = v_rd_c while |v_ed| <= v_rd_c, otherwise min(v_rd_s, v_rd_max);
 //   ok: the strut not crushed, |v_ed| <= v_rd_max + 1e-6 and <= v_rd + 1e-6, and, with tension
 //     reinforcement, f_td <= chord_capacity + 1e-6 (tolerances in N).
 // Links at alpha_deg within 1e-9 of 90 take sin alpha = 1 and cot alpha = 0 exactly. The verdict
-// reports v_ed as supplied; every other force is that of |v_ed|. Errors: those of
-// `derive_geometry`.
+// reports v_ed as supplied; every other force is that of |v_ed|. Errors (UnsupportedOperation,
+// in the order of the arguments, before any work): an effort v_ed, n_ed or m_ed that is not
+// finite ("shear force v_ed must be a finite number, got {}", "axial force n_ed", "moment
+// m_ed"); a link area asw_s that is not finite and non-negative; a link strength f_ywk that is
+// not finite and positive; links outside 45 to 90 degrees (EN 1992-1-1 9.2.2(1)), "link angle
+// alpha_deg must lie between 45 and 90 degrees, got {}"; "coefficient alpha_l must lie in [0,
+// 1], got {}"; a supplied b_w, d or z that is not finite and positive ("web width b_w", "effective
+// depth d", "lever arm z") or a_sl that is not finite and non-negative ("tension reinforcement
+// a_sl"); a link partial factor params.gamma_s that is not finite and positive ("link partial
+// factor gamma_s"); then those of `derive_geometry`, and a derived d or z that is not positive
+// (bars beyond the far face), "effective depth d must be a finite positive value, got {}".
 Result<ShearVerdict> shear_inner(const ConcreteSection& section, const Ec2Params& params, const ShearInput& input,
                                  double p);
 
-// Closed forms of the resistances over explicit inputs, nothing validated:
-// b_w d max(c_rdc k (100 rho_l f_ck)^(1/3) + k1 sigma_cp, v_min + k1 sigma_cp) (Eq 6.2a, 6.2b; a
-// NaN comparison keeps the first term);
-double v_rd_c(double c_rdc, double k, double rho_l, double f_ck, double sigma_cp, double b_w, double d, double k1,
-              double v_min) noexcept;
+// Closed forms of the resistances over explicit inputs. Each refuses (UnsupportedOperation), in
+// argument order, a number that is not finite, and one whose sign has no meaning: a width,
+// depth, lever arm, strength, coefficient or cot theta that is not positive, a ratio, link area,
+// k1, v_min or cot alpha that is negative, a sin alpha outside [0, 1]. The precompression
+// sigma_cp may have either sign (tension lowers V_Rd,c).
+// b_w d max(c_rdc k (100 rho_l f_ck)^(1/3) + k1 sigma_cp, v_min + k1 sigma_cp) (Eq 6.2a, 6.2b);
+Result<double> v_rd_c(double c_rdc, double k, double rho_l, double f_ck, double sigma_cp, double b_w, double d,
+                      double k1, double v_min);
 // asw_s z f_ywd (cot theta + cot alpha) sin alpha (Eq 6.13, Eq 6.8 for vertical links);
-double v_rd_s(double asw_s, double z, double f_ywd, double cot_theta, double cot_alpha, double sin_alpha) noexcept;
+Result<double> v_rd_s(double asw_s, double z, double f_ywd, double cot_theta, double cot_alpha, double sin_alpha);
 // alpha_cw b_w z nu1 f_cd (cot theta + cot alpha) / (1 + cot^2 theta) (Eq 6.14, Eq 6.9 for
 // vertical links).
-double v_rd_max(double alpha_cw, double b_w, double z, double nu1, double f_cd, double cot_theta,
-                double cot_alpha) noexcept;
+Result<double> v_rd_max(double alpha_cw, double b_w, double z, double nu1, double f_cd, double cot_theta,
+                        double cot_alpha);
 
 // Stresses in MPa.
 struct PrincipalStressVerdict {
@@ -141,8 +152,9 @@ struct PrincipalStressVerdict {
 // The principal tensile stress at the gross centroid under the shear force `v_ed`, the axial
 // force `n_ed` and the effective prestress force `p`: tau = v_ed |s_c| / (b_w i_c) (0 when
 // b_w i_c <= 0) with the derived shear geometry of the bottom side; sigma_cp = (p - n_ed) / a_c
-// floored at 0 (no cap); sigma_1 = sqrt((sigma_cp / 2)^2 + tau^2) - sigma_cp / 2. Errors: those
-// of `derive_geometry`.
+// floored at 0 (no cap); sigma_1 = sqrt((sigma_cp / 2)^2 + tau^2) - sigma_cp / 2. Errors: a v_ed
+// or n_ed that is not finite ("shear force v_ed must be a finite number, got {}", "axial force
+// n_ed ..."), then those of `derive_geometry`.
 Result<PrincipalStressVerdict> principal_tensile(const ConcreteSection& section, double v_ed, double n_ed, double p);
 
 }  // namespace tavrix::rc::ec2

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tavrix/format.hpp"
+#include "tavrix/material/checks.hpp"
 #include "tavrix/planar.hpp"
 #include "tavrix/user_count.hpp"
 
@@ -138,7 +139,7 @@ Result<PlacementResult> place_peripheral(const ConcreteSection& section, const Z
             cumulative[i + 1] = cumulative[i] + edge_length[i];
         }
         const double perimeter = cumulative[m];
-        // A NaN or infinite perimeter (a cover that is not finite) is no ring to set bars on either.
+        // A perimeter that overflows (a cover too large for a double) is no ring to set bars on either.
         if (!(perimeter > 0.0) || !std::isfinite(perimeter)) continue;
         const double p_min = zone.rules.min_pitch(phi_eq);
         const double a_phi = bundle_area(n_b, phi);
@@ -202,7 +203,7 @@ Result<PlacementResult> place_on_faces(const ConcreteSection& section, const Zon
             capacities[k] = std::floor(usable / p_min) + 1.0;
             capacity += capacities[k];
         }
-        // A cover or link that is not finite puts the bar lines nowhere: this diameter places nothing.
+        // A cover or link too large for a double puts the bar lines nowhere: this diameter places nothing.
         if (!finite_lines) continue;
         const double n_req = std::ceil(target / a_phi);
         const double n_wanted = std::fmax(n_req, min_count);
@@ -218,8 +219,8 @@ Result<PlacementResult> place_on_faces(const ConcreteSection& section, const Zon
         Result<std::vector<BarLayout>> layers = emit_layers(segments, capacities, *n, phi, zone.lits.layer_pitch,
                                                             layer_count, n_b, zone.rules, layer_count == 1);
         if (!layers) return std::unexpected(std::move(layers.error()));
-        // A layer step too large for a double (an infinite layer pitch) puts the further layers
-        // nowhere: this diameter does not fit in layers that can be placed.
+        // A layer step too large for a double puts the further layers nowhere: this diameter does
+        // not fit in layers that can be placed.
         const auto finite_layout = [](const BarLayout& l) { return std::ranges::all_of(l.positions, is_finite); };
         if (!std::ranges::all_of(*layers, finite_layout)) continue;
 
@@ -284,7 +285,6 @@ Result<std::vector<BarLayout>> emit_layers(std::span<const PlacementSegment> seg
     const std::uint64_t n_b = std::max<std::uint64_t>(bundle, 1);
     const double phi_eq = phi * std::sqrt(static_cast<double>(n_b));
     const double p_min = rules.min_pitch(phi_eq);
-    // A layer pitch that is not a number leaves the EN 1992 clear distance to govern.
     const double layer_step = std::fmax(layer_pitch, rules.clear_distance(phi_eq) + phi_eq);
     layers = std::max<std::uint64_t>(layers, 1);
     const std::uint64_t per_layer = n / layers + (n % layers != 0 ? 1 : 0);
@@ -353,8 +353,14 @@ Result<PlacementResult> place_zone(const ConcreteSection& section, const ZoneSpe
     if (zone.bundle > 4) {
         return refuse(fill("GROUPE ng={} exceeds the EN 1992 §8.9.1 bundle limit (nb <= 4)", std::to_string(zone.bundle)));
     }
-    if (std::isnan(area_required)) return refuse("area_required is not a number");
-    const AreaLimits limits = detailing_area_limits(section, zone.member, zone.material);
+    if (auto ok = material::first_refusal(
+            {material::require_finite_non_negative("required area area_required", area_required), zone.rules.check(),
+             zone.lits.check()});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
+    const Result<AreaLimits> area_limits = detailing_area_limits(section, zone.member, zone.material);
+    if (!area_limits) return std::unexpected(area_limits.error());
+    const AreaLimits& limits = *area_limits;
     const double target = max_keep_first(area_required, limits.as_min);
     if (target > limits.as_max) {
         return refuse(fill("section non-dimensionnable: required steel {} exceeds As,max {} (enlarge the concrete)",
