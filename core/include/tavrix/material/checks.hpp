@@ -12,6 +12,7 @@
 #include "tavrix/error.hpp"
 #include "tavrix/format.hpp"
 #include "tavrix/material/profile.hpp"
+#include "tavrix/user_number.hpp"
 
 namespace tavrix::material {
 
@@ -36,8 +37,7 @@ inline Result<void> require_finite_non_negative(std::string_view quantity, doubl
 
 // "<quantity> must be a finite number, got <value>" unless `value` is finite.
 inline Result<void> require_finite(std::string_view quantity, double value) {
-    if (std::isfinite(value)) return {};
-    return refuse_value(quantity, "must be a finite number", value);
+    return check_finite(ErrorKind::UnsupportedOperation, {{quantity, value}});
 }
 
 // "<quantity> must lie in [lo, hi], got <value>" unless lo <= value <= hi (NaN refused).
