@@ -128,8 +128,9 @@ class TestMomentInteraction:
             "(self, /, theta=0.0, n_points=120)")
         assert m.ConcreteSection.bounded_strain_interaction.__doc__.endswith(
             "the reference engine standalone `INTERACTION` (`DEFORMATIONS BORNEES`) bounded-strain N-M diagram for NA\n"
-            "orientation `theta`. Unlike `moment_interaction` (the plastic / `NON_BORNEES` surface,\n"
-            "steel stress capped at `f_yd` but strain unbounded), every fibre is held within its\n"
+            "orientation `theta`. Unlike `moment_interaction` (the plastic / `NON_BORNEES` surface of ultimate states:\n"
+            "steel on the horizontal branch capped at `f_yd` with its strain unbounded, steel with an inclined top branch\n"
+            "or an explicit `eps_ud` held within it), every fibre is held within its\n"
             "constitutive strain endpoints (concrete <= `eps_cu`, each bar within `+/- eps_ud`).\n"
             "Moments are about the section centroid; prestress is excluded (the reference engine standalone\n"
             "convention). Reproduces the reference engine standalone-INTERACTION apex (e.g. 0.40361 MN.m).")

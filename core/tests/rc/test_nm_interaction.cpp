@@ -230,15 +230,17 @@ TEST(PlasticDiagram, WithoutBarsTheTensionPointComesFromTheResolvedTendonsOrIsAb
     EXPECT_EQ(d.m.back(), 0.0);
 }
 
-TEST(PlasticDiagram, FullDepthPointIsTheHandBlockWithTheConfinedBarsAboutTheOrigin) {
+TEST(PlasticDiagram, FullDepthPointIsTheHandBlockWithTheConfinedBarsAboutTheGrossCentroid) {
     const ConcreteSection s = column();
     // x = h: -eps_cu2 at y = 600, zero at y = 0. The 20 mm bars at y = 60 are compressed and
-    // unconfined; the confined 16 mm bars at y = 540 are at -3.15 per mille, beyond yield.
+    // unconfined; the confined 16 mm bars at y = 540 are at -3.15 per mille, beyond yield. The
+    // moments about the gross centroid (150, 300): the block acts at x = 150, the two bars
+    // symmetrically about it.
     const double f_c = 17.0 / 21.0 * kFcd * kB * kH, y_c = kH - 99.0 / 238.0 * kH;
     const double f_s = 2 * kA16 * kFyd;
     ASSERT_GT(kEpsCu2 * 540 / kH, kFyd / kEs);
     const double n = -f_c - f_s;
-    const double m_x = -f_c * y_c - f_s * 540, m_y = -f_c * 150 - kA16 * kFyd * (75 + 225);
+    const double m_x = -f_c * (y_c - 300) - f_s * (540 - 300), m_y = 0.0;
     for (std::uint64_t points : {0u, 30u, 57u}) {
         const MomentInteraction d = plastic(s, points);
         EXPECT_EQ(d.n.size(), std::max<std::uint64_t>(points, 8) + 2) << points;
@@ -251,8 +253,8 @@ TEST(PlasticDiagram, FullDepthPointIsTheHandBlockWithTheConfinedBarsAboutTheOrig
 
 TEST(PlasticDiagram, DepthsRiseGeometricallyFromTwoHundredthsOfTheDepthToTheFullDepth) {
     // A plain rectangle: point k is the full block at eps_cu2 over x_k = h 50^(k / 7 - 1), force
-    // 17/21 f_cd b x_k at 99/238 x_k below the top, moment about the origin. Sorted by force: the
-    // squash load, then k = 7 down to 0.
+    // 17/21 f_cd b x_k at 99/238 x_k below the top, moment about the gross centroid (150, 300).
+    // Sorted by force: the squash load, then k = 7 down to 0.
     const ConcreteSection s = rect_section(kB, kH, concrete(30));
     const MomentInteraction d = plastic(s, 8);
     ASSERT_EQ(d.n.size(), 9u);
@@ -262,18 +264,19 @@ TEST(PlasticDiagram, DepthsRiseGeometricallyFromTwoHundredthsOfTheDepthToTheFull
         const double f = 17.0 / 21.0 * kFcd * kB * x, y = kH - 99.0 / 238.0 * x;
         const std::size_t i = 8 - static_cast<std::size_t>(k);
         EXPECT_NEAR(d.n[i], -f, 1e-9 * f) << k;
-        EXPECT_NEAR(d.m[i], f * std::hypot(150.0, y), 1e-9 * f * kH) << k;
+        EXPECT_NEAR(d.m[i], f * std::fabs(y - 300.0), 1e-9 * f * kH) << k;
     }
 }
 
 TEST(PlasticDiagram, TurnedNeutralAxisAndTheBoxGirderUsesTheLawsStrain) {
-    // theta = pi / 2 compresses the side of smallest x: a full-depth block across the 300 mm width.
+    // theta = pi / 2 compresses the side of smallest x: a full-depth block across the 300 mm width,
+    // its force at x = 99/238 b, its moment about the gross centroid (150, 300).
     const ConcreteSection plain = rect_section(kB, kH, concrete(30));
     const MomentInteraction d = plastic(plain, 8, std::numbers::pi / 2);
     const double f_c = 17.0 / 21.0 * kFcd * kH * kB, x_c = 99.0 / 238.0 * kB;
     const std::size_t i = nearest(d, -f_c);
     EXPECT_NEAR(d.n[i], -f_c, 1e-9 * f_c);
-    EXPECT_NEAR(d.m[i], f_c * std::hypot(x_c, 300.0), 1e-9 * f_c * 300);
+    EXPECT_NEAR(d.m[i], f_c * (150.0 - x_c), 1e-9 * f_c * 300);
     // A box girder's ultimate strain is capped for ultimate bending, not in this diagram.
     ConcreteSection box = column();
     box.section_type.kind = SectionType::Kind::BoxGirder;
