@@ -190,3 +190,30 @@ def test_an_absurd_diagram_size_is_refused_only_where_a_diagram_is_built():
         s.justify(no_g, n_points=2_000_000)
     assert str(info.value) == ("unsupported operation: sollicitation 'no_g': at least one permanent (G) effort is "
                                "required per (situation, limit-state) group")
+
+
+def test_a_service_combination_beyond_the_section_is_not_justified_and_the_report_keeps_the_others():
+    # 1000 MN of tension in the section's own frame: no plane of the cracked reading carries it.
+    # That verdict reads an infinite ratio; the ULS verdicts are those of a deck without it.
+    def deck(with_sls):
+        s = uls_set(0.5 * M_RD, -0.8 * M_RD)
+        if with_sls:
+            s.add_action("G", n=1.0e9, limit_state="els_char", pre_weighted=True, label="pulled")
+            s.add_action("G", n=1.0e9, limit_state="els_qp_non_fissure", pre_weighted=True, label="uncracked")
+        return s
+
+    for crack in (False, True):
+        r = anchor().justify(deck(True), crack=crack)
+        alone = anchor().justify(deck(False), crack=crack)
+        by_label = {v.label: v for v in r.verdicts}
+        assert len(r.verdicts) == 4
+        for v in alone.verdicts:
+            assert by_label[v.label].ratio == v.ratio
+            assert by_label[v.label].justified == v.justified
+        pulled = by_label["pulled"]
+        assert pulled.limit_state == "els_caracteristique"
+        assert pulled.ratio == math.inf and pulled.delta_m == math.inf
+        assert not pulled.justified and not pulled.equilibrium and pulled.exceeded == []
+        # Concrete linear in tension carries it: the uncracked reading measures a ratio.
+        assert math.isfinite(by_label["uncracked"].ratio)
+        assert r.max_ratio == math.inf and not r.justified

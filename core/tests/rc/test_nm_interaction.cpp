@@ -13,6 +13,7 @@
 #include "rc_fixtures.hpp"
 #include "tavrix/rc/nm_interaction.hpp"
 #include "tavrix/rc/prestress.hpp"
+#include "tavrix/rc/ultimate.hpp"
 
 using namespace tavrix;
 using namespace tavrix::rc;
@@ -265,6 +266,33 @@ TEST(PlasticDiagram, DepthsRiseGeometricallyFromTwoHundredthsOfTheDepthToTheFull
         const std::size_t i = 8 - static_cast<std::size_t>(k);
         EXPECT_NEAR(d.n[i], -f, 1e-9 * f) << k;
         EXPECT_NEAR(d.m[i], f * std::fabs(y - 300.0), 1e-9 * f * kH) << k;
+    }
+}
+
+TEST(PlasticDiagram, EveryPointIsTheUltimateStateAtItsForceWithTheSteelWithinItsUsableStrain) {
+    // An explicit usable strain of 1 % on the horizontal branch, then the inclined branch: the
+    // planes of the shallow depths would strain the bottom bars far past it. Each interior point is
+    // then the pivot-A plane about them, the one ultimate bending finds at its force, and its
+    // moment is about the gross centroid (150, 300); the diagram ends at the uniform strain at
+    // the limit.
+    for (const bool hardening : {false, true}) {
+        ConcreteSection s = column(hardening);
+        for (Bar& b : s.bars) b.steel = hardening ? b500(true) : b500().with_eps_ud(0.01);
+        const double eps_ud = hardening ? b500(true).eps_ud : 0.01;
+        double tension = 0.0;
+        for (const Bar& b : s.bars) tension += b.area * b.steel.stress(eps_ud);
+        for (const double theta : {0.0, 0.5}) {
+            const MomentInteraction d = plastic(s, 30, theta);
+            ASSERT_GE(d.n.size(), 3u);
+            EXPECT_NEAR(d.n.back(), tension, 1e-12 * tension);
+            for (std::size_t i = 1; i + 1 < d.n.size(); ++i) {
+                EXPECT_LT(d.n[i - 1], d.n[i]);
+                const auto u = ultimate::ultimate_bending_inner(s, std::nullopt, theta, d.n[i]);
+                ASSERT_TRUE(u.has_value()) << u.error().message();
+                const double want = std::hypot(u->m_x - 300.0 * u->n, u->m_y - 150.0 * u->n);
+                EXPECT_NEAR(d.m[i], want, 1e-8 * want) << hardening << " " << theta << " " << i;
+            }
+        }
     }
 }
 

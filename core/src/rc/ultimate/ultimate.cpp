@@ -176,8 +176,12 @@ Result<UltimateResult> ultimate_bending_inner(const ConcreteSection& section,
         const double y_c = y_top - (1.0 - eps_c / eps_cu) * h;
         const auto plane_c = [&](double k) { return -eps_c - k * y_c; };
         const double kappa_bc = -eps_cu / h;
-        const double f_bc = f(plane_c(kappa_bc), kappa_bc);
+        double f_bc = f(plane_c(kappa_bc), kappa_bc);
         const double f_0 = f(plane_c(0.0), 0.0);
+        // The B/C boundary plane is domain B's plane at x = h, written another way: the two
+        // integrate alike but for rounding. An n at that boundary that the B side brackets and
+        // this side, by rounding, does not, is still within the section: the B side decides.
+        if (f_0 * f_bc > 0.0 && f_0 * f_h <= 0.0) f_bc = f_h;
         if (f_0 * f_bc > 0.0)
             return fail(ErrorKind::SingularWarpingSystem, "ultimate bending: axial force outside the section capacity");
         kappa = bisect_towards(0.0, kappa_bc, f_bc, 1e-18, [&](double k) { return f(plane_c(k), k); });
