@@ -61,6 +61,12 @@ struct BiaxialDiagram {
     double delta_m(double m_x, double m_y) const;
     // The same with one component held: |free - its centre| / bound clamped to at most 1 inside
     // and at least 1 outside; the margin |free - its centre| - bound. Fixer N is the ray query.
+    //
+    // All four: a point outside the diagram (point_in_diagram, or the held line's range) that
+    // its measure would put within the boundary (below 1 - 1e-9 of it; the centre itself lying
+    // outside, as for a tension at the gross centroid that asymmetric bars carry only with a
+    // moment) cannot be measured from the centre: +inf, never a ratio that passes. A point
+    // inside the diagram has a utilisation of at most 1, by the ray as by a held component.
     double utilization_fixed(double m_x, double m_y, Fixer fixer) const;
     double delta_m_fixed(double m_x, double m_y, Fixer fixer) const;
     // The even-odd rule; false with fewer than 3 points.

@@ -69,21 +69,44 @@ std::optional<BiaxialDiagram::AxisBound> BiaxialDiagram::axis_boundary(bool held
     return AxisBound{inside, other - centre >= 0.0 ? hi - centre : centre - lo};
 }
 
+namespace {
+
+// Whether a point the diagram does not contain would be measured within it: a measure below
+// 1 - 1e-9 of the boundary's. From a centre inside a diagram that the rays from it cross once,
+// that never happens but for the rounding of a point on its edge; it happens when the centre
+// itself lies outside (the axial force at the gross centroid beyond the section, as a tension
+// that asymmetric bars carry only with a moment). Such a point cannot be measured from there:
+// its ratio and margin are +inf.
+bool measured_within_from_outside(bool inside, double measure, double boundary) {
+    return !inside && measure < (1.0 - 1e-9) * boundary;
+}
+
+}  // namespace
+
 double BiaxialDiagram::utilization(double mx, double my) const {
     const double d_x = mx - centre_m_x, d_y = my - centre_m_y;
     const double len = std::hypot(d_x, d_y);
-    if (len == 0.0) return 0.0;
+    if (len == 0.0) return m_x.size() < 3 || point_in_diagram(mx, my) ? 0.0 : kInf;
     const auto t = ray_boundary(d_x, d_y);
-    return t && *t > 0.0 ? len / *t : kInf;
+    if (!t || !(*t > 0.0)) return kInf;
+    const bool inside = point_in_diagram(mx, my);
+    if (measured_within_from_outside(inside, len, *t)) return kInf;
+    // A point the diagram contains never reads more than 1: past a crossing nearer the centre
+    // (the centre outside, or a boundary that turns back), the ray has entered it again.
+    return inside ? std::fmin(len / *t, 1.0) : len / *t;
 }
 
 double BiaxialDiagram::delta_m(double mx, double my) const {
     const double d_x = mx - centre_m_x, d_y = my - centre_m_y;
     const double len = std::hypot(d_x, d_y);
     const auto t = ray_boundary(d_x, d_y);
-    if (t) return *t > 0.0 ? len - *t : kInf;
+    if (t) {
+        if (!(*t > 0.0) || measured_within_from_outside(point_in_diagram(mx, my), len, *t)) return kInf;
+        return len - *t;
+    }
     if (len != 0.0) return kInf;
-    // The centre's margin, measured along +m_x.
+    // The centre's margin, measured along +m_x; none from a centre outside the diagram.
+    if (m_x.size() >= 3 && !point_in_diagram(mx, my)) return kInf;
     const auto reach = ray_boundary(1.0, 0.0);
     return reach ? -*reach : -0.0;
 }
@@ -95,7 +118,9 @@ double BiaxialDiagram::utilization_fixed(double mx, double my, Fixer fixer) cons
     const auto b = axis_boundary(held_mx, held_mx ? mx : my, free);
     if (!b || b->bound <= 0.0) return kInf;
     // Within the range never more than 1, outside never less (the max and min ignore NaN).
-    const double r = std::fabs(free - (held_mx ? centre_m_y : centre_m_x)) / b->bound;
+    const double measure = std::fabs(free - (held_mx ? centre_m_y : centre_m_x));
+    if (measured_within_from_outside(b->inside, measure, b->bound)) return kInf;
+    const double r = measure / b->bound;
     return b->inside ? std::fmin(r, 1.0) : std::fmax(r, 1.0);
 }
 
@@ -104,8 +129,9 @@ double BiaxialDiagram::delta_m_fixed(double mx, double my, Fixer fixer) const {
     const bool held_mx = fixer == Fixer::Mx;
     const double free = held_mx ? my : mx;
     const auto b = axis_boundary(held_mx, held_mx ? mx : my, free);
-    if (b && b->bound > 0.0) return std::fabs(free - (held_mx ? centre_m_y : centre_m_x)) - b->bound;
-    return kInf;
+    if (!b || !(b->bound > 0.0)) return kInf;
+    const double measure = std::fabs(free - (held_mx ? centre_m_y : centre_m_x));
+    return measured_within_from_outside(b->inside, measure, b->bound) ? kInf : measure - b->bound;
 }
 
 bool BiaxialDiagram::point_in_diagram(double mx, double my) const {
