@@ -5,6 +5,7 @@ import inspect
 import math
 
 import pytest
+from concrete_columns import square_column as column
 
 import tavrix._tavrix as m
 
@@ -165,18 +166,9 @@ class TestBiaxial:
             anchor().biaxial(0.0, -1)
 
 
-# A 400 x 400 column with 8 HA20 and a tee (600 x 150 flange over a 250 x 550 web, three HA25
+# The reference 400 x 400 column with 8 HA20 and a tee (600 x 150 flange over a 250 x 550 web, three HA25
 # at the foot of the web, four HA12 in the flange), each drawn with its own offset.
 OFFSETS = [(0.0, 0.0), (1000.0, 0.0), (-2500.0, 7300.0), (1.0e5, -4.0e4), (1.0e6, 1.0e6)]
-
-
-def column(dx=0.0, dy=0.0):
-    s = m.ConcreteSection([(dx - 200, dy - 200), (dx + 200, dy - 200), (dx + 200, dy + 200), (dx - 200, dy + 200)],
-                          C30)
-    c = 150.0
-    s.add_bar_array_dia([(dx + x, dy + y) for x, y in ((-c, -c), (0, -c), (c, -c), (c, 0), (c, c), (0, c), (-c, c),
-                                                       (-c, 0))], 20.0, B500)
-    return s
 
 
 def tee(dx=0.0, dy=0.0):

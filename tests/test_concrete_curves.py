@@ -6,6 +6,7 @@ import math
 
 import numpy as np
 import pytest
+from concrete_columns import square_column
 from lock_probe import most_ticks_inside_a_call
 
 import tavrix._tavrix as m
@@ -234,16 +235,6 @@ def test_the_curves_keep_the_interpreter_lock():
         assert most_ticks_inside_a_call(call, 0.1) <= 30
 
 
-def column_400(dx=0.0, dy=0.0, steel=B500):
-    """400 x 400 centred on (dx, dy), 8 HA20 at 50 mm from the faces."""
-    s = m.ConcreteSection([(dx - 200, dy - 200), (dx + 200, dy - 200), (dx + 200, dy + 200), (dx - 200, dy + 200)],
-                          C30)
-    c = 150.0
-    s.add_bar_array_dia([(dx + x, dy + y) for x, y in ((-c, -c), (0, -c), (c, -c), (c, 0), (c, c), (0, c), (-c, c),
-                                                       (-c, 0))], 20.0, steel)
-    return s
-
-
 HARDENING = m.SteelMaterial.eurocode(500, hardening=True)
 
 
@@ -266,9 +257,9 @@ def about_centroid(section, u):
 class TestDiagramsAboutTheGrossCentroid:
     @pytest.mark.parametrize("theta", [0.0, 0.4, -2.0])
     def test_a_column_drawn_at_its_corner_has_the_diagram_of_the_centred_one(self, theta):
-        centred = column_400().moment_interaction(theta, 30)
+        centred = square_column().moment_interaction(theta, 30)
         for dx, dy in ((200.0, 200.0), (-3000.0, 1500.0), (1.0e6, -1.0e6)):
-            moved = column_400(dx, dy).moment_interaction(theta, 30)
+            moved = square_column(dx, dy).moment_interaction(theta, 30)
             scale_n, scale_m = np.abs(centred.n).max(), np.abs(centred.m).max()
             assert np.allclose(moved.n, centred.n, rtol=0, atol=1e-9 * scale_n)
             assert np.allclose(moved.m, centred.m, rtol=0, atol=1e-9 * scale_m)
@@ -277,7 +268,7 @@ class TestDiagramsAboutTheGrossCentroid:
                 assert moved.point_in_diagram(n, 0.9 * centred.capacity(n))
                 assert moved.utilization(n, 0.5 * centred.capacity(n)) == pytest.approx(0.5, rel=1e-9)
 
-    @pytest.mark.parametrize("make", [column_400, hardening_beam])
+    @pytest.mark.parametrize("make", [square_column, hardening_beam])
     def test_each_interior_point_is_the_ultimate_moment_about_the_centroid_at_its_force(self, make):
         for dx, dy in ((0.0, 0.0), (200.0, 400.0), (-7.5e4, 2.5e4)):
             s = make(dx, dy)

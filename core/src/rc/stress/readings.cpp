@@ -16,22 +16,20 @@ constexpr std::string_view kCannotCarry = "the section cannot carry the load";
 // The laws a reading analyses the section with, as its report of an unbalanced load names them.
 enum class Reading { Nonlinear, Cracked, Uncracked };
 
-std::string_view reading_name(Reading reading) {
-    switch (reading) {
-        case Reading::Cracked: return "elastic cracked stress";
-        case Reading::Uncracked: return "elastic uncracked stress";
-        case Reading::Nonlinear: break;
-    }
-    return "nonlinear stress";
-}
+struct ReadingWords {
+    std::string_view name;
+    std::string_view laws;
+};
 
-std::string_view reading_laws(Reading reading) {
+ReadingWords words_of(Reading reading) {
     switch (reading) {
-        case Reading::Cracked: return "concrete linear in compression without tension, steel on its own law";
-        case Reading::Uncracked: return "concrete linear in tension and compression, steel on its own law";
+        case Reading::Cracked:
+            return {"elastic cracked stress", "concrete linear in compression without tension, steel on its own law"};
+        case Reading::Uncracked:
+            return {"elastic uncracked stress", "concrete linear in tension and compression, steel on its own law"};
         case Reading::Nonlinear: break;
     }
-    return "the section's own material laws";
+    return {"nonlinear stress", "the section's own material laws"};
 }
 
 // The plane of `target` on `section` from the zero plane, evaluated there; both with the
@@ -43,11 +41,11 @@ Result<StressState> solve_and_evaluate(Reading reading, const ConcreteSection& s
     auto solution = equilibrium::solve_plane_inner(section, target, StrainPlane{}, resolved);
     if (!solution) {
         if (solution.error().kind != ErrorKind::SingularWarpingSystem) return std::unexpected(std::move(solution.error()));
+        const ReadingWords words = words_of(reading);
         return fail(ErrorKind::SingularWarpingSystem,
-                    std::string(reading_name(reading)) + ": " + std::string(kCannotCarry) + " (n = " + fmt_num(target.n) +
+                    std::string(words.name) + ": " + std::string(kCannotCarry) + " (n = " + fmt_num(target.n) +
                         ", m_x = " + fmt_num(target.m_x) + ", m_y = " + fmt_num(target.m_y) +
-                        ") under the laws of this reading (" + std::string(reading_laws(reading)) +
-                        "): no strain plane balances it");
+                        ") under the laws of this reading (" + std::string(words.laws) + "): no strain plane balances it");
     }
     return evaluate(section, solution->plane, resolved);
 }
