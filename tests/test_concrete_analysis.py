@@ -1,5 +1,5 @@
-"""Strain-plane analyses of a ConcreteSection from Python: forward integration of a plane and
-ultimate bending."""
+"""Strain-plane analyses of a ConcreteSection from Python: forward integration of a plane, ultimate
+bending and the biaxial diagram, whose ratios and margins are measured from the gross centroid."""
 
 import inspect
 import math

@@ -150,6 +150,14 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
     // Moments about the gross centroid, so that the diagram does not depend on where the
     // section is drawn.
     const SectionProperties gross = section.properties(false);
+    // Whether any steel has a usable strain to keep within; on the horizontal branch alone every
+    // plane of the sweep is an ultimate state as it stands.
+    bool limited = std::any_of(section.bars.begin(), section.bars.end(),
+                               [](const Bar& b) { return b.steel.ultimate_strain_limit().has_value(); });
+    if (tendons) {
+        const std::size_t resolved = std::min(tendons->size(), section.tendons.size());
+        for (std::size_t i = 0; i < resolved; ++i) limited = limited || std::isfinite(section.tendons[i].strand.eps_ud);
+    }
     std::vector<NmPoint> points(count);
     const bool swept = sweep(count, stop, [&](std::size_t k, monomial::Workspace& ws) {
         // Depths in geometric progression from 0.02 h (exp(-ln 50)) to h.
@@ -161,10 +169,12 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
         // Every point is an ultimate state: where that plane strains a steel past its usable
         // strain, the plane turns about that steel at its limit (pivot A), the neutral axis
         // kept at depth x, as ultimate bending finds it at the same axial force.
-        const ultimate::GoverningSteel g = ultimate::governing_steel(section, tendons, s, c, eps0, kappa);
-        if (g.found && g.ratio > ultimate::kUsableStrainExceeded && g.y < ext.top - x) {
-            kappa = g.strain / (g.y - (ext.top - x));
-            eps0 = g.strain - kappa * g.y;
+        if (limited) {
+            const ultimate::GoverningSteel g = ultimate::governing_steel(section, tendons, s, c, eps0, kappa);
+            if (g.found && g.ratio > ultimate::kUsableStrainExceeded && g.y < ext.top - x) {
+                kappa = g.strain / (g.y - (ext.top - x));
+                eps0 = g.strain - kappa * g.y;
+            }
         }
         const StrainPlane plane{eps0, -kappa * s, kappa * c};
         const SectionResponse r = monomial::integrate_prestressed(section, plane, tendons, ws);

@@ -56,7 +56,7 @@ double bisect_towards(double a, double b, double f_b, double tol, F&& f) {
 
 }  // namespace
 
-GoverningSteel governing_steel(const ConcreteSection& r, std::optional<std::span<const ResolvedTendon>> tendons,
+GoverningSteel governing_steel(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
                                double sn, double cs, double eps0, double kappa) {
     // The height as the turned copy of ultimate bending has it, to the last bit.
     const auto height = [&](double x, double y) { return -x * sn + y * cs; };
@@ -65,7 +65,7 @@ GoverningSteel governing_steel(const ConcreteSection& r, std::optional<std::span
         // Bars before tendons, in order; a later one replaces only with a strictly larger ratio.
         if (!g.found || ratio > g.ratio) g = {ratio, strain, y, true};
     };
-    for (const Bar& b : r.bars) {
+    for (const Bar& b : section.bars) {
         const auto limit = b.steel.ultimate_strain_limit();
         if (!limit) continue;  // the horizontal top branch has no tensile limit here
         const double y = height(b.x, b.y);
@@ -73,9 +73,9 @@ GoverningSteel governing_steel(const ConcreteSection& r, std::optional<std::span
         if (e > 0.0) consider(e / *limit, *limit, y);
     }
     if (tendons) {
-        const std::size_t count = std::min(tendons->size(), r.tendons.size());
+        const std::size_t count = std::min(tendons->size(), section.tendons.size());
         for (std::size_t i = 0; i < count; ++i) {
-            const Tendon& t = r.tendons[i];
+            const Tendon& t = section.tendons[i];
             const double eps_ud = t.strand.eps_ud;
             if (!std::isfinite(eps_ud)) continue;
             const double pre = (*tendons)[i].pre_strain;
