@@ -296,6 +296,26 @@ TEST(PlasticDiagram, EveryPointIsTheUltimateStateAtItsForceWithTheSteelWithinIts
     }
 }
 
+TEST(PlasticDiagram, ABondedTendonIsKeptWithinItsUsableStrainToo) {
+    // A strand resolved at 1000 MPa reaches eps_ud = 2 per cent at a concrete strain of eps_ud
+    // less its pre-strain: the shallow planes would pass it; they turn about it instead, and each
+    // interior point is the ultimate state with the same tendons at its force.
+    ConcreteSection s = rect_section(kB, kH, concrete(30));
+    add_tendon(s, 150, 80, 600, y1860());
+    const auto state = PrestressState::uniform(1, 1000.0, 1.0);
+    const std::vector<ResolvedTendon> resolved = resolve(s, *state);
+    const std::span<const ResolvedTendon> tendons(resolved);
+    const MomentInteraction d = plastic(s, 30, 0.0, tendons);
+    ASSERT_GE(d.n.size(), 3u);
+    for (std::size_t i = 1; i + 1 < d.n.size(); ++i) {
+        const auto u = ultimate::ultimate_bending_inner(s, tendons, 0.0, d.n[i]);
+        ASSERT_TRUE(u.has_value()) << u.error().message();
+        const double want = std::hypot(u->m_x - 300.0 * u->n, u->m_y - 150.0 * u->n);
+        EXPECT_NEAR(d.m[i], want, 1e-8 * want) << i;
+    }
+    EXPECT_EQ(ultimate::ultimate_bending_inner(s, tendons, 0.0, d.n[d.n.size() - 2]).value().pivot, Pivot::A);
+}
+
 TEST(PlasticDiagram, TurnedNeutralAxisAndTheBoxGirderUsesTheLawsStrain) {
     // theta = pi / 2 compresses the side of smallest x: a full-depth block across the 300 mm width,
     // its force at x = 99/238 b, its moment about the gross centroid (150, 300).
