@@ -1,10 +1,11 @@
-"""Strain-plane analyses of a ConcreteSection from Python: forward integration of a plane and
-ultimate bending."""
+"""Strain-plane analyses of a ConcreteSection from Python: forward integration of a plane, ultimate
+bending and the biaxial diagram, whose ratios and margins are measured from the gross centroid."""
 
 import inspect
 import math
 
 import pytest
+from concrete_columns import square_column as column
 
 import tavrix._tavrix as m
 
@@ -163,3 +164,119 @@ class TestBiaxial:
             anchor().biaxial(0.0, 5_000_000)
         with pytest.raises(OverflowError):
             anchor().biaxial(0.0, -1)
+
+
+# The reference 400 x 400 column with 8 HA20 and a tee (600 x 150 flange over a 250 x 550 web, three HA25
+# at the foot of the web, four HA12 in the flange), each drawn with its own offset.
+OFFSETS = [(0.0, 0.0), (1000.0, 0.0), (-2500.0, 7300.0), (1.0e5, -4.0e4), (1.0e6, 1.0e6)]
+
+
+def tee(dx=0.0, dy=0.0):
+    outline = [(0, 0), (250, 0), (250, 550), (425, 550), (425, 700), (-175, 700), (-175, 550), (0, 550)]
+    s = m.ConcreteSection([(dx + x, dy + y) for x, y in outline], C30)
+    s.add_bar_array_dia([(dx + x, dy + 50) for x in (50, 125, 200)], 25.0, B500)
+    s.add_bar_array_dia([(dx + x, dy + 650) for x in (-125, 25, 225, 375)], 12.0, B500)
+    return s
+
+
+def centre(section, n):
+    """The moments (n c_y, n c_x) of n acting at the gross centroid."""
+    _, cx, cy, _, _, _ = section.gross_properties()
+    return n * cy, n * cx
+
+
+class TestRatiosFromTheGrossCentroid:
+    @pytest.mark.parametrize("make,n", [(column, -1.5e6), (tee, -2.0e6), (tee, 3.0e5)], ids=["column", "tee", "tee-tension"])
+    def test_points_between_the_centre_and_a_vertex_have_the_ratio_of_their_place(self, make, n):
+        # A point a fraction s of the way from the centre to a vertex of the diagram lies on the
+        # ray through that vertex: its utilisation is s and its margin (s - 1) times the vertex's
+        # distance, inside the diagram for s < 1 and outside beyond, wherever the section is drawn.
+        for dx, dy in OFFSETS:
+            s = make(dx, dy)
+            d = s.biaxial(n, 24)
+            c_x, c_y = centre(s, n)
+            assert len(d.m_x) == 24
+            for k in (0, 5, 13, 20):
+                vx, vy = d.m_x[k] - c_x, d.m_y[k] - c_y
+                reach = math.hypot(vx, vy)
+                for frac in (0.3, 0.95, 1.5):
+                    p = (c_x + frac * vx, c_y + frac * vy)
+                    assert d.utilization(*p) == pytest.approx(frac, rel=1e-9)
+                    assert d.utilization_fixed(*p, "n") == d.utilization(*p)
+                    assert d.delta_m(*p) == pytest.approx((frac - 1) * reach, rel=1e-9)
+                    assert d.point_in_diagram(*p) == (frac < 1)
+            assert d.utilization(c_x, c_y) == 0.0
+
+    @pytest.mark.parametrize("make,n,moment", [(column, -1.5e6, (60e6, 10e6)), (tee, -2.0e6, (150e6, -40e6)),
+                                               (tee, 3.0e5, (-90e6, 20e6))], ids=["column", "tee", "tee-tension"])
+    def test_every_ratio_and_margin_of_a_moved_section_and_its_actions_is_the_same(self, make, n, moment):
+        # The moment is about the gross centroid; about the drawing's origin it is that plus
+        # (n c_y, n c_x), so the section and its actions move together.
+        ref = None
+        for dx, dy in OFFSETS:
+            s = make(dx, dy)
+            d = s.biaxial(n, 24)
+            c_x, c_y = centre(s, n)
+            p = (moment[0] + c_x, moment[1] + c_y)
+            values = [d.utilization(*p), d.delta_m(*p), d.point_in_diagram(*p)]
+            for fixed in ("mx", "my"):
+                values += [d.utilization_fixed(*p, fixed), d.delta_m_fixed(*p, fixed)]
+            if ref is None:
+                ref = values
+                assert values[2] and values[0] < 1.0  # inside, measured below 1
+                continue
+            scale = abs(ref[1])
+            for got, want in zip(values, ref):
+                if isinstance(want, bool):
+                    assert got == want
+                else:
+                    assert got == pytest.approx(want, rel=1e-9, abs=1e-9 * scale)
+
+    def test_a_point_inside_the_tee_diagram_is_measured_below_one_far_from_the_origin_too(self):
+        # The tee drawn with its web corner at the origin: its centroid lies some 410 mm up, so under
+        # 2 MN of compression the centre is 8e8 N.mm from the origin of the moment plane, and that
+        # origin lies outside the diagram: a ray from it would first enter the diagram, and read
+        # every point inside as beyond the boundary.
+        s = tee()
+        n = -2.0e6
+        d = s.biaxial(n, 24)
+        c_x, c_y = centre(s, n)
+        assert abs(c_x) > 8e8
+        assert not d.point_in_diagram(0.0, 0.0)
+        p = (c_x + 0.2 * (d.m_x[0] - c_x), c_y + 0.2 * (d.m_y[0] - c_y))
+        assert d.point_in_diagram(*p)
+        assert d.utilization(*p) == pytest.approx(0.2, rel=1e-9)
+
+
+def justify_column(dx, dy, n, m_x, m_y, frame, **options):
+    deck = m.Sollicitation("column", frame=frame)
+    deck.add_action("G", n=n, m_x=m_x, m_y=m_y, limit_state="elu", pre_weighted=True)
+    return column(dx, dy).justify(deck, **options)
+
+
+class TestJustificationFromTheGrossCentroid:
+    @pytest.mark.parametrize("fixer", ["n", "mx", "my"])
+    @pytest.mark.parametrize("moment", [(60e6, 10e6), (-150e6, 90e6)])
+    def test_a_column_moved_with_its_actions_keeps_its_verdict_ratio_and_margin(self, moment, fixer):
+        n = -1.5e6
+        ref = justify_column(0.0, 0.0, n, *moment, "brut", fixer=fixer).verdicts[0]
+        for dx, dy in OFFSETS[1:]:
+            for frame, mx, my in (("brut", moment[0], moment[1]),
+                                  ("section", moment[0] + n * dy, moment[1] + n * dx)):
+                v = justify_column(dx, dy, n, mx, my, frame, fixer=fixer).verdicts[0]
+                assert v.justified == ref.justified
+                assert v.exceeded == ref.exceeded
+                assert v.ratio == pytest.approx(ref.ratio, rel=1e-9)
+                assert v.delta_m == pytest.approx(ref.delta_m, rel=1e-9, abs=1e-9 * abs(ref.delta_m))
+
+    def test_the_ratio_along_a_vertex_of_the_diagram_is_the_moment_over_the_ultimate_moment(self):
+        # theta = 0 is an orientation of the 24-point diagram: along (-1, 0) from the centre the
+        # boundary is the ultimate moment about the centroid of the top-compressed plane.
+        n = -1.5e6
+        for dx, dy in OFFSETS:
+            u = column(dx, dy).ultimate_bending(0.0, n)
+            m_u = math.hypot(u.m_x - u.n * dy, u.m_y - u.n * dx)  # its own force about the centroid
+            v = justify_column(dx, dy, n, -0.6 * m_u, 0.0, "brut").verdicts[0]
+            assert v.ratio == pytest.approx(0.6, rel=1e-9)
+            assert v.delta_m == pytest.approx(-0.4 * m_u, rel=1e-9)
+            assert v.justified

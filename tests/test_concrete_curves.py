@@ -6,6 +6,7 @@ import math
 
 import numpy as np
 import pytest
+from concrete_columns import square_column
 from lock_probe import most_ticks_inside_a_call
 
 import tavrix._tavrix as m
@@ -128,8 +129,9 @@ class TestMomentInteraction:
             "(self, /, theta=0.0, n_points=120)")
         assert m.ConcreteSection.bounded_strain_interaction.__doc__.endswith(
             "the reference engine standalone `INTERACTION` (`DEFORMATIONS BORNEES`) bounded-strain N-M diagram for NA\n"
-            "orientation `theta`. Unlike `moment_interaction` (the plastic / `NON_BORNEES` surface,\n"
-            "steel stress capped at `f_yd` but strain unbounded), every fibre is held within its\n"
+            "orientation `theta`. Unlike `moment_interaction` (the plastic / `NON_BORNEES` surface of ultimate states:\n"
+            "steel on the horizontal branch capped at `f_yd` with its strain unbounded, steel with an inclined top branch\n"
+            "or an explicit `eps_ud` held within it), every fibre is held within its\n"
             "constitutive strain endpoints (concrete <= `eps_cu`, each bar within `+/- eps_ud`).\n"
             "Moments are about the section centroid; prestress is excluded (the reference engine standalone\n"
             "convention). Reproduces the reference engine standalone-INTERACTION apex (e.g. 0.40361 MN.m).")
@@ -231,3 +233,87 @@ def test_the_curves_keep_the_interpreter_lock():
     for call in (lambda: s.moment_curvature(steps=1600), lambda: s.moment_interaction(n_points=80000),
                  lambda: s.bounded_strain_interaction(n_points=80000)):
         assert most_ticks_inside_a_call(call, 0.1) <= 30
+
+
+HARDENING = m.SteelMaterial.eurocode(500, hardening=True)
+
+
+def hardening_beam(dx=0.0, dy=0.0):
+    """400 x 800 centred on (dx, dy): 4 HA25 at 50 mm above the soffit, 2 HA16 at 50 mm below the top,
+    steel with the inclined top branch."""
+    s = m.ConcreteSection([(dx - 200, dy - 400), (dx + 200, dy - 400), (dx + 200, dy + 400), (dx - 200, dy + 400)],
+                          C30)
+    s.add_bar_array_dia([(dx + x, dy - 350) for x in (-150, -50, 50, 150)], 25.0, HARDENING)
+    s.add_bar_array_dia([(dx + x, dy + 350) for x in (-150, 150)], 16.0, HARDENING)
+    return s
+
+
+def about_centroid(section, u):
+    """The moment magnitude of an ultimate state about the gross centroid, with its own force."""
+    _, cx, cy, _, _, _ = section.gross_properties()
+    return math.hypot(u.m_x - u.n * cy, u.m_y - u.n * cx)
+
+
+class TestDiagramsAboutTheGrossCentroid:
+    @pytest.mark.parametrize("theta", [0.0, 0.4, -2.0])
+    def test_a_column_drawn_at_its_corner_has_the_diagram_of_the_centred_one(self, theta):
+        centred = square_column().moment_interaction(theta, 30)
+        for dx, dy in ((200.0, 200.0), (-3000.0, 1500.0), (1.0e6, -1.0e6)):
+            moved = square_column(dx, dy).moment_interaction(theta, 30)
+            scale_n, scale_m = np.abs(centred.n).max(), np.abs(centred.m).max()
+            assert np.allclose(moved.n, centred.n, rtol=0, atol=1e-9 * scale_n)
+            assert np.allclose(moved.m, centred.m, rtol=0, atol=1e-9 * scale_m)
+            for n in (-3.1e6, -2.0e6, -1.0e6, 0.0, 5.0e5, 1.0e6):
+                assert moved.capacity(n) == pytest.approx(centred.capacity(n), rel=1e-9, abs=1e-9 * scale_m)
+                assert moved.point_in_diagram(n, 0.9 * centred.capacity(n))
+                assert moved.utilization(n, 0.5 * centred.capacity(n)) == pytest.approx(0.5, rel=1e-9)
+
+    @pytest.mark.parametrize("make", [square_column, hardening_beam])
+    def test_each_interior_point_is_the_ultimate_moment_about_the_centroid_at_its_force(self, make):
+        for dx, dy in ((0.0, 0.0), (200.0, 400.0), (-7.5e4, 2.5e4)):
+            s = make(dx, dy)
+            for theta in (0.0, 0.9):
+                d = s.moment_interaction(theta, 30)
+                assert np.all(np.diff(d.n) > 0)
+                for n, moment in zip(d.n[1:-1], d.m[1:-1]):
+                    want = about_centroid(s, s.ultimate_bending(theta, n))
+                    assert moment == pytest.approx(want, rel=1e-8)
+
+
+class TestHardeningSteelWithinItsUsableStrain:
+    # EN 1992-1-1 3.2.7 for B500B: f_yd = 500 / 1.15, k = 1.08, eps_uk = 5 %, eps_ud = 0.9 eps_uk;
+    # the inclined branch from (eps_yd, f_yd) to (eps_uk, k f_yk / 1.15).
+    F_YD_H = 500 / 1.15
+    EPS_YD = F_YD_H / 200000
+    EPS_UD = 0.9 * 0.05
+    SIGMA_UD = F_YD_H + (1.08 * 500 / 1.15 - F_YD_H) * (EPS_UD - EPS_YD) / (0.05 - EPS_YD)
+    A_S = 4 * math.pi * 25**2 / 4 + 2 * math.pi * 16**2 / 4
+
+    def test_the_diagram_ends_at_the_tension_the_bars_carry_at_eps_ud(self):
+        s = hardening_beam()
+        tension = self.A_S * self.SIGMA_UD  # 1102.2 kN
+        assert tension == pytest.approx(1102.2e3, rel=1e-4)
+        d = s.moment_interaction(0.0, 30)
+        assert np.all(np.diff(d.n) > 0)
+        assert d.n[-1] == pytest.approx(tension, rel=1e-12)
+        assert d.m[-1] == 0.0
+        assert np.all(d.n[:-1] < tension)
+        # Beyond it the force lies outside the section for the diagram and for ultimate bending.
+        assert d.capacity(1.12e6) == 0.0
+        assert not d.point_in_diagram(1.12e6, 1.0e6)
+        with pytest.raises(m.TavrixError, match="axial force outside the section capacity"):
+            s.ultimate_bending(0.0, 1.12e6)
+
+    def test_the_tension_side_points_turn_about_the_bottom_bars_at_eps_ud(self):
+        # Pivot A: the points of more tension than the balanced ones strain the bottom bars to
+        # eps_ud exactly and the top fibre less than eps_cu2; their moments are those of
+        # ultimate bending (the test above), not of the planes that strain the bars past eps_ud.
+        s = hardening_beam()
+        d = s.moment_interaction(0.0, 30)
+        tension_side = [n for n in d.n[1:-1] if n > 6.0e5]
+        assert tension_side
+        for n in tension_side:
+            u = s.ultimate_bending(0.0, n)
+            assert u.pivot == "A"
+            state = s.nonlinear_stress(u.n, u.m_x, u.m_y)
+            assert max(e for _, _, e, _ in state.bars) == pytest.approx(self.EPS_UD, rel=1e-6)

@@ -190,3 +190,70 @@ def test_an_absurd_diagram_size_is_refused_only_where_a_diagram_is_built():
         s.justify(no_g, n_points=2_000_000)
     assert str(info.value) == ("unsupported operation: sollicitation 'no_g': at least one permanent (G) effort is "
                                "required per (situation, limit-state) group")
+
+
+def test_a_service_combination_beyond_the_section_is_not_justified_and_the_report_keeps_the_others():
+    # 1000 MN of tension in the section's own frame: no plane of the cracked reading carries it.
+    # That verdict reads an infinite ratio; the ULS verdicts are those of a deck without it.
+    def deck(with_sls):
+        s = uls_set(0.5 * M_RD, -0.8 * M_RD)
+        if with_sls:
+            s.add_action("G", n=1.0e9, limit_state="els_char", pre_weighted=True, label="pulled")
+            s.add_action("G", n=1.0e9, limit_state="els_qp_non_fissure", pre_weighted=True, label="uncracked")
+        return s
+
+    for crack in (False, True):
+        r = anchor().justify(deck(True), crack=crack)
+        alone = anchor().justify(deck(False), crack=crack)
+        by_label = {v.label: v for v in r.verdicts}
+        assert len(r.verdicts) == 4
+        for v in alone.verdicts:
+            assert by_label[v.label].ratio == v.ratio
+            assert by_label[v.label].justified == v.justified
+        pulled = by_label["pulled"]
+        assert pulled.limit_state == "els_caracteristique"
+        assert pulled.ratio == math.inf and pulled.delta_m == math.inf
+        assert not pulled.justified and not pulled.equilibrium and pulled.exceeded == []
+        # Concrete linear in tension carries it: the uncracked reading measures a ratio.
+        assert math.isfinite(by_label["uncracked"].ratio)
+        assert r.max_ratio == math.inf and not r.justified
+
+
+def test_hardening_bars_past_their_usable_strain_justify_nothing_in_either_mode():
+    # 400 x 800, 4 HA25 + 2 HA16 of B500B with the inclined branch: the bars carry at most
+    # A_s sigma(eps_ud) = 1102.2 kN (EN 1992-1-1 3.2.7, k = 1.08, eps_ud = 0.9 x 5 %), and that at
+    # their own centroid, 231 mm below the gross centroid. Beyond it the biaxial diagram is empty;
+    # the plane the rising branch finds strains the bars past eps_ud.
+    steel = m.SteelMaterial.eurocode(500, hardening=True)
+    s = m.ConcreteSection([(-200, -400), (200, -400), (200, 400), (-200, 400)], C30)
+    s.add_bar_array_dia([(x, -350) for x in (-150, -50, 50, 150)], 25.0, steel)
+    s.add_bar_array_dia([(x, 350) for x in (-150, 150)], 16.0, steel)
+    f_yd = 500 / 1.15
+    sigma_ud = f_yd + (1.08 * 500 / 1.15 - f_yd) * (0.045 - f_yd / 2e5) / (0.05 - f_yd / 2e5)
+    a_bottom, a_top = 4 * math.pi * 25**2 / 4, 2 * math.pi * 16**2 / 4
+    tension = (a_bottom + a_top) * sigma_ud
+    y_s = (-350 * a_bottom + 350 * a_top) / (a_bottom + a_top)
+    assert len(s.biaxial(1.01 * tension, 24).m_x) == 0
+
+    def verdicts(n, m_x):
+        deck = m.Sollicitation("tie", frame="brut")
+        deck.add_action("G", n=n, m_x=m_x, limit_state="elu", pre_weighted=True)
+        return [s.justify(deck, deformation=d).verdicts[0] for d in ("bornees", "non_bornees")]
+
+    for bounded, unbounded in [verdicts(1.01 * tension, 0.0), verdicts(1.01 * tension, 1.01 * tension * y_s)]:
+        assert bounded.ratio == unbounded.ratio == math.inf
+        assert not bounded.justified and not unbounded.justified
+        assert any(e.startswith("bar ") and e.endswith(" (eps_ud)") for e in bounded.exceeded)
+    # Half the tension at the gross centroid is beyond the section too: the top bars cannot
+    # balance the bottom ones without a moment. Its zero eccentricity is no ratio of 0.
+    d = s.biaxial(0.5 * tension, 24)
+    assert not d.point_in_diagram(0.0, 0.0)
+    assert d.utilization(0.0, 0.0) == math.inf and d.delta_m(0.0, 0.0) == math.inf
+    for v in verdicts(0.5 * tension, 0.0):
+        assert v.ratio == math.inf and not v.justified
+    # 95 % of it at the bars' centroid is carried (a uniform strain below eps_ud): inside the
+    # diagram, measured at most 1, justified in both modes.
+    n = 0.95 * tension
+    assert s.biaxial(n, 24).point_in_diagram(n * y_s, 0.0)
+    for v in verdicts(n, n * y_s):
+        assert v.ratio <= 1.0 and v.justified and v.exceeded == []

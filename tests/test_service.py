@@ -183,6 +183,44 @@ class TestReadings:
             -1e5, -1e8, 0, reconciliation=m.Reconciliation.return_to_zero("instantane")).plane
 
 
+class TestLoadsBeyondTheSection:
+    # 1000 MN of tension: the four bars yield at 4 x 491 x 434.8 = 854 kN, and concrete without
+    # tension adds nothing. No strain plane balances it under the cracked or the nonlinear laws.
+    N = 1.0e9
+
+    @pytest.mark.parametrize("call,reading", [
+        (lambda s, n: s.elastic_cracked_stress(n, 0.0, 0.0), "elastic cracked stress"),
+        (lambda s, n: s.nonlinear_stress(n, 0.0, 0.0), "nonlinear stress"),
+        (lambda s, n: s.sls_stress(n, 0.0, 0.0), "elastic cracked stress"),
+        (lambda s, n: s.crack_width_section(n, 0.0, 0.0), "elastic cracked stress"),
+    ], ids=["elastic_cracked_stress", "nonlinear_stress", "sls_stress", "crack_width_section"])
+    def test_the_error_says_the_section_cannot_carry_the_load_under_the_readings_laws(self, call, reading):
+        with pytest.raises(m.TavrixError) as info:
+            call(beam(), self.N)
+        text = str(info.value)
+        assert text.startswith(f"singular warping system: {reading}: the section cannot carry the load "
+                               "(n = 1000000000, m_x = 0, m_y = 0) under the laws of this reading (")
+        assert "dense system" not in text
+
+    def test_the_uncracked_reading_carries_what_its_linear_concrete_carries(self):
+        # Concrete linear in tension takes the 1000 MN (a strain of N / (E_cm A_c) and more):
+        # the uncracked reading balances it; bars alone on an outline without area do not.
+        state = beam().elastic_uncracked_stress(self.N, 0.0, 0.0)
+        assert state.actions[0] == pytest.approx(self.N, rel=1e-9)
+        bars_only = m.ConcreteSection([(0, 0), (300, 0), (600, 0)], C30)
+        bars_only.add_bar_dia(50.0, 0.0, 25.0, B500)
+        with pytest.raises(m.TavrixError, match=r"^singular warping system: elastic uncracked stress: the section "
+                                                r"cannot carry the load \(n = 1000000000, m_x = 0, m_y = 0\)"):
+            bars_only.elastic_uncracked_stress(self.N, 0.0, 0.0)
+
+    def test_a_prestressed_reading_says_the_same(self):
+        s = tendon_section()
+        state = m.PrestressState.uniform(1, 1000.0, 1.0)
+        for reading in ("elastic_cracked_stress", "nonlinear_stress"):
+            with pytest.raises(m.TavrixError, match="the section cannot carry the load"):
+                getattr(s, reading)(self.N, 0.0, 0.0, prestress=state)
+
+
 class TestPrestressedReadings:
     PHI = 1.5
 

@@ -109,6 +109,51 @@ class TestSizeReinforcement:
             bottom_only().size_reinforcement(0.0, 1e10, 0.0)
 
 
+def five_bars(confined=False):
+    """The 300 x 600 beam with five bars: three of 491 mm2 at y = 60 and two of 201 mm2 at y = 540."""
+    s = m.ConcreteSection(RECT, C30)
+    s.add_bar_array([(50, 60), (150, 60), (250, 60)], 491.0, B500, confined=confined)
+    s.add_bar_array([(50, 540), (250, 540)], 201.0, B500, confined=confined)
+    return s
+
+
+class TestSizingCarriesItsTarget:
+    @pytest.mark.parametrize("n", [1.0e6, 1.0e8])
+    def test_a_pure_tension_takes_the_steel_that_carries_it(self, n):
+        # Concrete carries no tension and every bar yields: the least steel that carries n is
+        # n / f_yd (2300 mm2 for 1 MN), in the declared proportions, and ultimate bending of the
+        # layout returned holds at n.
+        s = five_bars()
+        r = s.size_reinforcement(n, 0.0, 0.0)
+        assert r.total == pytest.approx(n / F_YD, rel=1e-6)
+        assert r.total >= n / F_YD * (1 - 1e-12)
+        areas = list(r.areas)
+        assert areas[1] / areas[4] == pytest.approx(491 / 201, rel=1e-12)
+        sized = m.ConcreteSection(RECT, C30)
+        for (x, y), a in zip([(50, 60), (150, 60), (250, 60), (50, 540), (250, 540)], areas):
+            sized.add_bar(x, y, a, B500)
+        assert sized.ultimate_bending(0.0, n).n == pytest.approx(n, rel=1e-9)
+
+    def test_a_target_beyond_every_multiplier_is_refused(self):
+        # Unconfined bars carry no compression: 100 MN is beyond the concrete's
+        # 300 x 600 x 20 = 3.6 MN at any multiplier.
+        with pytest.raises(m.TavrixError, match="^unsupported operation: section non-dimensionnable: "):
+            five_bars().size_reinforcement(-1.0e8, 0.0, 0.0)
+        # Confined, the bars take the rest: (100 - 3.6) MN over the steel's stress at eps_c2 (400 MPa).
+        r = five_bars(confined=True).size_reinforcement(-1.0e8, 0.0, 0.0)
+        assert r.total >= (1.0e8 - 3.6e6) / 400.0 * (1 - 1e-9)
+
+    def test_a_tension_with_a_moment_is_carried_by_the_layout_returned(self):
+        s = five_bars()
+        n, mx = 4.0e5, -1.5e8
+        r = s.size_reinforcement(n, mx, 0.0)
+        sized = m.ConcreteSection(RECT, C30)
+        for (x, y), a in zip([(50, 60), (150, 60), (250, 60), (50, 540), (250, 540)], r.areas):
+            sized.add_bar(x, y, a, B500)
+        u = sized.ultimate_bending(0.0, n)
+        assert u.m_rd >= abs(mx) * (1 - 1e-6)
+
+
 class TestMaColumn:
     def test_signature(self):
         assert str(inspect.signature(m.ConcreteSection.m_a_column)) == "(self, /, zone_bars, eps0, chi_x, chi_y)"

@@ -218,8 +218,23 @@ def test_concrete_ultimate_bending_and_diagrams_do_not_depend_on_where_the_secti
     size = max(np.abs(b0.m_x).max(), np.abs(b0.m_y).max())
     assert np.allclose(b.m_x - b.n * dy, b0.m_x, rtol=0, atol=rel * size)
     assert np.allclose(b.m_y - b.n * dx, b0.m_y, rtol=0, atol=rel * size)
-    # The bounded-strain diagram is about the gross centroid; the plastic one's moments are
-    # about the coordinate origin, its axial forces are not.
+    # Ratios and margins are measured from the gross centroid: a moment moved with the section
+    # reads the same.
+    _, cx0, cy0, _, _, _ = s0.gross_properties()
+    for fx, fy in ((0.4, 0.1), (-0.3, 0.25), (0.9, -0.8), (0.01, 0.0)):
+        # About the centroid (fx, fy) x size, about each drawing's origin that plus (n c_y, n c_x).
+        p0 = (fx * size + b.n * cy0, fy * size + b.n * cx0)
+        p = (p0[0] + b.n * dy, p0[1] + b.n * dx)
+        assert close(b.utilization(*p), b0.utilization(*p0), rel, scale=1.0)
+        assert close(b.delta_m(*p), b0.delta_m(*p0), rel, scale=size)
+        assert b.point_in_diagram(*p) == b0.point_in_diagram(*p0)
+        for fixed in ("mx", "my"):
+            # A held component beyond the diagram's range reads +inf at every position.
+            r0, r = b0.utilization_fixed(*p0, fixed), b.utilization_fixed(*p, fixed)
+            assert r == r0 if math.isinf(r0) else close(r, r0, rel, scale=1.0)
+            m0, mm = b0.delta_m_fixed(*p0, fixed), b.delta_m_fixed(*p, fixed)
+            assert mm == m0 if math.isinf(m0) else close(mm, m0, rel, scale=size)
+    # Both N-M diagrams are about the gross centroid.
     i0, i = s0.bounded_strain_interaction(0.2, 60), s.bounded_strain_interaction(0.2, 60)
     assert len(i.n) == len(i0.n)
     assert np.allclose(i.n, i0.n, rtol=0, atol=rel * np.abs(i0.n).max())
@@ -227,6 +242,7 @@ def test_concrete_ultimate_bending_and_diagrams_do_not_depend_on_where_the_secti
     p0, p = s0.moment_interaction(0.7, 30), s.moment_interaction(0.7, 30)
     assert len(p.n) == len(p0.n)
     assert np.allclose(p.n, p0.n, rtol=0, atol=rel * np.abs(p0.n).max())
+    assert np.allclose(p.m, p0.m, rtol=0, atol=rel * np.abs(p0.m).max())
 
 
 ACTIONS = (-5e5, 8e7, 1e7)  # n, then m_x and m_y about the gross centroid

@@ -199,6 +199,42 @@ TEST(PlanarPosition, EdgeTests) {
     EXPECT_FALSE(planar::ray_crosses({0, 3}, {3, 0}, {3, 2}));  // above the edge
 }
 
+TEST(PlanarPrincipalAxes, MomentsWithinRoundingOfEachOtherHaveNoDistinctAxesAndTheAngleZero) {
+    // (i_xx - i_yy)^2 + 4 i_xy^2 against (1e-9 (i_xx + i_yy))^2: here i_xx + i_yy = 2, so the axes are
+    // undefined while hypot(i_xx - i_yy, 2 i_xy) < 2e-9.
+    struct Case {
+        double i_xx, i_yy, i_xy;
+        bool undefined;
+    };
+    const Case cases[] = {
+        {1.0, 1.0, 0.0, true},        {1.0, 1.0, 5e-10, true},          {1.0 + 0.75e-9, 1.0 - 0.75e-9, 0.0, true},
+        {1.0, 1.0, 1.1e-9, false},    {1.0 + 1.25e-9, 1.0 - 1.25e-9, 0.0, false}, {3.0, 1.0, 0.0, false},
+        {1e300, 1e300, 1e290, true},  // no overflow of the squares
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(planar::principal_axes_undefined(c.i_xx, c.i_yy, c.i_xy), c.undefined) << c.i_xx << " " << c.i_xy;
+        if (c.undefined) {
+            EXPECT_EQ(planar::principal_direction(c.i_xx, c.i_yy, c.i_xy), 0.0);
+            EXPECT_EQ(planar::principal_angle(c.i_xx, c.i_yy, c.i_xy), 0.0);
+            EXPECT_FALSE(std::signbit(planar::principal_angle(c.i_xx, c.i_yy, c.i_xy)));
+        }
+    }
+    // Just past the threshold the product moment sets the axes at 45 degrees, folded to +pi/4.
+    EXPECT_NEAR(planar::principal_direction(1.0, 1.0, 1.1e-9), -std::atan(1.0), 1e-15);
+    EXPECT_NEAR(planar::principal_angle(1.0, 1.0, 1.1e-9), std::atan(1.0), 1e-15);
+    // Moments that are not numbers have no undefined axes: their angle is not a number either.
+    EXPECT_FALSE(planar::principal_axes_undefined(NAN, 1.0, 0.0));
+    EXPECT_TRUE(std::isnan(planar::principal_direction(NAN, 1.0, 0.0)));
+}
+
+TEST(PlanarPrincipalAxes, TheDirectionOfAWideRectangleIsAQuarterTurnWhateverTheSignOfAZeroProduct) {
+    // 100 x 50: i_xx = 100 50^3 / 12 < i_yy = 50 100^3 / 12; the major axis is y.
+    const double i_xx = 100.0 * 50 * 50 * 50 / 12, i_yy = 50.0 * 100 * 100 * 100 / 12;
+    EXPECT_EQ(planar::principal_direction(i_xx, i_yy, 0.0), std::acos(0.0));
+    EXPECT_EQ(planar::principal_direction(i_xx, i_yy, -0.0), std::acos(0.0));
+    EXPECT_EQ(planar::principal_angle(i_xx, i_yy, 0.0), 0.0);
+}
+
 TEST(PlanarExtent, TheLargerSideOfTheBoxAndTheSnappingTolerance) {
     EXPECT_EQ(planar::extent(Bounds{1, 2, 4, 7}), 5.0);
     EXPECT_EQ(planar::extent(Bounds{-8, 2, 4, 3}), 12.0);

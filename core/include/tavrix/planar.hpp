@@ -89,9 +89,21 @@ private:
 // with nothing in it gives -inf).
 double extent(const Bounds& box);
 
-// The principal-axis rotation of centroidal second moments (i_xx the integral of y^2, i_yy of
-// x^2, i_xy of x y): 0.5 atan2(-2 i_xy, i_xx - i_yy) folded into (-pi/4, pi/4] by a quarter turn,
-// a zero angle always +0.
+// Whether centroidal second moments (i_xx the integral of y^2, i_yy of x^2, i_xy of x y) leave
+// the principal axes undefined: every pair of axes is principal (a square, a regular polygon, a
+// circle drawn as a polygon) when (i_xx - i_yy)^2 + 4 i_xy^2 is rounding against (i_xx + i_yy)^2,
+// below (1e-9 (i_xx + i_yy))^2. There atan2 would read the rounding of the sums, which moves
+// with where the section is drawn. False for NaN moments.
+bool principal_axes_undefined(double i_xx, double i_yy, double i_xy) noexcept;
+
+// The direction of the major principal axis of centroidal second moments: 0.5 atan2(-2 i_xy,
+// i_xx - i_yy) in (-pi/2, pi/2], a zero product moment read without its sign (a rectangle wider
+// than tall gives pi/2, not -pi/2); exactly +0 where the axes are undefined
+// (principal_axes_undefined) or i_xx equals i_yy with i_xy 0.
+double principal_direction(double i_xx, double i_yy, double i_xy) noexcept;
+
+// The principal-axis rotation of centroidal second moments: principal_direction folded into
+// (-pi/4, pi/4] by a quarter turn, a zero angle always +0.
 double principal_angle(double i_xx, double i_yy, double i_xy) noexcept;
 
 // Reverse `ring` in place when its orientation differs from the wanted one.

@@ -20,7 +20,8 @@ namespace tavrix::fea {
 // and a product moment within kProductMomentNoise * i11 of zero counts as exactly +0: the
 // rounding residue of a symmetric section then cannot turn its axes by a quarter or half
 // turn, so such a section has exactly the axes x and y (the 11 axis on x when ixx >= iyy,
-// on y, angle -pi/2, when ixx < iyy).
+// on y, angle -pi/2, when ixx < iyy). Moments without distinct principal axes
+// (planar::principal_axes_undefined) have angle 0 whatever their rounding.
 struct PrincipalAxes {
     double i11 = 0.0;
     double i22 = 0.0;

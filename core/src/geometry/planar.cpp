@@ -105,12 +105,25 @@ AreaMoments Moments::about_centroid() const {
 
 double extent(const Bounds& box) { return std::fmax(box.xmax - box.xmin, box.ymax - box.ymin); }
 
+bool principal_axes_undefined(double i_xx, double i_yy, double i_xy) noexcept {
+    // hypot: the squares of large moments would overflow first.
+    return std::hypot(i_xx - i_yy, 2.0 * i_xy) < 1e-9 * (i_xx + i_yy);
+}
+
+double principal_direction(double i_xx, double i_yy, double i_xy) noexcept {
+    if ((i_xx == i_yy && i_xy == 0.0) || principal_axes_undefined(i_xx, i_yy, i_xy)) return 0.0;
+    // -2 i_xy is -0 when i_xy is +0, and atan2(-0, negative) is -pi: a zero product moment has
+    // no sign.
+    const double minus_two_ixy = i_xy == 0.0 ? 0.0 : -2.0 * i_xy;
+    return 0.5 * std::atan2(minus_two_ixy, i_xx - i_yy);
+}
+
 double principal_angle(double i_xx, double i_yy, double i_xy) noexcept {
     constexpr double quarter = std::numbers::pi / 4.0;
-    double angle = 0.5 * std::atan2(-2.0 * i_xy, i_xx - i_yy);
+    double angle = principal_direction(i_xx, i_yy, i_xy);
     if (angle > quarter) angle -= 2.0 * quarter;
     else if (angle <= -quarter) angle += 2.0 * quarter;
-    // Adding +0 turns the -0 of axes already principal (i_xy = +0, so atan2(-0, +)) into 0.
+    // No negative zero: atan2(-0, positive) is -0 for a product moment of -0.
     return angle + 0.0;
 }
 

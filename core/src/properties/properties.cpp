@@ -87,14 +87,7 @@ GeometricResults from_moments(const AreaMoments& m, const Bounds& b, double peri
     const double radius = std::sqrt(m.ixy_c * m.ixy_c + half_diff * half_diff);
     r.i11 = mean + radius;
     r.i22 = minor_principal_moment(moment_determinant(m.ixx_c, m.iyy_c, m.ixy_c), r.i11);
-    if (m.ixx_c == m.iyy_c && m.ixy_c == 0.0) {
-        r.phi_deg = 0.0;
-    } else {
-        // -2*ixy is -0.0 when ixy is 0, and atan2(-0.0, negative) is -pi: a rectangle wider
-        // than tall would report -90 degrees. A zero product moment has no sign.
-        const double minus_two_ixy = m.ixy_c == 0.0 ? 0.0 : -2.0 * m.ixy_c;
-        r.phi_deg = 0.5 * std::atan2(minus_two_ixy, m.ixx_c - m.iyy_c) * kDegreesPerRadian;
-    }
+    r.phi_deg = planar::principal_direction(m.ixx_c, m.iyy_c, m.ixy_c) * kDegreesPerRadian;
     r.zxx_plus = m.ixx_c / (b.ymax - m.cy);
     r.zxx_minus = m.ixx_c / (m.cy - b.ymin);
     r.zyy_plus = m.iyy_c / (b.xmax - m.cx);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "tavrix/material/checks.hpp"
+#include "tavrix/planar.hpp"
 #include "tavrix/properties.hpp"
 #include "tavrix/warping.hpp"
 
@@ -108,13 +109,16 @@ Recovery& Recovery::operator+=(const Recovery& o) {
 PrincipalAxes principal_axes(double ixx, double iyy, double ixy) {
     PrincipalAxes a;
     const double mean = (ixx + iyy) / 2.0;
-    const double half_diff = (ixx - iyy) / 2.0;
     const double radius = std::sqrt(0.25 * (ixx - iyy) * (ixx - iyy) + ixy * ixy);
     a.i11 = mean + radius;
     a.i22 = properties::minor_principal_moment(properties::moment_determinant(ixx, iyy, ixy), a.i11);
+    // Without distinct principal axes (a square, a regular polygon) every pair of axes is
+    // principal: the axes x and y, not a turn read from the rounding of the moments.
+    const bool undefined = planar::principal_axes_undefined(ixx, iyy, ixy);
+    const double half_diff = undefined ? 0.0 : (ixx - iyy) / 2.0;
     // A product moment that is rounding noise is an exact, positive zero: atan2 reads the
     // sign of a zero, and atan2(+0, -0) would be a half turn.
-    const double p = std::fabs(ixy) <= kProductMomentNoise * std::fabs(a.i11) ? 0.0 : ixy;
+    const double p = undefined || std::fabs(ixy) <= kProductMomentNoise * std::fabs(a.i11) ? 0.0 : ixy;
     const double r = std::sqrt(half_diff * half_diff + p * p);
     // ixx - i11 = d - R cancels when d > 0; (d - R)(d + R) = -p² gives it exactly there.
     double lead = half_diff > 0.0 ? -(p * p) / (half_diff + r) : half_diff - r;

@@ -139,7 +139,7 @@ TEST(CrackGeometry, ErrorsOfTheReadingAndOfTheOutlineComeBack) {
     const ConcreteSection plain = rect_section(300, 500, concrete(30));
     const auto r = ec2::crack_geometry(plain, {.m_x = -1e8});
     ASSERT_FALSE(r.has_value());
-    EXPECT_TRUE(is_equilibrium_failure(r.error())) << r.error().message();
+    EXPECT_TRUE(stress::cannot_carry(r.error())) << r.error().message();
     // Bars alone carry a uniform tension, but an outline of two points is no polygon.
     ConcreteSection open = section({{0, 0}, {300, 0}}, concrete(30));
     add_bar(open, 50, 50, 300, b500());

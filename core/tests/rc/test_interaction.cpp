@@ -70,6 +70,57 @@ TEST(BiaxialQueries, HeldComponentRangesAndTheirClamps) {
     EXPECT_EQ(d.utilization_fixed(4, 5, Fixer::N), d.utilization(4, 5));
 }
 
+TEST(BiaxialQueries, EveryMeasureIsTakenFromTheCentre) {
+    // The square of half-width 10 about (30, -20), its centre there: the queries of the square
+    // about the origin, each point moved by the centre.
+    BiaxialDiagram d = square(10);
+    for (double& x : d.m_x) x += 30;
+    for (double& y : d.m_y) y -= 20;
+    d.centre_m_x = 30;
+    d.centre_m_y = -20;
+    EXPECT_NEAR(*d.ray_boundary(1, 0.5), std::hypot(10, 5), 1e-12);
+    EXPECT_NEAR(d.utilization(40, -20), 1.0, 1e-12);
+    EXPECT_NEAR(d.utilization(30, -40), 2.0, 1e-12);
+    EXPECT_NEAR(d.utilization(35, -17.5), 0.5, 1e-12);
+    EXPECT_EQ(d.utilization(30, -20), 0.0);
+    EXPECT_NEAR(d.delta_m(30, -5), 5.0, 1e-12);
+    EXPECT_NEAR(d.delta_m(30, -20), -10.0, 1e-12);
+    // Held m_x = 34: the free m_y from -30 to -10, measured from -20.
+    const auto b = d.axis_boundary(true, 34, -23);
+    ASSERT_TRUE(b);
+    EXPECT_TRUE(b->inside);
+    EXPECT_NEAR(b->bound, 10.0, 1e-12);
+    EXPECT_NEAR(d.utilization_fixed(34, -23, Fixer::Mx), 0.3, 1e-12);
+    EXPECT_NEAR(d.delta_m_fixed(34, -23, Fixer::Mx), -7.0, 1e-12);
+    EXPECT_NEAR(d.utilization_fixed(34, -5, Fixer::Mx), 1.5, 1e-12);
+    EXPECT_NEAR(d.utilization_fixed(25, -20, Fixer::My), 0.5, 1e-12);
+    EXPECT_NEAR(d.delta_m_fixed(14, -20, Fixer::My), 6.0, 1e-12);
+}
+
+TEST(BiaxialQueries, FromACentreOutsideTheDiagramOnlyThePointsInsideMeasureWithin) {
+    // The square of half-width 10 about (30, 0), the centre at the origin, outside it.
+    BiaxialDiagram d = square(10);
+    for (double& x : d.m_x) x += 30;
+    // The centre and a point between it and the square are outside: no measure passes.
+    EXPECT_EQ(d.utilization(0, 0), kInf);
+    EXPECT_EQ(d.delta_m(0, 0), kInf);
+    EXPECT_EQ(d.utilization(15, 0), kInf);
+    EXPECT_EQ(d.delta_m(15, 0), kInf);
+    // Past the square along the ray: the ray's own measure, above 1.
+    EXPECT_NEAR(d.utilization(60, 0), 3.0, 1e-12);
+    EXPECT_NEAR(d.delta_m(60, 0), 40.0, 1e-12);
+    // Inside it the ray has crossed its near edge first: the point is carried, at most 1.
+    EXPECT_EQ(d.utilization(30, 0), 1.0);
+    // Held m_x = 30, the free m_y measured from 0 within [-10, 10]: inside at most 1.
+    EXPECT_NEAR(d.utilization_fixed(30, 4, Fixer::Mx), 0.4, 1e-12);
+    // Held m_y = 0, the free m_x from 0: [20, 40] lies all on its positive side; 10 is outside
+    // and nearer than its bound, so not measured; 50 is beyond it.
+    EXPECT_EQ(d.utilization_fixed(10, 0, Fixer::My), kInf);
+    EXPECT_EQ(d.delta_m_fixed(10, 0, Fixer::My), kInf);
+    EXPECT_NEAR(d.utilization_fixed(50, 0, Fixer::My), 1.25, 1e-12);
+    EXPECT_EQ(d.utilization_fixed(25, 0, Fixer::My), 25.0 / 40.0);
+}
+
 TEST(BiaxialQueries, FewerThanThreePointsAnswerNothing) {
     BiaxialDiagram d;
     d.m_x = {1, -1};

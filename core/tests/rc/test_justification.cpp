@@ -258,12 +258,38 @@ TEST(JustifySls, WithoutBarsTheSteelQuotientIsNotCounted) {
     EXPECT_TRUE(r.verdicts[0].justified);
 }
 
-TEST(JustifySls, AFailingServiceCheckAbortsTheWholeJustification) {
-    // A tension beyond the yield force of the bars: no service plane exists.
-    const auto r = justify_inner(service_beam(), set_of({{0, -1e6, 0}, {1e7, 0, 0}}, Sls{true, SlsCombination::Characteristic}),
-                                 {}, std::nullopt);
-    ASSERT_FALSE(r.has_value());
-    EXPECT_EQ(r.error().kind, ErrorKind::SingularWarpingSystem);
+TEST(JustifySls, ACombinationBeyondTheSectionIsNotJustifiedAndTheReportGoesOn) {
+    // A tension beyond the yield force of the bars (10 MN against some 0.3 MN): no service plane
+    // exists. That verdict cannot be measured; the ULS and service verdicts around it stand.
+    const Sls characteristic{true, SlsCombination::Characteristic};
+    Sollicitation mixed = set_of({{0, -1e6, 0}, {1e7, 0, 0}}, characteristic);
+    mixed.actions.push_back(action(Nature::Permanent, 0, -1e8, 0, Uls{}, Situation::Service, "u"));
+    mixed.actions.back().pre_weighted = true;
+    for (const bool crack : {false, true}) {
+        JustifyOptions o;
+        o.crack = crack;
+        const auto r = justify_inner(service_beam(), mixed, o, std::nullopt);
+        ASSERT_TRUE(r.has_value()) << r.error().message();
+        ASSERT_EQ(r->verdicts.size(), 3u);
+        const EffortVerdict& beyond = r->verdicts[1];
+        EXPECT_EQ(beyond.label, "g1");
+        EXPECT_EQ(beyond.ratio, kInf);
+        EXPECT_EQ(beyond.delta_m, kInf);
+        EXPECT_FALSE(beyond.justified);
+        EXPECT_FALSE(beyond.equilibrium);
+        EXPECT_TRUE(beyond.exceeded.empty());
+        EXPECT_EQ(r->max_ratio, kInf);
+        EXPECT_FALSE(r->justified);
+        // The others are what they are alone.
+        const JustificationResult alone_sls = run(service_beam(), set_of({{0, -1e6, 0}}, characteristic), o);
+        EXPECT_EQ(r->verdicts[0].ratio, alone_sls.verdicts[0].ratio);
+        EXPECT_TRUE(r->verdicts[0].justified);
+        const EffortVerdict& uls = r->verdicts[2];
+        EXPECT_TRUE(std::holds_alternative<Uls>(uls.limit_state));
+        EXPECT_EQ(uls.ratio, run(service_beam(), set_of({{0, -1e8, 0}}), o).verdicts[0].ratio);
+        EXPECT_GT(uls.ratio, 0.0);
+        EXPECT_LT(uls.ratio, 1.0);
+    }
 }
 
 TEST(JustifyFrames, ABrutSetIsCarriedFromTheGrossPrincipalAxes) {
@@ -519,7 +545,8 @@ TEST(JustifyErrors, AnAbsurdDiagramSizeIsMetAtTheFirstUlsCombinationOnly) {
     no_g.actions[0].nature = Nature::Variable;
     EXPECT_EQ(justify_inner(service_beam(), no_g, o, std::nullopt).error().detail,
               "sollicitation 'test': at least one permanent (G) effort is required per (situation, limit-state) group");
-    // A service failure before the first ULS combination is the one reported; after it, the size.
+    // A service combination beyond the section is a verdict, not a failure: the size is reported
+    // whether it comes before or after the first ULS combination.
     const Action unreachable = action(Nature::Permanent, 1e7, 0, 0, characteristic);  // past the bars' yield
     const Action uls_action = action(Nature::Permanent, 0, 1e8, 0, Uls{});
     Sollicitation sls_first;
@@ -528,7 +555,7 @@ TEST(JustifyErrors, AnAbsurdDiagramSizeIsMetAtTheFirstUlsCombinationOnly) {
     sls_first.actions = {unreachable, uls_action};
     const auto early = justify_inner(service_beam(), sls_first, o, std::nullopt);
     ASSERT_FALSE(early.has_value());
-    EXPECT_TRUE(is_equilibrium_failure(early.error())) << early.error().message();
+    EXPECT_EQ(early.error().message(), refusal);
     std::swap(sls_first.actions[0], sls_first.actions[1]);
     const auto late = justify_inner(service_beam(), sls_first, o, std::nullopt);
     ASSERT_FALSE(late.has_value());

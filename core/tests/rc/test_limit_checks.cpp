@@ -15,6 +15,7 @@
 #include "rc_fixtures.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
 #include "tavrix/rc/prestress.hpp"
+#include "tavrix/rc/stress.hpp"
 #include "tavrix/rc/ultimate.hpp"
 
 using namespace tavrix;
@@ -121,7 +122,7 @@ TEST(CoverZone, ReadingFailuresComeBackUnchanged) {
     ConcreteSection flat = section({{0, 0}, {100, 0}, {200, 0}}, concrete(30));
     const auto v = cover_zone(flat, {.n = -1.0e5}, PrestressState{}, 0.0, 0.0, Reconciliation{}, 0.0);
     ASSERT_FALSE(v.has_value());
-    EXPECT_TRUE(is_equilibrium_failure(v.error())) << v.error().message();
+    EXPECT_TRUE(stress::cannot_carry(v.error())) << v.error().message();
 }
 
 // Samples of the 300 x 500 rectangle of the cover-zone beam: 12 + 20 + 12 + 20 contour points

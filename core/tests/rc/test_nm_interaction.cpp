@@ -13,6 +13,7 @@
 #include "rc_fixtures.hpp"
 #include "tavrix/rc/nm_interaction.hpp"
 #include "tavrix/rc/prestress.hpp"
+#include "tavrix/rc/ultimate.hpp"
 
 using namespace tavrix;
 using namespace tavrix::rc;
@@ -230,15 +231,17 @@ TEST(PlasticDiagram, WithoutBarsTheTensionPointComesFromTheResolvedTendonsOrIsAb
     EXPECT_EQ(d.m.back(), 0.0);
 }
 
-TEST(PlasticDiagram, FullDepthPointIsTheHandBlockWithTheConfinedBarsAboutTheOrigin) {
+TEST(PlasticDiagram, FullDepthPointIsTheHandBlockWithTheConfinedBarsAboutTheGrossCentroid) {
     const ConcreteSection s = column();
     // x = h: -eps_cu2 at y = 600, zero at y = 0. The 20 mm bars at y = 60 are compressed and
-    // unconfined; the confined 16 mm bars at y = 540 are at -3.15 per mille, beyond yield.
+    // unconfined; the confined 16 mm bars at y = 540 are at -3.15 per mille, beyond yield. The
+    // moments about the gross centroid (150, 300): the block acts at x = 150, the two bars
+    // symmetrically about it.
     const double f_c = 17.0 / 21.0 * kFcd * kB * kH, y_c = kH - 99.0 / 238.0 * kH;
     const double f_s = 2 * kA16 * kFyd;
     ASSERT_GT(kEpsCu2 * 540 / kH, kFyd / kEs);
     const double n = -f_c - f_s;
-    const double m_x = -f_c * y_c - f_s * 540, m_y = -f_c * 150 - kA16 * kFyd * (75 + 225);
+    const double m_x = -f_c * (y_c - 300) - f_s * (540 - 300), m_y = 0.0;
     for (std::uint64_t points : {0u, 30u, 57u}) {
         const MomentInteraction d = plastic(s, points);
         EXPECT_EQ(d.n.size(), std::max<std::uint64_t>(points, 8) + 2) << points;
@@ -251,8 +254,8 @@ TEST(PlasticDiagram, FullDepthPointIsTheHandBlockWithTheConfinedBarsAboutTheOrig
 
 TEST(PlasticDiagram, DepthsRiseGeometricallyFromTwoHundredthsOfTheDepthToTheFullDepth) {
     // A plain rectangle: point k is the full block at eps_cu2 over x_k = h 50^(k / 7 - 1), force
-    // 17/21 f_cd b x_k at 99/238 x_k below the top, moment about the origin. Sorted by force: the
-    // squash load, then k = 7 down to 0.
+    // 17/21 f_cd b x_k at 99/238 x_k below the top, moment about the gross centroid (150, 300).
+    // Sorted by force: the squash load, then k = 7 down to 0.
     const ConcreteSection s = rect_section(kB, kH, concrete(30));
     const MomentInteraction d = plastic(s, 8);
     ASSERT_EQ(d.n.size(), 9u);
@@ -262,18 +265,66 @@ TEST(PlasticDiagram, DepthsRiseGeometricallyFromTwoHundredthsOfTheDepthToTheFull
         const double f = 17.0 / 21.0 * kFcd * kB * x, y = kH - 99.0 / 238.0 * x;
         const std::size_t i = 8 - static_cast<std::size_t>(k);
         EXPECT_NEAR(d.n[i], -f, 1e-9 * f) << k;
-        EXPECT_NEAR(d.m[i], f * std::hypot(150.0, y), 1e-9 * f * kH) << k;
+        EXPECT_NEAR(d.m[i], f * std::fabs(y - 300.0), 1e-9 * f * kH) << k;
     }
 }
 
+TEST(PlasticDiagram, EveryPointIsTheUltimateStateAtItsForceWithTheSteelWithinItsUsableStrain) {
+    // An explicit usable strain of 1 % on the horizontal branch, then the inclined branch: the
+    // planes of the shallow depths would strain the bottom bars far past it. Each interior point is
+    // then the pivot-A plane about them, the one ultimate bending finds at its force, and its
+    // moment is about the gross centroid (150, 300); the diagram ends at the uniform strain at
+    // the limit.
+    for (const bool hardening : {false, true}) {
+        ConcreteSection s = column(hardening);
+        for (Bar& b : s.bars) b.steel = hardening ? b500(true) : b500().with_eps_ud(0.01);
+        const double eps_ud = hardening ? b500(true).eps_ud : 0.01;
+        double tension = 0.0;
+        for (const Bar& b : s.bars) tension += b.area * b.steel.stress(eps_ud);
+        for (const double theta : {0.0, 0.5}) {
+            const MomentInteraction d = plastic(s, 30, theta);
+            ASSERT_GE(d.n.size(), 3u);
+            EXPECT_NEAR(d.n.back(), tension, 1e-12 * tension);
+            for (std::size_t i = 1; i + 1 < d.n.size(); ++i) {
+                EXPECT_LT(d.n[i - 1], d.n[i]);
+                const auto u = ultimate::ultimate_bending_inner(s, std::nullopt, theta, d.n[i]);
+                ASSERT_TRUE(u.has_value()) << u.error().message();
+                const double want = std::hypot(u->m_x - 300.0 * u->n, u->m_y - 150.0 * u->n);
+                EXPECT_NEAR(d.m[i], want, 1e-8 * want) << hardening << " " << theta << " " << i;
+            }
+        }
+    }
+}
+
+TEST(PlasticDiagram, ABondedTendonIsKeptWithinItsUsableStrainToo) {
+    // A strand resolved at 1000 MPa reaches eps_ud = 2 per cent at a concrete strain of eps_ud
+    // less its pre-strain: the shallow planes would pass it; they turn about it instead, and each
+    // interior point is the ultimate state with the same tendons at its force.
+    ConcreteSection s = rect_section(kB, kH, concrete(30));
+    add_tendon(s, 150, 80, 600, y1860());
+    const auto state = PrestressState::uniform(1, 1000.0, 1.0);
+    const std::vector<ResolvedTendon> resolved = resolve(s, *state);
+    const std::span<const ResolvedTendon> tendons(resolved);
+    const MomentInteraction d = plastic(s, 30, 0.0, tendons);
+    ASSERT_GE(d.n.size(), 3u);
+    for (std::size_t i = 1; i + 1 < d.n.size(); ++i) {
+        const auto u = ultimate::ultimate_bending_inner(s, tendons, 0.0, d.n[i]);
+        ASSERT_TRUE(u.has_value()) << u.error().message();
+        const double want = std::hypot(u->m_x - 300.0 * u->n, u->m_y - 150.0 * u->n);
+        EXPECT_NEAR(d.m[i], want, 1e-8 * want) << i;
+    }
+    EXPECT_EQ(ultimate::ultimate_bending_inner(s, tendons, 0.0, d.n[d.n.size() - 2]).value().pivot, Pivot::A);
+}
+
 TEST(PlasticDiagram, TurnedNeutralAxisAndTheBoxGirderUsesTheLawsStrain) {
-    // theta = pi / 2 compresses the side of smallest x: a full-depth block across the 300 mm width.
+    // theta = pi / 2 compresses the side of smallest x: a full-depth block across the 300 mm width,
+    // its force at x = 99/238 b, its moment about the gross centroid (150, 300).
     const ConcreteSection plain = rect_section(kB, kH, concrete(30));
     const MomentInteraction d = plastic(plain, 8, std::numbers::pi / 2);
     const double f_c = 17.0 / 21.0 * kFcd * kH * kB, x_c = 99.0 / 238.0 * kB;
     const std::size_t i = nearest(d, -f_c);
     EXPECT_NEAR(d.n[i], -f_c, 1e-9 * f_c);
-    EXPECT_NEAR(d.m[i], f_c * std::hypot(x_c, 300.0), 1e-9 * f_c * 300);
+    EXPECT_NEAR(d.m[i], f_c * (150.0 - x_c), 1e-9 * f_c * 300);
     // A box girder's ultimate strain is capped for ultimate bending, not in this diagram.
     ConcreteSection box = column();
     box.section_type.kind = SectionType::Kind::BoxGirder;

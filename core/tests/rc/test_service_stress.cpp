@@ -143,13 +143,47 @@ TEST(ServiceStress, NonlinearReadingUsesTheSectionsOwnLaw) {
     EXPECT_NEAR(st->concrete_stress_max, -12.0, 1e-8);
 }
 
-TEST(ServiceStress, EquilibriumFailuresComeBackUnchangedAndTheSectionIsUntouched) {
-    // Plain concrete carries no moment once it may not take tension.
-    const ConcreteSection s = rect_section(300, 500, concrete(30));
-    const auto r = stress::elastic_cracked_stress(s, {.m_x = 1e8});
-    ASSERT_FALSE(r.has_value());
-    EXPECT_TRUE(is_equilibrium_failure(r.error())) << r.error().message();
-    EXPECT_EQ(s.concrete.law, ConcreteLaw::ParabolaRectangle);
+TEST(ServiceStress, ALoadBeyondTheReadingsLawsIsReportedAsSuchAndTheSectionIsUntouched) {
+    // Plain concrete carries no moment once it may not take tension; bars on the horizontal branch
+    // carry no more than A_s f_yd of tension (2 x 500 mm2 x 434.8 MPa = 435 kN), whatever the
+    // concrete law; the nonlinear parabola-rectangle no more than b h f_cd = 3 MN of compression.
+    const ConcreteSection plain = rect_section(300, 500, concrete(30));
+    ConcreteSection reinforced = rect_section(300, 500, concrete(30));
+    add_bar(reinforced, 50, 50, 500, b500());
+    add_bar(reinforced, 250, 50, 500, b500());
+    struct Case {
+        const char* reading;
+        Result<StressState> r;
+    };
+    const Case cases[] = {
+        {"elastic cracked stress", stress::elastic_cracked_stress(plain, {.m_x = 1e8})},
+        {"elastic cracked stress", stress::elastic_cracked_stress(reinforced, {.n = 1e9})},
+        {"elastic cracked stress",
+         stress::elastic_cracked_stress_prestressed(reinforced, {.n = 1e9}, PrestressState{}, Reconciliation{}, 0.0)},
+        {"nonlinear stress", stress::nonlinear_stress(plain, {.n = -1.1 * 500 * 300 * 20.0})},
+        {"nonlinear stress",
+         stress::nonlinear_stress_prestressed(plain, {.n = -1.1 * 500 * 300 * 20.0}, PrestressState{}, Reconciliation{})},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(c.r.has_value()) << c.reading;
+        const TavrixError& e = c.r.error();
+        EXPECT_TRUE(stress::cannot_carry(e)) << e.message();
+        EXPECT_EQ(e.kind, ErrorKind::SingularWarpingSystem);
+        EXPECT_EQ(e.detail.rfind(std::string(c.reading) + ": the section cannot carry the load (n = ", 0), 0u) << e.detail;
+        EXPECT_NE(e.detail.find("under the laws of this reading"), std::string::npos) << e.detail;
+        EXPECT_EQ(e.detail.find("dense system"), std::string::npos) << e.detail;
+    }
+    EXPECT_EQ(cases[1].r.error().detail,
+              "elastic cracked stress: the section cannot carry the load (n = 1000000000, m_x = 0, m_y = 0) under the "
+              "laws of this reading (concrete linear in compression without tension, steel on its own law): no strain "
+              "plane balances it");
+    // The same tension is carried once concrete takes tension linearly.
+    EXPECT_TRUE(stress::elastic_uncracked_stress(reinforced, {.n = 1e9}).has_value());
+    // A refusal of the input is no load beyond the section.
+    const auto refused = stress::elastic_cracked_stress(plain, {.n = std::nan("")});
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_FALSE(stress::cannot_carry(refused.error()));
+    EXPECT_EQ(plain.concrete.law, ConcreteLaw::ParabolaRectangle);
 }
 
 TEST(ServiceSection, SwitchesTheLawAndTakesEachConcretesLongTermModulus) {

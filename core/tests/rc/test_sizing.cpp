@@ -8,6 +8,7 @@
 
 #include "rc_fixtures.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
+#include "tavrix/rc/ultimate.hpp"
 
 using namespace tavrix;
 using namespace tavrix::rc;
@@ -113,19 +114,23 @@ TEST(SingleTargetSizing, AZeroMomentHalvesTheMultiplierDownToTwoToTheMinusForty)
     EXPECT_EQ(r->last_step, 39u);
 }
 
-TEST(SingleTargetSizing, AZeroTargetStopsWhereTheCapacityVanishes) {
-    // Without axial force the trials keep a capacity until the bars are too small for ultimate
-    // bending to balance even the shallowest concrete block; that trial's zero capacity is within
-    // 1e-6 of the zero target and ends the bisection at its middle 2^-(s+1), s its step.
+TEST(SingleTargetSizing, AZeroTargetEndsAtTheSmallestLayoutThatStillBalancesTheAxialForce) {
+    // Without axial force every trial whose ultimate bending holds carries the zero target; the
+    // ones whose bars are too small to balance even the shallowest concrete block carry nothing.
+    // The bisection closes on the boundary between them from the carrying side: the layout
+    // returned holds, and one a hundredth smaller, below the last failing trial, does not.
     const double bar = kPi * 25 * 25 / 4;
     const auto r = size_reinforcement(anchor(), Effort{}, 0.0);
-    ASSERT_TRUE(r.has_value());
+    ASSERT_TRUE(r.has_value()) << r.error().message();
     const double k = r->areas[0] / bar;
-    EXPECT_EQ(k, std::ldexp(1.0, -static_cast<int>(r->last_step) - 1));
-    EXPECT_LT(r->last_step, 39u);
-    // A trial of multiplier k carries 4 bar k f_yd of steel force: at 2^-(s+1) it is below the
-    // smallest concrete block ultimate bending tries, at 2^-s it was not; that block is far
-    // below a newton, so k is far below one part in a million.
+    const auto scaled = [&](double factor) {
+        ConcreteSection s = anchor();
+        for (Bar& b : s.bars) b.area = b.area * factor;
+        return ultimate::ultimate_bending_inner(s, std::nullopt, 0.0, 0.0);
+    };
+    EXPECT_TRUE(scaled(k).has_value());
+    EXPECT_FALSE(scaled(0.99 * k).has_value());
+    // A block far below a newton: k is far below one part in a million.
     EXPECT_LT(k, 1e-6);
 }
 

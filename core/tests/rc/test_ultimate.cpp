@@ -196,6 +196,26 @@ TEST(UltimateBending, PivotCNearTheSquashLoadAndTheCapacityLimitBeyondIt) {
     EXPECT_EQ(pulled.error().kind, ErrorKind::SingularWarpingSystem);
 }
 
+TEST(UltimateBending, TheForceOfTheBoundaryBetweenDomainsBAndCIsWithinTheSection) {
+    // The plane with -eps_cu2 on the most compressed corner and zero on the least compressed one
+    // is both domain B's deepest plane and domain C's first: its own force is always reached,
+    // whatever the rounding of the two ways of writing it, at every orientation.
+    ConcreteSection s = section(rect_points(-200, -200, 200, 200), concrete(30));
+    for (const Point p : {Point{-150, -150}, Point{150, -150}, Point{150, 150}, Point{-150, 150}})
+        add_bar(s, p.x, p.y, kPi * 20 * 20 / 4, b500());
+    for (int k = 0; k < 64; ++k) {
+        const double theta = -kPi + 2 * kPi * k / 64;
+        const double sn = std::sin(theta), cs = std::cos(theta);
+        double top = -1e300, bot = 1e300;
+        for (const Point& p : s.outer) top = std::fmax(top, -p.x * sn + p.y * cs), bot = std::fmin(bot, -p.x * sn + p.y * cs);
+        const double kappa = -0.0035 / (top - bot);  // strain eps0 + kappa y' across the orientation
+        const double n = monomial::integrate(s, {-kappa * bot, -kappa * sn, kappa * cs}).n;
+        const auto u = solve(s, theta, n);
+        ASSERT_TRUE(u.has_value()) << theta << ": " << u.error().message();
+        EXPECT_NEAR(u->n, n, 1e-9 * std::fabs(n)) << theta;
+    }
+}
+
 TEST(UltimateBending, ABoxGirderCapsTheCompressedFibreAtEpsC2) {
     ConcreteSection s = anchor(b500());
     s.section_type.kind = SectionType::Kind::BoxGirder;

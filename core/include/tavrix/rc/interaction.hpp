@@ -5,7 +5,10 @@
 // those queries (the held component and the deformation mode).
 //
 // Moments in N.mm about the section's coordinate origin, user order: m_x = int sigma y,
-// m_y = int sigma x.
+// m_y = int sigma x. Every utilisation and margin is measured from the diagram's centre, the
+// moments (n c_y, n c_x) of its axial force acting at the gross centroid (the point of no
+// eccentricity), not from the origin of the moment plane: moving a section and its actions
+// together changes no ratio.
 #pragma once
 
 #include <cstdint>
@@ -32,28 +35,38 @@ struct BiaxialDiagram {
     std::vector<double> m_x;
     std::vector<double> m_y;
     double n = 0.0;
+    // The centre: the moments (n c_y, n c_x) of n acting at the gross centroid (c_x, c_y).
+    double centre_m_x = 0.0;
+    double centre_m_y = 0.0;
 
-    // The distance from the origin to the nearest boundary crossing along the direction of
-    // (m_x, m_y); nothing with fewer than 3 points, a zero moment or no crossing.
-    std::optional<double> ray_boundary(double m_x, double m_y) const;
+    // The distance from the centre to the nearest boundary crossing along the direction
+    // (d_x, d_y); nothing with fewer than 3 points, a zero direction or no crossing.
+    std::optional<double> ray_boundary(double d_x, double d_y) const;
 
     // With m_x (held_is_m_x) or m_y held at `held`: whether `other` lies within the range of the
     // free component (1e-9 tolerance), and the bound of that range on the side of other's sign
-    // as a magnitude (hi when other >= 0, -lo otherwise or for NaN); nothing with fewer than 3
-    // points or no crossing.
+    // as seen from the centre, as a magnitude from the centre's free component (hi - c when
+    // other >= c, c - lo otherwise or for NaN); nothing with fewer than 3 points or no crossing.
     struct AxisBound {
         bool inside;
         double bound;
     };
     std::optional<AxisBound> axis_boundary(bool held_is_m_x, double held, double other) const;
 
-    // |M| / |M_edge| along the moment's ray: 0 for a zero moment, +inf without a boundary.
+    // M = |(m_x, m_y) - centre| below. M / |M_edge| along the ray from the centre through the
+    // moment: 0 at the centre, +inf without a boundary.
     double utilization(double m_x, double m_y) const;
-    // |M| - |M_edge| along the ray; a zero moment gives minus the reach along +m_x (-0.0 without
+    // M - |M_edge| along that ray; at the centre minus the reach along +m_x (-0.0 without
     // one), no boundary +inf.
     double delta_m(double m_x, double m_y) const;
-    // The same with one component held: |free| / bound clamped to at most 1 inside and at least
-    // 1 outside; the margin |free| - bound. Fixer N is the ray query.
+    // The same with one component held: |free - its centre| / bound clamped to at most 1 inside
+    // and at least 1 outside; the margin |free - its centre| - bound. Fixer N is the ray query.
+    //
+    // All four: a point outside the diagram (point_in_diagram, or the held line's range) that
+    // its measure would put within the boundary (below 1 - 1e-9 of it; the centre itself lying
+    // outside, as for a tension at the gross centroid that asymmetric bars carry only with a
+    // moment) cannot be measured from the centre: +inf, never a ratio that passes. A point
+    // inside the diagram has a utilisation of at most 1, by the ray as by a held component.
     double utilization_fixed(double m_x, double m_y, Fixer fixer) const;
     double delta_m_fixed(double m_x, double m_y, Fixer fixer) const;
     // The even-odd rule; false with fewer than 3 points.
@@ -87,13 +100,13 @@ DiagramPoint diagram_point(const ConcreteSection& section, std::optional<std::sp
                            double n, std::size_t k, std::size_t count, monomial::Workspace& ws);
 
 // The diagram at axial force n of the points of every orientation in order, the failed ones
-// left out.
-BiaxialDiagram assemble(double n, std::span<const DiagramPoint> points);
+// left out, centred on the moments of n acting at the gross centroid `centroid`.
+BiaxialDiagram assemble(double n, Point centroid, std::span<const DiagramPoint> points);
 
 // Ultimate bending at max(n_points, 8) orientations theta_k = 2 pi k / count - pi, computed on
 // the process-wide pool, each an independent solve on the shared read-only section; failed
 // orientations are left out and the points gathered in orientation order, so the diagram does
-// not depend on the number of workers.
+// not depend on the number of workers. Centred on n at the section's gross centroid.
 //
 // Errors (UnsupportedOperation), before anything is allocated: "n_points <count> exceeds the
 // supported maximum 1000000" for an absurd count; "target n is not a number"; the refusal of

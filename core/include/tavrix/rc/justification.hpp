@@ -66,7 +66,9 @@ struct JustificationResult {
 //
 // ULS: ratio and margin from the biaxial diagram at n' (with the resolved tendons of a copy of
 // the state whose xi_1 is the combination's rho times the state's) by the ray (fixer n) or the
-// held component; a diagram of fewer than 3 points gives +inf for both. The plane carrying the
+// held component, both measured from the moments (n' c_y, n' c_x) of n' at the gross centroid,
+// so that a section and its actions moved together keep their verdicts; a diagram of fewer
+// than 3 points gives +inf for both. The plane carrying the
 // target is solved from the zero plane (a failure only clears `equilibrium`) and read against
 // "concrete (eps_cu2)" over the outer contour's vertices, "bar {} (eps_ud)" and "tendon {}
 // (eps_ud)" (1e-9 tolerances), and with `pivot_c` "pivot-C (centroid strain past eps_c2)" at the
@@ -76,13 +78,16 @@ struct JustificationResult {
 // SLS: the service stress check under the combination and its cracked flag, without prestress;
 // ratio = the largest quotient of a finite positive limit; with `crack`, a cracked limit state
 // and no tendon, also w_k / w_max (w_max from the first bar's card, else its exposure class,
-// else params.w_max). delta_m = M (1 - 1 / ratio), -M at ratio 0, +inf otherwise.
+// else params.w_max). delta_m = M (1 - 1 / ratio), -M at ratio 0, +inf otherwise. A
+// combination that the section cannot carry under the reading's laws (stress::cannot_carry)
+// cannot be measured: it is not justified, ratio and delta_m +inf, equilibrium false, and the
+// report goes on.
 //
 // Errors: before anything is combined, "action '<name>' <component> is not a number" for the
 // first action of the set, in order, with a NaN effort (UnsupportedOperation, the name being
 // the label or the nature letter), then the refusal of the section's steel
 // (ConcreteSection::check_steel); those of combine; then the first in combination order of a
-// service or crack-geometry error and the n_points bound (UnsupportedOperation "n_points
+// service or crack-geometry error other than a load beyond the section, and the n_points bound (UnsupportedOperation "n_points
 // <count> exceeds the supported maximum 1000000", met at the first ULS combination: a set
 // without one never fails on it), unchanged; nothing is returned for the other combinations. The diagrams are built a bounded
 // batch at a time, so the memory held does not grow with the number of combinations.

@@ -72,8 +72,19 @@ ConcreteSection service_section(const ConcreteSection& section, material::Concre
 StressState evaluate(const ConcreteSection& section, const StrainPlane& plane,
                      std::optional<std::span<const ResolvedTendon>> resolved);
 
+// Every reading below refuses its input as the equilibrium does (a target component that is
+// not a number, steel no analysis can integrate), unchanged. Where the equilibrium finds no
+// plane (no convergence, a divergence or a singular tangent), the load lies beyond what the
+// section carries under the reading's laws, and the reading fails with SingularWarpingSystem
+// "<reading> stress: the section cannot carry the load (n = {}, m_x = {}, m_y = {}) under the
+// laws of this reading (<its laws>): no strain plane balances it", the reading being
+// "nonlinear", "elastic cracked" or "elastic uncracked".
+
+// Whether `error` is that report of a reading, rather than a refusal of its input.
+bool cannot_carry(const TavrixError& error);
+
 // The plane for `target` solved from the zero plane on the section's own laws (tendons carry
-// nothing), evaluated without tendons. Equilibrium errors come back unchanged.
+// nothing), evaluated without tendons.
 Result<StressState> nonlinear_stress(const ConcreteSection& section, const Effort& target);
 
 // The concrete switched to the linear law without tension (cracked) or the linear service law

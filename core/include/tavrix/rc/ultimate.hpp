@@ -50,6 +50,26 @@ PivotStrains pivot_strains(const ConcreteSection& section);
 // N-M diagrams, which never cap a box girder.
 PivotStrains law_pivot_strains(const material::ConcreteMaterial& concrete);
 
+// The steel whose usable strain a plane exceeds most, the plane written across the orientation
+// (sin theta, cos theta) = (sn, cs): strain eps0 + kappa y' at the height y' = -x sn + y cs of
+// a point (x, y), the most compressed side that of the largest y'. The steel tested: bars whose
+// steel has a tensile limit (SteelMaterial::ultimate_strain_limit), then, with `tendons`, the
+// first min(resolved, tendon count) tendons whose strand has a finite eps_ud (total strain with
+// the pre-strain). Each in tension gives the ratio strain / limit; the first of the largest
+// ratio governs. `strain` is the plane's strain at the steel when the steel sits at its limit
+// (eps_ud, or eps_ud - pre_strain for a tendon), `y` its height y'.
+struct GoverningSteel {
+    double ratio = 0.0;
+    double strain = 0.0;
+    double y = 0.0;
+    bool found = false;
+};
+GoverningSteel governing_steel(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
+                               double sn, double cs, double eps0, double kappa);
+
+// The ratio beyond which the governing steel exceeds its usable strain (1 + 1e-12).
+inline constexpr double kUsableStrainExceeded = 1.000000000001;
+
 // Without `tendons` the tendons carry nothing and are never tested against their usable
 // strain, but their positions still count in the extents and the effective depth. A caller
 // that solves repeatedly on one thread may pass its integration workspace.

@@ -27,19 +27,21 @@ void for_each_edge(std::size_t count, Fn&& fn) {
 
 }  // namespace
 
-std::optional<double> BiaxialDiagram::ray_boundary(double mx, double my) const {
+std::optional<double> BiaxialDiagram::ray_boundary(double d_x, double d_y) const {
     const std::size_t count = m_x.size();
-    const double len = std::hypot(mx, my);
+    const double len = std::hypot(d_x, d_y);
     if (count < 3 || len == 0.0) return std::nullopt;
-    const double ux = mx / len, uy = my / len;
+    const double ux = d_x / len, uy = d_y / len;
     std::optional<double> nearest;
     for_each_edge(count, [&](std::size_t j, std::size_t i) {
         const double dx = m_x[i] - m_x[j], dy = m_y[i] - m_y[j];
         const double det = uy * dx - ux * dy;
         if (std::fabs(det) < 1e-12) return;  // parallel to the ray
-        const double t = (m_y[j] * dx - m_x[j] * dy) / det;
-        if (t <= 0.0) return;  // behind or at the origin
-        const double s = (m_y[j] * ux - m_x[j] * uy) / det;
+        // The edge's start as seen from the centre.
+        const double xj = m_x[j] - centre_m_x, yj = m_y[j] - centre_m_y;
+        const double t = (yj * dx - xj * dy) / det;
+        if (t <= 0.0) return;  // behind or at the centre
+        const double s = (yj * ux - xj * uy) / det;
         if (!(-1e-9 <= s && s <= 1.000000001)) return;
         if (!nearest || t < *nearest) nearest = t;
     });
@@ -63,22 +65,48 @@ std::optional<BiaxialDiagram::AxisBound> BiaxialDiagram::axis_boundary(bool held
     });
     if (!crossed) return std::nullopt;
     const bool inside = lo - 1e-9 <= other && other <= hi + 1e-9;
-    return AxisBound{inside, other >= 0.0 ? hi : -lo};
+    const double centre = held_is_m_x ? centre_m_y : centre_m_x;
+    return AxisBound{inside, other - centre >= 0.0 ? hi - centre : centre - lo};
 }
 
+namespace {
+
+// Whether a point the diagram does not contain would be measured within it: a measure below
+// 1 - 1e-9 of the boundary's. From a centre inside a diagram that the rays from it cross once,
+// that never happens but for the rounding of a point on its edge; it happens when the centre
+// itself lies outside (the axial force at the gross centroid beyond the section, as a tension
+// that asymmetric bars carry only with a moment). Such a point cannot be measured from there:
+// its ratio and margin are +inf.
+bool measured_within_from_outside(bool inside, double measure, double boundary) {
+    return !inside && measure < (1.0 - 1e-9) * boundary;
+}
+
+}  // namespace
+
 double BiaxialDiagram::utilization(double mx, double my) const {
-    const double len = std::hypot(mx, my);
-    if (len == 0.0) return 0.0;
-    const auto t = ray_boundary(mx, my);
-    return t && *t > 0.0 ? len / *t : kInf;
+    const double d_x = mx - centre_m_x, d_y = my - centre_m_y;
+    const double len = std::hypot(d_x, d_y);
+    if (len == 0.0) return m_x.size() < 3 || point_in_diagram(mx, my) ? 0.0 : kInf;
+    const auto t = ray_boundary(d_x, d_y);
+    if (!t || !(*t > 0.0)) return kInf;
+    const bool inside = point_in_diagram(mx, my);
+    if (measured_within_from_outside(inside, len, *t)) return kInf;
+    // A point the diagram contains never reads more than 1: past a crossing nearer the centre
+    // (the centre outside, or a boundary that turns back), the ray has entered it again.
+    return inside ? std::fmin(len / *t, 1.0) : len / *t;
 }
 
 double BiaxialDiagram::delta_m(double mx, double my) const {
-    const double len = std::hypot(mx, my);
-    const auto t = ray_boundary(mx, my);
-    if (t) return *t > 0.0 ? len - *t : kInf;
+    const double d_x = mx - centre_m_x, d_y = my - centre_m_y;
+    const double len = std::hypot(d_x, d_y);
+    const auto t = ray_boundary(d_x, d_y);
+    if (t) {
+        if (!(*t > 0.0) || measured_within_from_outside(point_in_diagram(mx, my), len, *t)) return kInf;
+        return len - *t;
+    }
     if (len != 0.0) return kInf;
-    // The origin's margin, measured along +m_x.
+    // The centre's margin, measured along +m_x; none from a centre outside the diagram.
+    if (m_x.size() >= 3 && !point_in_diagram(mx, my)) return kInf;
     const auto reach = ray_boundary(1.0, 0.0);
     return reach ? -*reach : -0.0;
 }
@@ -90,7 +118,9 @@ double BiaxialDiagram::utilization_fixed(double mx, double my, Fixer fixer) cons
     const auto b = axis_boundary(held_mx, held_mx ? mx : my, free);
     if (!b || b->bound <= 0.0) return kInf;
     // Within the range never more than 1, outside never less (the max and min ignore NaN).
-    const double r = std::fabs(free) / b->bound;
+    const double measure = std::fabs(free - (held_mx ? centre_m_y : centre_m_x));
+    if (measured_within_from_outside(b->inside, measure, b->bound)) return kInf;
+    const double r = measure / b->bound;
     return b->inside ? std::fmin(r, 1.0) : std::fmax(r, 1.0);
 }
 
@@ -99,8 +129,9 @@ double BiaxialDiagram::delta_m_fixed(double mx, double my, Fixer fixer) const {
     const bool held_mx = fixer == Fixer::Mx;
     const double free = held_mx ? my : mx;
     const auto b = axis_boundary(held_mx, held_mx ? mx : my, free);
-    if (b && b->bound > 0.0) return std::fabs(free) - b->bound;
-    return kInf;
+    if (!b || !(b->bound > 0.0)) return kInf;
+    const double measure = std::fabs(free - (held_mx ? centre_m_y : centre_m_x));
+    return measured_within_from_outside(b->inside, measure, b->bound) ? kInf : measure - b->bound;
 }
 
 bool BiaxialDiagram::point_in_diagram(double mx, double my) const {
@@ -157,9 +188,11 @@ DiagramPoint diagram_point(const ConcreteSection& section, std::optional<std::sp
     return std::pair{u->m_x - residual * o.y, u->m_y - residual * o.x};
 }
 
-BiaxialDiagram assemble(double n, std::span<const DiagramPoint> points) {
+BiaxialDiagram assemble(double n, Point centroid, std::span<const DiagramPoint> points) {
     BiaxialDiagram d;
     d.n = n;
+    d.centre_m_x = n * centroid.y;
+    d.centre_m_y = n * centroid.x;
     for (const auto& p : points) {
         if (!p) continue;
         d.m_x.push_back(p->first);
@@ -184,7 +217,8 @@ Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64
             slots[k] = diagram_point(section, tendons, n, k, count, ws);
     });
     if (stop.stopped()) return interrupted();
-    return assemble(n, slots);
+    const SectionProperties gross = section.properties(false);
+    return assemble(n, {gross.cx, gross.cy}, slots);
 }
 
 }  // namespace interaction

@@ -147,16 +147,38 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
     const auto [count, s, c, ext, h, strains] = *set;
     const auto [eps_c, eps_cu] = strains;
 
+    // Moments about the gross centroid, so that the diagram does not depend on where the
+    // section is drawn.
+    const SectionProperties gross = section.properties(false);
+    // Whether any steel has a usable strain to keep within; on the horizontal branch alone every
+    // plane of the sweep is an ultimate state as it stands.
+    bool limited = std::any_of(section.bars.begin(), section.bars.end(),
+                               [](const Bar& b) { return b.steel.ultimate_strain_limit().has_value(); });
+    if (tendons) {
+        const std::size_t resolved = std::min(tendons->size(), section.tendons.size());
+        for (std::size_t i = 0; i < resolved; ++i) limited = limited || std::isfinite(section.tendons[i].strand.eps_ud);
+    }
     std::vector<NmPoint> points(count);
     const bool swept = sweep(count, stop, [&](std::size_t k, monomial::Workspace& ws) {
         // Depths in geometric progression from 0.02 h (exp(-ln 50)) to h.
         const double x = h * std::exp(-3.912023005428146 *
                                       (1.0 - static_cast<double>(k) / static_cast<double>(count - 1)));
         const double o = eps_cu / x;
-        // -eps_cu at y_top, zero at depth x.
-        const StrainPlane plane{o * (ext.top - x), o * s, -o * c};
+        // Across the orientation, strain eps0 + kappa y': -eps_cu at y_top, zero at depth x.
+        double eps0 = o * (ext.top - x), kappa = -o;
+        // Every point is an ultimate state: where that plane strains a steel past its usable
+        // strain, the plane turns about that steel at its limit (pivot A), the neutral axis
+        // kept at depth x, as ultimate bending finds it at the same axial force.
+        if (limited) {
+            const ultimate::GoverningSteel g = ultimate::governing_steel(section, tendons, s, c, eps0, kappa);
+            if (g.found && g.ratio > ultimate::kUsableStrainExceeded && g.y < ext.top - x) {
+                kappa = g.strain / (g.y - (ext.top - x));
+                eps0 = g.strain - kappa * g.y;
+            }
+        }
+        const StrainPlane plane{eps0, -kappa * s, kappa * c};
         const SectionResponse r = monomial::integrate_prestressed(section, plane, tendons, ws);
-        points[k] = {r.n, std::hypot(r.m_y, r.m_x)};
+        points[k] = {r.n, std::hypot(r.m_y - gross.cx * r.n, r.m_x - gross.cy * r.n)};
     });
     if (!swept) return interrupted();
 

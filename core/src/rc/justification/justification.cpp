@@ -14,6 +14,7 @@
 #include "tavrix/rc/efforts.hpp"
 #include "tavrix/rc/equilibrium.hpp"
 #include "tavrix/rc/justification.hpp"
+#include "tavrix/rc/stress.hpp"
 #include "tavrix/user_count.hpp"
 
 namespace tavrix::rc {
@@ -80,7 +81,8 @@ std::vector<std::string> exceeded_limits(const ConcreteSection& s, const StrainP
     return out;
 }
 
-// `pivot_c_at`: the gross centroid when the pivot-C check is asked.
+// `pivot_c_at`: the gross centroid when the pivot-C check is asked. The ratio and the margin
+// are measured from the diagram's centre, the moments of n' acting at the gross centroid.
 EffortVerdict uls_verdict(const ConcreteSection& s, const Job& job, const BiaxialDiagram& diagram,
                           const Tendons& resolved, const JustifyOptions& options, const std::optional<Point>& pivot_c_at) {
     EffortVerdict v;
@@ -114,9 +116,20 @@ double crack_limit(const ConcreteSection& s, SlsCombination combination, const e
     return params.w_max;
 }
 
+// A service combination that no plane of the reading carries cannot be measured: not
+// justified, with an infinite ratio and margin, as a ULS combination beyond its diagram.
+EffortVerdict beyond_the_section() {
+    EffortVerdict v;
+    v.ratio = v.delta_m = kInf;
+    return v;
+}
+
 Result<EffortVerdict> sls_verdict(const ConcreteSection& s, const Job& job, const Sls& sls, const JustifyOptions& options) {
     const auto check = ec2::sls_stress(s, options.params, job.target, sls.combination, sls.cracked);
-    if (!check) return std::unexpected(check.error());
+    if (!check) {
+        if (stress::cannot_carry(check.error())) return beyond_the_section();
+        return std::unexpected(check.error());
+    }
     EffortVerdict v;
     // fmax passes over a quotient that is not a number.
     double ratio = 0.0;
@@ -129,7 +142,10 @@ Result<EffortVerdict> sls_verdict(const ConcreteSection& s, const Job& job, cons
         const double w_max = crack_limit(s, sls.combination, options.params);
         // The section's crack width (0 without tension steel) with the parameters' constants.
         const auto width = ec2::crack_width_section(s, job.target, options.params.kt, w_max, options.params);
-        if (!width) return std::unexpected(width.error());
+        if (!width) {
+            if (stress::cannot_carry(width.error())) return beyond_the_section();
+            return std::unexpected(width.error());
+        }
         const double w_k = width->w_k;
         if (w_max > 0.0) ratio = std::fmax(ratio, w_k / w_max);
         v.justified = check->ok && w_k <= w_max;
@@ -154,10 +170,9 @@ Result<void> check_inputs(const ConcreteSection& section, const Sollicitation& s
     return section.check_steel();
 }
 
-// The point whose strain the pivot-C check reads, when it is asked: the gross centroid, the
-// same for every combination.
-std::optional<Point> pivot_c_point(const ConcreteSection& section, const JustifyOptions& options) {
-    if (!options.pivot_c) return std::nullopt;
+// The gross centroid: the centre of every ULS diagram, and the point whose strain the pivot-C
+// check reads.
+Point gross_centroid(const ConcreteSection& section) {
     const SectionProperties gross = section.properties(false);
     return Point{gross.cx, gross.cy};
 }
@@ -204,7 +219,8 @@ Plan plan_jobs(const ConcreteSection& section, const Sollicitation& sollicitatio
     return plan;
 }
 
-// The diagrams of the distinct keys k0 .. k1 - 1 of a plan, and the tendons of each.
+// The diagrams of the distinct keys k0 .. k1 - 1 of a plan, each centred on its n at the gross
+// centroid, and the tendons of each.
 struct Batch {
     std::vector<Tendons> tendons;
     std::vector<BiaxialDiagram> diagrams;
@@ -214,8 +230,8 @@ struct Batch {
 // (diagram, orientation) pair one task of the pool, so that the work stays balanced to the end;
 // then the diagrams assembled. The loop polls `stop` once per point and leaves the rest undone
 // once it stops.
-Batch diagram_batch(const ConcreteSection& section, const std::optional<PrestressInput>& prestress, const Plan& plan,
-                    std::size_t k0, std::size_t k1, std::size_t count, Stop stop) {
+Batch diagram_batch(const ConcreteSection& section, Point centroid, const std::optional<PrestressInput>& prestress,
+                    const Plan& plan, std::size_t k0, std::size_t k1, std::size_t count, Stop stop) {
     const auto axial = [&](std::size_t k) { return plan.jobs[plan.users[k].front()].target.n; };
     Batch batch;
     batch.tendons.resize(k1 - k0);
@@ -237,7 +253,7 @@ Batch diagram_batch(const ConcreteSection& section, const std::optional<Prestres
     batch.diagrams.reserve(k1 - k0);
     for (std::size_t k = k0; k < k1; ++k)
         batch.diagrams.push_back(interaction::assemble(
-            axial(k), std::span<const interaction::DiagramPoint>(points).subspan((k - k0) * count, count)));
+            axial(k), centroid, std::span<const interaction::DiagramPoint>(points).subspan((k - k0) * count, count)));
     return batch;
 }
 
@@ -308,7 +324,8 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
     // first ULS combination, so that a set without one never fails on it and an earlier service
     // failure is still the one reported.
     const Result<void> diagram_size = check_user_count("n_points", options.n_points);
-    const std::optional<Point> pivot_c_at = pivot_c_point(section, options);
+    const Point centroid = gross_centroid(section);
+    const std::optional<Point> pivot_c_at = options.pivot_c ? std::optional<Point>(centroid) : std::nullopt;
     Plan plan = plan_jobs(section, sollicitation, combos, prestress, diagram_size.has_value());
 
     std::vector<Result<EffortVerdict>> slots(plan.jobs.size(), EffortVerdict{});
@@ -327,7 +344,7 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
     std::vector<std::size_t> which = std::move(plan.service);
     for (std::size_t k0 = 0; k0 < plan.users.size(); k0 += per_batch) {
         const std::size_t k1 = std::min(plan.users.size(), k0 + per_batch);
-        const Batch batch = diagram_batch(section, prestress, plan, k0, k1, count, stop);
+        const Batch batch = diagram_batch(section, centroid, prestress, plan, k0, k1, count, stop);
         for (std::size_t k = k0; k < k1; ++k) which.insert(which.end(), plan.users[k].begin(), plan.users[k].end());
         judge(which, batch, k0);
         which.clear();

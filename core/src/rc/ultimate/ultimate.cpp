@@ -34,42 +34,6 @@ ConcreteSection rotated(const ConcreteSection& s, double sn, double cs) {
     return r;
 }
 
-// The steel whose usable strain is exceeded most in a plane, with the concrete-level strain
-// it pivots about.
-struct Governing {
-    double ratio = 0.0;
-    double strain = 0.0;  // o: the strain of the plane at the steel when the steel is at eps_ud
-    double y = 0.0;
-    bool found = false;
-};
-
-Governing governing_steel(const ConcreteSection& r, std::optional<std::span<const ResolvedTendon>> tendons,
-                          double eps0, double kappa) {
-    Governing g;
-    const auto consider = [&](double ratio, double strain, double y) {
-        // Bars before tendons, in order; a later one replaces only with a strictly larger ratio.
-        if (!g.found || ratio > g.ratio) g = {ratio, strain, y, true};
-    };
-    for (const Bar& b : r.bars) {
-        const auto limit = b.steel.ultimate_strain_limit();
-        if (!limit) continue;  // the horizontal top branch has no tensile limit here
-        const double e = eps0 + kappa * b.y;
-        if (e > 0.0) consider(e / *limit, *limit, b.y);
-    }
-    if (tendons) {
-        const std::size_t count = std::min(tendons->size(), r.tendons.size());
-        for (std::size_t i = 0; i < count; ++i) {
-            const Tendon& t = r.tendons[i];
-            const double eps_ud = t.strand.eps_ud;
-            if (!std::isfinite(eps_ud)) continue;
-            const double pre = (*tendons)[i].pre_strain;
-            const double e = eps0 + kappa * t.y + pre;
-            if (e > 0.0) consider(e / eps_ud, eps_ud - pre, t.y);
-        }
-    }
-    return g;
-}
-
 // Bisection on a plane parameter between `a` (at which f is not needed) and `b` (f(b) = f_b):
 // each step keeps the half whose ends' residuals differ in sign, up to 200 steps or the width
 // `tol`. The width is tested before the middle is integrated, which changes nothing but the
@@ -91,6 +55,37 @@ double bisect_towards(double a, double b, double f_b, double tol, F&& f) {
 }
 
 }  // namespace
+
+GoverningSteel governing_steel(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
+                               double sn, double cs, double eps0, double kappa) {
+    // The height as the turned copy of ultimate bending has it, to the last bit.
+    const auto height = [&](double x, double y) { return -x * sn + y * cs; };
+    GoverningSteel g;
+    const auto consider = [&](double ratio, double strain, double y) {
+        // Bars before tendons, in order; a later one replaces only with a strictly larger ratio.
+        if (!g.found || ratio > g.ratio) g = {ratio, strain, y, true};
+    };
+    for (const Bar& b : section.bars) {
+        const auto limit = b.steel.ultimate_strain_limit();
+        if (!limit) continue;  // the horizontal top branch has no tensile limit here
+        const double y = height(b.x, b.y);
+        const double e = eps0 + kappa * y;
+        if (e > 0.0) consider(e / *limit, *limit, y);
+    }
+    if (tendons) {
+        const std::size_t count = std::min(tendons->size(), section.tendons.size());
+        for (std::size_t i = 0; i < count; ++i) {
+            const Tendon& t = section.tendons[i];
+            const double eps_ud = t.strand.eps_ud;
+            if (!std::isfinite(eps_ud)) continue;
+            const double pre = (*tendons)[i].pre_strain;
+            const double y = height(t.x, t.y);
+            const double e = eps0 + kappa * y + pre;
+            if (e > 0.0) consider(e / eps_ud, eps_ud - pre, y);
+        }
+    }
+    return g;
+}
 
 PivotStrains pivot_strains(const ConcreteSection& s) {
     const material::ConcreteMaterial& c = s.concrete;
@@ -158,8 +153,8 @@ Result<UltimateResult> ultimate_bending_inner(const ConcreteSection& section,
         pivot = Pivot::B;
 
         // Usable-strain test: pivot A about the steel that exceeds its limit most.
-        const Governing g = governing_steel(r, tendons, eps0, kappa);
-        if (g.found && g.ratio > 1.000000000001) {
+        const GoverningSteel g = governing_steel(section, tendons, sn, cs, eps0, kappa);
+        if (g.found && g.ratio > kUsableStrainExceeded) {
             const double o = g.strain, y_s = g.y;
             const auto plane_a = [&](double k) { return o - y_s * k; };
             const double f_0 = f(plane_a(0.0), 0.0);
@@ -181,8 +176,12 @@ Result<UltimateResult> ultimate_bending_inner(const ConcreteSection& section,
         const double y_c = y_top - (1.0 - eps_c / eps_cu) * h;
         const auto plane_c = [&](double k) { return -eps_c - k * y_c; };
         const double kappa_bc = -eps_cu / h;
-        const double f_bc = f(plane_c(kappa_bc), kappa_bc);
+        double f_bc = f(plane_c(kappa_bc), kappa_bc);
         const double f_0 = f(plane_c(0.0), 0.0);
+        // The B/C boundary plane is domain B's plane at x = h, written another way: the two
+        // integrate alike but for rounding. An n at that boundary that the B side brackets and
+        // this side, by rounding, does not, is still within the section: the B side decides.
+        if (f_0 * f_bc > 0.0 && f_0 * f_h <= 0.0) f_bc = f_h;
         if (f_0 * f_bc > 0.0)
             return fail(ErrorKind::SingularWarpingSystem, "ultimate bending: axial force outside the section capacity");
         kappa = bisect_towards(0.0, kappa_bc, f_bc, 1e-18, [&](double k) { return f(plane_c(k), k); });

@@ -33,19 +33,25 @@ inline constexpr const char* biaxial_point_in_diagram = "point_in_diagram($self,
 
 inline constexpr const char* biaxial_delta_m =
     "delta_m($self, m_x, m_y)\n--\n\n"
+    "Measured from `(n*c_y, n*c_x)`, the moments of the axial force `n` acting at the gross centroid.\n"
     "Signed margin along the moment-resultant ray `\u0394M = |M| - |M_edge|` (negative => justified).";
 
 inline constexpr const char* biaxial_utilization =
     "utilization($self, m_x, m_y)\n--\n\n"
+    "Measured from `(n*c_y, n*c_x)`, the moments of the axial force `n` acting at the gross centroid.\n"
     "Signed utilization along the moment-resultant ray `r = |M| / |M_edge|` (< 1 justified).";
 
 inline constexpr const char* biaxial_utilization_fixed =
     "utilization_fixed($self, m_x, m_y, fixed=\"n\")\n--\n\n"
+    "Measured from `(n*c_y, n*c_x)`, the moments of the axial force `n` acting at the gross centroid (the free\n"
+    "component from its value there).\n"
     "Signed utilization with one moment component fixed (the reference engine `FIXER`); `fixed` in\n"
     "{`\"n\"`, `\"mx\"`, `\"my\"`}.";
 
 inline constexpr const char* biaxial_delta_m_fixed =
     "delta_m_fixed($self, m_x, m_y, fixed=\"n\")\n--\n\n"
+    "Measured from `(n*c_y, n*c_x)`, the moments of the axial force `n` acting at the gross centroid (the free\n"
+    "component from its value there).\n"
     "Signed `\u0394M` with one moment component fixed (the reference engine `FIXER`); `fixed` in "
     "{`\"n\"`,`\"mx\"`,`\"my\"`}.";
 

@@ -16,8 +16,9 @@ inline constexpr const char* cs_moment_interaction =
 inline constexpr const char* cs_bounded_strain_interaction =
     "bounded_strain_interaction($self, theta=0.0, n_points=120)\n--\n\n"
     "the reference engine standalone `INTERACTION` (`DEFORMATIONS BORNEES`) bounded-strain N-M diagram for NA\n"
-    "orientation `theta`. Unlike `moment_interaction` (the plastic / `NON_BORNEES` surface,\n"
-    "steel stress capped at `f_yd` but strain unbounded), every fibre is held within its\n"
+    "orientation `theta`. Unlike `moment_interaction` (the plastic / `NON_BORNEES` surface of ultimate states:\n"
+    "steel on the horizontal branch capped at `f_yd` with its strain unbounded, steel with an inclined top branch\n"
+    "or an explicit `eps_ud` held within it), every fibre is held within its\n"
     "constitutive strain endpoints (concrete <= `eps_cu`, each bar within `+/- eps_ud`).\n"
     "Moments are about the section centroid; prestress is excluded (the reference engine standalone\n"
     "convention). Reproduces the reference engine standalone-INTERACTION apex (e.g. 0.40361 MN.m).";
@@ -40,10 +41,12 @@ inline constexpr const char* moment_interaction_point_in_diagram = "point_in_dia
 
 inline constexpr const char* moment_interaction_delta_m =
     "delta_m($self, n, m)\n--\n\n"
+    "`m` is a moment magnitude about the gross centroid, as the diagram's.\n"
     "Signed margin to the envelope edge `\u0394M = |m| - capacity(n)` (negative => justified).";
 
 inline constexpr const char* moment_interaction_utilization =
     "utilization($self, n, m)\n--\n\n"
+    "`m` is a moment magnitude about the gross centroid, as the diagram's.\n"
     "Signed utilization ratio `r = |m| / capacity(n)` (the reference engine; < 1 justified).";
 
 }  // namespace tavrix::py::doc

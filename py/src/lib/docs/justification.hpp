@@ -9,10 +9,12 @@ inline constexpr const char* cs_justify =
     "prestress=None, reconciliation=None)\n--\n\n"
     "Justify the section against every weighted combination of the `Sollicitation` (the reference engine "
     "`JUSTIFICATION`). An ULS combination is measured against the biaxial diagram (`n_points` orientations) at its "
-    "axial force, along its moment ray (`fixer=\"n\"`) or with one component held (`\"mx\"`, `\"my\"`), and its "
-    "equilibrium plane against the strain limits; `deformation=\"bornees\"` also requires that plane and the limits, "
+    "axial force, along its moment ray (`fixer=\"n\"`) or with one component held (`\"mx\"`, `\"my\"`), measured "
+    "from the moments of that axial force acting at the gross centroid, and its equilibrium plane against the strain "
+    "limits; `deformation=\"bornees\"` also requires that plane and the limits, "
     "`\"non_bornees\"` reads the ratio alone; `pivot_c` flags a centroid strain past `eps_c2`. An SLS combination "
-    "goes through the service stress check and, with `crack=True`, the crack width. With `prestress` (a "
+    "goes through the service stress check and, with `crack=True`, the crack width; one the section cannot carry "
+    "under the reading's laws is not justified, with an infinite ratio. With `prestress` (a "
     "`PrestressState`) the tendons act at ULS (`reconciliation` optional). Returns a `JustificationResult`.";
 
 inline constexpr const char* cs_justify_total_prestress =

@@ -44,16 +44,19 @@ struct SizingResult {
 // which the ultimate moment hypot(m_x, m_y) at the target's n and the neutral-axis orientation
 // theta (radians, as ultimate bending takes it) reaches M = hypot(m_y, m_x) of the target. A
 // trial k copies the section with every bar at max(b k, 0) and runs ultimate bending on the
-// copy; a trial whose ultimate bending fails counts as zero capacity. k is bracketed by
-// 1, 2, 4, ... 2^40 (the first k reaching M), then bisected from 0 up to 200 steps, stopping
-// when the capacity is within max(M, 1) 1e-6 of M (the middle) or the bracket is narrower than
-// max(hi, 1) 1e-12 (its top); after 200 steps the top. Tendons carry nothing.
+// copy; a trial whose ultimate bending fails (n beyond the section at that k) carries nothing,
+// not even a zero target moment, and counts as below M. k is bracketed by 1, 2, 4, ... 2^40
+// (the first k whose ultimate bending holds and reaches M), then bisected from 0 up to 200
+// steps, stopping when a middle's ultimate bending holds with a capacity within max(M, 1) 1e-6
+// of M (the middle) or the bracket is narrower than max(hi, 1) 1e-12 (its top, which always
+// carries the target); after 200 steps the top. Every layout returned carries n and M to that
+// tolerance. Tendons carry nothing.
 //
 // Errors (UnsupportedOperation): "size_reinforcement needs at least one candidate bar
 // position" without bars; then, before any trial, the refusals of a target component that is
 // not a number (check_effort) and of the section's steel (ConcreteSection::check_steel);
-// "section non-dimensionnable: target moment exceeds the concrete-limited capacity" when 2^40
-// times the base areas do not reach M.
+// "section non-dimensionnable: target moment exceeds the concrete-limited capacity" when no
+// multiplier up to 2^40 carries (n, M).
 Result<SizingResult> size_reinforcement(const ConcreteSection& section, const Effort& target, double theta);
 
 // The same with the prestress state resolved against every trial copy and its tendons in the

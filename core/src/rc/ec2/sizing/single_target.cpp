@@ -1,5 +1,6 @@
 // Single-target sizing (one multiplier of every bar area) and the zone sensitivity column.
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "tavrix/rc/ec2/sizing.hpp"
@@ -13,15 +14,16 @@ constexpr int kBracketDoublings = 40;  // k = 1 ... 2^40
 constexpr int kBisectionSteps = 200;
 
 // The capacity of the section with every bar at max(b_i k, 0): the ultimate moment at (theta,
-// n), or 0 when the ultimate bending fails. `resolve_on` resolves the prestress against the
-// trial copy, or gives nothing when tendons carry nothing.
+// n), or nothing when the ultimate bending fails (n beyond the section at that k), which carries
+// no target, not even a zero moment. `resolve_on` resolves the prestress against the trial
+// copy, or gives nothing when tendons carry nothing.
 template <class Tendons>
 Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const Effort& target, double theta,
                                         Tendons&& resolve_on) {
     if (section.bars.empty())
         return fail(ErrorKind::UnsupportedOperation, "size_reinforcement needs at least one candidate bar position");
-    // A trial whose ultimate bending fails counts as no capacity: what every trial would refuse
-    // is refused here, before it reads as a section too weak for the target.
+    // A trial whose ultimate bending fails carries nothing: what every trial would refuse is
+    // refused here, before it reads as a section too weak for the target.
     if (auto ok = check_effort(target); !ok) return std::unexpected(std::move(ok.error()));
     if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
     std::vector<double> base(section.bars.size());
@@ -37,29 +39,32 @@ Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const Ef
         std::optional<std::span<const ResolvedTendon>> tendons;
         if (resolved) tendons = std::span<const ResolvedTendon>(*resolved);
         const auto r = ultimate::ultimate_bending_inner(trial, tendons, theta, n, &ws);
-        return r ? std::hypot(r->m_x, r->m_y) : 0.0;
+        return r ? std::optional<double>(std::hypot(r->m_x, r->m_y)) : std::nullopt;
     };
+    // Whether a capacity carries the target moment; a failed trial never does.
+    const auto carries = [&](const std::optional<double>& c) { return c && *c >= moment; };
 
     double hi = 1.0;
     for (int doubling = 0;; ++doubling, hi *= 2.0) {
-        if (capacity(hi) >= moment) break;
+        if (carries(capacity(hi))) break;
         if (doubling == kBracketDoublings)
             return fail(ErrorKind::UnsupportedOperation,
                         "section non-dimensionnable: target moment exceeds the concrete-limited capacity");
     }
 
-    // From 0, not from the previous power of two: the capacity need not be monotonic there.
+    // From 0, not from the previous power of two: the capacity need not be monotonic there. hi
+    // always carries the target; a middle is taken only when its ultimate bending holds.
     const double tol = std::fmax(moment, 1.0) * 1e-6;
     double lo = 0.0, k = hi;
     std::uint32_t step = 0;
     for (;; ++step) {
         const double mid = (lo + hi) / 2.0;
-        const double c = capacity(mid);
-        if (std::fabs(c - moment) <= tol) {
+        const std::optional<double> c = capacity(mid);
+        if (c && std::fabs(*c - moment) <= tol) {
             k = mid;
             break;
         }
-        (c < moment ? lo : hi) = mid;
+        (carries(c) ? hi : lo) = mid;
         if (hi - lo <= std::fmax(hi, 1.0) * 1e-12 || step + 1 == kBisectionSteps) {
             k = hi;
             break;
