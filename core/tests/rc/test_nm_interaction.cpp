@@ -277,7 +277,7 @@ TEST(PlasticDiagram, EveryPointIsTheUltimateStateAtItsForceWithTheSteelWithinIts
     // the limit.
     for (const bool hardening : {false, true}) {
         ConcreteSection s = column(hardening);
-        for (Bar& b : s.bars) b.steel = hardening ? b500(true) : b500().with_eps_ud(0.01);
+        for (Bar& b : s.bars) b.steel = hardening ? b500(true) : b500().with_eps_ud(0.01).value();
         const double eps_ud = hardening ? b500(true).eps_ud : 0.01;
         double tension = 0.0;
         for (const Bar& b : s.bars) tension += b.area * b.steel.stress(eps_ud);
