@@ -94,6 +94,10 @@ def test_a_str_for_nodes_keeps_the_framework_text():
      "wall graph is disconnected: the theory requires one connected network"),
     ([(0, 0), (1, 0)], [(0, 1, 0, 1)], None, "wall 0 has non-positive or non-finite thickness"),
     ([(0, 0), (1, 0)], [(0, 1, math.nan, 1)], None, "wall 0 has non-positive or non-finite thickness"),
+    ([(0, 0), (1, 0), (2, 0)], [(0, 1, 1, 1), (1, 2, 1, math.inf)], None,
+     "wall 1 has non-positive or non-finite thickness"),
+    ([(0, 0), (1, 0), (2, 0)], [(0, 1, 1, 1), (1, 2, -math.inf, 1)], None,
+     "wall 1 has non-positive or non-finite thickness"),
     ([(0, 0), (1, 0)], [(0, 2, 1, 1)], None, "wall 0 references node index out of range"),
     ([(0, 0), (1, 0), (2, 0)], [(0, 1, 1, 1), (1, 2, 1, 1)], [], "wall_materials has 0 entries but the graph has 2 walls"),
     ([(0, 0), (1, 0), (2, 0)], [(0, 1, 1, 1), (1, 2, 1, 1)], [None, STEEL, None],
@@ -300,17 +304,81 @@ def test_station_counts_are_bounded(method):
     assert info.value.__notes__ == ["while processing 'n_samples'"]
 
 
-def test_the_shear_solve_reports_its_own_failure_before_the_torsions():
-    # An infinite coordinate makes a wall's integral of ds/e infinite: the saddle system of the
-    # closing constants, solved first, is singular; the analysis starts with the torsion.
-    section = tx.ThinWallSection([(0, 0), (100, 0), (math.inf, 50)], [(0, 1, 5, 5), (1, 2, 5, 5)])
-    for call in (section.shear_stress, section.tau_t_max):
-        with pytest.raises(tx.TavrixError) as info:
-            call(vx=1.0)
-        assert str(info.value) == "singular warping system: dense system is numerically singular"
+def channel_state(section):
+    """What a call could have changed: the nodes, the constants and a load case's stresses."""
+    r = section.analyze()
+    return (section.nodes, r.k, r.shear_centre, r.i_omega, r.omega.tolist(),
+            [w.tau.tolist() for w in section.shear_stress(vx=1e3, vy=-2e3, mzz=1e5, n_samples=5)])
+
+
+@pytest.mark.parametrize("method", ["shear_stress", "tau_t_max"])
+@pytest.mark.parametrize("load, text", [
+    (dict(vx=math.nan), "vx must be a finite value, got NaN"),
+    (dict(vy=math.inf), "vy must be a finite value, got inf"),
+    (dict(mzz=-math.inf), "mzz must be a finite value, got -inf"),
+    # A NaN mzz once gave tau_t_max 0: every stress was NaN and the maximum passed over them.
+    (dict(mzz=math.nan, frame="brut"), "mzz must be a finite value, got NaN"),
+    # In argument order, and before the station count.
+    (dict(vx=1.0, vy=math.nan, mzz=math.inf, n_samples=10**9), "vy must be a finite value, got NaN"),
+], ids=["NaN vx", "infinite vy", "-inf mzz", "NaN mzz", "first in order"])
+def test_a_load_that_is_not_finite_is_refused_by_name_before_any_work(method, load, text):
+    section = channel(80, 200, 6)
+    before = channel_state(section)
     with pytest.raises(tx.TavrixError) as info:
-        section.analyze()
-    assert str(info.value) == "singular warping system: uniform torsion: degenerate twist (eta ~ 0)"
+        getattr(section, method)(**load)
+    assert str(info.value) == "unsupported operation: " + text
+    assert channel_state(section) == before
+
+
+@pytest.mark.parametrize("frame", ["geometrique", "brut"])
+def test_zero_and_negative_loads_are_ordinary_loads(frame):
+    # The stresses are linear in the load: -1 gives those of +1 negated, 0 none.
+    section = channel(80, 200, 6)
+    plus = np.concatenate([w.tau for w in section.shear_stress(1.0, 1.0, 1.0, 7, frame)])
+    minus = np.concatenate([w.tau for w in section.shear_stress(-1.0, -1.0, -1.0, 7, frame)])
+    none = np.concatenate([w.tau for w in section.shear_stress(0.0, 0.0, 0.0, 7, frame)])
+    assert np.all(np.isfinite(plus)) and np.abs(plus).max() > 0
+    np.testing.assert_array_equal(minus, -plus)
+    assert not none.any()
+    assert section.tau_t_max(-1.0, -1.0, -1.0, 7, frame) == np.abs(plus).max()
+    assert section.tau_t_max(0.0, 0.0, 0.0, 7, frame) == 0.0
+
+
+NODE_CALLS = {
+    "analyze": lambda s: s.analyze(),
+    "shear_stress": lambda s: s.shear_stress(vx=1.0),
+    "tau_t_max": lambda s: s.tau_t_max(mzz=1.0),
+    "warping": lambda s: s.warping(STEEL, 3000.0, 1e6),
+    "secondary_shear": lambda s: s.secondary_shear(STEEL, 3000.0, 1e6, 0),
+    "total_torsion_shear": lambda s: s.total_torsion_shear(STEEL, 3000.0, 1e6, 0),
+}
+
+
+@pytest.mark.parametrize("call", NODE_CALLS.values(), ids=NODE_CALLS.keys())
+@pytest.mark.parametrize("x, y, shown", [
+    (math.nan, 200.0, "(NaN, 200)"), (80.0, math.inf, "(80, inf)"), (-math.inf, math.nan, "(-inf, NaN)"),
+], ids=["NaN x", "infinite y", "both"])
+def test_a_node_that_is_not_finite_is_kept_and_refused_by_its_index_at_every_computation(call, x, y, shown):
+    # The channel with its last flange tip at (x, y): built as given, refused when first used.
+    section = tx.ThinWallSection([(80, 0), (0, 0), (0, 200), (x, y)], [(0, 1, 6, 6), (1, 2, 6, 6), (2, 3, 6, 6)])
+    kept = section.nodes
+    assert kept[:3] == [(80.0, 0.0), (0.0, 0.0), (0.0, 200.0)] and len(kept) == 4
+    with pytest.raises(tx.TavrixError) as info:
+        call(section)
+    assert str(info.value) == "invalid wall graph: node 3 must be a finite point, got " + shown
+    # The same channel with a finite tip, far or near, is an ordinary section.
+    for tip in ((80.0, 200.0), (80.0, 2e6)):
+        call(tx.ThinWallSection([(80, 0), (0, 0), (0, 200), tip], [(0, 1, 6, 6), (1, 2, 6, 6), (2, 3, 6, 6)]))
+
+
+def test_a_node_is_refused_after_the_load_and_the_station_count():
+    section = tx.ThinWallSection([(0, 0), (100, 0), (math.inf, 50)], [(0, 1, 5, 5), (1, 2, 5, 5)])
+    with pytest.raises(tx.TavrixError) as info:
+        section.shear_stress(vx=math.nan)
+    assert str(info.value) == "unsupported operation: vx must be a finite value, got NaN"
+    with pytest.raises(tx.TavrixError) as info:
+        section.tau_t_max(n_samples=1_000_001)
+    assert str(info.value) == "unsupported operation: n_samples 1000001 exceeds the supported maximum 1000000"
 
 
 def test_two_threads_on_one_section_progress_together_and_agree_with_a_serial_run():

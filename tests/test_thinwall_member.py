@@ -124,8 +124,9 @@ def test_an_unknown_end_word_shows_its_lower_case_in_double_quotes(word, shown):
 
 def test_the_analysis_comes_before_the_words_and_left_before_right():
     broken = tx.ThinWallSection([(0, 0), (100, 0), (math.nan, 50)], [(0, 1, 5, 5), (1, 2, 5, 5)])
-    with pytest.raises(tx.TavrixError, match="^singular warping system: "):
+    with pytest.raises(tx.TavrixError) as info:
         broken.warping(STEEL, 1000.0, 1.0, left="nope", right="nope")
+    assert str(info.value) == "invalid wall graph: node 2 must be a finite point, got (NaN, 50)"
     with pytest.raises(tx.TavrixError, match="^unknown end condition \"left\""):
         ipe().warping(STEEL, 1000.0, 1.0, left="left", right="right")
     with pytest.raises(tx.TavrixError) as info:
@@ -493,6 +494,55 @@ def test_from_morphologie_tee():
     with pytest.raises(tx.TavrixError) as info:
         tx.ThinWallSection.from_morphologie(contour, [[0, 1], [2, 3], [4, 5, 6, 7], [8, 9]], [(0, 2), (2, 1)])
     assert str(info.value) == "invalid wall graph: noeud 3 has no incident branche"
+
+
+PLATE = [(0, 0), (200, 0), (200, 10), (0, 10)]
+TEE = [(-100, 0), (-100, 10), (100, 0), (100, 10), (-5, 0), (5, 0), (5, 10), (-5, 10), (-5, 200), (5, 200)]
+TEE_NOEUDS = [[0, 1], [2, 3], [4, 5, 6, 7], [8, 9]]
+TEE_BRANCHES = [(0, 2), (2, 1), (2, 3)]
+
+
+def plate(contour=PLATE, snap_tol=0.0):
+    return tx.ThinWallSection.from_contour(contour, [(0, 1, 2, 3)], snap_tol)
+
+
+def tee(contour=TEE, noeuds=TEE_NOEUDS, snap_tol=0.0):
+    return tx.ThinWallSection.from_morphologie(contour, noeuds, TEE_BRANCHES, snap_tol)
+
+
+@pytest.mark.parametrize("build, text", [
+    (lambda: plate(snap_tol=math.nan), "snap_tol must be a finite value, got NaN"),
+    (lambda: plate(snap_tol=-math.inf), "snap_tol must be a finite value, got -inf"),
+    # An infinite tolerance once made the plate "degenerate".
+    (lambda: plate(snap_tol=math.inf), "snap_tol must be a finite value, got inf"),
+    (lambda: tee(snap_tol=math.nan), "snap_tol must be a finite value, got NaN"),
+    (lambda: tee(snap_tol=-math.inf), "snap_tol must be a finite value, got -inf"),
+    # A point that a branch or a noeud uses, named by its index rather than by the wall it spoils.
+    (lambda: plate([(0, 0), (200, 0), (math.nan, 10), (0, 10)]), "contour point 2 must be a finite point, got (NaN, 10)"),
+    (lambda: plate([(0, 0), (200, 0), (200, 10), (0, -math.inf)], 1e-3),
+     "contour point 3 must be a finite point, got (0, -inf)"),
+    (lambda: tee(TEE[:6] + [(5, math.inf)] + TEE[7:]), "contour point 6 must be a finite point, got (5, inf)"),
+    # Every point sizes the automatic tolerance, which an infinite one would make infinite.
+    (lambda: plate(PLATE + [(math.inf, 0)]), "contour point 4 must be a finite point, got (inf, 0)"),
+    (lambda: tee(TEE + [(0, -math.inf)], snap_tol=-2.0), "contour point 10 must be a finite point, got (0, -inf)"),
+], ids=["NaN snap_tol", "-inf snap_tol", "inf snap_tol", "NaN snap_tol, noeuds", "-inf snap_tol, noeuds",
+        "used point", "used point, given tolerance", "noeud point", "unused infinite point",
+        "unused infinite point, noeuds"])
+def test_builders_refuse_what_no_wall_can_be_made_of_by_name(build, text):
+    with pytest.raises(tx.TavrixError) as info:
+        build()
+    assert str(info.value) == "invalid wall graph: " + text
+
+
+def test_builders_take_negative_tolerances_and_unused_points_as_before():
+    # A negative snap_tol selects the automatic tolerance, as 0 does; a point no branch or noeud
+    # uses is never read (NaN is passed over by the automatic tolerance, and an infinite one is
+    # harmless beside a given tolerance).
+    assert plate(snap_tol=-1.0).nodes == plate(snap_tol=-1e300).nodes == [(0.0, 5.0), (200.0, 5.0)]
+    assert plate(PLATE + [(math.nan, math.nan)]).nodes == [(0.0, 5.0), (200.0, 5.0)]
+    assert plate(PLATE + [(math.inf, 0)], snap_tol=1e-3).nodes == [(0.0, 5.0), (200.0, 5.0)]
+    assert tee(TEE + [(math.nan, 3)], snap_tol=-1.0).nodes == pytest.approx([(-100, 5), (100, 5), (0, 5), (0, 200)])
+    assert plate(PLATE + [(math.nan, 0)], -1.0).analyze().k0 == pytest.approx(10**3 * 200 / 3, rel=1e-12)
 
 
 @pytest.mark.parametrize("call, error, name", [

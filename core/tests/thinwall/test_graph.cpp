@@ -76,9 +76,28 @@ TEST(WallGraph, NearZeroLengthIsJudgedOnTheMachineEpsilon) {
     EXPECT_EQ(g.error().detail, "wall 0 has near-zero length");
 }
 
-TEST(WallGraph, NonFiniteCoordinatesAreNotAWallGraphError) {
+TEST(WallGraph, NonFiniteCoordinatesAreStoredAndRefusedByTheirNodeBeforeAComputation) {
     EXPECT_TRUE(WallGraph::create({{0, 0}, {kNaN, 0}}, {{0, 1, 1, 1}}).has_value());
     EXPECT_TRUE(WallGraph::create({{0, 0}, {kInf, 0}}, {{0, 1, 1, 1}}).has_value());
+    struct Case {
+        std::vector<Point> nodes;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {{{0, 0}, {100, 0}, {kNaN, 50}}, "node 2 must be a finite point, got (NaN, 50)"},
+        {{{0, 0}, {100, kInf}, {100, 50}}, "node 1 must be a finite point, got (100, inf)"},
+        {{{-kInf, 0}, {100, 0}, {100, 50}}, "node 0 must be a finite point, got (-inf, 0)"},
+        // The first in node order.
+        {{{0, 0}, {kNaN, kNaN}, {kInf, 50}}, "node 1 must be a finite point, got (NaN, NaN)"},
+    };
+    for (const Case& c : cases) {
+        const WallGraph g = built(c.nodes, {{0, 1, 5, 5}, {1, 2, 5, 5}});
+        auto ok = check_finite_nodes(g);
+        ASSERT_FALSE(ok.has_value()) << c.detail;
+        EXPECT_EQ(ok.error().message(), std::string("invalid wall graph: ") + c.detail);
+    }
+    // Far away is still finite.
+    EXPECT_TRUE(check_finite_nodes(built({{1e15, -1e15}, {-1e15, 1e15}}, {{0, 1, 5, 5}})).has_value());
 }
 
 TEST(WallGraph, ConnectivityFollowsEveryWallWhateverItsDirection) {

@@ -223,8 +223,52 @@ INSTANTIATE_TEST_SUITE_P(
                 {{0, 0}, {200, 0}, {200, 10}, {0, 10}, {-5, 0}, {5, 0}, {5, 10}, {-5, 10}},
                 {{0, 1, 2, 3}, {4, 5, 6, 7}},
                 6,
-                "ligne moyenne indeterminee: branch 1 collapses to a point"}),
+                "ligne moyenne indeterminee: branch 1 collapses to a point"},
+        // A tolerance that is not finite: NaN compares with nothing, and an infinite one once
+        // made every branch degenerate.
+        Refused{"NaN snap_tol", kPlate, {{0, 1, 2, 3}}, NAN, "snap_tol must be a finite value, got NaN"},
+        Refused{"infinite snap_tol", kPlate, {{0, 1, 2, 3}}, INFINITY, "snap_tol must be a finite value, got inf"},
+        Refused{"minus infinite snap_tol", kPlate, {{0, 1, 2, 3}}, -INFINITY,
+                "snap_tol must be a finite value, got -inf"},
+        Refused{"no branches before snap_tol", kPlate, {}, NAN, "morphology has no branches"},
+        Refused{"used point not finite", {{0, 0}, {200, 0}, {NAN, 10}, {0, 10}}, {{0, 1, 2, 3}}, 0,
+                "contour point 2 must be a finite point, got (NaN, 10)"},
+        Refused{"used point infinite", {{0, 0}, {200, 0}, {200, 10}, {0, INFINITY}}, {{0, 1, 2, 3}}, 1e-3,
+                "contour point 3 must be a finite point, got (0, inf)"},
+        Refused{"index range before finiteness", {{0, 0}, {200, 0}, {NAN, 10}, {0, 10}}, {{0, 1, 2, 7}}, 0,
+                "branch 0 references contour point 7 out of range"},
+        Refused{"an earlier branch first", {{0, 0}, {0, 0}, {0, 10}, {0, 10}, {NAN, 0}}, {{0, 1, 2, 3}, {4, 1, 2, 3}},
+                0, "ligne moyenne indeterminee: branch 0 is degenerate"},
+        // Every contour point sizes the automatic tolerance, a negative snap_tol's as well.
+        Refused{"infinite unused point, automatic tolerance",
+                {{0, 0}, {200, 0}, {200, 10}, {0, 10}, {5, -INFINITY}},
+                {{0, 1, 2, 3}},
+                0,
+                "contour point 4 must be a finite point, got (5, -inf)"},
+        Refused{"infinite unused point, negative snap_tol",
+                {{0, 0}, {200, 0}, {200, 10}, {0, 10}, {INFINITY, NAN}},
+                {{0, 1, 2, 3}},
+                -1,
+                "contour point 4 must be a finite point, got (inf, NaN)"}),
     NamedByWhat{});
+
+TEST(FromContour, UnusedPointsAndFiniteTolerancesOfEitherSignStillBuild) {
+    const std::vector<Point> plate{{0, 5}, {200, 5}};
+    const auto nodes = [](const Result<WallGraph>& g) {
+        EXPECT_TRUE(g.has_value()) << g.error().message();
+        return g ? g->nodes() : std::vector<Point>{};
+    };
+    // A negative snap_tol selects the automatic tolerance as 0 does.
+    EXPECT_EQ(nodes(from_contour(kPlate, {{0, 1, 2, 3}}, -1.0)), plate);
+    EXPECT_EQ(nodes(from_contour(kPlate, {{0, 1, 2, 3}}, -1e300)), plate);
+    // A point no branch uses is never read: NaN is passed over by the automatic tolerance, and
+    // an infinite one is harmless under a given tolerance.
+    EXPECT_EQ(nodes(from_contour({{0, 0}, {200, 0}, {200, 10}, {0, 10}, {NAN, NAN}}, {{0, 1, 2, 3}}, 0.0)), plate);
+    EXPECT_EQ(nodes(from_contour({{0, 0}, {200, 0}, {200, 10}, {0, 10}, {INFINITY, 0}}, {{0, 1, 2, 3}}, 1e-3)), plate);
+    auto tee = from_morphologie(kTee, {kTeeNoeuds, {{0, 2}, {2, 1}, {2, 3}}, -1.0});
+    ASSERT_TRUE(tee.has_value()) << tee.error().message();
+    EXPECT_EQ(tee->nodes()[3], (Point{0, 200}));
+}
 
 TEST(FromMorphologie, ATeeJunctionSitsWhereItsThreeMidLinesMeet) {
     auto g = from_morphologie(kTee, {kTeeNoeuds, {{0, 2}, {2, 1}, {2, 3}}, 0.0});
@@ -300,6 +344,7 @@ TEST_P(FromMorphologieRefusals, EachTextInItsPlace) {
     contour.push_back({60, 5});
     contour.push_back({50, -10});  // 16, 17: a cap 30 wide across it
     contour.push_back({50, 20});
+    contour.push_back({NAN, 5});  // 18: passed over by the automatic tolerance, refused where used
     EXPECT_EQ(refusal(from_morphologie(contour, {GetParam().noeuds, GetParam().branches, GetParam().tol})),
               GetParam().detail)
         << GetParam().what;
@@ -328,5 +373,17 @@ INSTANTIATE_TEST_SUITE_P(
         // (Cap middles lie at least |H| apart, so a branche whose noeuds are apart never collapses.)
         RefusedModel{"same centroid", {{8, 9}, {13, 8, 9}}, {{0, 1}}, 0,
                      "ligne moyenne indeterminee: branche 0 has coincident noeuds"},
-        RefusedModel{"no incident branche", kTeeNoeuds, {{0, 2}, {2, 1}}, 0, "noeud 3 has no incident branche"}),
+        RefusedModel{"no incident branche", kTeeNoeuds, {{0, 2}, {2, 1}}, 0, "noeud 3 has no incident branche"},
+        RefusedModel{"NaN snap_tol", kTeeNoeuds, {{0, 2}, {2, 1}, {2, 3}}, NAN, "snap_tol must be a finite value, got NaN"},
+        RefusedModel{"minus infinite snap_tol", kTeeNoeuds, {{0, 2}, {2, 1}, {2, 3}}, -INFINITY,
+                     "snap_tol must be a finite value, got -inf"},
+        RefusedModel{"infinite snap_tol", kTeeNoeuds, {{0, 2}, {2, 1}, {2, 3}}, INFINITY,
+                     "snap_tol must be a finite value, got inf"},
+        RefusedModel{"no branches before snap_tol", kTeeNoeuds, {}, NAN, "morphology has no branches"},
+        RefusedModel{"point not finite", {{0, 1}, {2, 18, 3}}, {{0, 1}}, 0,
+                     "contour point 18 must be a finite point, got (NaN, 5)"},
+        RefusedModel{"point range before finiteness", {{0, 1}, {18, 99}}, {{0, 1}}, 0,
+                     "noeud 1 references contour point 99 out of range"},
+        RefusedModel{"noeuds before branches", {{0, 18}, {2, 3}}, {{0, 7}}, 0,
+                     "contour point 18 must be a finite point, got (NaN, 5)"}),
     NamedByWhat{});

@@ -207,24 +207,80 @@ TEST(ShearStress, StationCountsOverTheLimitsAreRefused) {
     EXPECT_EQ(total.error().detail, "wall stations 11000000 exceeds the supported maximum 10000000");
 }
 
-TEST(ShearStress, TheClosingConstantsAreSolvedBeforeTheTorsion) {
-    // Node 2 at infinite x: wall 1 is infinitely long, so its s = L / t is infinite and so is the
-    // largest entry of the saddle system; the pivot tolerance 1e-12 max|A| is then infinite and
-    // the first pivot (s of wall 0, 20) lies below it. The torsion, solved after it, would fail
-    // too (its constant comes out infinite), but the saddle system's error is the one returned;
-    // the analysis solves the torsion first and reports that one.
+TEST(ShearStress, ANodeThatIsNotFiniteIsRefusedByEveryComputationBeforeAnyWork) {
+    // Node 2 at infinite x: every computation on the graph names it, the analysis before it looks
+    // for stub walls and the shear stresses after the load and the station count.
     const WallGraph g = built({{0, 0}, {100, 0}, {INFINITY, 50}}, {{0, 1, 5, 5}, {1, 2, 5, 5}});
     const auto failure = [](const auto& result) {
         EXPECT_FALSE(result.has_value());
         if (result) return std::string("no failure");
-        EXPECT_EQ(result.error().kind, ErrorKind::SingularWarpingSystem);
+        EXPECT_EQ(result.error().kind, ErrorKind::InvalidWallGraph);
         return result.error().detail;
     };
-    EXPECT_EQ(failure(solve_shear(g)), "dense system is numerically singular");
-    EXPECT_EQ(failure(shear_stress(g, net(1, 0, 0), 3)), "dense system is numerically singular");
-    EXPECT_EQ(failure(tau_t_max(g, net(1, 0, 0), 3)), "dense system is numerically singular");
-    EXPECT_EQ(failure(uniform_torsion(g)), "uniform torsion: degenerate twist (eta ~ 0)");
-    EXPECT_EQ(failure(analyze(g)), "uniform torsion: degenerate twist (eta ~ 0)");
+    const std::string node = "node 2 must be a finite point, got (inf, 50)";
+    EXPECT_EQ(failure(solve_shear(g)), node);
+    EXPECT_EQ(failure(shear_stress(g, net(1, 0, 0), 3)), node);
+    EXPECT_EQ(failure(tau_t_max(g, net(1, 0, 0), 3)), node);
+    EXPECT_EQ(failure(uniform_torsion(g)), node);
+    EXPECT_EQ(failure(solve_sectorial(g)), node);
+    EXPECT_EQ(failure(analyze(g)), node);
+    auto count = shear_stress(g, net(1, 0, 0), 1'000'001);
+    ASSERT_FALSE(count.has_value());
+    EXPECT_EQ(count.error().detail, "n_samples 1000001 exceeds the supported maximum 1000000");
+    auto load = tau_t_max(g, net(NAN, 0, 0), 1'000'001);
+    ASSERT_FALSE(load.has_value());
+    EXPECT_EQ(load.error().detail, "vx must be a finite value, got NaN");
+}
+
+namespace {
+
+struct BadLoad {
+    const char* what;
+    ShearLoad load;
+    const char* detail;
+};
+
+class LoadRefusals : public ::testing::TestWithParam<BadLoad> {};
+
+}  // namespace
+
+TEST_P(LoadRefusals, NameTheFirstValueThatIsNotFinite) {
+    const BadLoad& c = GetParam();
+    auto checked = check_load(c.load);
+    ASSERT_FALSE(checked.has_value()) << c.what;
+    EXPECT_EQ(checked.error().message(), std::string("unsupported operation: ") + c.detail);
+    // Before the station count is looked at, and on any section.
+    for (const WallGraph& g : {channel(80, 200, 6), square_tube(200, 5)}) {
+        auto walls = shear_stress(g, c.load, 1'000'001);
+        ASSERT_FALSE(walls.has_value()) << c.what;
+        EXPECT_EQ(walls.error().detail, c.detail);
+        auto largest = tau_t_max(g, c.load, 5);
+        ASSERT_FALSE(largest.has_value()) << c.what;
+        EXPECT_EQ(largest.error().detail, c.detail);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ShearStress, LoadRefusals,
+    ::testing::Values(BadLoad{"NaN vx", net(NAN, 1e3, 1e5), "vx must be a finite value, got NaN"},
+                      BadLoad{"infinite vy", net(0, INFINITY, 0), "vy must be a finite value, got inf"},
+                      BadLoad{"minus infinite mzz", net(0, 0, -INFINITY), "mzz must be a finite value, got -inf"},
+                      // A NaN mzz once gave a largest stress of 0, every stress being NaN.
+                      BadLoad{"NaN mzz in the gross frame", gross(1e3, 0, NAN), "mzz must be a finite value, got NaN"},
+                      BadLoad{"all three", net(NAN, INFINITY, NAN), "vx must be a finite value, got NaN"}),
+    NamedByWhat{});
+
+TEST(ShearStress, ZeroAndNegativeLoadsAreOrdinaryLoads) {
+    // tau is linear in the load: -1 gives the stresses of +1 negated, and 0 none at all.
+    const WallGraph g = i_section(150, 10.7, 289.3, 7.1);
+    const auto plus = stress_of(g, net(1, 1, 1), 5);
+    const auto minus = stress_of(g, net(-1, -1, -1), 5);
+    const auto none = stress_of(g, net(0, 0, 0), 5);
+    for (std::size_t w = 0; w < plus.size(); ++w)
+        for (std::size_t i = 0; i < plus[w].tau.size(); ++i) {
+            EXPECT_EQ(minus[w].tau[i], -plus[w].tau[i]);
+            EXPECT_EQ(none[w].tau[i], 0.0);
+        }
 }
 
 namespace {

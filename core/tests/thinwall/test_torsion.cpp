@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "tavrix/thinwall/torsion.hpp"
 #include "wall_shapes.hpp"
@@ -172,14 +173,16 @@ TEST(UniformTorsion, ATubeWithOneWallTaperedByTwoUlpsFollowsBredt) {
     EXPECT_NEAR(u.k0, 4 * a * t * t * t / 3, 1e-13 * a * t * t * t);
 }
 
-TEST(UniformTorsion, ANonFiniteCoordinateIsADegenerateTwist) {
+TEST(UniformTorsion, ANonFiniteCoordinateIsRefusedByItsNode) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     for (double bad : {nan, std::numeric_limits<double>::infinity()}) {
         auto g = WallGraph::create({{0, 0}, {100, 0}, {bad, 50}}, {{0, 1, 5, 5}, {1, 2, 5, 5}});
         ASSERT_TRUE(g.has_value());
         auto u = uniform_torsion(*g);
         ASSERT_FALSE(u.has_value());
-        EXPECT_EQ(u.error().kind, ErrorKind::SingularWarpingSystem);
+        EXPECT_EQ(u.error().kind, ErrorKind::InvalidWallGraph);
+        EXPECT_EQ(u.error().detail, "node 2 must be a finite point, got (" + std::string(std::isnan(bad) ? "NaN" : "inf") +
+                                        ", 50)");
     }
 }
 

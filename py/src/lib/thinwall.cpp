@@ -47,8 +47,10 @@ std::pair<thinwall::ShearLoad, std::size_t> shear_request(const WallGraph& graph
     const double mzz = a.get<double>("mzz");
     const auto n = a.get<std::uint64_t>("n_samples");
     const EffortFrame frame = parse_frame_word(a.get<std::string>("frame"));
+    const thinwall::ShearLoad load{frame, vx, vy, mzz};
+    unwrap(thinwall::check_load(load));
     unwrap(thinwall::check_wall_stations("n_samples", n, graph.walls().size()));
-    return {{frame, vx, vy, mzz}, static_cast<std::size_t>(n)};
+    return {load, static_cast<std::size_t>(n)};
 }
 
 Ref shear_stress(SectionObj& self, Args& a) {

@@ -47,9 +47,10 @@ public:
     // is an InvalidWallGraph error ({} the wall index): "no walls"; then for each wall in list
     // order "wall {} references node index out of range", "wall {} is a self-loop (zero
     // length)", "wall {} has non-positive or non-finite thickness" (0, negative, inf or NaN),
-    // "wall {} has near-zero length" (L <= kWallEpsilon; node coordinates are not checked for
-    // finiteness); then "wall graph is disconnected: the theory requires one connected
-    // network" when a node, even one no wall touches, is not joined to node 0.
+    // "wall {} has near-zero length" (L <= kWallEpsilon; node coordinates are stored as given,
+    // and check_finite_nodes refuses one that is not finite at the first computation); then
+    // "wall graph is disconnected: the theory requires one connected network" when a node, even
+    // one no wall touches, is not joined to node 0.
     static Result<WallGraph> create(std::vector<Point> nodes, std::vector<Wall> walls);
 
     // The graph with one optional material per wall (none: the reference material); a list
@@ -170,5 +171,11 @@ Result<void> check_wall_stations(const char* name, std::size_t n, std::size_t wa
 // anything is allocated (at that size one solve takes seconds and 128 MB).
 inline constexpr std::size_t kMaxDenseUnknowns = 4000;
 Result<void> check_dense_size(const WallGraph& graph);
+
+// A node coordinate that is not finite leaves nothing a thin-wall computation can measure: the
+// uniform torsion, the shear field, the analysis and the shear stresses each refuse it before
+// any work, InvalidWallGraph "node {} must be a finite point, got ({}, {})" for the first such
+// node in node order.
+Result<void> check_finite_nodes(const WallGraph& graph);
 
 }  // namespace tavrix::thinwall

@@ -19,11 +19,15 @@ namespace tavrix::thinwall {
 struct MorphologieNoeud {
     std::vector<std::vector<std::size_t>> noeuds;          // contour-point indices clustered at each junction
     std::vector<std::array<std::size_t, 2>> branches;      // (a, b) noeud pairs, one wall each
-    double snap_tol = 0.0;                                 // not above 0: the automatic tolerance
+    double snap_tol = 0.0;                                 // finite; not above 0: the automatic tolerance
 };
 
 // The tolerance a `snap_tol` selects: itself when above 0, else max(1, largest side of the
 // contour's bounding box) x 1e-6 (NaN coordinates left out of the box; 1e-6 for no point).
+// The builders below first refuse, of the kind InvalidWallGraph, a snap_tol that is not finite,
+// "snap_tol must be a finite value, got {}", and, when it selects the automatic tolerance, the
+// first contour point with an infinite coordinate, "contour point {} must be a finite point,
+// got ({}, {})".
 double morphology_tolerance(const std::vector<Point>& contour, double snap_tol);
 
 // One wall per (p, q, r, s) quadrilateral: P->Q one long face, S->R the other, P-S the start
@@ -31,9 +35,10 @@ double morphology_tolerance(const std::vector<Point>& contour, double snap_tol);
 // the caps' widths across it. Each end joins the first node already made within the tolerance
 // (distance <= tol) or becomes a new node.
 //
-// Errors (InvalidWallGraph), the first in this order: "morphology has no branches"; per branch
-// k in order: "branch {} references contour point {} out of range" (k, the first of p, q, r,
-// s out of range), "ligne moyenne indeterminee: branch {} is degenerate" (mid-line or a face
+// Errors (InvalidWallGraph), the first in this order: "morphology has no branches"; those of the
+// tolerance (below); per branch k in order: "branch {} references contour point {} out of
+// range" (k, the first of p, q, r, s out of range), "contour point {} must be a finite point,
+// got ({}, {})" (the first of p, q, r, s not finite), "ligne moyenne indeterminee: branch {} is degenerate" (mid-line or a face
 // not longer than tol), "ligne moyenne indeterminee: branch {} faces mismatched ({:.3} vs
 // {:.3})" (|D1 - D2| / max(D1, D2) > 0.5, the face lengths with three decimals),
 // "ligne moyenne indeterminee: branch {} has zero thickness", "ligne moyenne indeterminee:
@@ -48,8 +53,10 @@ Result<WallGraph> from_contour(std::vector<Point> contour, std::vector<std::arra
 // centroids as end thicknesses.
 //
 // Errors (InvalidWallGraph), the first in this order: "morphology has no noeuds", "morphology
-// has no branches"; per noeud: "noeud {} lists fewer than two contour points (need >=2 to span
-// a wall cap)", "noeud {} references contour point {} out of range"; per branche v:
+// has no branches"; those of the tolerance (below); per noeud: "noeud {} lists fewer than two
+// contour points (need >=2 to span a wall cap)", "noeud {} references contour point {} out of
+// range", "contour point {} must be a finite point, got ({}, {})" (its first point not finite);
+// per branche v:
 // "branche {} references noeud {} out of range" (the larger index), "branche {} is a self-loop
 // (noeud {} to itself)", "ligne moyenne indeterminee: branche {} has coincident noeuds",
 // "ligne moyenne indeterminee: branche {} has zero thickness", "ligne moyenne indeterminee:

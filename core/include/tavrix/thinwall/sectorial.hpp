@@ -56,6 +56,8 @@ SectorialProperties solve_sectorial(const WallGraph& graph, const UniformTorsion
 // A section with stub walls (without_stubs) gives the constants of the section without them;
 // an absorbed wall has an i_omega_k of 0, the unit-torque flow that meets continuity at its
 // nodes, its b_k about the centroid of the rest, and the nodes taken as one share their omega.
+// Errors: check_finite_nodes's, before any work; then those of the torsion and shear solves,
+// unchanged.
 Result<ThinWallResults> analyze(const WallGraph& graph);
 
 }  // namespace tavrix::thinwall

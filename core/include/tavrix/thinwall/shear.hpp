@@ -51,6 +51,10 @@ struct ShearLoad {
     double mzz = 0.0;  // N.mm
 };
 
+// The load values no stress can be made of, refused in this order (UnsupportedOperation):
+// "vx must be a finite value, got {}", then vy, then mzz.
+Result<void> check_load(const ShearLoad& load);
+
 struct ShearResults {
     double a_red_x = 0.0;  // reduced (energy-equivalent) shear areas, mm^2
     double a_red_y = 0.0;
@@ -115,13 +119,14 @@ inline constexpr double kAcrossLine = 1e-8;
 // it is solved here, after the closing constants). Both statical loadings share one
 // saddle-point elimination (walls + nodes - 1 unknowns), scaled by the square roots of the
 // walls' flexibilities (ds / e) so that slender walls (t / L down to 1e-6) do not make it
-// singular. Errors, unchanged and in this order:
-// the dense solve's own (SingularWarpingSystem), then those of the uniform torsion.
+// singular. Errors, in this order: check_finite_nodes's, check_dense_size's, the dense solve's
+// own (SingularWarpingSystem), then those of the uniform torsion, unchanged.
 Result<ShearField> solve_shear(const WallGraph& graph);
 Result<ShearField> solve_shear(const WallGraph& graph, const UniformTorsion& torsion);
 
 // solve_shear then ShearField::stress; tau_t_max is the largest |tau| of those stresses (from
-// 0, NaN skipped). Both first refuse station counts over the limits of check_wall_stations.
+// 0, NaN skipped). Both first refuse, in this order, a load that check_load refuses, station
+// counts over the limits of check_wall_stations and a node that check_finite_nodes refuses.
 // A section with stub walls (without_stubs) is solved without them; each remaining wall keeps
 // its own stations, and each absorbed wall carries, at its own stations, the flow that meets
 // continuity at its ends.

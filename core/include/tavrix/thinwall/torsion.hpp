@@ -28,11 +28,11 @@ struct UniformTorsion {
 // scaled to unit size): a tree has no cell, k1 = 0 and every flow 0 exactly, whatever the
 // slenderness of its walls. k * phi is the flow of a unit twist with unit shear modulus.
 //
-// Errors (SingularWarpingSystem): the dense solve's own ("dense system is numerically
-// singular"), and "uniform torsion: degenerate twist (eta ~ 0)" when k, minus the inverse of the
-// twist of a unit torque, comes out zero or not finite (a node coordinate that is not finite,
-// for instance); UnsupportedOperation from check_dense_size for a graph too large for the dense
-// solves of the thin-wall analysis.
+// Errors, in this order: InvalidWallGraph from check_finite_nodes for a node that is not
+// finite; UnsupportedOperation from check_dense_size for a graph too large for the dense solves
+// of the thin-wall analysis; SingularWarpingSystem, the dense solve's own ("dense system is
+// numerically singular"), and "uniform torsion: degenerate twist (eta ~ 0)" when k, minus the
+// inverse of the twist of a unit torque, comes out zero or not finite.
 Result<UniformTorsion> uniform_torsion(const WallGraph& graph);
 
 }  // namespace tavrix::thinwall

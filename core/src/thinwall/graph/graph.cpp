@@ -6,6 +6,7 @@
 #include "tavrix/planar.hpp"
 #include "tavrix/thinwall/graph.hpp"
 #include "tavrix/user_count.hpp"
+#include "tavrix/user_number.hpp"
 #include "thinwall/taper.hpp"
 
 namespace tavrix::thinwall {
@@ -37,7 +38,8 @@ Result<WallGraph> WallGraph::create(std::vector<Point> nodes, std::vector<Wall> 
             return fail(ErrorKind::InvalidWallGraph,
                         wall_message("wall {} has non-positive or non-finite thickness", w));
         lengths[w] = planar::distance(nodes[wall.a], nodes[wall.b]);
-        // A NaN length passes: coordinates are not checked here (the torsion solve fails on them).
+        // A NaN length passes: coordinates are stored as given (check_finite_nodes refuses them
+        // at the first computation).
         if (lengths[w] <= kWallEpsilon)
             return fail(ErrorKind::InvalidWallGraph, wall_message("wall {} has near-zero length", w));
     }
@@ -219,6 +221,15 @@ Result<void> check_wall_stations(const char* name, std::size_t n, std::size_t wa
 
 Result<void> check_dense_size(const WallGraph& graph) {
     return check_user_count("wall-graph unknowns", graph.walls().size() + graph.nodes().size() - 1, kMaxDenseUnknowns);
+}
+
+Result<void> check_finite_nodes(const WallGraph& graph) {
+    const auto& nodes = graph.nodes();
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+        if (std::isfinite(nodes[i].x) && std::isfinite(nodes[i].y)) continue;
+        return check_finite_point(ErrorKind::InvalidWallGraph, "node " + std::to_string(i), nodes[i].x, nodes[i].y);
+    }
+    return {};
 }
 
 }  // namespace tavrix::thinwall

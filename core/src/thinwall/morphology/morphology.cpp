@@ -7,6 +7,8 @@
 #include "tavrix/format.hpp"
 #include "tavrix/planar.hpp"
 #include "tavrix/thinwall/morphology.hpp"
+#include "tavrix/user_number.hpp"
+#include "thinwall/finite_value.hpp"
 
 namespace tavrix::thinwall {
 namespace {
@@ -21,6 +23,30 @@ constexpr const char* kIndeterminate = "ligne moyenne indeterminee: ";
 Point normal(Point d, double length) { return {-d.y / length, d.x / length}; }
 
 bool mismatched(double a, double b) { return std::fabs(a - b) / std::fmax(a, b) > 0.5; }
+
+// Contour point `index`, refused by its index when a coordinate is not finite. A point that a
+// branch or a noeud uses gives, when it is not finite, no mid-line and no thickness; the points
+// that none uses are never read but by the automatic tolerance.
+Result<void> check_contour_point(const std::vector<Point>& contour, std::size_t index) {
+    const Point& p = contour[index];
+    if (std::isfinite(p.x) && std::isfinite(p.y)) return {};  // the name is made only for a refusal
+    return check_finite_point(ErrorKind::InvalidWallGraph, "contour point " + count(index), p.x, p.y);
+}
+
+// The tolerance of a build, after refusing what it cannot be made of: a snap_tol that is not
+// finite (NaN never compares, and an infinite one makes every branch degenerate), and, for the
+// automatic tolerance, which every contour point sizes, the first point with an infinite
+// coordinate (NaN coordinates are passed over in the box).
+Result<double> build_tolerance(const std::vector<Point>& contour, double snap_tol) {
+    if (auto ok = check_finite_value(ErrorKind::InvalidWallGraph, "snap_tol", snap_tol); !ok)
+        return std::unexpected(ok.error());
+    if (!(snap_tol > 0.0)) {
+        for (std::size_t i = 0; i < contour.size(); ++i)
+            if (std::isinf(contour[i].x) || std::isinf(contour[i].y))
+                return std::unexpected(check_contour_point(contour, i).error());
+    }
+    return morphology_tolerance(contour, snap_tol);
+}
 
 // The nodes made so far, each snapped point joining the first node within tol of it (distance
 // <= tol) or appended. A grid of cells at least twice tol wide finds the candidates among the
@@ -107,13 +133,17 @@ double morphology_tolerance(const std::vector<Point>& contour, double snap_tol) 
 Result<WallGraph> from_contour(std::vector<Point> contour, std::vector<std::array<std::size_t, 4>> branches,
                                double snap_tol) {
     if (branches.empty()) return refuse("morphology has no branches");
-    const double tol = morphology_tolerance(contour, snap_tol);
+    const auto tolerance = build_tolerance(contour, snap_tol);
+    if (!tolerance) return std::unexpected(tolerance.error());
+    const double tol = *tolerance;
     NodeSnapper nodes(contour, tol);
     std::vector<Wall> walls;
     for (std::size_t k = 0; k < branches.size(); ++k) {
         for (std::size_t index : branches[k])
             if (index >= contour.size())
                 return refuse(fill("branch {} references contour point {} out of range", count(k), count(index)));
+        for (std::size_t index : branches[k])
+            if (auto ok = check_contour_point(contour, index); !ok) return std::unexpected(ok.error());
         const Point p = contour[branches[k][0]], q = contour[branches[k][1]];
         const Point r = contour[branches[k][2]], s = contour[branches[k][3]];
         const Point a = (s + p) / 2.0, b = (q + r) / 2.0;
@@ -139,7 +169,9 @@ Result<WallGraph> from_contour(std::vector<Point> contour, std::vector<std::arra
 Result<WallGraph> from_morphologie(const std::vector<Point>& contour, const MorphologieNoeud& model) {
     if (model.noeuds.empty()) return refuse("morphology has no noeuds");
     if (model.branches.empty()) return refuse("morphology has no branches");
-    const double tol = morphology_tolerance(contour, model.snap_tol);
+    const auto tolerance = build_tolerance(contour, model.snap_tol);
+    if (!tolerance) return std::unexpected(tolerance.error());
+    const double tol = *tolerance;
 
     std::vector<Point> centre(model.noeuds.size());
     for (std::size_t i = 0; i < model.noeuds.size(); ++i) {
@@ -149,6 +181,8 @@ Result<WallGraph> from_morphologie(const std::vector<Point>& contour, const Morp
         for (std::size_t index : points)
             if (index >= contour.size())
                 return refuse(fill("noeud {} references contour point {} out of range", count(i), count(index)));
+        for (std::size_t index : points)
+            if (auto ok = check_contour_point(contour, index); !ok) return std::unexpected(ok.error());
         Point sum;
         for (std::size_t index : points) sum = sum + contour[index];
         centre[i] = sum / static_cast<double>(points.size());

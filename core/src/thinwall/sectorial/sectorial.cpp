@@ -218,6 +218,7 @@ Result<ThinWallResults> analyze_without_stubs(const WallGraph& graph) {
 }  // namespace
 
 Result<ThinWallResults> analyze(const WallGraph& graph) {
+    if (auto ok = check_finite_nodes(graph); !ok) return std::unexpected(ok.error());
     const std::optional<StubFree> free = without_stubs(graph);
     if (!free) return analyze_without_stubs(graph);
     auto r = analyze_without_stubs(free->graph);

@@ -5,6 +5,7 @@
 #include "tavrix/linalg.hpp"
 #include "tavrix/planar.hpp"
 #include "tavrix/thinwall/shear.hpp"
+#include "thinwall/finite_value.hpp"
 #include "thinwall/shear/absorbed.hpp"
 #include "thinwall/wall_rule.hpp"
 
@@ -99,6 +100,7 @@ FrameAxes frame_axes(const EffortFrame& frame, const ShearField& field) {
 
 // Everything of the shear field but the unit-torque flows.
 Result<ShearField> shear_field(const WallGraph& graph) {
+    if (auto ok = check_finite_nodes(graph); !ok) return std::unexpected(ok.error());
     if (auto ok = check_dense_size(graph); !ok) return std::unexpected(ok.error());
     const AreaMoments m = graph.area_moments();
     const std::size_t nw = graph.walls().size();
@@ -299,8 +301,16 @@ std::vector<WallStress> with_absorbed_walls(const StubFree& free, const WallGrap
     return out;
 }
 
+Result<void> check_load(const ShearLoad& load) {
+    if (auto ok = check_finite_value(ErrorKind::UnsupportedOperation, "vx", load.vx); !ok) return ok;
+    if (auto ok = check_finite_value(ErrorKind::UnsupportedOperation, "vy", load.vy); !ok) return ok;
+    return check_finite_value(ErrorKind::UnsupportedOperation, "mzz", load.mzz);
+}
+
 Result<std::vector<WallStress>> shear_stress(const WallGraph& graph, const ShearLoad& load, std::size_t n) {
+    if (auto ok = check_load(load); !ok) return std::unexpected(ok.error());
     if (auto ok = check_wall_stations("n_samples", n, graph.walls().size()); !ok) return std::unexpected(ok.error());
+    if (auto ok = check_finite_nodes(graph); !ok) return std::unexpected(ok.error());
     const std::optional<StubFree> free = without_stubs(graph);
     auto field = solve_shear(free ? free->graph : graph);
     if (!field) return std::unexpected(field.error());

@@ -8,6 +8,7 @@
 namespace tavrix::thinwall {
 
 Result<UniformTorsion> uniform_torsion(const WallGraph& graph) {
+    if (auto ok = check_finite_nodes(graph); !ok) return std::unexpected(ok.error());
     if (auto ok = check_dense_size(graph); !ok) return std::unexpected(ok.error());
     const std::size_t nw = graph.walls().size();
     if (graph.line_direction()) {
@@ -55,7 +56,7 @@ Result<UniformTorsion> uniform_torsion(const WallGraph& graph) {
     const double k1 = k1_unit / (f2 * f2);
     const double k = k0 + k1;
     // The twist of a unit torque is -1/k: none to speak of, or not finite, and the section has
-    // no torsion constant (a coordinate that is not finite, for instance).
+    // no torsion constant.
     if (k == 0.0 || !std::isfinite(k))
         return fail(ErrorKind::SingularWarpingSystem, "uniform torsion: degenerate twist (eta ~ 0)");
 

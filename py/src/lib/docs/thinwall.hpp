@@ -12,7 +12,8 @@ inline constexpr const char* thinwall_section =
     "A thin-walled section as a connected graph of straight walls oriented from their start node to their "
     "end node: `nodes` are the junction points `(x, y)` in mm, `walls` the tuples `(a, b, t_a, t_b)` of two "
     "node indices and the wall thickness at each end, varying linearly between them; `wall_materials`, when "
-    "given, holds one `Material` (or `None` for the reference material) per wall.";
+    "given, holds one `Material` (or `None` for the reference material) per wall. The nodes are kept as given; "
+    "every computation refuses, by its index, a node whose coordinates are not finite.";
 
 inline constexpr const char* thinwall_nodes =
     "The junction-node coordinates `[(x, y), \u2026]` of the wall graph (the derived mid-line nodes for a "
@@ -30,8 +31,8 @@ inline constexpr const char* thinwall_shear_stress =
     "shear_stress($self, vx=0.0, vy=0.0, mzz=0.0, n_samples=20, frame=\"geometrique\")\n--\n\n"
     "Mid-fibre shear stress of the load case `(vx, vy, mzz)` given in the effort `frame` (\"brut\", "
     "\"geometrique\" or \"section\"), sampled at `n_samples` stations along every wall: one `WallStress` per "
-    "wall, in wall order. A section whose walls all lie on one line carries a shear force along the line by "
-    "statics and refuses one with a component across it.";
+    "wall, in wall order. `vx`, `vy` and `mzz` must be finite. A section whose walls all lie on one line carries "
+    "a shear force along the line by statics and refuses one with a component across it.";
 
 inline constexpr const char* thinwall_tau_t_max =
     "tau_t_max($self, vx=0.0, vy=0.0, mzz=0.0, n_samples=20, frame=\"geometrique\")\n--\n\n"
