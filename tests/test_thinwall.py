@@ -313,13 +313,13 @@ def channel_state(section):
 
 @pytest.mark.parametrize("method", ["shear_stress", "tau_t_max"])
 @pytest.mark.parametrize("load, text", [
-    (dict(vx=math.nan), "vx must be a finite value, got NaN"),
-    (dict(vy=math.inf), "vy must be a finite value, got inf"),
-    (dict(mzz=-math.inf), "mzz must be a finite value, got -inf"),
+    (dict(vx=math.nan), "vx must be a finite number, got NaN"),
+    (dict(vy=math.inf), "vy must be a finite number, got inf"),
+    (dict(mzz=-math.inf), "mzz must be a finite number, got -inf"),
     # A NaN mzz once gave tau_t_max 0: every stress was NaN and the maximum passed over them.
-    (dict(mzz=math.nan, frame="brut"), "mzz must be a finite value, got NaN"),
+    (dict(mzz=math.nan, frame="brut"), "mzz must be a finite number, got NaN"),
     # In argument order, and before the station count.
-    (dict(vx=1.0, vy=math.nan, mzz=math.inf, n_samples=10**9), "vy must be a finite value, got NaN"),
+    (dict(vx=1.0, vy=math.nan, mzz=math.inf, n_samples=10**9), "vy must be a finite number, got NaN"),
 ], ids=["NaN vx", "infinite vy", "-inf mzz", "NaN mzz", "first in order"])
 def test_a_load_that_is_not_finite_is_refused_by_name_before_any_work(method, load, text):
     section = channel(80, 200, 6)
@@ -375,7 +375,7 @@ def test_a_node_is_refused_after_the_load_and_the_station_count():
     section = tx.ThinWallSection([(0, 0), (100, 0), (math.inf, 50)], [(0, 1, 5, 5), (1, 2, 5, 5)])
     with pytest.raises(tx.TavrixError) as info:
         section.shear_stress(vx=math.nan)
-    assert str(info.value) == "unsupported operation: vx must be a finite value, got NaN"
+    assert str(info.value) == "unsupported operation: vx must be a finite number, got NaN"
     with pytest.raises(tx.TavrixError) as info:
         section.tau_t_max(n_samples=1_000_001)
     assert str(info.value) == "unsupported operation: n_samples 1000001 exceeds the supported maximum 1000000"

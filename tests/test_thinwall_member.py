@@ -228,8 +228,8 @@ def test_the_warping_docstring_says_which_sections_twist_uniformly():
     (dict(length=0.0), "length must be a finite positive value, got 0"),
     (dict(length=math.nan), "length must be a finite positive value, got NaN"),
     (dict(length=math.inf), "length must be a finite positive value, got inf"),
-    (dict(torque=math.nan), "torque must be a finite value, got NaN"),
-    (dict(torque=-math.inf), "torque must be a finite value, got -inf"),
+    (dict(torque=math.nan), "torque must be a finite number, got NaN"),
+    (dict(torque=-math.inf), "torque must be a finite number, got -inf"),
     (dict(length=-1.0, torque=math.nan), "length must be a finite positive value, got -1"),
 ], ids=["negative length", "zero length", "NaN length", "infinite length", "NaN torque", "infinite torque",
         "length first"])
@@ -250,7 +250,7 @@ def test_member_inputs_are_refused_by_name_before_any_work(method, kwargs, text)
 def test_a_distributed_torque_that_is_not_finite_is_refused_by_name(m_z, shown):
     with pytest.raises(tx.TavrixError) as info:
         ipe().warping(STEEL, 3000.0, 0.0, "forked", "forked", m_z=m_z)
-    assert str(info.value) == f"unsupported operation: m_z must be a finite value, got {shown}"
+    assert str(info.value) == f"unsupported operation: m_z must be a finite number, got {shown}"
 
 
 @pytest.mark.parametrize("method", ["secondary_shear", "total_torsion_shear"])
@@ -511,12 +511,12 @@ def tee(contour=TEE, noeuds=TEE_NOEUDS, snap_tol=0.0):
 
 
 @pytest.mark.parametrize("build, text", [
-    (lambda: plate(snap_tol=math.nan), "snap_tol must be a finite value, got NaN"),
-    (lambda: plate(snap_tol=-math.inf), "snap_tol must be a finite value, got -inf"),
+    (lambda: plate(snap_tol=math.nan), "snap_tol must be a finite number, got NaN"),
+    (lambda: plate(snap_tol=-math.inf), "snap_tol must be a finite number, got -inf"),
     # An infinite tolerance once made the plate "degenerate".
-    (lambda: plate(snap_tol=math.inf), "snap_tol must be a finite value, got inf"),
-    (lambda: tee(snap_tol=math.nan), "snap_tol must be a finite value, got NaN"),
-    (lambda: tee(snap_tol=-math.inf), "snap_tol must be a finite value, got -inf"),
+    (lambda: plate(snap_tol=math.inf), "snap_tol must be a finite number, got inf"),
+    (lambda: tee(snap_tol=math.nan), "snap_tol must be a finite number, got NaN"),
+    (lambda: tee(snap_tol=-math.inf), "snap_tol must be a finite number, got -inf"),
     # A point that a branch or a noeud uses, named by its index rather than by the wall it spoils.
     (lambda: plate([(0, 0), (200, 0), (math.nan, 10), (0, 10)]), "contour point 2 must be a finite point, got (NaN, 10)"),
     (lambda: plate([(0, 0), (200, 0), (200, 10), (0, -math.inf)], 1e-3),

@@ -229,7 +229,7 @@ TEST(ShearStress, ANodeThatIsNotFiniteIsRefusedByEveryComputationBeforeAnyWork) 
     EXPECT_EQ(count.error().detail, "n_samples 1000001 exceeds the supported maximum 1000000");
     auto load = tau_t_max(g, net(NAN, 0, 0), 1'000'001);
     ASSERT_FALSE(load.has_value());
-    EXPECT_EQ(load.error().detail, "vx must be a finite value, got NaN");
+    EXPECT_EQ(load.error().detail, "vx must be a finite number, got NaN");
 }
 
 namespace {
@@ -262,12 +262,12 @@ TEST_P(LoadRefusals, NameTheFirstValueThatIsNotFinite) {
 
 INSTANTIATE_TEST_SUITE_P(
     ShearStress, LoadRefusals,
-    ::testing::Values(BadLoad{"NaN vx", net(NAN, 1e3, 1e5), "vx must be a finite value, got NaN"},
-                      BadLoad{"infinite vy", net(0, INFINITY, 0), "vy must be a finite value, got inf"},
-                      BadLoad{"minus infinite mzz", net(0, 0, -INFINITY), "mzz must be a finite value, got -inf"},
+    ::testing::Values(BadLoad{"NaN vx", net(NAN, 1e3, 1e5), "vx must be a finite number, got NaN"},
+                      BadLoad{"infinite vy", net(0, INFINITY, 0), "vy must be a finite number, got inf"},
+                      BadLoad{"minus infinite mzz", net(0, 0, -INFINITY), "mzz must be a finite number, got -inf"},
                       // A NaN mzz once gave a largest stress of 0, every stress being NaN.
-                      BadLoad{"NaN mzz in the gross frame", gross(1e3, 0, NAN), "mzz must be a finite value, got NaN"},
-                      BadLoad{"all three", net(NAN, INFINITY, NAN), "vx must be a finite value, got NaN"}),
+                      BadLoad{"NaN mzz in the gross frame", gross(1e3, 0, NAN), "mzz must be a finite number, got NaN"},
+                      BadLoad{"all three", net(NAN, INFINITY, NAN), "vx must be a finite number, got NaN"}),
     NamedByWhat{});
 
 TEST(ShearStress, ZeroAndNegativeLoadsAreOrdinaryLoads) {

@@ -279,9 +279,9 @@ TEST(MemberWarping, MemberInputsNoSolveCanUseAreRefusedFirstAndByName) {
         {nan, {0, 1e6, 1e6}, "length must be a finite positive value, got NaN"},
         {inf, {0, 1e6, 1e6}, "length must be a finite positive value, got inf"},
         {-1, {nan, nan, nan}, "length must be a finite positive value, got -1"},
-        {3000, {0, nan, 1e6}, "torque must be a finite value, got NaN"},
-        {3000, {nan, 1e6, -inf}, "torque must be a finite value, got -inf"},
-        {3000, {inf, 1e6, 1e6}, "m_z must be a finite value, got inf"},
+        {3000, {0, nan, 1e6}, "torque must be a finite number, got NaN"},
+        {3000, {nan, 1e6, -inf}, "torque must be a finite number, got -inf"},
+        {3000, {inf, 1e6, 1e6}, "m_z must be a finite number, got inf"},
     };
     for (const Bad& bad : cases) {
         auto ok = check_member(bad.length, bad.load);

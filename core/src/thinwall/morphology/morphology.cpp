@@ -8,7 +8,7 @@
 #include "tavrix/planar.hpp"
 #include "tavrix/thinwall/morphology.hpp"
 #include "tavrix/user_number.hpp"
-#include "thinwall/finite_value.hpp"
+#include "tavrix/user_number.hpp"
 
 namespace tavrix::thinwall {
 namespace {
@@ -38,7 +38,7 @@ Result<void> check_contour_point(const std::vector<Point>& contour, std::size_t 
 // automatic tolerance, which every contour point sizes, the first point with an infinite
 // coordinate (NaN coordinates are passed over in the box).
 Result<double> build_tolerance(const std::vector<Point>& contour, double snap_tol) {
-    if (auto ok = check_finite_value(ErrorKind::InvalidWallGraph, "snap_tol", snap_tol); !ok)
+    if (auto ok = check_finite(ErrorKind::InvalidWallGraph, {{"snap_tol", snap_tol}}); !ok)
         return std::unexpected(ok.error());
     if (!(snap_tol > 0.0)) {
         for (std::size_t i = 0; i < contour.size(); ++i)

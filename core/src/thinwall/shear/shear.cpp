@@ -5,7 +5,7 @@
 #include "tavrix/linalg.hpp"
 #include "tavrix/planar.hpp"
 #include "tavrix/thinwall/shear.hpp"
-#include "thinwall/finite_value.hpp"
+#include "tavrix/user_number.hpp"
 #include "thinwall/shear/absorbed.hpp"
 #include "thinwall/wall_rule.hpp"
 
@@ -302,9 +302,7 @@ std::vector<WallStress> with_absorbed_walls(const StubFree& free, const WallGrap
 }
 
 Result<void> check_load(const ShearLoad& load) {
-    if (auto ok = check_finite_value(ErrorKind::UnsupportedOperation, "vx", load.vx); !ok) return ok;
-    if (auto ok = check_finite_value(ErrorKind::UnsupportedOperation, "vy", load.vy); !ok) return ok;
-    return check_finite_value(ErrorKind::UnsupportedOperation, "mzz", load.mzz);
+    return check_finite(ErrorKind::UnsupportedOperation, {{"vx", load.vx}, {"vy", load.vy}, {"mzz", load.mzz}});
 }
 
 Result<std::vector<WallStress>> shear_stress(const WallGraph& graph, const ShearLoad& load, std::size_t n) {

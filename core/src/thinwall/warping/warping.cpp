@@ -9,7 +9,7 @@
 #include "tavrix/linalg.hpp"
 #include "tavrix/thinwall/warping.hpp"
 #include "tavrix/words.hpp"
-#include "thinwall/finite_value.hpp"
+#include "tavrix/user_number.hpp"
 #include "thinwall/shear/absorbed.hpp"
 #include "thinwall/taper.hpp"
 #include "thinwall/torsion/cells.hpp"
@@ -184,8 +184,8 @@ Result<void> check_member(double length, const MemberLoad& load) {
     if (!(std::isfinite(length) && length > 0.0))
         return fail(ErrorKind::UnsupportedOperation, "length must be a finite positive value, got " + fmt_num(length));
     for (double torque : {load.torque_left, load.torque_right})
-        if (auto ok = check_finite_value(ErrorKind::UnsupportedOperation, "torque", torque); !ok) return ok;
-    return check_finite_value(ErrorKind::UnsupportedOperation, "m_z", load.m_z);
+        if (auto ok = check_finite(ErrorKind::UnsupportedOperation, {{"torque", torque}}); !ok) return ok;
+    return check_finite(ErrorKind::UnsupportedOperation, {{"m_z", load.m_z}});
 }
 
 Result<WarpingField> solve_member(const WallGraph& graph, const ThinWallResults& results,
