@@ -143,7 +143,7 @@ Ref add_zone_band(PyConcreteSection& self, Args& a) {
     const double lo = a.get<double>("lo");
     const double hi = a.get<double>("hi");
     const int axis = parse_axis(axis_word);
-    self.value.add_zone_band(std::move(name), axis, lo, hi);
+    unwrap(self.value.add_zone_band(std::move(name), axis, lo, hi));
     return none();
 }
 
@@ -175,17 +175,18 @@ Ref properties_tuple(const rc::SectionProperties& p) {
 
 Ref gross_properties(PyConcreteSection& self, Args&) {
     auto borrowed = self.borrow.shared();
-    return properties_tuple(self.value.properties(false));
+    return properties_tuple(checked_section(self).properties(false));
 }
 
 Ref net_properties(PyConcreteSection& self, Args&) {
     auto borrowed = self.borrow.shared();
-    return properties_tuple(self.value.properties(true));
+    return properties_tuple(checked_section(self).properties(true));
 }
 
 Ref homog_properties(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
-    return properties_tuple(self.value.homog_properties(a.get<double>("n")));
+    const double n = a.get<double>("n");
+    return properties_tuple(unwrap(checked_section(self).homog_properties(n)));
 }
 
 Ref outer(PyConcreteSection& self) {
@@ -254,7 +255,7 @@ std::vector<MethodDef> building_methods() {
         method<&set_pile>(doc::cs_set_pile),
         method<&set_caisson>(doc::cs_set_caisson),
         method<&set_normal>(doc::cs_set_normal),
-        method<&forward<&rc::disc_area>>(doc::cs_rebar_area),
+        method<&forward<&rc::rebar_area>>(doc::cs_rebar_area),
         method<&gross_properties>(doc::cs_gross_properties),
         method<&net_properties>(doc::cs_net_properties),
         method<&homog_properties>(doc::cs_homog_properties),
@@ -286,6 +287,11 @@ std::vector<MethodDef> all_methods() {
 }
 
 }  // namespace
+
+const rc::ConcreteSection& checked_section(const PyConcreteSection& self) {
+    unwrap(self.value.check());
+    return self.value;
+}
 
 ClassDef Class<ConcreteSection>::def{
     .name = "ConcreteSection",
