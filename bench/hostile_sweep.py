@@ -70,8 +70,17 @@ NAN = math.nan
 VALUES = (("nan", NAN), ("inf", INF), ("-inf", -INF), ("0", 0), ("-1", -1))
 
 # Flagged results that stay non-finite on purpose: (callable, argument, value label) -> the reason.
-# Only a result that is non-finite by its meaning belongs here, never one that hides a fault.
-ALLOWED = {}
+# Only a result that is non-finite by its meaning belongs here, never one that hides a fault; and
+# the few infinite or unread inputs that a part of the API gives a meaning of its own.
+OPEN_BAND = "an infinite bound leaves its side of the band open: every bar up to hi, or from lo"
+UNREAD = "documented as never read: no limit of the service check depends on alpha_cc"
+ALLOWED = {
+    ("ConcreteSection.add_zone_band", "lo", "-inf"): OPEN_BAND,
+    ("ConcreteSection.add_zone_band", "hi", "inf"): OPEN_BAND,
+    ("ConcreteSection.sls_stress", "alpha_cc", "nan"): UNREAD,
+    ("ConcreteSection.sls_stress", "alpha_cc", "inf"): UNREAD,
+    ("ConcreteSection.sls_stress", "alpha_cc", "-inf"): UNREAD,
+}
 
 # Exceptions by which a call refuses an argument.
 REFUSALS = (t.TavrixError, ValueError, TypeError, OverflowError, IndexError, KeyError)
@@ -879,14 +888,17 @@ cases("sizing", "beam", {
     "size_reinforcement": dict(n=-1e5, m_x=-1.5e8, m_y=1e6, theta=0.0, **STATE),
     "size_reinforcement_zones": dict(solls=R("targets"), options=R("sizing_options"), **STATE),
 }, timeout=60.0)
+# Targets and options are stored as given (their getters read them back); the sizing that reads
+# them is the probe.
 sizing_after = lambda r, out: sizing_probe(beam(), options=out)  # noqa: E731
 case("SizingTarget", "sizing", args=dict(name="sag", n=-1e5, m_x=-1.5e8, m_y=1e6),
-     probe=lambda r, out: sizing_probe(beam(), [out]), timeout=60.0)
+     probe=lambda r, out: sizing_probe(beam(), [out]), timeout=60.0, walk_result=False)
 case("SizingOptions", "sizing", args=dict(eps_min=-0.0035, eps_max=0.045, max_iter=30, tol=1e-4,
-                                          crack_control_min_area=100.0), probe=sizing_after, timeout=60.0)
+                                          crack_control_min_area=100.0), probe=sizing_after, timeout=60.0,
+     walk_result=False)
 case("SizingOptions.eurocode", "sizing", args=dict(section=R("beam")), probe=sizing_after)
 cases("sizing", "sizing_options", {"with_crack_control_min": dict(as_min=200.0)}, probe=sizing_after,
-      timeout=60.0)
+      timeout=60.0, walk_result=False)
 
 # Placement ------------------------------------------------------------------------------------
 place = lambda spec: plain_beam().place_zone(spec, 900.0)  # noqa: E731

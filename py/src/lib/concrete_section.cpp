@@ -6,6 +6,7 @@
 #include "binding/words.hpp"
 #include "concrete_section_methods.hpp"
 #include "docs/concrete_section.hpp"
+#include "finite_args.hpp"
 #include "registry.hpp"
 
 namespace tavrix::py {
@@ -95,7 +96,8 @@ Ref add_tendon(PyConcreteSection& self, Args& a) {
     const std::string bond_word = a.get<std::string>("bond");
     const double alpha_y = a.get<double>("alpha_y");
     const double alpha_z = a.get<double>("alpha_z");
-    const double duct_dia = a.get<double>("duct_dia");
+    // Stored as 0 when not above 0: refused here, while it is still what the caller gave.
+    const double duct_dia = finite_arg(a, "duct_dia", "duct diameter duct_dia");
     const rc::Bond bond = parse_bond(bond_word);
     self.value.add_tendon(x, y, area, strand, bond, alpha_y, alpha_z, duct_dia);
     return none();
@@ -107,7 +109,7 @@ Ref add_tendon_array(PyConcreteSection& self, Args& a) {
     const double area = a.get<double>("area");
     const StrandMaterial& strand = a.object<StrandMaterial>("material").value;
     const std::string bond_word = a.get<std::string>("bond");
-    const double duct_dia = a.get<double>("duct_dia");
+    const double duct_dia = finite_arg(a, "duct_dia", "duct diameter duct_dia");
     const rc::Bond bond = parse_bond(bond_word);
     self.value.add_tendon_array(positions, area, strand, bond, duct_dia);
     return none();

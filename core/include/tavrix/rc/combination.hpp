@@ -155,7 +155,7 @@ struct Sollicitation {
     // Errors (UnsupportedOperation), the first group in order that has one, nothing returned:
     //   for the first member of an active group, in order, that has one (the set stores its
     //   numbers as given): "action '<name>' <component> is not a finite number" (check_effort),
-    //   "action '<name>' rho must be a finite number, got {}" for a prestress action,
+    //   "action '<name>' rho must be a finite number, got {}" (whatever its nature),
     //   "ponderation <limit state> <G|P|Q> favorable (defavorable) must be a finite number, got
     //   {}" for the factor of a user cell that applies to it (a variable action reads only the
     //   unfavourable one);

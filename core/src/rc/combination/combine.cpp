@@ -87,14 +87,14 @@ std::optional<double> variable_factor(const Action& action, const LimitState& li
     return default_factors(limit_state, Nature::Variable).defavorable;
 }
 
-// The refusals of what an active group reads of an action: its effort, the rho of a prestress
-// action, and the factors of the user cell that applies to it (a variable action reads only the
-// unfavourable one). The set stores them as given.
+// The refusals of what an active group takes of an action: its effort, its rho (read from a
+// prestress action; a number that is not finite is no weight on any action), and the factors of
+// the user cell that applies to it (a variable action reads only the unfavourable one). The set
+// stores them as given.
 Result<void> check_member(const Action& a, const LimitState& limit_state, const Ponderation& ponderation) {
     const std::string name = "action '" + std::string(a.name()) + "'";
     if (auto ok = check_effort(a.effort(), name); !ok) return ok;
-    if (a.nature == Nature::Prestress)
-        if (auto ok = material::require_finite(name + " rho", a.rho); !ok) return ok;
+    if (auto ok = material::require_finite(name + " rho", a.rho); !ok) return ok;
     if (a.pre_weighted) return {};
     const PonderationCell* cell = ponderation.find(limit_state, a.nature);
     if (!cell) return {};
