@@ -177,7 +177,8 @@ STEEL = {
     "tendon area nan": (tendon(area=NAN), "area must be a finite number, got NaN"),
     "tendon x inf": (tendon(x=INF), "position must be a finite point, got (inf, 100)"),
     "tendon y nan": (tendon(y=NAN), "position must be a finite point, got (150, NaN)"),
-    "duct inf": (tendon(duct_dia=INF), "duct diameter duct_dia must be a finite number, got inf"),
+    # (add_tendon refuses such a duct itself, since it stores a duct not above 0 as none.)
+    "duct inf set later": (duct_set_later(INF), "duct diameter duct_dia must be a finite number, got inf"),
     "duct nan set later": (duct_set_later(NAN), "duct diameter duct_dia must be a finite number, got NaN"),
 }
 

@@ -27,11 +27,15 @@ std::string ring_name(std::size_t ring, std::size_t holes) {
     return "region " + std::to_string(ring - 1 - holes);
 }
 
-Result<void> check_vertices(std::span<const Point> ring, const std::string& name) {
+// A name is written only for a refusal: the check runs at the entry of every analysis.
+bool finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+Result<void> check_vertices(std::span<const Point> ring, std::size_t index, std::size_t holes) {
     for (std::size_t i = 0; i < ring.size(); ++i) {
         const Point& p = ring[i];
-        auto ok = check_finite_point(ErrorKind::DegeneratePolygon, name + " vertex " + std::to_string(i), p.x, p.y);
-        if (!ok) return ok;
+        if (finite(p)) continue;
+        return check_finite_point(ErrorKind::DegeneratePolygon,
+                                  ring_name(index, holes) + " vertex " + std::to_string(i), p.x, p.y);
     }
     return {};
 }
@@ -46,12 +50,6 @@ std::size_t distinct_points(std::span<const Point> ring) {
         else if (!(p == *second)) return 3;
     }
     return second ? 2 : first ? 1 : 0;
-}
-
-double extent_of(std::span<const Point> ring) {
-    Bounds box = Bounds::none();
-    box.widen(ring);
-    return planar::extent(box);
 }
 
 bool encloses_area(double area, double extent) { return std::fabs(area) > kAreaFloor * extent * extent; }
@@ -88,31 +86,40 @@ struct Crossings {
 
 Crossings find_crossings(std::span<const std::span<const Point>> rings, double tol) {
     std::vector<Edge> edges;
+    std::size_t count = 0;
+    for (const auto& ring : rings) count += ring.size();
+    edges.reserve(count);
     for (std::size_t r = 0; r < rings.size(); ++r) {
         const std::span<const Point> ring = planar::open_view(rings[r]);
         if (ring.size() < 3) continue;
         for (std::size_t i = 0; i < ring.size(); ++i) {
             const Point a = ring[i], b = ring[(i + 1) % ring.size()];
-            const double length = std::hypot(b.x - a.x, b.y - a.y);
+            const double length = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y));
             if (!(length > 0.0)) continue;
-            edges.push_back({a, b, std::fmin(a.x, b.x) - tol, std::fmax(a.x, b.x) + tol, std::fmin(a.y, b.y) - tol,
-                             std::fmax(a.y, b.y) + tol, length, static_cast<std::uint32_t>(r),
-                             static_cast<std::uint32_t>(i)});
+            // Finite vertices (checked first): plain comparisons.
+            edges.push_back({a, b, (a.x < b.x ? a.x : b.x) - tol, (a.x < b.x ? b.x : a.x) + tol,
+                             (a.y < b.y ? a.y : b.y) - tol, (a.y < b.y ? b.y : a.y) + tol, length,
+                             static_cast<std::uint32_t>(r), static_cast<std::uint32_t>(i)});
         }
     }
     Crossings out{std::vector<std::optional<std::pair<std::uint32_t, std::uint32_t>>>(rings.size()),
                   std::vector<bool>(rings.size(), false)};
-    // A sweep along x: each edge meets the edges whose x-range is still open at its start.
-    std::sort(edges.begin(), edges.end(), [](const Edge& e, const Edge& f) {
-        return e.xmin < f.xmin || (e.xmin == f.xmin && (e.ring < f.ring || (e.ring == f.ring && e.index < f.index)));
-    });
+    // A sweep along x: each edge meets the edges whose x-range is still open at its start. The
+    // edges sorted by their left end, ties in ring and edge order (the order they were listed).
+    std::vector<std::pair<double, std::uint32_t>> order(edges.size());
+    for (std::size_t k = 0; k < edges.size(); ++k) order[k] = {edges[k].xmin, static_cast<std::uint32_t>(k)};
+    std::sort(order.begin(), order.end());
     std::vector<const Edge*> open;
-    for (const Edge& e : edges) {
-        std::erase_if(open, [&](const Edge* f) { return f->xmax < e.xmin; });
+    for (const auto& [xmin, k] : order) {
+        const Edge& e = edges[k];
+        std::erase_if(open, [&](const Edge* f) { return f->xmax < xmin; });
         for (const Edge* f : open) {
             const bool same = f->ring == e.ring, outer = (f->ring == 0) != (e.ring == 0);
             if (!same && !outer) continue;  // holes and regions among themselves are not compared
-            if (f->ymax < e.ymin || e.ymax < f->ymin || !cross(e, *f, tol)) continue;
+            if (f->ymax < e.ymin || e.ymax < f->ymin) continue;
+            // Consecutive edges of a ring meet at their shared end: they do not cross.
+            if (same && (f->index + 1 == e.index || e.index + 1 == f->index)) continue;
+            if (!cross(e, *f, tol)) continue;
             if (same) {
                 auto& first = out.self[e.ring];
                 const std::pair<std::uint32_t, std::uint32_t> pair{std::min(e.index, f->index),
@@ -139,27 +146,90 @@ bool within(Point p, std::span<const Point> ring, double tol) {
     return planar::odd_crossings(p, ring) || near_boundary(p, ring, tol);
 }
 
-// Strictly inside the ring, farther than `tol` from its boundary.
-bool strictly_inside(Point p, std::span<const Point> ring, double tol) {
-    Bounds box = Bounds::none();
-    box.widen(ring);
-    if (p.x < box.xmin || p.x > box.xmax || p.y < box.ymin || p.y > box.ymax) return false;
-    return planar::odd_crossings(p, ring) && !near_boundary(p, ring, tol);
-}
+// The even-odd test of many points against one ring, each point reading only the edges that
+// span its height: the ring's height cut into as many slabs as it has edges, each slab listing
+// the edges that reach into it. A point tested against every edge would cost the bars of a
+// circular column times its edges at the entry of every analysis.
+class RingIndex {
+public:
+    explicit RingIndex(std::span<const Point> ring) : ring_(planar::open_view(ring)) {
+        const std::size_t n = ring_.size();
+        if (n < 3) return;
+        // Every vertex is finite (checked first): plain comparisons, no NaN to pass over.
+        for (const Point& p : ring_) {
+            box_.ymin = p.y < box_.ymin ? p.y : box_.ymin;
+            box_.ymax = p.y > box_.ymax ? p.y : box_.ymax;
+        }
+        const double h = box_.ymax - box_.ymin;
+        slabs_ = n;
+        scale_ = h > 0.0 ? static_cast<double>(n) / h : 0.0;
+        first_.assign(slabs_ + 1, 0);
+        for (int pass = 0; pass < 2; ++pass) {
+            if (pass == 1) {
+                for (std::size_t k = 0; k < slabs_; ++k) first_[k + 1] += first_[k];
+                edges_.resize(first_[slabs_]);
+                fill_ = std::vector<std::uint32_t>(first_.begin(), first_.end() - 1);
+            }
+            for (std::size_t i = 0; i < n; ++i) {
+                const Point& a = ring_[i];
+                const Point& b = ring_[(i + 1) % n];
+                const std::size_t lo = slab(a.y < b.y ? a.y : b.y), hi = slab(a.y < b.y ? b.y : a.y);
+                for (std::size_t k = lo; k <= hi; ++k) {
+                    if (pass == 0) ++first_[k + 1];
+                    else edges_[fill_[k]++] = static_cast<std::uint32_t>(i);
+                }
+            }
+        }
+    }
+
+    // planar::odd_crossings over the edges that span p's height, which is the same parity.
+    bool odd_crossings(Point p) const {
+        if (slabs_ == 0 || !(p.y >= box_.ymin && p.y <= box_.ymax)) return false;
+        const std::size_t k = slab(p.y);
+        bool inside = false;
+        const std::size_t n = ring_.size();
+        for (std::uint32_t e = first_[k]; e < first_[k + 1]; ++e) {
+            const std::size_t i = edges_[e];
+            if (planar::ray_crosses(p, ring_[i], ring_[(i + 1) % n])) inside = !inside;
+        }
+        return inside;
+    }
+
+    // Inside the ring or within `tol` of its boundary: a point on the outline is inside.
+    bool within(Point p, double tol) const { return odd_crossings(p) || near_boundary(p, ring_, tol); }
+
+    // Strictly inside the ring, farther than `tol` from its boundary.
+    bool strictly_inside(Point p, double tol) const { return odd_crossings(p) && !near_boundary(p, ring_, tol); }
+
+private:
+    // The slab of height y; the conversion truncates, which for a height at or above the
+    // ring's lowest is the floor.
+    std::size_t slab(double y) const {
+        const double k = (y - box_.ymin) * scale_;
+        return k > 0.0 ? static_cast<std::size_t>(std::min(k, static_cast<double>(slabs_ - 1))) : 0;
+    }
+
+    std::span<const Point> ring_;
+    Bounds box_ = Bounds::none();
+    std::size_t slabs_ = 0;
+    double scale_ = 0.0;
+    std::vector<std::uint32_t> first_, fill_, edges_;
+};
 
 // A hole or a region must lie within the outer contour: no vertex outside it, no edge across it.
-Result<void> check_inside_outer(std::span<const Point> ring, const std::string& name, std::span<const Point> outer,
-                                bool crosses, double tol) {
+Result<void> check_inside_outer(std::span<const Point> ring, std::size_t index, std::size_t holes,
+                                std::span<const Point> outer, bool crosses, double tol) {
     const auto outside = std::count_if(ring.begin(), ring.end(), [&](const Point& p) { return !within(p, outer, tol); });
     if (!ring.empty() && static_cast<std::size_t>(outside) == ring.size())
-        return fail(ErrorKind::DegeneratePolygon, name + " lies outside the outer contour");
-    if (outside > 0 || crosses) return fail(ErrorKind::DegeneratePolygon, name + " crosses the outer contour");
+        return fail(ErrorKind::DegeneratePolygon, ring_name(index, holes) + " lies outside the outer contour");
+    if (outside > 0 || crosses)
+        return fail(ErrorKind::DegeneratePolygon, ring_name(index, holes) + " crosses the outer contour");
     return {};
 }
 
-Result<void> check_self_crossing(const Crossings& c, std::size_t ring, const std::string& name) {
+Result<void> check_self_crossing(const Crossings& c, std::size_t ring, std::size_t holes) {
     if (!c.self[ring]) return {};
-    return fail(ErrorKind::DegeneratePolygon, fill("{} crosses itself (edges {} and {})", name,
+    return fail(ErrorKind::DegeneratePolygon, fill("{} crosses itself (edges {} and {})", ring_name(ring, holes),
                                                    std::to_string(c.self[ring]->first),
                                                    std::to_string(c.self[ring]->second)));
 }
@@ -167,19 +237,25 @@ Result<void> check_self_crossing(const Crossings& c, std::size_t ring, const std
 std::string at(double x, double y) { return fill("({}, {})", fmt_num(x), fmt_num(y)); }
 
 Result<void> check_bars(const ConcreteSection& s, double tol) {
+    if (s.bars.empty()) return {};
+    const RingIndex outer(s.outer);
+    std::vector<RingIndex> holes;
+    holes.reserve(s.holes.size());
+    for (const auto& hole : s.holes) holes.emplace_back(hole);
+    const auto name = [](std::size_t i) { return "bar " + std::to_string(i); };
     for (std::size_t i = 0; i < s.bars.size(); ++i) {
         const Bar& b = s.bars[i];
-        const std::string name = "bar " + std::to_string(i);
         // A bar of zero area is a candidate position for sizing; a negative one no law can carry.
-        if (auto ok = material::require_finite_non_negative(name + " area", b.area); !ok) return ok;
-        if (auto ok = check_finite_point(ErrorKind::UnsupportedOperation, name + " position", b.x, b.y); !ok) return ok;
+        if (!(std::isfinite(b.area) && b.area >= 0.0))
+            return material::require_finite_non_negative(name(i) + " area", b.area);
         const Point p{b.x, b.y};
-        if (!within(p, s.outer, tol))
-            return fail(ErrorKind::UnsupportedOperation, name + " at " + at(b.x, b.y) + " lies outside the concrete");
-        for (std::size_t h = 0; h < s.holes.size(); ++h)
-            if (strictly_inside(p, s.holes[h], tol))
+        if (!finite(p)) return check_finite_point(ErrorKind::UnsupportedOperation, name(i) + " position", b.x, b.y);
+        if (!outer.within(p, tol))
+            return fail(ErrorKind::UnsupportedOperation, name(i) + " at " + at(b.x, b.y) + " lies outside the concrete");
+        for (std::size_t h = 0; h < holes.size(); ++h)
+            if (holes[h].strictly_inside(p, tol))
                 return fail(ErrorKind::UnsupportedOperation,
-                            name + " at " + at(b.x, b.y) + " lies inside hole " + std::to_string(h));
+                            name(i) + " at " + at(b.x, b.y) + " lies inside hole " + std::to_string(h));
     }
     return {};
 }
@@ -188,14 +264,16 @@ Result<void> check_bars(const ConcreteSection& s, double tol) {
 Result<void> check_tendons(const ConcreteSection& s) {
     for (std::size_t i = 0; i < s.tendons.size(); ++i) {
         const Tendon& t = s.tendons[i];
+        if (std::isfinite(t.area) && finite({t.x, t.y}) && std::isfinite(t.duct_dia) && std::isfinite(t.alpha_y) &&
+            std::isfinite(t.alpha_z))
+            continue;
         const std::string name = "tendon " + std::to_string(i);
-        if (auto ok = material::require_finite(name + " area", t.area); !ok) return ok;
-        if (auto ok = check_finite_point(ErrorKind::UnsupportedOperation, name + " position", t.x, t.y); !ok) return ok;
-        if (auto ok = material::first_refusal({material::require_finite(name + " duct diameter duct_dia", t.duct_dia),
-                                               material::require_finite(name + " direction alpha_y", t.alpha_y),
-                                               material::require_finite(name + " direction alpha_z", t.alpha_z)});
-            !ok)
-            return ok;
+        return material::first_refusal(
+            {material::require_finite(name + " area", t.area),
+             check_finite_point(ErrorKind::UnsupportedOperation, name + " position", t.x, t.y),
+             material::require_finite(name + " duct diameter duct_dia", t.duct_dia),
+             material::require_finite(name + " direction alpha_y", t.alpha_y),
+             material::require_finite(name + " direction alpha_z", t.alpha_z)});
     }
     return {};
 }
@@ -203,32 +281,39 @@ Result<void> check_tendons(const ConcreteSection& s) {
 }  // namespace
 
 Result<void> ConcreteSection::check() const {
-    const std::string outer_name = ring_name(0, holes.size());
-    if (auto ok = check_vertices(outer, outer_name); !ok) return ok;
+    const std::string outer_name = "outer contour";
+    if (auto ok = check_vertices(outer, 0, holes.size()); !ok) return ok;
     if (const std::size_t distinct = distinct_points(outer); distinct < 3)
         return fail(ErrorKind::DegeneratePolygon,
                     fill("{} has {} distinct vertices (minimum 3)", outer_name, std::to_string(distinct)));
-    const double extent = extent_of(outer);
+    // Every vertex is finite from here on: the box by plain comparisons.
+    Bounds box = Bounds::none();
+    for (const Point& p : outer) {
+        box.xmin = p.x < box.xmin ? p.x : box.xmin;
+        box.xmax = p.x > box.xmax ? p.x : box.xmax;
+        box.ymin = p.y < box.ymin ? p.y : box.ymin;
+        box.ymax = p.y > box.ymax ? p.y : box.ymax;
+    }
+    const double extent = planar::extent(box);
     const double outer_area = std::fabs(planar::signed_area(outer));
-    if (!encloses_area(outer_area, extent)) return fail(ErrorKind::NonPositiveArea, outer_name + " encloses no area");
+    if (!encloses_area(outer_area, extent))
+        return fail(ErrorKind::NonPositiveArea, outer_name + " encloses no area");
 
     // Every ring in one list: the outer contour, the holes, the regions.
     std::vector<std::span<const Point>> rings{std::span<const Point>(outer)};
     for (const auto& hole : holes) rings.emplace_back(hole);
     for (const ConcreteRegion& region : regions) rings.emplace_back(region.polygon);
     for (std::size_t r = 1; r < rings.size(); ++r)
-        if (auto ok = check_vertices(rings[r], ring_name(r, holes.size())); !ok) return ok;
+        if (auto ok = check_vertices(rings[r], r, holes.size()); !ok) return ok;
 
-    Bounds box = Bounds::none();
-    box.widen(outer);
     const double tol = planar::snap_tolerance(box);
     const Crossings crossings = find_crossings(rings, tol);
-    if (auto ok = check_self_crossing(crossings, 0, outer_name); !ok) return ok;
+    if (auto ok = check_self_crossing(crossings, 0, holes.size()); !ok) return ok;
     double net_area = outer_area;
     for (std::size_t r = 1; r < rings.size(); ++r) {
-        const std::string name = ring_name(r, holes.size());
-        if (auto ok = check_self_crossing(crossings, r, name); !ok) return ok;
-        if (auto ok = check_inside_outer(rings[r], name, outer, crossings.with_outer[r], tol); !ok) return ok;
+        if (auto ok = check_self_crossing(crossings, r, holes.size()); !ok) return ok;
+        if (auto ok = check_inside_outer(rings[r], r, holes.size(), outer, crossings.with_outer[r], tol); !ok)
+            return ok;
         if (r <= holes.size()) net_area -= std::fabs(planar::signed_area(rings[r]));
     }
     if (!encloses_area(net_area, extent))
