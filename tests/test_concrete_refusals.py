@@ -11,6 +11,8 @@ import pytest
 
 import tavrix._tavrix as m
 
+from test_input_refusals import assert_refused
+
 NAN, INF = math.nan, math.inf
 C30 = m.ConcreteMaterial.eurocode(30)
 C50 = m.ConcreteMaterial.eurocode(50)
@@ -270,13 +272,7 @@ REFUSALS = {
 
 @pytest.mark.parametrize("make, call, message", REFUSALS.values(), ids=REFUSALS.keys())
 def test_refused_naming_what_is_wrong_and_the_receiver_is_unchanged(make, call, message):
-    receiver = make() if make else None
-    before = snapshot(receiver) if receiver is not None else None
-    with pytest.raises(m.TavrixError) as info:
-        call(receiver)
-    assert str(info.value) == message
-    if receiver is not None:
-        assert snapshot(receiver) == before
+    assert_refused(make, call, message, seen=snapshot)
 
 
 def test_a_set_refused_by_its_reader_can_be_mended():
