@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
@@ -101,6 +102,73 @@ void expect_refused(const Result<T>& r, const std::string& detail) {
 }
 
 }  // namespace
+
+namespace {
+
+// A circle of `n` vertices (n even) of radius 500 about the origin, vertex 0 at (500, 0).
+std::vector<Point> circle(int n) {
+    std::vector<Point> out;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / n;
+        out.push_back({500.0 * std::cos(a), 500.0 * std::sin(a)});
+    }
+    return out;
+}
+
+// A comb of `teeth` teeth 10 wide and 1000 tall standing on a base 100 deep, 10 apart: tooth k
+// spans x in [20 k, 20 k + 10].
+std::vector<Point> comb(int teeth) {
+    std::vector<Point> out{{0, -100}, {20.0 * teeth, -100}};
+    for (int k = teeth - 1; k >= 0; --k) {
+        const double x = 20.0 * k;
+        if (k < teeth - 1) out.push_back({x + 20.0, 0});
+        out.push_back({x + 10.0, 0});
+        out.push_back({x + 10.0, 1000});
+        out.push_back({x, 1000});
+        out.push_back({x, 0});
+    }
+    out.pop_back();  // the first tooth's foot is the base's corner
+    out.push_back({0, 0});
+    return out;
+}
+
+}  // namespace
+
+TEST(SectionCheck, RingsOfManyEdgesAreCheckedAsRingsOfFew) {
+    // Vertex 0 pulled out to (-1000, 0): edge 0, from it to vertex 1, leaves the circle across
+    // edge n / 2 - 1 (between angles pi - 2 pi / n and pi), the first crossing in edge order.
+    // 64 edges take the plain sweep, 2000 the sweep of boxes.
+    for (const int n : {64, 2000}) {
+        SCOPED_TRACE(n);
+        ConcreteSection s = section(circle(n), concrete(30));
+        for (int k = 0; k < 100; ++k) {
+            const double a = 2.0 * std::numbers::pi * k / 100;
+            add_bar(s, 450.0 * std::cos(a), 450.0 * std::sin(a), 100.0, b500());
+        }
+        add_bar(s, s.outer[7].x, s.outer[7].y, 100.0, b500());  // on a vertex
+        EXPECT_TRUE(s.check().has_value());
+        s.outer[0] = {-1000.0, 0.0};
+        const Result<void> r = s.check();
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().message(),
+                  "degenerate polygon: outer contour crosses itself (edges 0 and " + std::to_string(n / 2 - 1) + ")");
+    }
+    // Combs of 4 and of 400 teeth: the tall teeth of the second span every height slab of the
+    // outline, which then locates the bars edge by edge. A bar in a tooth or on its side is
+    // inside; a bar in the gap between two teeth is outside.
+    for (const int teeth : {4, 400}) {
+        SCOPED_TRACE(teeth);
+        ConcreteSection s = section(comb(teeth), concrete(30));
+        add_bar(s, 5, 500, 100, b500());
+        add_bar(s, 20.0 * (teeth - 1) + 10.0, 700, 100, b500());
+        add_bar(s, 30, -50, 100, b500());
+        EXPECT_TRUE(s.check().has_value()) << s.check().error().message();
+        add_bar(s, 15, 500, 100, b500());
+        const Result<void> r = s.check();
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().message(), "unsupported operation: bar 3 at (15, 500) lies outside the concrete");
+    }
+}
 
 // ---- the refusal of an effort
 

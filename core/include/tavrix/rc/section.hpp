@@ -188,9 +188,11 @@ struct ConcreteSection {
     //     be a finite number, got {}". A tendon may lie outside the concrete (external prestress).
     // Rings that touch themselves or the outline (a vertex on an edge, a shared stretch) are
     // valid, and so is a point on a boundary: the tests allow the snapping tolerance of the
-    // outline's box (planar::snap_tolerance). A ring of holes or regions with fewer than three
-    // distinct points or no area adds nothing and is accepted; holes and regions are not
-    // compared with one another. Costs O(e log e + bars (outer + holes)) for e edges in all.
+    // outline's box (planar::snap_tolerance). A hole or region of fewer than three distinct
+    // points or no area adds nothing and is accepted where it lies within the outline; holes
+    // and regions are not compared with one another. The crossings cost O(e log e) and the
+    // pairs of edges whose boxes meet, for e edges in all; each bar reads the outline edges at
+    // its height (a few microseconds for a 64-gon with 40 bars).
     Result<void> check() const;
 
     // The whole section from a half or a quarter drawn against the coordinate axes, reflected

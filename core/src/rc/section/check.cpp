@@ -2,12 +2,15 @@
 // (an outline, holes, regions, bars and tendons anywhere) is checked here, once, at the entry of
 // every computation that reads it.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ops/box_sweep.hpp"
 #include "tavrix/format.hpp"
 #include "tavrix/material/checks.hpp"
 #include "tavrix/planar.hpp"
@@ -53,6 +56,17 @@ std::size_t distinct_points(std::span<const Point> ring) {
 }
 
 bool encloses_area(double area, double extent) { return std::fabs(area) > kAreaFloor * extent * extent; }
+
+// Up to this many edges the crossings are found by a plain sweep, each edge against the edges
+// open at its start; beyond, through the geometry's sweep of boxes.
+constexpr std::size_t kPlainSweepEdges = 512;
+
+// An integer that orders as the finite double `v` does (the bits of a negative double run the
+// other way), so that boxes of doubles meet exactly when their keys do.
+std::int64_t ordered_key(double v) {
+    const auto bits = std::bit_cast<std::int64_t>(v + 0.0);  // -0 as +0
+    return bits >= 0 ? bits : std::numeric_limits<std::int64_t>::min() - bits;
+}
 
 // One edge of a ring, with its box, for the sweep of crossings.
 struct Edge {
@@ -104,6 +118,34 @@ Crossings find_crossings(std::span<const std::span<const Point>> rings, double t
     }
     Crossings out{std::vector<std::optional<std::pair<std::uint32_t, std::uint32_t>>>(rings.size()),
                   std::vector<bool>(rings.size(), false)};
+    // A pair of edges whose boxes meet: a crossing of a ring with itself or with the outline.
+    const auto consider = [&](const Edge& e, const Edge& f) {
+        const bool same = f.ring == e.ring, outer = (f.ring == 0) != (e.ring == 0);
+        if (!same && !outer) return;  // holes and regions among themselves are not compared
+        // Consecutive edges of a ring meet at their shared end: they do not cross.
+        if (same && (f.index + 1 == e.index || e.index + 1 == f.index)) return;
+        if (!cross(e, f, tol)) return;
+        if (same) {
+            auto& first = out.self[e.ring];
+            const std::pair<std::uint32_t, std::uint32_t> pair{std::min(e.index, f.index), std::max(e.index, f.index)};
+            if (!first || pair < *first) first = pair;
+        } else {
+            out.with_outer[std::max(e.ring, f.ring)] = true;
+        }
+    };
+    if (edges.size() > kPlainSweepEdges) {
+        // Many edges: the pairs of meeting boxes from the geometry's sweep over y-intervals, whose
+        // cost grows with the pairs that meet rather than with every pair open at once (the teeth
+        // of a comb). The boxes keep their order as integer keys.
+        std::vector<ops::IBox> boxes(edges.size());
+        for (std::size_t k = 0; k < edges.size(); ++k) {
+            const Edge& e = edges[k];
+            boxes[k] = {ordered_key(e.xmin), ordered_key(e.ymin), ordered_key(e.xmax), ordered_key(e.ymax)};
+        }
+        ops::overlapping_pairs(std::span<const ops::IBox>(boxes),
+                               [&](std::uint32_t i, std::uint32_t j) { consider(edges[i], edges[j]); });
+        return out;
+    }
     // A sweep along x: each edge meets the edges whose x-range is still open at its start. The
     // edges sorted by their left end, ties in ring and edge order (the order they were listed).
     std::vector<std::pair<double, std::uint32_t>> order(edges.size());
@@ -113,22 +155,8 @@ Crossings find_crossings(std::span<const std::span<const Point>> rings, double t
     for (const auto& [xmin, k] : order) {
         const Edge& e = edges[k];
         std::erase_if(open, [&](const Edge* f) { return f->xmax < xmin; });
-        for (const Edge* f : open) {
-            const bool same = f->ring == e.ring, outer = (f->ring == 0) != (e.ring == 0);
-            if (!same && !outer) continue;  // holes and regions among themselves are not compared
-            if (f->ymax < e.ymin || e.ymax < f->ymin) continue;
-            // Consecutive edges of a ring meet at their shared end: they do not cross.
-            if (same && (f->index + 1 == e.index || e.index + 1 == f->index)) continue;
-            if (!cross(e, *f, tol)) continue;
-            if (same) {
-                auto& first = out.self[e.ring];
-                const std::pair<std::uint32_t, std::uint32_t> pair{std::min(e.index, f->index),
-                                                                   std::max(e.index, f->index)};
-                if (!first || pair < *first) first = pair;
-            } else {
-                out.with_outer[std::max(e.ring, f->ring)] = true;
-            }
-        }
+        for (const Edge* f : open)
+            if (!(f->ymax < e.ymin || e.ymax < f->ymin)) consider(e, *f);
         open.push_back(&e);
     }
     return out;
@@ -163,6 +191,17 @@ public:
         const double h = box_.ymax - box_.ymin;
         slabs_ = n;
         scale_ = h > 0.0 ? static_cast<double>(n) / h : 0.0;
+        // Edges that span many slabs (the tall teeth of a comb) would list each of them: past a
+        // few entries per edge the index is not built and every edge is read.
+        std::size_t entries = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            const double ya = ring_[i].y, yb = ring_[(i + 1) % n].y;
+            entries += slab(ya < yb ? yb : ya) - slab(ya < yb ? ya : yb) + 1;
+        }
+        if (entries > kEntriesPerEdge * n) {
+            slabs_ = 0;
+            return;
+        }
         first_.assign(slabs_ + 1, 0);
         for (int pass = 0; pass < 2; ++pass) {
             if (pass == 1) {
@@ -184,7 +223,8 @@ public:
 
     // planar::odd_crossings over the edges that span p's height, which is the same parity.
     bool odd_crossings(Point p) const {
-        if (slabs_ == 0 || !(p.y >= box_.ymin && p.y <= box_.ymax)) return false;
+        if (slabs_ == 0) return planar::odd_crossings(p, ring_);
+        if (!(p.y >= box_.ymin && p.y <= box_.ymax)) return false;
         const std::size_t k = slab(p.y);
         bool inside = false;
         const std::size_t n = ring_.size();
@@ -209,9 +249,11 @@ private:
         return k > 0.0 ? static_cast<std::size_t>(std::min(k, static_cast<double>(slabs_ - 1))) : 0;
     }
 
+    static constexpr std::size_t kEntriesPerEdge = 16;
+
     std::span<const Point> ring_;
     Bounds box_ = Bounds::none();
-    std::size_t slabs_ = 0;
+    std::size_t slabs_ = 0;  // 0: no index, every edge read
     double scale_ = 0.0;
     std::vector<std::uint32_t> first_, fill_, edges_;
 };
