@@ -70,8 +70,17 @@ NAN = math.nan
 VALUES = (("nan", NAN), ("inf", INF), ("-inf", -INF), ("0", 0), ("-1", -1))
 
 # Flagged results that stay non-finite on purpose: (callable, argument, value label) -> the reason.
-# Only a result that is non-finite by its meaning belongs here, never one that hides a fault.
-ALLOWED = {}
+# Only a result that is non-finite by its meaning belongs here, never one that hides a fault; and
+# the few infinite or unread inputs that a part of the API gives a meaning of its own.
+OPEN_BAND = "an infinite bound leaves its side of the band open: every bar up to hi, or from lo"
+UNREAD = "documented as never read: no limit of the service check depends on alpha_cc"
+ALLOWED = {
+    ("ConcreteSection.add_zone_band", "lo", "-inf"): OPEN_BAND,
+    ("ConcreteSection.add_zone_band", "hi", "inf"): OPEN_BAND,
+    ("ConcreteSection.sls_stress", "alpha_cc", "nan"): UNREAD,
+    ("ConcreteSection.sls_stress", "alpha_cc", "inf"): UNREAD,
+    ("ConcreteSection.sls_stress", "alpha_cc", "-inf"): UNREAD,
+}
 
 # Exceptions by which a call refuses an argument.
 REFUSALS = (t.TavrixError, ValueError, TypeError, OverflowError, IndexError, KeyError)
@@ -879,26 +888,32 @@ cases("sizing", "beam", {
     "size_reinforcement": dict(n=-1e5, m_x=-1.5e8, m_y=1e6, theta=0.0, **STATE),
     "size_reinforcement_zones": dict(solls=R("targets"), options=R("sizing_options"), **STATE),
 }, timeout=60.0)
+# Targets and options are stored as given (their getters read them back); the sizing that reads
+# them is the probe.
 sizing_after = lambda r, out: sizing_probe(beam(), options=out)  # noqa: E731
 case("SizingTarget", "sizing", args=dict(name="sag", n=-1e5, m_x=-1.5e8, m_y=1e6),
-     probe=lambda r, out: sizing_probe(beam(), [out]), timeout=60.0)
+     probe=lambda r, out: sizing_probe(beam(), [out]), timeout=60.0, walk_result=False)
 case("SizingOptions", "sizing", args=dict(eps_min=-0.0035, eps_max=0.045, max_iter=30, tol=1e-4,
-                                          crack_control_min_area=100.0), probe=sizing_after, timeout=60.0)
+                                          crack_control_min_area=100.0), probe=sizing_after, timeout=60.0,
+     walk_result=False)
 case("SizingOptions.eurocode", "sizing", args=dict(section=R("beam")), probe=sizing_after)
 cases("sizing", "sizing_options", {"with_crack_control_min": dict(as_min=200.0)}, probe=sizing_after,
-      timeout=60.0)
+      timeout=60.0, walk_result=False)
 
 # Placement ------------------------------------------------------------------------------------
+# Rules, catalogues and layer specifications are stored as supplied (their getters read them
+# back); the placement that reads them is the probe.
 place = lambda spec: plain_beam().place_zone(spec, 900.0)  # noqa: E731
 case("PlacementRules", "placement", args=dict(cover=35.0, e_min=50.0, e_max=200.0, d_g=20.0, k1=1.0, k2=5.0,
                                               link_dia=8.0, devap_deg=22.5),
-     probe=lambda r, out: (out.min_pitch(20.0), place(zone_spec(rules=out))))
+     probe=lambda r, out: (out.min_pitch(20.0), place(zone_spec(rules=out))), walk_result=False)
 cases("placement", "rules", {"min_pitch": dict(phi=20.0)})
 case("DiameterCatalogue", "placement", args=dict(diameters=[12.0, 16.0, 20.0, 25.0]),
-     probe=lambda r, out: place(zone_spec(cat=out)))
+     probe=lambda r, out: place(zone_spec(cat=out)), walk_result=False)
 case("DiameterCatalogue.full", "placement", probe=lambda r, out: place(zone_spec(cat=out)))
 case("DiameterCatalogue.standard", "placement", probe=lambda r, out: place(zone_spec(cat=out)))
-case("LitsSpec", "placement", args=dict(max_layers=2, layer_pitch=40.0), probe=lambda r, out: place(zone_spec(lits_=out)))
+case("LitsSpec", "placement", args=dict(max_layers=2, layer_pitch=40.0), probe=lambda r, out: place(zone_spec(lits_=out)),
+     walk_result=False)
 member_probe = lambda r, out: (plain_beam().detailing_area_limits(out, steel()),  # noqa: E731
                                place(zone_spec(member_kind=out)))
 case("MemberKind.beam", "placement", args=dict(bt=300.0, d=550.0), probe=member_probe)
@@ -1052,9 +1067,11 @@ def message(e):
 # The child: one case, its baseline then its variants from a given index
 
 
-def run_one(c, kwargs, shared):
+def run_one(c, kwargs, shared, baseline=False):
     """Calls the case with these arguments and runs its probe; returns (outcome, detail, found,
-    read, refused): the probe's refusal, if any, is kept beside the numbers of the result."""
+    read, refused): the probe's refusal, if any, is kept beside the numbers of the result. A
+    baseline's result that only stores its input is still read for its getters, its numbers left
+    aside."""
     found, read = [], set()
     try:
         recv = shared if shared is not None else (build(R(c.on)) if c.on else None)
@@ -1067,6 +1084,8 @@ def run_one(c, kwargs, shared):
         out = fn(**kw)
         if c.walk_result:
             walk(out, "", found, read)
+        elif baseline:
+            walk(out, "", [], read)
         if c.probe is not None:
             stage = "probe"
             try:
@@ -1119,7 +1138,7 @@ def child(qualname, first, out):
             return
         shared = build(R(c.on)) if c.shared else None
         args, _ = full_args(c)
-        outcome, detail, found, read, refused = run_one(c, args, shared)
+        outcome, detail, found, read, refused = run_one(c, args, shared, baseline=True)
         if refused:
             outcome, detail = "raised", refused
         walk(shared if shared is not None else build(R(c.on)) if c.on else None, "", [], read)

@@ -147,12 +147,22 @@ def test_add_action_checks_the_nature_then_the_situation_then_the_limit_state_an
     assert [c.label for c in s.combine()] == ["g[fav]", "g[def]"]
 
 
-def test_numbers_are_taken_unchecked():
+def test_numbers_are_stored_as_given_and_refused_by_the_combination_that_reads_them():
     s = m.Sollicitation("S")
-    s.add_action("G", n=math.inf, m_x=-1e300, rho=-3.0, pre_weighted=True)
-    s.add_action("P", n=math.nan, rho=-3.0, pre_weighted=True)
+    s.add_action("G", n=-1e300, m_x=1e300, rho=-3.0, pre_weighted=True)
+    s.add_action("P", n=2.0, rho=-3.0, pre_weighted=True)
     [c] = s.combine()
-    assert math.isnan(c.n) and c.m_x == -1e300 and c.rho == -3.0
+    assert c.n == -1e300 + 2.0 and c.m_x == 1e300 and c.rho == -3.0
+    s.add_action("P", n=math.inf, label="p2", pre_weighted=True)
+    with pytest.raises(m.TavrixError) as info:
+        s.combine()
+    assert info.value.args == ("unsupported operation: action 'p2' n is not a finite number",)
+    t = m.Sollicitation("T")
+    t.add_action("G", n=1.0)
+    t.add_action("P", rho=math.nan)
+    with pytest.raises(m.TavrixError) as info:
+        t.sizing_targets()
+    assert info.value.args == ("unsupported operation: action 'P' rho must be a finite number, got NaN",)
 
 
 def test_set_ponderation_replaces_the_cell_of_equal_limit_state_and_nature():
@@ -174,6 +184,7 @@ def test_set_ponderation_replaces_the_cell_of_equal_limit_state_and_nature():
 
 
 def test_set_ponderation_checks_the_limit_state_before_the_nature_and_stores_any_number():
+    # Any number is stored; the combination refuses a factor that is not finite where it reads it.
     s = m.Sollicitation("S")
     with pytest.raises(m.TavrixError, match="unknown limit state 'x'"):
         s.set_ponderation("x", "y", 1.0, 1.0)
@@ -183,8 +194,16 @@ def test_set_ponderation_checks_the_limit_state_before_the_nature_and_stores_any
         s.set_ponderation("x", "y", 1.0, None)
     assert info.value.__notes__ == ["while processing 'defavorable'"]
     s.add_action("G", n=1.0)
+    s.set_ponderation("elu", "G", -2.0, 3.0)
+    assert [c.n for c in s.combine()] == [-2.0, 3.0]
     s.set_ponderation("elu", "G", -2.0, math.inf)
-    assert [c.n for c in s.combine()] == [-2.0, math.inf]
+    with pytest.raises(m.TavrixError) as info:
+        s.combine()
+    assert info.value.args == ("unsupported operation: ponderation elu_durable G defavorable must be a finite "
+                               "number, got inf",)
+    s.set_ponderation("els_qp", "G", math.nan, 1.0)  # a group without actions reads no cell
+    s.set_ponderation("elu", "G", -2.0, 3.0)
+    assert [c.n for c in s.combine()] == [-2.0, 3.0]
 
 
 def test_the_mutators_borrow_the_set_exclusively_before_converting():

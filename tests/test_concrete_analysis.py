@@ -37,8 +37,9 @@ class TestSectionForces:
         assert s.section_forces(-0.001, 1e-6, -2e-6) == before
 
     def test_moments_come_back_in_user_order(self):
-        # A bar alone (no concrete area) in tension at (100, 40): n = sigma A, m_x = n y, m_y = n x.
-        s = m.ConcreteSection([], C30)
+        # A bar in tension at (100, 40), the concrete round it carrying no tension: n = sigma A,
+        # m_x = n y, m_y = n x.
+        s = m.ConcreteSection([(0, 0), (200, 0), (200, 100), (0, 100)], C30)
         s.add_bar(100, 40, 314.0, B500)
         n, mx, my = s.section_forces(0.001, 0, 0)
         assert n == pytest.approx(200000 * 0.001 * 314.0, rel=1e-15)
@@ -100,8 +101,11 @@ class TestUltimateBending:
         with pytest.raises(m.TavrixError, match="^singular warping system: ultimate bending: axial force outside "
                                                 "the section capacity$"):
             anchor().ultimate_bending(0.0, -1e8)
-        with pytest.raises(m.TavrixError, match="^degenerate polygon: zero-depth section$"):
+        with pytest.raises(m.TavrixError, match=r"^degenerate polygon: outer contour has 2 distinct vertices "
+                                                r"\(minimum 3\)$"):
             m.ConcreteSection([(0, 0), (100, 0)], C30).ultimate_bending()
+        with pytest.raises(m.TavrixError, match="^degenerate polygon: zero-depth section$"):
+            anchor().ultimate_bending(math.nan)
 
     def test_prestress_makes_the_tendons_carry(self):
         s = m.ConcreteSection([(0, 0), (300, 0), (300, 600), (0, 600)], C30)

@@ -73,8 +73,11 @@ class TestMomentCurvature:
         assert c.moment_at((k[1] + k[2]) / 2) == pytest.approx((mo[1] + mo[2]) / 2, rel=1e-12)
         assert c.moment_at(-1.0) == mo[0]
         assert c.moment_at(1.0) == mo[-1]
-        assert c.moment_at(math.nan) == mo[-1]
         assert c.moment_at(1) == mo[-1]  # an int converts
+        for kappa, shown in ((math.nan, "NaN"), (math.inf, "inf"), (-math.inf, "-inf")):
+            with pytest.raises(m.TavrixError) as err:
+                c.moment_at(kappa)
+            assert str(err.value) == f"unsupported operation: curvature kappa must be a finite number, got {shown}"
 
     def test_step_counts(self):
         for steps in (0, 1, 2):
@@ -116,7 +119,7 @@ class TestMomentCurvature:
         for prestress in (None, m.PrestressState(0)):
             with pytest.raises(m.TavrixError) as info:
                 beam().moment_curvature(n=math.nan, prestress=prestress)
-            assert str(info.value) == "unsupported operation: target n is not a number"
+            assert str(info.value) == "unsupported operation: target n is not a finite number"
 
 
 class TestMomentInteraction:
@@ -218,7 +221,7 @@ class TestMomentInteraction:
         for call in (s.moment_interaction, s.bounded_strain_interaction):
             with pytest.raises(m.TavrixError) as info:
                 call()
-            assert str(info.value) == "unsupported operation: bar 4 has a position that is not a finite number"
+            assert str(info.value) == "unsupported operation: bar 4 position must be a finite point, got (NaN, 300)"
         for call in (beam().moment_interaction, beam().bounded_strain_interaction):
             with pytest.raises(m.TavrixError) as info:
                 call(theta=math.nan)

@@ -1,7 +1,8 @@
 """Inputs that no analysis of a ConcreteSection can carry, from Python: a target axial force or
-moment that is not a number, and a bar or tendon whose area, position or duct diameter is not a
-finite number. Each analysis refuses them with a TavrixError that names them, instead of an
-answer found at another axial force or integrated with an infinite bar."""
+moment that is not a finite number, and a bar or tendon whose area, position or duct diameter is
+not a finite number. Each analysis refuses them with a TavrixError that names them, instead of an
+answer found at another axial force or integrated with an infinite bar. (The whole table of the
+section's refusals is in test_concrete_refusals.py.)"""
 
 import math
 
@@ -65,55 +66,74 @@ def refusal(call):
     return str(info.value)
 
 
+NOT_FINITE = {"nan": NAN, "inf": INF, "-inf": -INF}
+
+
+@pytest.mark.parametrize("value", NOT_FINITE.values(), ids=NOT_FINITE.keys())
 @pytest.mark.parametrize("prestress", PRESTRESS.values(), ids=PRESTRESS.keys())
 @pytest.mark.parametrize("component", ["n", "m_x", "m_y"])
 @pytest.mark.parametrize("name", TARGET_CALLS)
-def test_a_target_component_that_is_not_a_number_is_refused(name, component, prestress):
+def test_a_target_component_that_is_not_a_finite_number_is_refused(name, component, prestress, value):
     call = TARGET_CALLS[name]
-    assert refusal(lambda: call(beam(), target_with(component, NAN), prestress())) == (
-        f"unsupported operation: target {component} is not a number")
+    assert refusal(lambda: call(beam(), target_with(component, value), prestress())) == (
+        f"unsupported operation: target {component} is not a finite number")
 
 
+@pytest.mark.parametrize("value", NOT_FINITE.values(), ids=NOT_FINITE.keys())
 @pytest.mark.parametrize("prestress", PRESTRESS.values(), ids=PRESTRESS.keys())
 @pytest.mark.parametrize("name", AXIAL_CALLS)
-def test_an_axial_force_that_is_not_a_number_is_refused(name, prestress):
+def test_an_axial_force_that_is_not_a_finite_number_is_refused(name, prestress, value):
     call = AXIAL_CALLS[name]
-    assert refusal(lambda: call(beam(), NAN, prestress())) == "unsupported operation: target n is not a number"
+    assert refusal(lambda: call(beam(), value, prestress())) == (
+        "unsupported operation: target n is not a finite number")
 
 
-def test_a_nan_axial_force_is_refused_rather_than_answered_elsewhere():
+def test_an_axial_force_that_is_not_finite_is_refused_rather_than_answered_elsewhere():
+    # An infinite force was "outside the section capacity", or an empty diagram.
     s = beam()
-    for call in (lambda: s.ultimate_bending(0.0, NAN), lambda: s.biaxial(NAN, 24),
-                 lambda: s.size_reinforcement(NAN, 1e8, 0.0)):
-        assert refusal(call) == "unsupported operation: target n is not a number"
+    for n in (NAN, INF, -INF):
+        for call in (lambda: s.ultimate_bending(0.0, n), lambda: s.biaxial(n, 24),
+                     lambda: s.size_reinforcement(n, 1e8, 0.0)):
+            assert refusal(call) == "unsupported operation: target n is not a finite number"
 
 
 def test_a_nan_orientation_keeps_its_own_error():
     assert refusal(lambda: beam().ultimate_bending(NAN, 0.0)) == "degenerate polygon: zero-depth section"
 
 
+@pytest.mark.parametrize("value", NOT_FINITE.values(), ids=NOT_FINITE.keys())
 @pytest.mark.parametrize("component", ["n", "m_x", "m_y"])
-def test_zone_sizing_names_the_target(component):
-    targets = [m.SizingTarget("ELU1", -1e5, -1e8, 0.0), m.SizingTarget("ELU2", *target_with(component, NAN))]
+def test_zone_sizing_names_the_target(component, value):
+    targets = [m.SizingTarget("ELU1", -1e5, -1e8, 0.0), m.SizingTarget("ELU2", *target_with(component, value))]
     for prestress in PRESTRESS.values():
         assert refusal(lambda: beam().size_reinforcement_zones(targets, **prestress())) == (
-            f"unsupported operation: target 'ELU2' {component} is not a number")
+            f"unsupported operation: target 'ELU2' {component} is not a finite number")
 
 
+@pytest.mark.parametrize("value", NOT_FINITE.values(), ids=NOT_FINITE.keys())
 @pytest.mark.parametrize("component", ["n", "m_x", "m_y"])
-def test_justify_names_the_action_by_its_label(component):
+def test_justify_names_the_action_by_its_label(component, value):
     for prestress in PRESTRESS.values():
-        assert refusal(lambda: beam().justify(one_action(component, NAN), **prestress())) == (
-            f"unsupported operation: action 'g1' {component} is not a number")
+        assert refusal(lambda: beam().justify(one_action(component, value), **prestress())) == (
+            f"unsupported operation: action 'g1' {component} is not a finite number")
     # Without a label, by its nature letter, as in the combination labels; refused even at SLS.
     so = m.Sollicitation("deck", frame="section")
     so.add_action("G", m_x=1e7, limit_state="els_char")
-    so.add_action("Q", m_y=NAN, limit_state="els_char")
-    assert refusal(lambda: beam().justify(so)) == "unsupported operation: action 'Q' m_y is not a number"
-    # The total prestress joins the set as P_hyper: one that is not a number is named so.
+    so.add_action("Q", m_y=value, limit_state="els_char")
+    assert refusal(lambda: beam().justify(so)) == "unsupported operation: action 'Q' m_y is not a finite number"
+    # The total prestress is refused as such, before it is split into the P_hyper action.
     assert refusal(lambda: beam().justify_total_prestress(one_action("n", -1e5), m.PrestressState(0),
-                                                         (NAN, 0.0, 0.0))) == (
-        "unsupported operation: action 'P_hyper' n is not a number")
+                                                         (value, 0.0, 0.0))) == (
+        "unsupported operation: total prestress n is not a finite number")
+
+
+def test_justify_names_a_combination_that_overflows_by_its_label():
+    # Two finite actions whose weighted sum is not finite.
+    so = m.Sollicitation("deck", frame="section")
+    so.add_action("G", n=-1e308, m_x=-1e8, limit_state="elu", pre_weighted=True, label="g1")
+    so.add_action("Q", n=-1e308, limit_state="elu", label="q1")
+    assert refusal(lambda: beam().justify(so)) == (
+        "unsupported operation: combination 'g1+q1' n is not a finite number")
 
 
 def test_finite_targets_are_still_answered():
@@ -148,17 +168,18 @@ def duct_set_later(dia):
 
 
 STEEL = {
-    "bar area inf": (bar(area=INF), "an area"),
-    "bar area -inf": (bar(area=-INF), "an area"),
-    "bar area nan": (bar(area=NAN), "an area"),
-    "bar x nan": (bar(x=NAN), "a position"),
-    "bar y inf": (bar(y=INF), "a position"),
-    "tendon area inf": (tendon(area=INF), "an area"),
-    "tendon area nan": (tendon(area=NAN), "an area"),
-    "tendon x inf": (tendon(x=INF), "a position"),
-    "tendon y nan": (tendon(y=NAN), "a position"),
-    "duct inf": (tendon(duct_dia=INF), "a duct diameter"),
-    "duct nan set later": (duct_set_later(NAN), "a duct diameter"),
+    "bar area inf": (bar(area=INF), "area must be a finite non-negative value, got inf"),
+    "bar area -inf": (bar(area=-INF), "area must be a finite non-negative value, got -inf"),
+    "bar area nan": (bar(area=NAN), "area must be a finite non-negative value, got NaN"),
+    "bar x nan": (bar(x=NAN), "position must be a finite point, got (NaN, 50)"),
+    "bar y inf": (bar(y=INF), "position must be a finite point, got (50, inf)"),
+    "tendon area inf": (tendon(area=INF), "area must be a finite number, got inf"),
+    "tendon area nan": (tendon(area=NAN), "area must be a finite number, got NaN"),
+    "tendon x inf": (tendon(x=INF), "position must be a finite point, got (inf, 100)"),
+    "tendon y nan": (tendon(y=NAN), "position must be a finite point, got (150, NaN)"),
+    # (add_tendon refuses such a duct itself, since it stores a duct not above 0 as none.)
+    "duct inf set later": (duct_set_later(INF), "duct diameter duct_dia must be a finite number, got inf"),
+    "duct nan set later": (duct_set_later(NAN), "duct diameter duct_dia must be a finite number, got NaN"),
 }
 
 
@@ -189,12 +210,11 @@ ANALYSES = {
 @pytest.mark.parametrize("analysis", ANALYSES)
 @pytest.mark.parametrize("case", STEEL)
 def test_steel_that_is_not_finite_is_refused_by_every_analysis(case, analysis):
-    add, quantity = STEEL[case]
+    add, what = STEEL[case]
     s = beam()
     name = add(s)
     state = m.PrestressState(1 if name.startswith("tendon") else 0)
-    assert refusal(lambda: ANALYSES[analysis](s, state)) == (
-        f"unsupported operation: {name} has {quantity} that is not a finite number")
+    assert refusal(lambda: ANALYSES[analysis](s, state)) == f"unsupported operation: {name} {what}"
 
 
 def test_the_steel_is_stored_as_supplied():
@@ -203,7 +223,7 @@ def test_the_steel_is_stored_as_supplied():
     assert s.bars[4] == (50.0, 50.0, INF, False)
     # No answer at another axial force.
     assert refusal(lambda: s.ultimate_bending(0, 0)) == (
-        "unsupported operation: bar 4 has an area that is not a finite number")
+        "unsupported operation: bar 4 area must be a finite non-negative value, got inf")
 
 
 def test_the_first_bad_bar_is_named_then_the_first_bad_tendon():
@@ -212,4 +232,4 @@ def test_the_first_bad_bar_is_named_then_the_first_bad_tendon():
     s.add_bar(NAN, 50.0, 100.0, B500)
     s.add_bar(50.0, 50.0, NAN, B500)
     assert refusal(lambda: s.ultimate_bending()) == (
-        "unsupported operation: bar 4 has a position that is not a finite number")
+        "unsupported operation: bar 4 position must be a finite point, got (NaN, 50)")

@@ -115,13 +115,14 @@ class TestProperties:
         ixy = sum(g * (x - cx) * (y - cy) for g, x, y in parts)
         assert s.homog_properties(n) == pytest.approx((a, cx, cy, ixx, iyy, ixy), rel=1e-10)
 
-    def test_regions_change_no_property_and_an_empty_contour_gives_nan(self):
+    def test_regions_change_no_property_and_an_empty_contour_is_refused(self):
         s = rect()
         before = (s.gross_properties(), s.net_properties(), s.homog_properties(7.0))
         s.add_region([(50, 50), (250, 50), (250, 200), (50, 200)], m.ConcreteMaterial.eurocode(60))
         assert (s.gross_properties(), s.net_properties(), s.homog_properties(7.0)) == before
-        area, *rest = m.ConcreteSection([], C30).gross_properties()
-        assert area == 0.0 and all(math.isnan(v) for v in rest)
+        with pytest.raises(m.TavrixError) as err:
+            m.ConcreteSection([], C30).gross_properties()
+        assert str(err.value) == "degenerate polygon: outer contour has 0 distinct vertices (minimum 3)"
 
     def test_tendon_arrays_set_their_duct_on_the_new_tendons_only(self):
         s = rect()

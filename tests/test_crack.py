@@ -124,7 +124,12 @@ class TestCrackWidthSection:
         s.add_bar_array_dia([(50, 50), (250, 50)], 16.0, B500)
         w = s.crack_width_section(-1e6, -1e6 * 250, -1e6 * 150)
         assert (w.s_r_max, w.eps_diff, w.w_k, w.ok) == (0.0, 0.0, 0.0, True)
-        assert s.crack_width_section(-1e6, -1e6 * 250, -1e6 * 150, w_max=-0.1).ok is False
+        # A limit no width can be measured against is refused here too, as crack_width refuses it.
+        for w_max, shown in ((-0.1, "-0.1"), (math.nan, "NaN")):
+            with pytest.raises(m.TavrixError) as err:
+                s.crack_width_section(-1e6, -1e6 * 250, -1e6 * 150, w_max=w_max)
+            assert str(err.value) == (
+                f"unsupported operation: crack-width limit w_max must be a finite non-negative value, got {shown}")
 
     def test_slab_strip_end_to_end(self):
         # A slab 250 mm thick with 20 mm bars at 150 mm, cover 30, C30/37, under 45 kN.m per

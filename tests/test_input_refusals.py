@@ -184,15 +184,21 @@ REFUSALS = {
 }
 
 
-@pytest.mark.parametrize("make, call, message", REFUSALS.values(), ids=REFUSALS.keys())
-def test_refused_naming_what_is_wrong_and_the_receiver_is_unchanged(make, call, message):
+def assert_refused(make, call, message, seen=snapshot):
+    """`call` on a fresh receiver from `make` (or on None) raises TavrixError with `message`, and
+    the receiver shows afterwards what it showed before (`seen`)."""
     receiver = make() if make else None
-    before = snapshot(receiver) if receiver is not None else None
+    before = seen(receiver) if receiver is not None else None
     with pytest.raises(m.TavrixError) as info:
         call(receiver)
-    assert str(info.value) == UO + message
+    assert str(info.value) == message
     if receiver is not None:
-        assert snapshot(receiver) == before
+        assert seen(receiver) == before
+
+
+@pytest.mark.parametrize("make, call, message", REFUSALS.values(), ids=REFUSALS.keys())
+def test_refused_naming_what_is_wrong_and_the_receiver_is_unchanged(make, call, message):
+    assert_refused(make, call, UO + message)
 
 
 class TestValidNeighbours:

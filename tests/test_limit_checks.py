@@ -189,7 +189,7 @@ class TestCoverZone:
         s.add_hole([(-1e308, 10.0), (1e308, 10.0)])  # two vertices: no area, an edge of infinite length
         with pytest.raises(m.TavrixError) as err:
             s.cover_zone(-1e5, 1e6, 0.0, m.PrestressState(0))
-        assert str(err.value) == "unsupported operation: cover_zone: contour edge 0 of ring 1 has a non-finite length"
+        assert str(err.value) == "degenerate polygon: hole 0 lies outside the outer contour"
         huge = rect(7e7, 7e7)  # 4 x 2.8e6 samples
         with pytest.raises(m.TavrixError) as err:
             huge.cover_zone(0.0, 0.0, 0.0, m.PrestressState(0))
@@ -199,7 +199,7 @@ class TestCoverZone:
     def test_reading_failures_raise_with_their_prefix(self):
         with pytest.raises(m.TavrixError) as err:
             m.ConcreteSection([(0, 0), (1, 0), (2, 0)], C30).cover_zone(-1e5, 0, 0, m.PrestressState(0))
-        assert str(err.value).startswith("singular warping system: ")
+        assert str(err.value) == "non-positive material area: outer contour encloses no area"
 
 
 class TestFatigue:
@@ -367,15 +367,27 @@ class TestBondFactors:
         (0.5, 20.0, 10.0, 1.0),
         (0.25, 16.0, 16.0, 0.5),
         (0.5, 12.0, 25.0, math.sqrt(0.24)),
-        (math.nan, 20.0, 10.0, 1.0),
         (0.5, 20.0, 0.0, 1.0),   # sqrt(+inf)
-        (-0.5, 20.0, 10.0, 1.0),  # sqrt of a negative product
     ])
     def test_xi_1(self, xi, phi_s, phi_p, expected):
         assert m.xi_1(xi, phi_s, phi_p) == expected
 
-    def test_xi_1_takes_the_nan_of_the_pre_tensioned_smooth_family(self):
-        assert m.xi_1(m.xi_bond("smooth", True), 20.0, 10.0) == 1.0
+    @pytest.mark.parametrize("xi,phi_s,phi_p,message", [
+        (math.nan, 20.0, 10.0, "bond ratio xi must be a finite non-negative value, got NaN"),
+        (-0.5, 20.0, 10.0, "bond ratio xi must be a finite non-negative value, got -0.5"),
+        (0.5, math.inf, 10.0, "bar diameter phi_s must be a finite non-negative value, got inf"),
+        (0.5, 20.0, -math.inf, "tendon diameter phi_p must be a finite non-negative value, got -inf"),
+    ])
+    def test_xi_1_refuses_what_has_no_weight(self, xi, phi_s, phi_p, message):
+        with pytest.raises(m.TavrixError) as err:
+            m.xi_1(xi, phi_s, phi_p)
+        assert str(err.value) == "unsupported operation: " + message
+
+    def test_xi_1_refuses_the_nan_of_the_pre_tensioned_smooth_family(self):
+        # Table 6.2 gives no ratio for them, so no weight exists: refused, not a full weight of 1.
+        with pytest.raises(m.TavrixError) as err:
+            m.xi_1(m.xi_bond("smooth", True), 20.0, 10.0)
+        assert str(err.value) == "unsupported operation: bond ratio xi must be a finite non-negative value, got NaN"
 
     @pytest.mark.parametrize("kind", ["strand", "indented", "ribbed"])
     def test_xi_1_without_passive_bars_is_the_root_of_the_bond_ratio(self, kind):
@@ -385,10 +397,8 @@ class TestBondFactors:
         assert m.xi_1(0.5, 0.0, 12.5) == math.sqrt(0.5)
 
     @pytest.mark.parametrize("xi,phi_p,expected", [
-        (math.nan, 12.5, 1.0),
         (0.5, 0.0, 1.0),   # 0 / 0
         (0.0, 12.5, 0.0),
-        (0.5, INF, 0.0),
     ])
     def test_xi_1_without_passive_bars_keeps_its_rules_for_other_inputs(self, xi, phi_p, expected):
         assert m.xi_1(xi, 0.0, phi_p) == expected

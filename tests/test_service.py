@@ -204,13 +204,13 @@ class TestLoadsBeyondTheSection:
 
     def test_the_uncracked_reading_carries_what_its_linear_concrete_carries(self):
         # Concrete linear in tension takes the 1000 MN (a strain of N / (E_cm A_c) and more):
-        # the uncracked reading balances it; bars alone on an outline without area do not.
+        # the uncracked reading balances it; bars alone on an outline without area are no section
+        # and are refused before any reading.
         state = beam().elastic_uncracked_stress(self.N, 0.0, 0.0)
         assert state.actions[0] == pytest.approx(self.N, rel=1e-9)
         bars_only = m.ConcreteSection([(0, 0), (300, 0), (600, 0)], C30)
         bars_only.add_bar_dia(50.0, 0.0, 25.0, B500)
-        with pytest.raises(m.TavrixError, match=r"^singular warping system: elastic uncracked stress: the section "
-                                                r"cannot carry the load \(n = 1000000000, m_x = 0, m_y = 0\)"):
+        with pytest.raises(m.TavrixError, match=r"^non-positive material area: outer contour encloses no area$"):
             bars_only.elastic_uncracked_stress(self.N, 0.0, 0.0)
 
     def test_a_prestressed_reading_says_the_same(self):

@@ -1,19 +1,23 @@
-// What no analysis of a concrete section can carry: an effort that is not a number, refused by
-// every engine entry that takes a target, and a bar or tendon whose area, position or duct is not
-// a finite number, refused by every analysis that reads them. The refusals come before any work,
-// so that nothing answers at another axial force or with an infinite bar.
+// What no analysis of a concrete section can carry: an effort that is not a finite number,
+// refused by every engine entry that takes a target, and a section that ConcreteSection::check
+// refuses (an outline, hole, region, bar or tendon no analysis can use), refused by every
+// analysis that reads it, with the sections next to the refused ones still valid far from the
+// origin and turned. The refusals come before any work, so that nothing answers at another
+// axial force, with an infinite bar or with a bar outside the concrete.
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "rc_fixtures.hpp"
 #include "tavrix/rc/curvature.hpp"
+#include "tavrix/rc/ec2/justify.hpp"
 #include "tavrix/rc/ec2/shear.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
 #include "tavrix/rc/efforts.hpp"
@@ -41,6 +45,44 @@ ConcreteSection beam() {
     return s;
 }
 
+// The beam with one bonded tendon in a 60 mm duct (tendon 0).
+ConcreteSection beam_with_tendon() {
+    ConcreteSection s = beam();
+    add_tendon(s, 150, 150, 600, y1860(), 60.0);
+    return s;
+}
+
+using Spoil = std::function<void(ConcreteSection&)>;
+
+struct Refusal {
+    Spoil spoil;
+    std::string message;
+};
+
+// Every point of the section turned by `angle` about the origin.
+ConcreteSection turned(const ConcreteSection& s, double angle) {
+    const double c = std::cos(angle), n = std::sin(angle);
+    ConcreteSection r = s;
+    const auto turn = [&](double& x, double& y) {
+        const double xr = x * c - y * n;
+        y = x * n + y * c;
+        x = xr;
+    };
+    for (Point& p : r.outer) turn(p.x, p.y);
+    for (auto& hole : r.holes)
+        for (Point& p : hole) turn(p.x, p.y);
+    for (ConcreteRegion& region : r.regions)
+        for (Point& p : region.polygon) turn(p.x, p.y);
+    for (Bar& b : r.bars) turn(b.x, b.y);
+    for (Tendon& t : r.tendons) turn(t.x, t.y);
+    return r;
+}
+
+// The section where it is drawn, far from the origin, and turned there.
+std::vector<ConcreteSection> placements(const ConcreteSection& s) {
+    return {s, s.translated(1e7, -3e6), turned(s, 0.3), turned(s.translated(-2e6, 5e6), -2.1)};
+}
+
 ec2::ShearInput shear_of(double v_ed) {
     ec2::ShearInput in;
     in.v_ed = v_ed;
@@ -61,51 +103,240 @@ void expect_refused(const Result<T>& r, const std::string& detail) {
 
 }  // namespace
 
-// ---- the two refusals
+namespace {
 
-TEST(EffortCheck, NamesTheFirstComponentThatIsNotANumberInTheOrderNMxMy) {
-    EXPECT_TRUE(check_effort(Effort{}).has_value());
-    EXPECT_TRUE(check_effort({.n = kInf, .m_x = 1e300, .m_y = -kInf}).has_value());  // infinities are numbers
-    expect_refused(check_effort({.n = kNaN, .m_x = kNaN, .m_y = kNaN}), "target n is not a number");
-    expect_refused(check_effort({.n = 1.0, .m_x = kNaN, .m_y = kNaN}), "target m_x is not a number");
-    expect_refused(check_effort({.n = 1.0, .m_x = 2.0, .m_y = kNaN}), "target m_y is not a number");
-    expect_refused(check_effort({.n = 1.0, .m_x = kNaN, .m_y = 2.0}, "action 'g1'"), "action 'g1' m_x is not a number");
-    EXPECT_TRUE(check_axial(-kInf).has_value());
-    expect_refused(check_axial(kNaN), "target n is not a number");
+// A circle of `n` vertices (n even) of radius 500 about the origin, vertex 0 at (500, 0).
+std::vector<Point> circle(int n) {
+    std::vector<Point> out;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2.0 * std::numbers::pi * i / n;
+        out.push_back({500.0 * std::cos(a), 500.0 * std::sin(a)});
+    }
+    return out;
 }
 
-TEST(SteelCheck, NamesTheFirstBadBarThenTheFirstBadTendonCountingFromZero) {
-    ConcreteSection s = beam();
-    // Zero, negative and huge values are stored and integrated as they are.
-    add_bar(s, -1e300, 0.0, -5.0, b500());
-    add_tendon(s, 0.0, 1e300, 0.0, y1860(), -10.0);
-    EXPECT_TRUE(s.check_steel().has_value());
+// A comb of `teeth` teeth 10 wide and 1000 tall standing on a base 100 deep, 10 apart: tooth k
+// spans x in [20 k, 20 k + 10].
+std::vector<Point> comb(int teeth) {
+    std::vector<Point> out{{0, -100}, {20.0 * teeth, -100}};
+    for (int k = teeth - 1; k >= 0; --k) {
+        const double x = 20.0 * k;
+        if (k < teeth - 1) out.push_back({x + 20.0, 0});
+        out.push_back({x + 10.0, 0});
+        out.push_back({x + 10.0, 1000});
+        out.push_back({x, 1000});
+        out.push_back({x, 0});
+    }
+    out.pop_back();  // the first tooth's foot is the base's corner
+    out.push_back({0, 0});
+    return out;
+}
 
-    struct Case {
-        std::function<void(ConcreteSection&)> spoil;
-        std::string detail;
-    } cases[] = {
-        {[](ConcreteSection& c) { c.bars[4].area = kInf; }, "bar 4 has an area that is not a finite number"},
-        {[](ConcreteSection& c) { c.bars[2].area = -kInf; }, "bar 2 has an area that is not a finite number"},
-        {[](ConcreteSection& c) { c.bars[0].area = kNaN; }, "bar 0 has an area that is not a finite number"},
-        {[](ConcreteSection& c) { c.bars[3].x = kNaN; }, "bar 3 has a position that is not a finite number"},
-        {[](ConcreteSection& c) { c.bars[4].y = -kInf; }, "bar 4 has a position that is not a finite number"},
-        {[](ConcreteSection& c) { c.tendons[0].area = kNaN; }, "tendon 0 has an area that is not a finite number"},
-        {[](ConcreteSection& c) { c.tendons[0].x = kInf; }, "tendon 0 has a position that is not a finite number"},
-        {[](ConcreteSection& c) { c.tendons[0].duct_dia = kNaN; },
-         "tendon 0 has a duct diameter that is not a finite number"},
-        {[](ConcreteSection& c) { c.tendons[0].duct_dia = kInf; },
-         "tendon 0 has a duct diameter that is not a finite number"},
-        // The area of a bar before its position, a bar before any tendon.
-        {[](ConcreteSection& c) { c.bars[1].x = kNaN, c.bars[1].area = kInf; },
-         "bar 1 has an area that is not a finite number"},
-        {[](ConcreteSection& c) { c.tendons[0].area = kNaN, c.bars[4].x = kInf; },
-         "bar 4 has a position that is not a finite number"},
+}  // namespace
+
+TEST(SectionCheck, RingsOfManyEdgesAreCheckedAsRingsOfFew) {
+    // Vertex 0 pulled out to (-1000, 0): edge 0, from it to vertex 1, leaves the circle across
+    // edge n / 2 - 1 (between angles pi - 2 pi / n and pi), the first crossing in edge order.
+    // 64 edges take the plain sweep, 2000 the sweep of boxes.
+    for (const int n : {64, 2000}) {
+        SCOPED_TRACE(n);
+        ConcreteSection s = section(circle(n), concrete(30));
+        for (int k = 0; k < 100; ++k) {
+            const double a = 2.0 * std::numbers::pi * k / 100;
+            add_bar(s, 450.0 * std::cos(a), 450.0 * std::sin(a), 100.0, b500());
+        }
+        add_bar(s, s.outer[7].x, s.outer[7].y, 100.0, b500());  // on a vertex
+        EXPECT_TRUE(s.check().has_value());
+        s.outer[0] = {-1000.0, 0.0};
+        const Result<void> r = s.check();
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().message(),
+                  "degenerate polygon: outer contour crosses itself (edges 0 and " + std::to_string(n / 2 - 1) + ")");
+    }
+    // Combs of 4 and of 400 teeth: the tall teeth of the second span every height slab of the
+    // outline, which then locates the bars edge by edge. A bar in a tooth or on its side is
+    // inside; a bar in the gap between two teeth is outside.
+    for (const int teeth : {4, 400}) {
+        SCOPED_TRACE(teeth);
+        ConcreteSection s = section(comb(teeth), concrete(30));
+        add_bar(s, 5, 500, 100, b500());
+        add_bar(s, 20.0 * (teeth - 1) + 10.0, 700, 100, b500());
+        add_bar(s, 30, -50, 100, b500());
+        EXPECT_TRUE(s.check().has_value()) << s.check().error().message();
+        add_bar(s, 15, 500, 100, b500());
+        const Result<void> r = s.check();
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().message(), "unsupported operation: bar 3 at (15, 500) lies outside the concrete");
+    }
+}
+
+// ---- the refusal of an effort
+
+TEST(EffortCheck, NamesTheFirstComponentThatIsNotAFiniteNumberInTheOrderNMxMy) {
+    EXPECT_TRUE(check_effort(Effort{}).has_value());
+    EXPECT_TRUE(check_effort({.n = -1e300, .m_x = 1e300, .m_y = 0.0}).has_value());
+    expect_refused(check_effort({.n = kNaN, .m_x = kNaN, .m_y = kNaN}), "target n is not a finite number");
+    expect_refused(check_effort({.n = kInf, .m_x = 0.0, .m_y = 0.0}), "target n is not a finite number");
+    expect_refused(check_effort({.n = 1.0, .m_x = -kInf, .m_y = kNaN}), "target m_x is not a finite number");
+    expect_refused(check_effort({.n = 1.0, .m_x = 2.0, .m_y = kInf}), "target m_y is not a finite number");
+    expect_refused(check_effort({.n = 1.0, .m_x = kNaN, .m_y = 2.0}, "action 'g1'"),
+                   "action 'g1' m_x is not a finite number");
+    expect_refused(check_axial(-kInf), "target n is not a finite number");
+    expect_refused(check_axial(kNaN), "target n is not a finite number");
+}
+
+// ---- the section's own check
+
+TEST(SectionCheck, NamesWhatIsWrongAndWhere) {
+    const Refusal cases[] = {
+        // The outer contour.
+        {[](ConcreteSection& c) { c.outer[2].y = kNaN; },
+         "degenerate polygon: outer contour vertex 2 must be a finite point, got (300, NaN)"},
+        {[](ConcreteSection& c) { c.outer[0].x = -kInf; },
+         "degenerate polygon: outer contour vertex 0 must be a finite point, got (-inf, 0)"},
+        {[](ConcreteSection& c) { c.outer = {}; }, "degenerate polygon: outer contour has 0 distinct vertices (minimum 3)"},
+        {[](ConcreteSection& c) { c.outer = {{0, 0}, {300, 0}, {0, 0}, {300, 0}}; },
+         "degenerate polygon: outer contour has 2 distinct vertices (minimum 3)"},
+        {[](ConcreteSection& c) { c.outer = {{0, 0}, {150, 300}, {300, 600}}; },
+         "non-positive material area: outer contour encloses no area"},
+        // A spike below the bottom edge: the contour crosses itself, yet keeps an area.
+        {[](ConcreteSection& c) { c.outer.push_back({150, -100}); },
+         "degenerate polygon: outer contour crosses itself (edges 0 and 3)"},
+        // Holes.
+        {[](ConcreteSection& c) { c.add_hole({{100, 300}, {kNaN, 300}, {200, 400}}); },
+         "degenerate polygon: hole 0 vertex 1 must be a finite point, got (NaN, 300)"},
+        {[](ConcreteSection& c) { c.add_hole(rect_points(400, 100, 450, 200)); },
+         "degenerate polygon: hole 0 lies outside the outer contour"},
+        {[](ConcreteSection& c) { c.add_hole(rect_points(250, 300, 350, 400)); },
+         "degenerate polygon: hole 0 crosses the outer contour"},
+        {[](ConcreteSection& c) {
+             c.add_hole(rect_points(100, 250, 200, 350));
+             c.add_hole({{120, 420}, {180, 480}, {180, 420}, {120, 480}});
+         },
+         "degenerate polygon: hole 1 crosses itself (edges 0 and 2)"},
+        {[](ConcreteSection& c) { c.add_hole(c.outer); },
+         "non-positive material area: outer contour less its holes encloses no area"},
+        // Regions.
+        {[](ConcreteSection& c) { c.add_region(rect_points(0, 700, 300, 800), concrete(50)); },
+         "degenerate polygon: region 0 lies outside the outer contour"},
+        {[](ConcreteSection& c) { c.add_region({{0, 400}, {300, 400}, {300, kInf}}, concrete(50)); },
+         "degenerate polygon: region 0 vertex 2 must be a finite point, got (300, inf)"},
+        // Bars, by their index.
+        {[](ConcreteSection& c) { c.bars[1].area = -5.0; },
+         "unsupported operation: bar 1 area must be a finite non-negative value, got -5"},
+        {[](ConcreteSection& c) { c.bars[0].area = kNaN; },
+         "unsupported operation: bar 0 area must be a finite non-negative value, got NaN"},
+        {[](ConcreteSection& c) { c.bars[3].y = -kInf; },
+         "unsupported operation: bar 3 position must be a finite point, got (255, -inf)"},
+        {[](ConcreteSection& c) { c.bars[2].x = 300.5; },
+         "unsupported operation: bar 2 at (300.5, 60) lies outside the concrete"},
+        {[](ConcreteSection& c) {
+             c.add_hole(rect_points(100, 250, 200, 350));
+             add_bar(c, 150, 300, 100, b500());
+         },
+         "unsupported operation: bar 4 at (150, 300) lies inside hole 0"},
+        // Tendons, by their index: every number finite.
+        {[](ConcreteSection& c) { c.tendons[0].area = kInf; },
+         "unsupported operation: tendon 0 area must be a finite number, got inf"},
+        {[](ConcreteSection& c) { c.tendons[0].x = kNaN; },
+         "unsupported operation: tendon 0 position must be a finite point, got (NaN, 150)"},
+        {[](ConcreteSection& c) { c.tendons[0].duct_dia = -kInf; },
+         "unsupported operation: tendon 0 duct diameter duct_dia must be a finite number, got -inf"},
+        {[](ConcreteSection& c) { c.tendons[0].alpha_y = kNaN; },
+         "unsupported operation: tendon 0 direction alpha_y must be a finite number, got NaN"},
+        {[](ConcreteSection& c) { c.tendons[0].alpha_z = kInf; },
+         "unsupported operation: tendon 0 direction alpha_z must be a finite number, got inf"},
+        // The first fault in order is named: the outline before a bar, a bar before a tendon.
+        {[](ConcreteSection& c) { c.tendons[0].area = kNaN, c.bars[2].x = 400, c.outer[1].x = kNaN; },
+         "degenerate polygon: outer contour vertex 1 must be a finite point, got (NaN, 0)"},
+        {[](ConcreteSection& c) { c.tendons[0].area = kNaN, c.bars[3].area = -1; },
+         "unsupported operation: bar 3 area must be a finite non-negative value, got -1"},
     };
-    for (const Case& c : cases) {
-        ConcreteSection spoiled = s;
-        c.spoil(spoiled);
-        expect_refused(spoiled.check_steel(), c.detail);
+    ASSERT_TRUE(beam_with_tendon().check().has_value());
+    for (const Refusal& c : cases) {
+        SCOPED_TRACE(c.message);
+        ConcreteSection s = beam_with_tendon();
+        c.spoil(s);
+        const Result<void> r = s.check();
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().message(), c.message);
+    }
+}
+
+TEST(SectionCheck, KeepsTheSectionsNextToTheRefusedOnes) {
+    const Spoil valid[] = {
+        // A bar of zero area is a sizing candidate; bars on an edge, at a corner, on a hole's edge.
+        [](ConcreteSection& c) { c.bars[0].area = 0.0; },
+        [](ConcreteSection& c) { add_bar(c, 150, 0, 200, b500()); },
+        [](ConcreteSection& c) { add_bar(c, 300, 600, 200, b500()); },
+        [](ConcreteSection& c) { add_bar(c, 0, 0, 200, b500()); },
+        [](ConcreteSection& c) {
+            c.add_hole(rect_points(100, 250, 200, 350));
+            add_bar(c, 200, 300, 200, b500());
+            add_bar(c, 100, 250, 200, b500());
+        },
+        // The outline closed, or clockwise; a triangle with a bar on its sloping edge.
+        [](ConcreteSection& c) { c.outer.push_back(c.outer.front()); },
+        [](ConcreteSection& c) { c.outer = {{0, 0}, {0, 600}, {300, 600}, {300, 0}}; },
+        [](ConcreteSection& c) {
+            c.outer = {{0, 0}, {300, 0}, {0, 600}};
+            c.bars.resize(1);
+            c.bars[0].x = 100.0, c.bars[0].y = 600.0 - 2.0 * 100.0;
+            c.tendons[0].x = 50.0, c.tendons[0].y = 60.0;
+        },
+        // A notch: a hole sharing the outline's top edge, and a region sharing its bottom one.
+        [](ConcreteSection& c) { c.add_hole(rect_points(100, 500, 200, 600)); },
+        [](ConcreteSection& c) { c.add_region(rect_points(0, 0, 300, 100), concrete(50)); },
+        // A keyhole: the outline touches itself at a vertex on an edge.
+        [](ConcreteSection& c) { c.outer = {{0, 0}, {300, 0}, {300, 600}, {150, 600}, {150, 300}, {150, 600}, {0, 600}}; },
+        // A hole or region of fewer than three distinct points encloses nothing and adds nothing.
+        [](ConcreteSection& c) { c.add_hole({{100, 300}, {200, 300}}); },
+        // An external tendon outside the concrete; a negative duct (no duct); direction
+        // components whose squares exceed 1 (the tendon carries nothing).
+        [](ConcreteSection& c) { add_tendon(c, 150, -200, 600, y1860(), 0.0, Bond::Unbonded); },
+        [](ConcreteSection& c) { c.tendons[0].duct_dia = -5.0; },
+        [](ConcreteSection& c) { c.tendons[0].alpha_y = 0.8, c.tendons[0].alpha_z = 0.9; },
+        // Without bars or tendons.
+        [](ConcreteSection& c) { c.bars.clear(), c.tendons.clear(); },
+    };
+    int i = 0;
+    for (const Spoil& spoil : valid) {
+        SCOPED_TRACE(i++);
+        ConcreteSection s = beam_with_tendon();
+        spoil(s);
+        for (const ConcreteSection& placed : placements(s)) {
+            const Result<void> r = placed.check();
+            EXPECT_TRUE(r.has_value()) << r.error().message();
+        }
+    }
+}
+
+TEST(SectionCheck, RefusesTheSameFaultsWhereverTheSectionIsDrawn) {
+    // Faults of geometry, not of digits: a hole outside, a bar just outside, a spike across an
+    // edge, a bar inside a hole stay refused far from the origin and turned.
+    const Spoil faults[] = {
+        [](ConcreteSection& c) { c.add_hole(rect_points(400, 100, 450, 200)); },
+        [](ConcreteSection& c) { c.bars[2].x = 300.5; },
+        [](ConcreteSection& c) { c.bars[2].y = -0.01; },
+        [](ConcreteSection& c) { c.outer.push_back({150, -100}); },
+        [](ConcreteSection& c) {
+            c.add_hole(rect_points(100, 250, 200, 350));
+            add_bar(c, 150, 300, 100, b500());
+        },
+        [](ConcreteSection& c) { c.outer = {{0, 0}, {150, 300}, {300, 600}}; },
+    };
+    int i = 0;
+    for (const Spoil& spoil : faults) {
+        SCOPED_TRACE(i++);
+        ConcreteSection s = beam_with_tendon();
+        spoil(s);
+        const Result<void> here = s.check();
+        ASSERT_FALSE(here.has_value());
+        for (const ConcreteSection& placed : placements(s)) {
+            const Result<void> r = placed.check();
+            ASSERT_FALSE(r.has_value());
+            EXPECT_EQ(r.error().kind, here.error().kind);
+        }
     }
 }
 
@@ -114,18 +345,19 @@ TEST(SteelCheck, NamesTheFirstBadBarThenTheFirstBadTendonCountingFromZero) {
 TEST(AnalysisInputs, EveryEntryThatTakesATargetRefusesAComponentThatIsNotANumber) {
     const ConcreteSection s = beam();
     const PrestressState state = *PrestressState::zeros(0);
-    // -100 kN and -100 kN.m about x, with one component replaced.
-    const auto with = [](double Effort::*component) {
+    // -100 kN and -100 kN.m about x, with one component replaced by NaN or an infinity.
+    const auto with = [](double Effort::*component, double value) {
         Effort t{.n = -1e5, .m_x = -1e8};
-        t.*component = kNaN;
+        t.*component = value;
         return t;
     };
     const std::pair<const char*, double Effort::*> components[] = {
         {"n", &Effort::n}, {"m_y", &Effort::m_y}, {"m_x", &Effort::m_x}};
-    for (const auto& [name, component] : components) {
-        SCOPED_TRACE(name);
-        const Effort t = with(component);
-        const std::string detail = std::string("target ") + name + " is not a number";
+    for (const auto& [name, component] : components)
+    for (const double value : {kNaN, kInf, -kInf}) {
+        SCOPED_TRACE(std::string(name) + " = " + std::to_string(value));
+        const Effort t = with(component, value);
+        const std::string detail = std::string("target ") + name + " is not a finite number";
         expect_refused(equilibrium::solve_plane_inner(s, t, {}, std::nullopt), detail);
         expect_refused(stress::nonlinear_stress(s, t), detail);
         expect_refused(stress::elastic_cracked_stress(s, t), detail);
@@ -135,76 +367,95 @@ TEST(AnalysisInputs, EveryEntryThatTakesATargetRefusesAComponentThatIsNotANumber
         expect_refused(ec2::size_reinforcement_prestressed(s, t, state, {}, 0.0), detail);
         const std::vector<ec2::SizingTarget> targets{{"ok", {.n = -1e5, .m_x = -1e8}}, {"ELU2", t}};
         expect_refused(ec2::size_zones_inner(s, targets, ec2::SizingOptions{}, std::nullopt),
-                       std::string("target 'ELU2' ") + name + " is not a number");
+                       std::string("target 'ELU2' ") + name + " is not a finite number");
         Sollicitation set;
         set.name = "deck";
         set.actions.push_back(action(Nature::Permanent, -1e5, -1e8, 0.0, Uls{}, Situation::Service, "g1"));
         set.actions.push_back(action(Nature::Variable, t.n, t.m_x, t.m_y, Uls{}));
         expect_refused(justify_inner(s, set, JustifyOptions{}, std::nullopt),
-                       std::string("action 'Q' ") + name + " is not a number");
+                       std::string("action 'Q' ") + name + " is not a finite number");
+        expect_refused(set.combine(), std::string("action 'Q' ") + name + " is not a finite number");
     }
-    const std::string axial = "target n is not a number";
-    expect_refused(ultimate::ultimate_bending_inner(s, std::nullopt, 0.0, kNaN), axial);
-    expect_refused(interaction::biaxial_inner(s, 24, std::nullopt, kNaN), axial);
-    expect_refused(equilibrium::solve_axial_inner(s, std::nullopt, 0.0, 1e-6, kNaN), axial);
-    expect_refused(curvature::moment_curvature(s, 10, 0.0, kNaN), axial);
+    const std::string axial = "target n is not a finite number";
+    for (const double n : {kNaN, kInf, -kInf}) {
+        expect_refused(ultimate::ultimate_bending_inner(s, std::nullopt, 0.0, n), axial);
+        expect_refused(interaction::biaxial_inner(s, 24, std::nullopt, n), axial);
+        expect_refused(equilibrium::solve_axial_inner(s, std::nullopt, 0.0, 1e-6, n), axial);
+        expect_refused(curvature::moment_curvature(s, 10, 0.0, n), axial);
+    }
     // An orientation that is not a number keeps the error it always had.
     const auto turned = ultimate::ultimate_bending_inner(s, std::nullopt, kNaN, 0.0);
     ASSERT_FALSE(turned.has_value());
     EXPECT_EQ(turned.error().message(), "degenerate polygon: zero-depth section");
 }
 
-// ---- every analysis that reads the steel
+// ---- every analysis that reads the section
 
-TEST(AnalysisInputs, EveryAnalysisThatReadsTheSteelRefusesABarOrTendonThatIsNotFinite) {
+TEST(AnalysisInputs, EveryAnalysisThatReadsTheSectionRefusesItBeforeAnyWork) {
     struct Case {
         std::function<void(ConcreteSection&)> spoil;
-        std::string detail;
+        std::string message;
     } cases[] = {
-        {[](ConcreteSection& c) { add_bar(c, 50, 50, kInf, b500()); }, "bar 4 has an area that is not a finite number"},
-        {[](ConcreteSection& c) { add_bar(c, kNaN, 50, 200, b500()); },
-         "bar 4 has a position that is not a finite number"},
+        {[](ConcreteSection& c) { c.outer[2].y = kNaN; },
+         "degenerate polygon: outer contour vertex 2 must be a finite point, got (300, NaN)"},
+        {[](ConcreteSection& c) { c.outer.push_back({150, -100}); },
+         "degenerate polygon: outer contour crosses itself (edges 0 and 3)"},
+        {[](ConcreteSection& c) { c.add_hole(rect_points(400, 100, 450, 200)); },
+         "degenerate polygon: hole 0 lies outside the outer contour"},
+        {[](ConcreteSection& c) { add_bar(c, 50, 50, kInf, b500()); },
+         "unsupported operation: bar 4 area must be a finite non-negative value, got inf"},
+        {[](ConcreteSection& c) { add_bar(c, 50, 650, 200, b500()); },
+         "unsupported operation: bar 4 at (50, 650) lies outside the concrete"},
         {[](ConcreteSection& c) { add_tendon(c, 150, 100, kNaN, y1860()); },
-         "tendon 0 has an area that is not a finite number"},
-        {[](ConcreteSection& c) { add_tendon(c, 150, kInf, 600, y1860()); },
-         "tendon 0 has a position that is not a finite number"},
+         "unsupported operation: tendon 0 area must be a finite number, got NaN"},
         {[](ConcreteSection& c) { add_tendon(c, 150, 100, 600, y1860(), kNaN); },
-         "tendon 0 has a duct diameter that is not a finite number"},
+         "unsupported operation: tendon 0 duct diameter duct_dia must be a finite number, got NaN"},
     };
     const Effort target{.n = -1e5, .m_x = -1e8};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.detail);
+        SCOPED_TRACE(c.message);
         ConcreteSection s = beam();
         c.spoil(s);
         const PrestressState state = *PrestressState::zeros(s.tendons.size());
         const std::vector<ResolvedTendon> resolved = resolve(s, state);
         const std::span<const ResolvedTendon> tendons(resolved);
-        expect_refused(ultimate::ultimate_bending_inner(s, std::nullopt, 0.0, -1e5), c.detail);
-        expect_refused(ultimate::ultimate_bending_inner(s, tendons, 0.0, -1e5), c.detail);
-        expect_refused(interaction::biaxial_inner(s, 24, std::nullopt, -1e5), c.detail);
-        expect_refused(interaction::biaxial_inner(s, 24, tendons, -1e5), c.detail);
-        expect_refused(interaction::moment_interaction_inner(s, 30, std::nullopt, 0.0), c.detail);
-        expect_refused(interaction::bounded_strain_interaction(s, 30, 0.0), c.detail);
-        expect_refused(curvature::moment_curvature_prestressed(s, 10, state, 0.0, -1e5), c.detail);
-        expect_refused(equilibrium::solve_axial_inner(s, tendons, 0.0, 1e-6, -1e5), c.detail);
-        expect_refused(stress::nonlinear_stress(s, target), c.detail);
-        expect_refused(stress::elastic_uncracked_stress_prestressed(s, target, state, {}, 0.0), c.detail);
-        expect_refused(ec2::shear_inner(s, ec2::Ec2Params{}, shear_of(1e5), 0.0), c.detail);
-        expect_refused(ec2::principal_tensile(s, 1e5, 0.0, 0.0), c.detail);
-        expect_refused(ec2::size_reinforcement(s, target, 0.0), c.detail);
-        expect_refused(ec2::size_zones_inner(s, std::vector<ec2::SizingTarget>{{"t", target}}, ec2::SizingOptions{},
-                                             std::nullopt),
-                       c.detail);
+        const auto refused = [&](const auto& r) {
+            ASSERT_FALSE(r.has_value());
+            EXPECT_EQ(r.error().message(), c.message);
+        };
+        refused(ultimate::ultimate_bending_inner(s, std::nullopt, 0.0, -1e5));
+        refused(ultimate::ultimate_bending_inner(s, tendons, 0.0, -1e5));
+        refused(interaction::biaxial_inner(s, 24, std::nullopt, -1e5));
+        refused(interaction::biaxial_inner(s, 24, tendons, -1e5));
+        refused(interaction::moment_interaction_inner(s, 30, std::nullopt, 0.0));
+        refused(interaction::bounded_strain_interaction(s, 30, 0.0));
+        refused(curvature::moment_curvature_prestressed(s, 10, state, 0.0, -1e5));
+        refused(equilibrium::solve_axial_inner(s, tendons, 0.0, 1e-6, -1e5));
+        refused(equilibrium::solve_plane_inner(s, target, {}, std::nullopt));
+        refused(stress::nonlinear_stress(s, target));
+        refused(stress::elastic_uncracked_stress_prestressed(s, target, state, {}, 0.0));
+        refused(ec2::sls_stress(s, ec2::Ec2Params{}, target, SlsCombination::Characteristic, true));
+        refused(ec2::crack_width_section(s, target, 0.4, 0.3, ec2::Ec2Params{}));
+        refused(ec2::fatigue(s, target, nullptr, ec2::FatigueDirection::Both, std::nullopt, {}, 0.0));
+        refused(ec2::brittle_failure(s, state));
+        refused(ec2::pivot3(s, 0.0, -1e5, nullptr));
+        refused(ec2::shear_inner(s, ec2::Ec2Params{}, shear_of(1e5), 0.0));
+        refused(ec2::principal_tensile(s, 1e5, 0.0, 0.0));
+        refused(ec2::effective_prestress(s, state));
+        refused(ec2::size_reinforcement(s, target, 0.0));
+        refused(ec2::m_a_column(s, std::vector<std::size_t>{0}, {-0.001, 0.0, 1e-5}));
+        refused(ec2::size_zones_inner(s, std::vector<ec2::SizingTarget>{{"t", target}}, ec2::SizingOptions{},
+                                      std::nullopt));
         Sollicitation set;
         set.name = "deck";
         set.actions.push_back(action(Nature::Permanent, -1e5, -1e8, 0.0, Uls{}, Situation::Service, "g1"));
-        expect_refused(justify_inner(s, set, JustifyOptions{}, std::nullopt), c.detail);
-        expect_refused(justify_inner(s, set, JustifyOptions{}, PrestressInput{state, {}}), c.detail);
-        expect_refused(justify_total_prestress(s, set, state, {}, PrestressAction{}, JustifyOptions{}), c.detail);
+        refused(justify_inner(s, set, JustifyOptions{}, std::nullopt));
+        refused(justify_inner(s, set, JustifyOptions{}, PrestressInput{state, {}}));
+        refused(justify_total_prestress(s, set, state, {}, PrestressAction{}, JustifyOptions{}));
     }
 }
 
-TEST(AnalysisInputs, TheSameSectionWithFiniteSteelIsAnswered) {
+TEST(AnalysisInputs, TheUnspoiledSectionIsAnswered) {
     // The fixtures are sound: what the tests above refuse comes from the one spoiled value.
     ConcreteSection s = beam();
     add_tendon(s, 150, 100, 600, y1860(), 60.0);

@@ -1,5 +1,5 @@
-// The bond factors: the section-wide surtension weight xi_1 with its NaN and infinite roots,
-// and the bond ratios of EN 1992-1-1 Table 6.2.
+// The bond factors: the section-wide surtension weight xi_1 with its infinite and 0 / 0 roots
+// and the numbers it refuses, and the bond ratios of EN 1992-1-1 Table 6.2.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,8 +13,7 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-TEST(BondFactors, Xi1IsTheRootCappedAtOneWithNaNAndInfinityGivingOne) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
+TEST(BondFactors, Xi1IsTheRootCappedAtOneAZeroTendonDiameterGivingOne) {
     struct Case {
         double xi, phi_s, phi_p, expected;
     } cases[] = {
@@ -22,16 +21,38 @@ TEST(BondFactors, Xi1IsTheRootCappedAtOneWithNaNAndInfinityGivingOne) {
         {0.25, 16.0, 16.0, 0.5},         // sqrt(0.25)
         {0.6, 12.0, 20.0, std::sqrt(0.36)},
         {0.8, 40.0, 10.0, 1.0},          // sqrt(3.2) capped
-        {nan, 20.0, 10.0, 1.0},          // the n/a cell of the table
         {0.5, 20.0, 0.0, 1.0},           // +inf
-        {0.5, kInf, 10.0, 1.0},          // +inf
-        {-0.5, 20.0, 10.0, 1.0},         // root of a negative product
         {0.0, 20.0, 0.0, 1.0},           // 0 / 0
         {0.0, 20.0, 10.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xi);
         EXPECT_EQ(xi_1(c.xi, c.phi_s, c.phi_p), c.expected);
+    }
+}
+
+TEST(BondFactors, Xi1RefusesARatioOrADiameterThatIsNotAFiniteNonNegativeNumber) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double xi, phi_s, phi_p;
+        const char* message;
+    } cases[] = {
+        // The cell of Table 6.2 that does not apply (pre-tensioned smooth bars and wires) has no
+        // weight: refused, not answered with a full weight of 1.
+        {xi_bond(BondFamily::SmoothBarsWires, true, false), 20.0, 10.0,
+         "unsupported operation: bond ratio xi must be a finite non-negative value, got NaN"},
+        {-0.5, 20.0, 10.0, "unsupported operation: bond ratio xi must be a finite non-negative value, got -0.5"},
+        {kInf, 20.0, 10.0, "unsupported operation: bond ratio xi must be a finite non-negative value, got inf"},
+        {0.5, kInf, 10.0, "unsupported operation: bar diameter phi_s must be a finite non-negative value, got inf"},
+        {0.5, -20.0, 10.0, "unsupported operation: bar diameter phi_s must be a finite non-negative value, got -20"},
+        {0.5, 20.0, nan, "unsupported operation: tendon diameter phi_p must be a finite non-negative value, got NaN"},
+        {0.5, 0.0, -12.5, "unsupported operation: tendon diameter phi_p must be a finite non-negative value, got -12.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const auto r = xi_1(c.xi, c.phi_s, c.phi_p);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().message(), c.message);
     }
 }
 
@@ -42,25 +63,9 @@ TEST(BondFactors, Xi1WithoutPassiveBarsIsTheRootOfTheBondRatio) {
         for (const double phi_p : {1.0, 12.5, 40.0}) EXPECT_EQ(xi_1(xi, 0.0, phi_p), std::sqrt(xi)) << xi;
         EXPECT_EQ(xi_1(xi, -0.0, 12.5), std::sqrt(xi));
     }
-    // xi or phi_p not a finite positive number: the ratio's own rules, as before.
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case {
-        double xi, phi_p, expected;
-    } cases[] = {
-        {nan, 12.5, 1.0},    // NaN root
-        {0.5, 0.0, 1.0},     // 0 / 0
-        {kInf, 12.5, 1.0},   // inf 0
-        {0.0, 12.5, 0.0},    // sqrt(0)
-        {0.5, kInf, 0.0},    // 0 / inf
-        {0.5, nan, 1.0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.xi);
-        EXPECT_EQ(xi_1(c.xi, 0.0, c.phi_p), c.expected);
-    }
-    // A negative xi or phi_p: the root of -0, which stays -0.
-    EXPECT_TRUE(std::signbit(xi_1(-0.5, 0.0, 12.5)));
-    EXPECT_TRUE(std::signbit(xi_1(0.5, 0.0, -12.5)));
+    // xi or phi_p zero: the ratio's own rules.
+    EXPECT_EQ(xi_1(0.5, 0.0, 0.0), 1.0);   // 0 / 0
+    EXPECT_EQ(xi_1(0.0, 0.0, 12.5), 0.0);  // sqrt(0)
 }
 
 TEST(BondFactors, TheTable62Values) {

@@ -227,9 +227,12 @@ TEST(Combine, AQCellOfZeroLeavesTheVariableActionsOutAndAnyOtherValueWeightsThem
     ASSERT_EQ(labels(list), (std::vector<std::string>{"G", "G+q1", "G+q2", "G", "G+q3"}));
     EXPECT_EQ(list[1].n(), 15.0);
     EXPECT_EQ(list[2].n(), 30.0);
-    // A factor that is not finite is applied as it is.
+    // A factor that is not finite is stored, and refused by the combination that reads it.
     s.ponderation = s.ponderation.with_override(kUlsDurable, Nature::Variable, 0.0, std::nan(""));
-    EXPECT_TRUE(std::isnan(combined(s)[1].n()));
+    const auto refused = s.combine();
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().message(),
+              "unsupported operation: ponderation elu_durable Q defavorable must be a finite number, got NaN");
 }
 
 TEST(Combine, CellFactorsDecideTheVariantsOfGAndP) {

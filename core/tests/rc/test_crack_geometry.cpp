@@ -140,14 +140,15 @@ TEST(CrackGeometry, ErrorsOfTheReadingAndOfTheOutlineComeBack) {
     const auto r = ec2::crack_geometry(plain, {.m_x = -1e8});
     ASSERT_FALSE(r.has_value());
     EXPECT_TRUE(stress::cannot_carry(r.error())) << r.error().message();
-    // Bars alone carry a uniform tension, but an outline of two points is no polygon.
+    // Bars alone would carry a uniform tension, but an outline of two points is no polygon: the
+    // section is refused before it is read.
     ConcreteSection open = section({{0, 0}, {300, 0}}, concrete(30));
     add_bar(open, 50, 50, 300, b500());
     add_bar(open, 250, 50, 300, b500());
     add_bar(open, 150, 260, 300, b500());
     const auto o = ec2::crack_geometry(open, {.n = 1.5e5, .m_x = 1.5e5 * 120, .m_y = 1.5e5 * 150});
     ASSERT_FALSE(o.has_value());
-    EXPECT_EQ(o.error().message(), "degenerate polygon: contour has 2 vertices (minimum 3)");
+    EXPECT_EQ(o.error().message(), "degenerate polygon: outer contour has 2 distinct vertices (minimum 3)");
 }
 
 TEST(CrackWidthSection, RectangleExampleByTheFormulas) {

@@ -32,7 +32,7 @@ TEST(Equilibrium, LinearSectionSolvesTheElasticSystemOfItsHomogenisedProperties)
     for (auto [x, y] : std::array<std::pair<double, double>, 4>{{{-50, 0}, {200, 0}, {-50, 500}, {150, 480}}})
         add_bar(s, x, y, as, b500(), true);
     const double ratio = 200000.0 / c.e_cm;
-    const SectionProperties p = s.homog_properties(ratio);
+    const SectionProperties p = *s.homog_properties(ratio);
     // Moments about the origin from the centroidal ones.
     const double a = p.area, sx = a * p.cx, sy = a * p.cy;
     const double iy0 = p.i_yy + a * p.cx * p.cx, ix0 = p.i_xx + a * p.cy * p.cy, ixy0 = p.i_xy + a * p.cx * p.cy;
@@ -66,7 +66,7 @@ TEST(Equilibrium, ASectionDrawnFarFromTheOriginIsSolvedAboutItsOwnOrigin) {
     ConcreteSection origin = section(rect_points(-100, -50, 250, 550), c);
     for (const Point& p : bars) add_bar(origin, p.x, p.y, as, b500(), true);
     // The hand solution of the section at the origin (see the test above).
-    const SectionProperties p = origin.homog_properties(ratio);
+    const SectionProperties p = *origin.homog_properties(ratio);
     const double a = p.area, sx = a * p.cx, sy = a * p.cy, e = c.e_cm;
     const double iy0 = p.i_yy + a * p.cx * p.cx, ix0 = p.i_xx + a * p.cy * p.cy, ixy0 = p.i_xy + a * p.cx * p.cy;
     const std::array<std::array<double, 3>, 3> k{{{e * a, e * sx, e * sy}, {e * sx, e * iy0, e * ixy0}, {e * sy, e * ixy0, e * ix0}}};
@@ -123,12 +123,12 @@ TEST(Equilibrium, ScalesFollowTheOuterContour) {
     const auto empty = equilibrium::solver_scales(section({}, concrete(30)));
     EXPECT_EQ(empty.force, 1.0);
     EXPECT_EQ(empty.length, 1.0);
-    // A bar alone in an empty contour still solves (the tolerance is not infinite).
+    // A bar alone in an empty contour is no section: refused before any solve.
     ConcreteSection bar_only = section({}, concrete(30));
     add_bar(bar_only, 0, 0, 100, b500(), true);
     const auto sol = equilibrium::solve_plane_inner(bar_only, {.n = -20000}, {}, std::nullopt);
-    ASSERT_FALSE(sol.has_value());  // a single point carries no moment: singular stiffness
-    EXPECT_EQ(sol.error().message(), "singular warping system: dense system is numerically singular");
+    ASSERT_FALSE(sol.has_value());
+    EXPECT_EQ(sol.error().message(), "degenerate polygon: outer contour has 0 distinct vertices (minimum 3)");
 }
 
 TEST(Equilibrium, TargetsBeyondCapacityFailWithOneOfTheThreeTexts) {

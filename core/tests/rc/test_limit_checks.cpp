@@ -118,11 +118,11 @@ TEST(CoverZone, ASectionWithoutTendonsHasAnEmptyZoneThatPasses) {
 }
 
 TEST(CoverZone, ReadingFailuresComeBackUnchanged) {
-    // A zero-area outline cannot carry any load.
+    // A zero-area outline is refused by the reading before any load is sought.
     ConcreteSection flat = section({{0, 0}, {100, 0}, {200, 0}}, concrete(30));
     const auto v = cover_zone(flat, {.n = -1.0e5}, PrestressState{}, 0.0, 0.0, Reconciliation{}, 0.0);
     ASSERT_FALSE(v.has_value());
-    EXPECT_TRUE(stress::cannot_carry(v.error())) << v.error().message();
+    EXPECT_EQ(v.error().message(), "non-positive material area: outer contour encloses no area");
 }
 
 // Samples of the 300 x 500 rectangle of the cover-zone beam: 12 + 20 + 12 + 20 contour points

@@ -283,7 +283,7 @@ TEST(Losses, AnErrorOfTheStressReadingComesBackUnchanged) {
     const auto reading = stress::elastic_uncracked_stress_prestressed(beam(), {.n = kNaN}, state, {}, 0.0);
     ASSERT_FALSE(reading.has_value());
     EXPECT_EQ(got.error().message(), reading.error().message());
-    EXPECT_EQ(got.error().message(), "unsupported operation: target n is not a number");
+    EXPECT_EQ(got.error().message(), "unsupported operation: target n is not a finite number");
 }
 
 // ---- concomitance of tensioning

@@ -237,9 +237,9 @@ TEST(MomentCurvature, FailuresArePassedOnAndAnAbsurdStepCountIsRefusedFirst) {
     c = curvature::moment_curvature_inner(s, 2'000'000, *u, std::nullopt, 0.0, 0.0);
     ASSERT_FALSE(c.has_value());
     EXPECT_EQ(c.error().message(), "unsupported operation: steps 2000000 exceeds the supported maximum 1000000");
-    // An axial force that is not a number has no equilibrium plane: refused, not drawn as a curve
-    // of meaningless moments, whichever way the curve is asked for.
-    const std::string refused = "unsupported operation: target n is not a number";
+    // An axial force that is not a finite number has no equilibrium plane: refused, not drawn as
+    // a curve of meaningless moments, whichever way the curve is asked for.
+    const std::string refused = "unsupported operation: target n is not a finite number";
     c = curvature::moment_curvature(s, 40, 0.0, kNaN);
     ASSERT_FALSE(c.has_value());
     EXPECT_EQ(c.error().message(), refused);
@@ -249,9 +249,13 @@ TEST(MomentCurvature, FailuresArePassedOnAndAnAbsurdStepCountIsRefusedFirst) {
     c = curvature::moment_curvature_inner(s, 40, *u, std::nullopt, 0.0, kNaN);
     ASSERT_FALSE(c.has_value());
     EXPECT_EQ(c.error().message(), refused);
+    c = curvature::moment_curvature_inner(s, 40, *u, std::nullopt, 0.0, std::numeric_limits<double>::infinity());
+    ASSERT_FALSE(c.has_value());
+    EXPECT_EQ(c.error().message(), refused);
+    // An outline of two points is refused before the ultimate solve.
     c = curvature::moment_curvature(section({{0, 0}, {100, 0}}, concrete(30)), 40, 0.0, 0.0);
     ASSERT_FALSE(c.has_value());
-    EXPECT_EQ(c.error().message(), "degenerate polygon: zero-depth section");
+    EXPECT_EQ(c.error().message(), "degenerate polygon: outer contour has 2 distinct vertices (minimum 3)");
 }
 
 TEST(MomentCurvature, APrestressedCurveStartsFromTheLockedInCouple) {

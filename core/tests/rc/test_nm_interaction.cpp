@@ -167,7 +167,7 @@ TEST(NmDiagramAssembly, AForceThatIsNotANumberIsReportedNotSorted) {
     ConcreteSection s = column();
     add_bar(s, kNaN, 300, kA16, b500());
     const std::string refused =
-        "unsupported operation: bar " + std::to_string(s.bars.size() - 1) + " has a position that is not a finite number";
+        "unsupported operation: bar " + std::to_string(s.bars.size() - 1) + " position must be a finite point, got (NaN, 300)";
     for (const auto& r : {interaction::moment_interaction_inner(s, 30, std::nullopt, 0.0),
                           interaction::bounded_strain_interaction(s, 30, 0.0)}) {
         ASSERT_FALSE(r.has_value());

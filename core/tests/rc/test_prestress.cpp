@@ -107,7 +107,7 @@ TEST(PrestressState, AbsurdCountsAndIndicesAreRefusedBeforeAnythingIsAllocated) 
 TEST(PrestressState, ScaledAndDispersionBoundsMultiplyTensionsAndKeepRhoAndXi1) {
     PrestressState s = state_of({{1000.0, 1.0}, {-200.0, 0.0}, {1250.0, 0.3}});
     s.xi_1 = 0.7;
-    const PrestressState same = s.scaled(1.0);
+    const PrestressState same = *s.scaled(1.0);
     ASSERT_EQ(same.tendons.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(same.tendons[i].tension, s.tendons[i].tension);
@@ -115,7 +115,7 @@ TEST(PrestressState, ScaledAndDispersionBoundsMultiplyTensionsAndKeepRhoAndXi1) 
     }
     EXPECT_EQ(same.xi_1, 0.7);
 
-    const auto [sup, inf] = s.dispersion_bounds(1.10, 0.90);
+    const auto [sup, inf] = *s.dispersion_bounds(1.10, 0.90);
     const double want_sup[] = {1100.0, -220.0, 1375.0};
     const double want_inf[] = {900.0, -180.0, 1125.0};
     for (std::size_t i = 0; i < 3; ++i) {
@@ -127,6 +127,28 @@ TEST(PrestressState, ScaledAndDispersionBoundsMultiplyTensionsAndKeepRhoAndXi1) 
     EXPECT_EQ(sup.xi_1, 0.7);
     EXPECT_EQ(inf.xi_1, 0.7);
     EXPECT_EQ(s.tendons[0].tension, 1000.0);  // the original is untouched
+}
+
+TEST(PrestressState, AFactorThatIsNotFiniteIsRefusedAndWhatAnAnalysisReadsIsChecked) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const PrestressState s = state_of({{1000.0, 1.0}, {-200.0, 0.0}});
+    EXPECT_EQ(s.scaled(nan).error().message(), "unsupported operation: scale factor r must be a finite number, got NaN");
+    EXPECT_EQ(s.dispersion_bounds(1.1, -inf).error().message(),
+              "unsupported operation: dispersion factor r_inf must be a finite number, got -inf");
+    EXPECT_EQ(s.scaled(0.0)->tendons[0].tension, 0.0);  // a zero factor is a state without prestress
+    EXPECT_EQ(s.scaled(-1.0)->tendons[1].tension, 200.0);
+
+    // Stored as given; refused by what reads it: the entries of the section's tendons and xi_1.
+    PrestressState spoiled = s;
+    EXPECT_TRUE(spoiled.set(5, nan, nan).has_value());
+    EXPECT_TRUE(spoiled.check(2).has_value());  // entry 5 lies beyond two tendons: never read
+    EXPECT_EQ(spoiled.check(6).error().message(), "unsupported operation: tendon 5 tension must be a finite number, got NaN");
+    spoiled.tendons[1].rho = inf;
+    EXPECT_EQ(spoiled.check(2).error().message(), "unsupported operation: tendon 1 rho must be a finite number, got inf");
+    PrestressState weighted = s;
+    weighted.xi_1 = nan;
+    EXPECT_TRUE(weighted.check(0).has_value());  // no tendon reads it
+    EXPECT_EQ(weighted.check(1).error().message(), "unsupported operation: xi_1 must be a finite number, got NaN");
 }
 
 // ---- resolution
@@ -260,7 +282,7 @@ TEST(Decomposition, HyperstaticIsTotalLessIsostaticComponentByComponent) {
     s.tendons.push_back(tendon(y1860(), 100, 300, 500, 0.1, 0.0));
     const auto r = resolve(s, state_of({{1100.0, 1.0}, {1000.0, 1.0}}));
     const PrestressAction total{.n = -2.0e6, .m_x = 3.5e8, .m_y = -1.0e7};
-    const PrestressDecomposition d = decompose_total_prestress(s, r, total);
+    const PrestressDecomposition d = *decompose_total_prestress(s, r, total);
     const double c2 = std::sqrt(1.0 - 0.01);
     const double f1 = 1100.0 * 1500, f2 = 1000.0 * 500 * c2;
     EXPECT_EQ(d.total, total);
@@ -272,7 +294,7 @@ TEST(Decomposition, HyperstaticIsTotalLessIsostaticComponentByComponent) {
     EXPECT_EQ(d.hyperstatic.m_y, total.m_y - d.isostatic.m_y);
 
     // Without tendons nothing is isostatic: the whole action is hyperstatic.
-    const PrestressDecomposition bare = decompose_total_prestress(plain_section(), {}, total);
+    const PrestressDecomposition bare = *decompose_total_prestress(plain_section(), {}, total);
     EXPECT_EQ(bare.isostatic, PrestressAction{});
     EXPECT_EQ(bare.hyperstatic, total);
 }

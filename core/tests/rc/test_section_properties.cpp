@@ -68,7 +68,7 @@ TEST(SectionProperties, ReversedRingsGiveBitIdenticalProperties) {
         const SectionProperties pa = a.properties(net), pb = b.properties(net);
         EXPECT_EQ(std::memcmp(&pa, &pb, sizeof pa), 0);
     }
-    const SectionProperties ha = a.homog_properties(7.0), hb = b.homog_properties(7.0);
+    const SectionProperties ha = *a.homog_properties(7.0), hb = *b.homog_properties(7.0);
     EXPECT_EQ(std::memcmp(&ha, &hb, sizeof ha), 0);
 }
 
@@ -147,18 +147,18 @@ TEST(SectionProperties, HomogenisedSectionAddsNTimesEverySteelAreaWithoutDeducti
         iyy += p.g * (p.x - cx) * (p.x - cx);
         ixy += p.g * (p.x - cx) * (p.y - cy);
     }
-    expect_props(s.homog_properties(n), a, cx, cy, ixx, iyy, ixy, 1e-10);
+    expect_props(*s.homog_properties(n), a, cx, cy, ixx, iyy, ixy, 1e-10);
     // With n = 1 and no tendon the area exceeds the gross area by the bar areas.
     s.tendons.clear();
-    EXPECT_NEAR(s.homog_properties(1.0).area, b * h + 491 + 491 + 201, 1e-9);
+    EXPECT_NEAR(s.homog_properties(1.0)->area, b * h + 491 + 491 + 201, 1e-9);
 }
 
 TEST(SectionProperties, RegionsChangeNoPropertyAndAContourWithoutAreaGivesNaN) {
     ConcreteSection s = rect_section(300, 500, concrete(30));
     add_bar(s, 50, 50, 314, b500());
-    const SectionProperties g0 = s.properties(false), n0 = s.properties(true), h0 = s.homog_properties(6.0);
+    const SectionProperties g0 = s.properties(false), n0 = s.properties(true), h0 = *s.homog_properties(6.0);
     s.regions.push_back(ConcreteRegion{concrete(60), rect_points(50, 50, 250, 200)});
-    const SectionProperties g1 = s.properties(false), n1 = s.properties(true), h1 = s.homog_properties(6.0);
+    const SectionProperties g1 = s.properties(false), n1 = s.properties(true), h1 = *s.homog_properties(6.0);
     EXPECT_EQ(std::memcmp(&g0, &g1, sizeof g0), 0);
     EXPECT_EQ(std::memcmp(&n0, &n1, sizeof n0), 0);
     EXPECT_EQ(std::memcmp(&h0, &h1, sizeof h0), 0);

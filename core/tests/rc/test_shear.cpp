@@ -485,13 +485,13 @@ TEST(ShearGeometry, BarsNotYetSizedCountAsNoBars) {
     EXPECT_NEAR(v.v_rd_c, v_min_of(size_factor(540.0)) * 300 * 540, 1e-6);
 }
 
-TEST(ShearGeometry, BarsOfNegativeTotalAreaKeepTheirAreaCentroid) {
-    // Areas are taken as supplied: only a sum of exactly zero has no centroid to measure d to.
+TEST(ShearGeometry, ABarOfNegativeAreaIsRefusedBeforeAnyDerivation) {
+    // No steel law carries a negative area: the section is refused, not measured to its centroid.
     ConcreteSection s = rect_section(300, 600, concrete(kFck));
     add_bar(s, 150, 100, -200.0, b500());
-    const ShearGeometry neg = geometry(s, ShearInput{});
-    EXPECT_EQ(neg.a_sl, -200.0);
-    EXPECT_NEAR(neg.d, 500.0, 1e-12);  // 600 - 100, not 0.9 h = 540
+    const auto g = ec2::derive_geometry(s, ShearInput{});
+    ASSERT_FALSE(g.has_value());
+    EXPECT_EQ(g.error().message(), "unsupported operation: bar 0 area must be a finite non-negative value, got -200");
 }
 
 TEST(ShearGeometry, TopSideMeasuresTheTensionFibreFromTheTop) {
@@ -739,11 +739,11 @@ TEST(ShearPrestress, EffectiveForceIsTheTendonTensionTimesItsAreaAlongTheAxis) {
     s.tendons[1].alpha_y = 0.6;  // direction factor sqrt(1 - 0.36) = 0.8
     PrestressState state;
     state.tendons = {{1000.0, 1.0}, {1200.0, 1.0}};
-    EXPECT_NEAR(ec2::effective_prestress(s, state), 1000.0 * 600.0 + 1200.0 * 300.0 * 0.8, 1e-6);
+    EXPECT_NEAR(*ec2::effective_prestress(s, state), 1000.0 * 600.0 + 1200.0 * 300.0 * 0.8, 1e-6);
     // A tension above the strand's flat top acts at the top, f_p01k / gamma_p.
     state.tendons = {{1500.0, 1.0}};
-    EXPECT_NEAR(ec2::effective_prestress(s, state), 1600.0 / 1.15 * 600.0, 1e-6);
-    EXPECT_EQ(ec2::effective_prestress(rect_section(300, 500, concrete(40)), state), 0.0);
+    EXPECT_NEAR(*ec2::effective_prestress(s, state), 1600.0 / 1.15 * 600.0, 1e-6);
+    EXPECT_EQ(*ec2::effective_prestress(rect_section(300, 500, concrete(40)), state), 0.0);
 }
 
 // ---- the closed forms

@@ -86,13 +86,13 @@ TEST(SingleTargetSizing, ABondedTendonOnItsPlateauAddsItsDesignForce) {
 }
 
 TEST(SingleTargetSizing, BarsDeclaredWithoutAreaShareAsIfEachHadOneSquareMillimetre) {
-    // Outer bars 0 (zero area) and 3 (negative area) count 1 mm2 each, the inner bars 3 mm2 each:
-    // shares 1/8, 3/8, 3/8, 1/8, symmetric about the middle so that no moment m_y appears.
+    // Outer bars 0 and 3 (zero area) count 1 mm2 each, the inner bars 3 mm2 each: shares 1/8,
+    // 3/8, 3/8, 1/8, symmetric about the middle so that no moment m_y appears.
     ConcreteSection s = anchor();
     s.bars[0].area = 0.0;
     s.bars[1].area = 3.0;
     s.bars[2].area = 3.0;
-    s.bars[3].area = -5.0;
+    s.bars[3].area = 0.0;
     const double x = block_depth(300e6, 540);
     const double as = kAlpha * 20 * 300 * x / kF_yd;
     const auto r = size_reinforcement(s, {.m_x = 300e6}, 0.0);
@@ -101,6 +101,11 @@ TEST(SingleTargetSizing, BarsDeclaredWithoutAreaShareAsIfEachHadOneSquareMillime
     EXPECT_NEAR(r->areas[0], as / 8, 1e-5 * as);
     EXPECT_DOUBLE_EQ(r->areas[3], r->areas[0]);
     EXPECT_DOUBLE_EQ(r->areas[1], 3 * r->areas[0]);
+    // A negative area is no candidate: no steel law carries it, and the section is refused.
+    s.bars[3].area = -5.0;
+    const auto refused = size_reinforcement(s, {.m_x = 300e6}, 0.0);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().message(), "unsupported operation: bar 3 area must be a finite non-negative value, got -5");
 }
 
 TEST(SingleTargetSizing, AZeroMomentHalvesTheMultiplierDownToTwoToTheMinusForty) {
@@ -179,9 +184,10 @@ TEST(SingleTargetSizing, LeavesTheSectionUntouched) {
 
 namespace {
 
-// Bars of B500B at (x, y) with the given areas; bar 3 compressed under the test plane.
+// Bars of B500B at (x, y) with the given areas; bar 3 compressed under the test plane. The
+// outline (400 x 800, y from -400) holds every bar; the column reads only the bars.
 ConcreteSection column_bars(bool confined_last = false, const material::SteelMaterial& steel = b500()) {
-    ConcreteSection s = rect_section(400, 400, concrete(30));
+    ConcreteSection s = section(rect_points(0, -400, 400, 400), concrete(30));
     add_bar(s, 50, 100, 100, steel);
     add_bar(s, 150, 300, 300, steel);
     add_bar(s, 250, 200, 0, steel);

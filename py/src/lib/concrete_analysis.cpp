@@ -2,6 +2,7 @@
 // ultimate bending, the biaxial diagram) and their results UltimateResult and BiaxialDiagram.
 #include "concrete_section_methods.hpp"
 #include "docs/concrete_analysis.hpp"
+#include "finite_args.hpp"
 #include "prestress_args.hpp"
 #include "tavrix/rc/interaction.hpp"
 #include "tavrix/rc/monomial.hpp"
@@ -18,8 +19,10 @@ using PyBiaxialDiagram = Object<BiaxialDiagram>;
 // returned in user order.
 Ref section_forces(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
-    const rc::StrainPlane plane{a.get<double>("eps0"), a.get<double>("chi_x"), a.get<double>("chi_y")};
-    const rc::SectionResponse r = rc::monomial::integrate(self.value, plane);
+    const double eps0 = finite_arg(a, "eps0", "strain plane eps0");
+    const double chi_x = finite_arg(a, "chi_x", "strain plane chi_x");
+    const double chi_y = finite_arg(a, "chi_y", "strain plane chi_y");
+    const rc::SectionResponse r = rc::monomial::integrate(checked_section(self), {eps0, chi_x, chi_y});
     return to_py(r.resultants());
 }
 
@@ -56,6 +59,19 @@ Ref pivot(Object<UltimateResult>& self) {
 
 // ---- BiaxialDiagram
 
+// A query at a moment the caller gives: both components finite.
+struct MomentArgs {
+    double m_x, m_y;
+    explicit MomentArgs(Args& a)
+        : m_x(finite_arg(a, "m_x", "moment m_x")), m_y(finite_arg(a, "m_y", "moment m_y")) {}
+};
+
+template <auto Query>
+Ref moment_query(PyBiaxialDiagram& self, Args& a) {
+    const MomentArgs m(a);
+    return to_py((self.value.*Query)(m.m_x, m.m_y));
+}
+
 rc::Fixer fixer_arg(Args& a) {
     const std::string word = a.get<std::string>("fixed");
     const auto fixer = rc::parse_fixer(word);
@@ -64,13 +80,13 @@ rc::Fixer fixer_arg(Args& a) {
 }
 
 Ref utilization_fixed(PyBiaxialDiagram& self, Args& a) {
-    const double m_x = a.get<double>("m_x"), m_y = a.get<double>("m_y");
-    return to_py(self.value.utilization_fixed(m_x, m_y, fixer_arg(a)));
+    const MomentArgs m(a);
+    return to_py(self.value.utilization_fixed(m.m_x, m.m_y, fixer_arg(a)));
 }
 
 Ref delta_m_fixed(PyBiaxialDiagram& self, Args& a) {
-    const double m_x = a.get<double>("m_x"), m_y = a.get<double>("m_y");
-    return to_py(self.value.delta_m_fixed(m_x, m_y, fixer_arg(a)));
+    const MomentArgs m(a);
+    return to_py(self.value.delta_m_fixed(m.m_x, m.m_y, fixer_arg(a)));
 }
 
 }  // namespace
@@ -103,9 +119,9 @@ ClassDef Class<BiaxialDiagram>::def{
     .doc = doc::biaxial_diagram,
     .methods =
         {
-            method<&forward<&BiaxialDiagram::point_in_diagram>>(doc::biaxial_point_in_diagram),
-            method<&forward<&BiaxialDiagram::delta_m>>(doc::biaxial_delta_m),
-            method<&forward<&BiaxialDiagram::utilization>>(doc::biaxial_utilization),
+            method<&moment_query<&BiaxialDiagram::point_in_diagram>>(doc::biaxial_point_in_diagram),
+            method<&moment_query<&BiaxialDiagram::delta_m>>(doc::biaxial_delta_m),
+            method<&moment_query<&BiaxialDiagram::utilization>>(doc::biaxial_utilization),
             method<&utilization_fixed>(doc::biaxial_utilization_fixed),
             method<&delta_m_fixed>(doc::biaxial_delta_m_fixed),
         },

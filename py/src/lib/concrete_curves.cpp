@@ -4,6 +4,7 @@
 // included; a pending Ctrl-C stops them.
 #include "concrete_section_methods.hpp"
 #include "docs/concrete_curves.hpp"
+#include "finite_args.hpp"
 #include "prestress_args.hpp"
 #include "tavrix/rc/curvature.hpp"
 #include "tavrix/rc/nm_interaction.hpp"
@@ -49,6 +50,23 @@ Ref bounded_strain_interaction(PyConcreteSection& self, Args& a) {
         [&](Stop stop) { return rc::interaction::bounded_strain_interaction(self.value, n_points, theta, stop); }));
 }
 
+// ---- MomentCurvature and MomentInteraction queries at numbers the caller gives, finite
+
+Ref moment_at(Object<MomentCurvature>& self, Args& a) {
+    return to_py(self.value.moment_at(finite_arg(a, "kappa", "curvature kappa")));
+}
+
+Ref capacity(Object<MomentInteraction>& self, Args& a) {
+    return to_py(self.value.capacity(finite_arg(a, "n", "axial force n")));
+}
+
+template <auto Query>
+Ref force_moment_query(Object<MomentInteraction>& self, Args& a) {
+    const double n = finite_arg(a, "n", "axial force n");
+    const double m = finite_arg(a, "m", "moment m");
+    return to_py((self.value.*Query)(n, m));
+}
+
 }  // namespace
 
 std::vector<MethodDef> curve_methods() {
@@ -62,7 +80,7 @@ std::vector<MethodDef> curve_methods() {
 ClassDef Class<MomentCurvature>::def{
     .name = "MomentCurvature",
     .doc = doc::moment_curvature,
-    .methods = {method<&forward<&MomentCurvature::moment_at>>(doc::moment_curvature_moment_at)},
+    .methods = {method<&moment_at>(doc::moment_curvature_moment_at)},
     .getters =
         {
             getter<&fresh_array<MomentCurvature, &MomentCurvature::kappa>>("kappa"),
@@ -80,10 +98,10 @@ ClassDef Class<MomentInteraction>::def{
     .doc = doc::moment_interaction,
     .methods =
         {
-            method<&forward<&MomentInteraction::capacity>>(doc::moment_interaction_capacity),
-            method<&forward<&MomentInteraction::point_in_diagram>>(doc::moment_interaction_point_in_diagram),
-            method<&forward<&MomentInteraction::delta_m>>(doc::moment_interaction_delta_m),
-            method<&forward<&MomentInteraction::utilization>>(doc::moment_interaction_utilization),
+            method<&capacity>(doc::moment_interaction_capacity),
+            method<&force_moment_query<&MomentInteraction::point_in_diagram>>(doc::moment_interaction_point_in_diagram),
+            method<&force_moment_query<&MomentInteraction::delta_m>>(doc::moment_interaction_delta_m),
+            method<&force_moment_query<&MomentInteraction::utilization>>(doc::moment_interaction_utilization),
         },
     .getters =
         {

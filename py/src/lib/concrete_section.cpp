@@ -6,6 +6,7 @@
 #include "binding/words.hpp"
 #include "concrete_section_methods.hpp"
 #include "docs/concrete_section.hpp"
+#include "finite_args.hpp"
 #include "registry.hpp"
 
 namespace tavrix::py {
@@ -95,7 +96,8 @@ Ref add_tendon(PyConcreteSection& self, Args& a) {
     const std::string bond_word = a.get<std::string>("bond");
     const double alpha_y = a.get<double>("alpha_y");
     const double alpha_z = a.get<double>("alpha_z");
-    const double duct_dia = a.get<double>("duct_dia");
+    // Stored as 0 when not above 0: refused here, while it is still what the caller gave.
+    const double duct_dia = finite_arg(a, "duct_dia", "duct diameter duct_dia");
     const rc::Bond bond = parse_bond(bond_word);
     self.value.add_tendon(x, y, area, strand, bond, alpha_y, alpha_z, duct_dia);
     return none();
@@ -107,7 +109,7 @@ Ref add_tendon_array(PyConcreteSection& self, Args& a) {
     const double area = a.get<double>("area");
     const StrandMaterial& strand = a.object<StrandMaterial>("material").value;
     const std::string bond_word = a.get<std::string>("bond");
-    const double duct_dia = a.get<double>("duct_dia");
+    const double duct_dia = finite_arg(a, "duct_dia", "duct diameter duct_dia");
     const rc::Bond bond = parse_bond(bond_word);
     self.value.add_tendon_array(positions, area, strand, bond, duct_dia);
     return none();
@@ -143,7 +145,7 @@ Ref add_zone_band(PyConcreteSection& self, Args& a) {
     const double lo = a.get<double>("lo");
     const double hi = a.get<double>("hi");
     const int axis = parse_axis(axis_word);
-    self.value.add_zone_band(std::move(name), axis, lo, hi);
+    unwrap(self.value.add_zone_band(std::move(name), axis, lo, hi));
     return none();
 }
 
@@ -175,17 +177,18 @@ Ref properties_tuple(const rc::SectionProperties& p) {
 
 Ref gross_properties(PyConcreteSection& self, Args&) {
     auto borrowed = self.borrow.shared();
-    return properties_tuple(self.value.properties(false));
+    return properties_tuple(checked_section(self).properties(false));
 }
 
 Ref net_properties(PyConcreteSection& self, Args&) {
     auto borrowed = self.borrow.shared();
-    return properties_tuple(self.value.properties(true));
+    return properties_tuple(checked_section(self).properties(true));
 }
 
 Ref homog_properties(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
-    return properties_tuple(self.value.homog_properties(a.get<double>("n")));
+    const double n = a.get<double>("n");
+    return properties_tuple(unwrap(checked_section(self).homog_properties(n)));
 }
 
 Ref outer(PyConcreteSection& self) {
@@ -254,7 +257,7 @@ std::vector<MethodDef> building_methods() {
         method<&set_pile>(doc::cs_set_pile),
         method<&set_caisson>(doc::cs_set_caisson),
         method<&set_normal>(doc::cs_set_normal),
-        method<&forward<&rc::disc_area>>(doc::cs_rebar_area),
+        method<&forward<&rc::rebar_area>>(doc::cs_rebar_area),
         method<&gross_properties>(doc::cs_gross_properties),
         method<&net_properties>(doc::cs_net_properties),
         method<&homog_properties>(doc::cs_homog_properties),
@@ -286,6 +289,11 @@ std::vector<MethodDef> all_methods() {
 }
 
 }  // namespace
+
+const rc::ConcreteSection& checked_section(const PyConcreteSection& self) {
+    unwrap(self.value.check());
+    return self.value;
+}
 
 ClassDef Class<ConcreteSection>::def{
     .name = "ConcreteSection",

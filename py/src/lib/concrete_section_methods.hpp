@@ -11,6 +11,12 @@ namespace tavrix::py {
 
 using PyConcreteSection = Object<rc::ConcreteSection>;
 
+// The section of a method whose engine measure refuses nothing itself (the properties, the
+// effort frames, the forces of an imposed plane, the isostatic action): refused first as every
+// analysis refuses it (rc::ConcreteSection::check), raised as TavrixError. The caller holds a
+// borrow of `self`.
+const rc::ConcreteSection& checked_section(const PyConcreteSection& self);
+
 // The strain-plane analyses: forward integration, ultimate bending (concrete_analysis.cpp).
 std::vector<MethodDef> analysis_methods();
 // Moment-curvature and the N-M and bounded-strain diagrams (concrete_curves.cpp).

@@ -2,6 +2,7 @@
 // and the frames of a ConcreteSection.
 #include "concrete_section_methods.hpp"
 #include "docs/frames.hpp"
+#include "finite_args.hpp"
 #include "tavrix/format.hpp"
 
 namespace tavrix::py {
@@ -16,22 +17,29 @@ Ref transformed(const rc::ResolvedFrame& frame, double n, double mx, double my) 
     return analysis_order_tuple(frame.to_analysis({.n = n, .m_x = my, .m_y = mx}));
 }
 
+// The effort (n, mx, my) of a transformation, each component finite.
+struct EffortArgs {
+    double n, mx, my;
+    explicit EffortArgs(Args& a)
+        : n(finite_arg(a, "n", "axial force n")), mx(finite_arg(a, "mx", "moment mx")),
+          my(finite_arg(a, "my", "moment my")) {}
+};
+
 Ref transform_effort(Args& a) {
-    const double n = a.get<double>("n");
-    const double mx = a.get<double>("mx");
-    const double my = a.get<double>("my");
-    const rc::ResolvedFrame frame{a.get<double>("x0"), a.get<double>("y0"), a.get<double>("angle")};
-    return transformed(frame, n, mx, my);
+    const EffortArgs e(a);
+    const rc::ResolvedFrame frame{finite_arg(a, "x0", "frame origin x0"), finite_arg(a, "y0", "frame origin y0"),
+                                  finite_arg(a, "angle", "frame angle")};
+    return transformed(frame, e.n, e.mx, e.my);
 }
 
 Ref brut_frame(PyConcreteSection& self, Args&) {
     auto borrowed = self.borrow.shared();
-    return frame_tuple(rc::resolve(rc::EffortFrame{rc::EffortFrame::Kind::Gross}, self.value));
+    return frame_tuple(rc::resolve(rc::EffortFrame{rc::EffortFrame::Kind::Gross}, checked_section(self)));
 }
 
 Ref geometric_frame(PyConcreteSection& self, Args&) {
     auto borrowed = self.borrow.shared();
-    return frame_tuple(rc::resolve(rc::EffortFrame{rc::EffortFrame::Kind::Net}, self.value));
+    return frame_tuple(rc::resolve(rc::EffortFrame{rc::EffortFrame::Kind::Net}, checked_section(self)));
 }
 
 // The frame words of the action sets and one more, "geometrique_brut", for the section's own
@@ -44,11 +52,9 @@ rc::EffortFrame analysis_frame_word(const std::string& word) {
 
 Ref effort_to_analysis(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
-    const double n = a.get<double>("n");
-    const double mx = a.get<double>("mx");
-    const double my = a.get<double>("my");
+    const EffortArgs e(a);
     const rc::EffortFrame frame = analysis_frame_word(a.get<std::string>("frame"));
-    return transformed(rc::resolve(frame, self.value), n, mx, my);
+    return transformed(rc::resolve(frame, checked_section(self)), e.n, e.mx, e.my);
 }
 
 }  // namespace

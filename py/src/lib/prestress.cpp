@@ -73,7 +73,8 @@ Ref prestress_isostatic_action(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.shared();
     PrestressArg prestress(a, self.value, PrestressArg::Presence::Required);
     reconciliation_arg(a);
-    return to_py(rc::isostatic_action(self.value, *prestress.tendons()));
+    const rc::ConcreteSection& section = checked_section(self);
+    return to_py(rc::isostatic_action(section, *prestress.tendons()));
 }
 
 Ref decompose_total_prestress(PyConcreteSection& self, Args& a) {
@@ -81,7 +82,8 @@ Ref decompose_total_prestress(PyConcreteSection& self, Args& a) {
     PrestressArg prestress(a, self.value, PrestressArg::Presence::Required);
     const auto total = a.get<rc::PrestressAction>("total");
     reconciliation_arg(a);
-    return to_py(rc::decompose_total_prestress(self.value, *prestress.tendons(), total));
+    const rc::ConcreteSection& section = checked_section(self);
+    return to_py(rc::decompose_total_prestress(section, *prestress.tendons(), total));
 }
 
 }  // namespace

@@ -39,10 +39,14 @@ public:
     const rc::PrestressState* state() const noexcept { return state_; }
 
     // One resolved record per tendon of the section, as the integration receives them; nothing
-    // for None.
+    // for None. A state no analysis can resolve is refused here (rc::PrestressState::check):
+    // the engine operations that take resolved tendons never see the state.
     std::optional<std::span<const rc::ResolvedTendon>> tendons() {
         if (!state_) return std::nullopt;
-        if (!resolved_) resolved_ = rc::resolve(*section_, *state_);
+        if (!resolved_) {
+            unwrap(state_->check(section_->tendons.size()));
+            resolved_ = rc::resolve(*section_, *state_);
+        }
         return std::span<const rc::ResolvedTendon>(*resolved_);
     }
 

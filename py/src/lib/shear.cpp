@@ -74,7 +74,7 @@ Ref shear_prestressed(PyConcreteSection& self, Args& a) {
     const PrestressArg prestress(a, self.value, PrestressArg::Presence::Required);
     const ShearArgs args = ShearArgs::convert(a, v_ed);
     reconciliation_arg(a);  // checked for its type only: the effective force does not depend on it
-    return shear_verdict(self.value, args, rc::ec2::effective_prestress(self.value, *prestress.state()));
+    return shear_verdict(self.value, args, unwrap(rc::ec2::effective_prestress(self.value, *prestress.state())));
 }
 
 Ref principal_tensile(PyConcreteSection& self, Args& a) {
@@ -90,7 +90,7 @@ Ref principal_tensile_prestressed(PyConcreteSection& self, Args& a) {
     const PrestressArg prestress(a, self.value, PrestressArg::Presence::Required);
     const double n_ed = a.get<double>("n_ed");
     reconciliation_arg(a);  // checked for its type only
-    const double p = rc::ec2::effective_prestress(self.value, *prestress.state());
+    const double p = unwrap(rc::ec2::effective_prestress(self.value, *prestress.state()));
     return to_py(rc::ec2::principal_tensile(self.value, v_ed, n_ed, p));
 }
 

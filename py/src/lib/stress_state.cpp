@@ -61,12 +61,14 @@ Ref elastic_stress(PyConcreteSection& self, Args& a) {
 
 std::vector<MethodDef> stress_methods() {
     using namespace rc::stress;
+    // The readings that refuse their inputs (not those of a caller that has checked them).
+    using Reading = Result<rc::StressState> (*)(const rc::ConcreteSection&, const Effort&);
     return {
         method<&nonlinear_stress>(doc::cs_nonlinear_stress),
-        method<&elastic_stress<&elastic_cracked_stress, &elastic_cracked_stress_prestressed>>(
+        method<&elastic_stress<static_cast<Reading>(&elastic_cracked_stress), &elastic_cracked_stress_prestressed>>(
             doc::cs_elastic_cracked_stress),
-        method<&elastic_stress<&elastic_uncracked_stress, &elastic_uncracked_stress_prestressed>>(
-            doc::cs_elastic_uncracked_stress),
+        method<&elastic_stress<static_cast<Reading>(&elastic_uncracked_stress),
+                               &elastic_uncracked_stress_prestressed>>(doc::cs_elastic_uncracked_stress),
     };
 }
 

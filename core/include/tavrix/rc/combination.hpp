@@ -97,7 +97,8 @@ struct Ponderation {
     std::vector<PonderationCell> cells;
 
     // The list with every cell of this limit state and nature removed (the others keep their
-    // order) and the new cell appended. Factors are stored as given, not finite ones included.
+    // order) and the new cell appended. Factors are stored as given, not finite ones included:
+    // the combination refuses those it reads.
     Ponderation with_override(const LimitState& limit_state, Nature nature, double favorable,
                               double defavorable) const;
 
@@ -152,6 +153,12 @@ struct Sollicitation {
     // action's label or its nature letter; rho is the P action's, unscaled.
     //
     // Errors (UnsupportedOperation), the first group in order that has one, nothing returned:
+    //   for the first member of an active group, in order, that has one (the set stores its
+    //   numbers as given): "action '<name>' <component> is not a finite number" (check_effort),
+    //   "action '<name>' rho must be a finite number, got {}" (whatever its nature),
+    //   "ponderation <limit state> <G|P|Q> favorable (defavorable) must be a finite number, got
+    //   {}" for the factor of a user cell that applies to it (a variable action reads only the
+    //   unfavourable one);
     //   "sollicitation '<name>': at least one permanent (G) effort is required per (situation,
     //   limit-state) group" for an active group without G;
     //   "sollicitation '<name>': <count> combinations exceed the supported maximum 1000000"

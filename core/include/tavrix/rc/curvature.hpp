@@ -50,24 +50,30 @@ namespace curvature {
 // or c is not positive.
 //
 // Errors: UnsupportedOperation "steps <count> exceeds the supported maximum 1000000", before
-// anything is allocated, then "target n is not a number" (no plane carries it); an axial
-// equilibrium that cannot be bracketed at some curvature (SingularWarpingSystem "axial
-// root-find: could not bracket the target force"), or the refusal of the section's steel
-// (ConcreteSection::check_steel), fails the whole curve; Interrupted when `stop` stops it
-// (polled once per step).
+// anything is allocated, then "target n is not a finite number" (no plane carries it), then
+// the refusal of the section (ConcreteSection::check); an axial equilibrium that cannot be
+// bracketed at some curvature (SingularWarpingSystem "axial root-find: could not bracket the
+// target force") fails the whole curve; Interrupted when `stop` stops it (polled once per
+// step).
 Result<MomentCurvature> moment_curvature_inner(const ConcreteSection& section, std::uint64_t steps,
+                                               const UltimateResult& ultimate,
+                                               std::optional<std::span<const ResolvedTendon>> tendons, double theta,
+                                               double n, Stop stop = {});
+// The same without the refusals, for a caller that made them once (InputsChecked).
+Result<MomentCurvature> moment_curvature_inner(InputsChecked, const ConcreteSection& section, std::uint64_t steps,
                                                const UltimateResult& ultimate,
                                                std::optional<std::span<const ResolvedTendon>> tendons, double theta,
                                                double n, Stop stop = {});
 
 // Ultimate bending at (theta, n) without tendons, then the curve without tendons (cracking
-// marker included). The count is refused before the ultimate solve; ultimate bending's errors
-// are returned unchanged.
+// marker included). The refusals of moment_curvature_inner come before the ultimate solve;
+// ultimate bending's errors are returned unchanged.
 Result<MomentCurvature> moment_curvature(const ConcreteSection& section, std::uint64_t steps, double theta,
                                          double n, Stop stop = {});
 
 // The same with the tendons of `prestress` resolved against the section, for the ultimate
-// solve and the curve alike; never a cracking marker.
+// solve and the curve alike; never a cracking marker. The state is refused after the section
+// (PrestressState::check).
 Result<MomentCurvature> moment_curvature_prestressed(const ConcreteSection& section, std::uint64_t steps,
                                                      const PrestressState& prestress, double theta, double n,
                                                      Stop stop = {});

@@ -1,5 +1,5 @@
 // Efforts on a concrete section: effort frames placed on the section (an origin and an axis
-// rotation), and the refusal of an effort that is not a number.
+// rotation), and the refusal of an effort that is not a finite number.
 #pragma once
 
 #include <string_view>
@@ -24,12 +24,13 @@ using tavrix::unknown_frame_message;
 // Never fails: a section without area gives NaN.
 ResolvedFrame resolve(const EffortFrame& frame, const ConcreteSection& section);
 
-// The refusal of an effort that is not a number, before any analysis is run on it (no plane
-// carries it, and a bisection takes its NaN residual for a sign change): UnsupportedOperation
-// "<what> <component> is not a number" for the first NaN component in the order n, m_x, m_y;
-// `what` names the effort ("target", "action 'g1'"). Infinities pass.
+// The refusal of an effort that is not a finite number, before any analysis is run on it (no
+// plane carries it, a bisection takes its NaN residual for a sign change and an infinite one
+// for a force beyond the section): UnsupportedOperation "<what> <component> is not a finite
+// number" for the first component in the order n, m_x, m_y that is NaN or infinite; `what`
+// names the effort ("target", "action 'g1'").
 Result<void> check_effort(const Effort& target, std::string_view what = "target");
-// The same for an axial force alone: "target n is not a number".
+// The same for an axial force alone: "target n is not a finite number".
 Result<void> check_axial(double n);
 
 }  // namespace tavrix::rc

@@ -42,24 +42,31 @@ Scales solver_scales(const ConcreteSection& section);
 // target and moments taken about it, so that they do not depend on where the section is
 // drawn; the plane and forces come back about the coordinate origin.
 //
-// Errors: first, before any integration, the UnsupportedOperation refusals of a target
-// component that is not a number (check_effort) and of the section's steel
-// (ConcreteSection::check_steel); then (SingularWarpingSystem) "plane-section equilibrium did
-// not converge" after 100 updates; "equilibrium diverged (non-finite deformation)" when an
-// update is not finite; the dense solver's "dense system is numerically singular" passed on
-// unchanged.
+// Errors: first, before any integration, the UnsupportedOperation refusal of a target
+// component that is not a finite number (check_effort), then the refusal of the section
+// (ConcreteSection::check); then (SingularWarpingSystem) "plane-section equilibrium did not
+// converge" after 100 updates; "equilibrium diverged (non-finite deformation)" when an update
+// is not finite; the dense solver's "dense system is numerically singular" passed on unchanged.
 Result<PlaneSolution> solve_plane_inner(const ConcreteSection& section, const Effort& target, const StrainPlane& start,
+                                        std::optional<std::span<const ResolvedTendon>> tendons);
+// The same without the refusals, for a caller that made them once (InputsChecked).
+Result<PlaneSolution> solve_plane_inner(InputsChecked, const ConcreteSection& section, const Effort& target,
+                                        const StrainPlane& start,
                                         std::optional<std::span<const ResolvedTendon>> tendons);
 
 // The eps0 at which the axial force at curvatures (chi_x, chi_y) equals n_target: brackets
 // +-0.05 doubled up to 40 times (a NaN product counts as a bracket), then at most 200
 // bisection steps down to a width of 1e-14; the bisection itself never fails.
 //
-// Errors: UnsupportedOperation "target n is not a number" and the refusal of the section's
-// steel (ConcreteSection::check_steel), before any integration; SingularWarpingSystem "axial
+// Errors: UnsupportedOperation "target n is not a finite number" and the refusal of the
+// section (ConcreteSection::check), before any integration; SingularWarpingSystem "axial
 // root-find: could not bracket the target force".
 Result<double> solve_axial_inner(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
                                  double chi_x, double chi_y, double n_target);
+// The same without the refusals, for a caller that made them once (InputsChecked).
+Result<double> solve_axial_inner(InputsChecked, const ConcreteSection& section,
+                                 std::optional<std::span<const ResolvedTendon>> tendons, double chi_x, double chi_y,
+                                 double n_target);
 
 }  // namespace equilibrium
 }  // namespace tavrix::rc

@@ -91,7 +91,8 @@ namespace interaction {
 std::size_t orientation_count(std::uint64_t n_points) noexcept;
 double orientation(std::size_t k, std::size_t count) noexcept;
 
-// The ultimate moments (m_x, m_y) at orientation k, or nothing where ultimate bending fails.
+// The ultimate moments (m_x, m_y) at orientation k, or nothing where ultimate bending fails;
+// for a section and an n that the caller has checked (it refuses nothing itself).
 // They are the moments about the section's local origin moved to the coordinate origin by
 // the diagram's n: the small axial residual that the ultimate plane leaves is not multiplied by
 // the distance of a section drawn far from the coordinate origin.
@@ -109,8 +110,8 @@ BiaxialDiagram assemble(double n, Point centroid, std::span<const DiagramPoint> 
 // not depend on the number of workers. Centred on n at the section's gross centroid.
 //
 // Errors (UnsupportedOperation), before anything is allocated: "n_points <count> exceeds the
-// supported maximum 1000000" for an absurd count; "target n is not a number"; the refusal of
-// the section's steel (ConcreteSection::check_steel). Interrupted when `stop` stops it (polled
+// supported maximum 1000000" for an absurd count; "target n is not a finite number"; the
+// refusal of the section (ConcreteSection::check). Interrupted when `stop` stops it (polled
 // once per orientation). Nothing else fails.
 Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64_t n_points,
                                      std::optional<std::span<const ResolvedTendon>> tendons, double n,

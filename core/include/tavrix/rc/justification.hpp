@@ -83,10 +83,13 @@ struct JustificationResult {
 // cannot be measured: it is not justified, ratio and delta_m +inf, equilibrium false, and the
 // report goes on.
 //
-// Errors: before anything is combined, "action '<name>' <component> is not a number" for the
-// first action of the set, in order, with a NaN effort (UnsupportedOperation, the name being
-// the label or the nature letter), then the refusal of the section's steel
-// (ConcreteSection::check_steel); those of combine; then the first in combination order of a
+// Errors: before anything is combined, "action '<name>' <component> is not a finite number"
+// for the first action of the set, in order, with such an effort (UnsupportedOperation, the
+// name being the label or the nature letter), then the refusal of the section
+// (ConcreteSection::check) and of the prestress state (PrestressState::check); those of
+// combine; "combination '<label>' <component> is not a finite number" for the first
+// combination that, carried to the section's axes, overflows; then the first in combination
+// order of a
 // service or crack-geometry error other than a load beyond the section, and the n_points bound (UnsupportedOperation "n_points
 // <count> exceeds the supported maximum 1000000", met at the first ULS combination: a set
 // without one never fails on it), unchanged; nothing is returned for the other combinations. The diagrams are built a bounded
@@ -101,8 +104,9 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
 // hyperstatic remainder total - isostatic, and the justification of a copy of the set to which
 // one pre-weighted "P_hyper" action (nature P, rho 0) per distinct (situation, limit state) of
 // its actions is appended, unless the remainder is exactly (0, 0, 0). The caller's set is not
-// changed. The section's steel is checked (ConcreteSection::check_steel) before the state is
-// resolved; then the errors of justify_inner.
+// changed. The section and the state are refused first (ConcreteSection::check,
+// PrestressState::check), then a total that is not finite ("total prestress <component> is not
+// a finite number"), before the state is resolved; then the errors of justify_inner.
 Result<std::pair<JustificationResult, PrestressDecomposition>> justify_total_prestress(
     const ConcreteSection& section, const Sollicitation& sollicitation, const PrestressState& state,
     const Reconciliation& reconciliation, const PrestressAction& total, const JustifyOptions& options,

@@ -84,12 +84,13 @@ struct LossModel {
 //   of S1 and S2 at the tendon.
 // Errors (UnsupportedOperation unless said otherwise), in this order: the creep model's own
 // refusals (TimeDependent::check); a loading or drying age that is not finite and non-negative,
-// "loading age t0 must be a finite non-negative value, got {}" ("drying age ts"); a state
-// tension that is not finite, "tendon {} tension must be a finite number, got {}"; the age t
+// "loading age t0 must be a finite non-negative value, got {}" ("drying age ts"); the refusal
+// of the state (PrestressState::check: "tendon {} tension must be a finite number, got {}", its
+// rho, xi_1); the age t
 // likewise ("age t ..."), and, when t > t0, a tension above its strand's f_pk, outside the range
 // of the relaxation formula, "tendon {} tension must not exceed its f_pk = {} once it relaxes,
 // got {}"; a section without tendons, "prestress_losses needs at least one tendon"; a failure
-// of the S1 or S2 reading (a sustained action it refuses included), unchanged.
+// of the S1 or S2 reading (a sustained action or a section it refuses included), unchanged.
 Result<std::vector<PrestressLosses>> prestress_losses_per_tendon(const ConcreteSection& section,
                                                                  const PrestressState& prestress,
                                                                  const LossModel& model, double t, double t0,

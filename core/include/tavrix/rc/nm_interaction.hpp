@@ -67,8 +67,7 @@ Result<MomentInteraction> sorted_diagram(std::vector<NmPoint> points);
 // -eps_c), both with moment 0. Without `tendons` the tendons carry nothing.
 //
 // Errors: UnsupportedOperation "n_points <count> exceeds the supported maximum 1000000", then
-// the refusal of the section's steel (ConcreteSection::check_steel), both before anything is
-// allocated; the NaN-force error of `sorted_diagram` (a NaN orientation or contour
+// the refusal of the section (ConcreteSection::check), both before anything is allocated; the NaN-force error of `sorted_diagram` (a NaN orientation or contour
 // coordinate, for instance); Interrupted when `stop` stops the sweep (polled once per point).
 Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& section, std::uint64_t n_points,
                                                    std::optional<std::span<const ResolvedTendon>> tendons,

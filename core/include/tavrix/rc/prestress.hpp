@@ -63,11 +63,21 @@ struct PrestressState {
     double tension(std::uint64_t i) const noexcept { return i < tendons.size() ? tendons[i].tension : 0.0; }
     double rho(std::uint64_t i) const noexcept { return i < tendons.size() ? tendons[i].rho : 0.0; }
 
-    // A copy with every tension multiplied by r; rho and xi_1 kept.
-    PrestressState scaled(double r) const;
+    // A copy with every tension multiplied by r; rho and xi_1 kept. UnsupportedOperation
+    // "scale factor r must be a finite number, got {}" for an r that is not.
+    Result<PrestressState> scaled(double r) const;
 
     // The service dispersion of the prestress: (sup, inf) = (scaled(r_sup), scaled(r_inf)).
-    std::pair<PrestressState, PrestressState> dispersion_bounds(double r_sup, double r_inf) const;
+    // UnsupportedOperation "dispersion factor r_sup (r_inf) must be a finite number, got {}".
+    Result<std::pair<PrestressState, PrestressState>> dispersion_bounds(double r_sup, double r_inf) const;
+
+    // The refusal of what no analysis of a section with `tendons` tendons can resolve, asked by
+    // every analysis that reads a state (storing checks nothing): UnsupportedOperation "tendon
+    // {} tension must be a finite number, got {}", then "tendon {} rho ...", for the first such
+    // entry among the first `tendons` in order (the surplus is never read), then, with at least
+    // one tendon, "xi_1 must be a finite number, got {}". Negative tensions and any finite rho
+    // and xi_1 are used as given.
+    Result<void> check(std::size_t tendons) const;
 };
 
 // How the long-term service state under G+P+Q is reconciled with the short-term one, on which
@@ -89,6 +99,12 @@ struct Reconciliation {
     // creep coefficient `phi`: weighted law p e + (1 - p) e / (1 + phi); return to zero
     // "identique" e / (1 + phi); "instantane" e. Every rule gives e at phi = 0.
     double long_term_modulus(double e, double phi) const noexcept;
+
+    // The refusal of what the long-term modulus cannot be built from, asked by the readings that
+    // build it (the reconciliation stores its pond as given): UnsupportedOperation "creep
+    // coefficient phi must be a finite non-negative value, got {}", then, for the weighted law,
+    // "reconciliation pond must be a finite number, got {}".
+    Result<void> check(double phi) const;
 };
 
 // The variant a return-to-zero word names: "identique"; "instantane" or "instantaneous",
@@ -119,7 +135,10 @@ std::vector<ResolvedTendon> resolve(const ConcreteSection& section, const Prestr
 PrestressAction isostatic_action(const ConcreteSection& section, std::span<const ResolvedTendon> resolved);
 
 // `total` with the isostatic action of `resolved` and the remainder total - isostatic.
-PrestressDecomposition decompose_total_prestress(const ConcreteSection& section,
-                                                 std::span<const ResolvedTendon> resolved, PrestressAction total);
+// UnsupportedOperation "total prestress <component> is not a finite number" (check_effort) for
+// a total that is not.
+Result<PrestressDecomposition> decompose_total_prestress(const ConcreteSection& section,
+                                                         std::span<const ResolvedTendon> resolved,
+                                                         PrestressAction total);
 
 }  // namespace tavrix::rc

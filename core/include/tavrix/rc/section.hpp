@@ -4,7 +4,8 @@
 //
 // Units: mm, mm2, mm4; coordinates are the section's own drawing coordinates. The record is
 // filled without validation: contours open or closed and in either orientation, holes
-// anywhere, areas and zone indices as supplied. Every measure and integral counts a ring
+// anywhere, areas and zone indices as supplied; the computations refuse what none of them can
+// use (check) before any work. Every measure and integral counts a ring
 // counter-clockwise, whatever its own orientation, so orientation never changes a result. Bars and
 // tendons are only ever appended: an index, once valid, keeps naming the same bar.
 #pragma once
@@ -71,6 +72,20 @@ struct SectionProperties {
     double i_xy = 0.0;
 };
 
+// The area pi dia^2 / 4 of a bar of the diameter `dia` a caller gives, a negative diameter
+// counting as its magnitude: UnsupportedOperation "bar diameter dia must be a finite number, got
+// {}" for one that is not.
+Result<double> rebar_area(double dia);
+
+// Passed by a caller that has made a computation's refusals (the section's check and those of
+// the numbers it passes) once before running the computation many times over: the entries of
+// the computations refuse, the loops inside them (the orientations of a diagram, the trials of
+// sizing, the steps of a curve, the combinations of a justification) do not again.
+struct InputsChecked {
+    explicit InputsChecked() = default;
+};
+inline constexpr InputsChecked inputs_checked{};
+
 struct ConcreteSection {
     material::ConcreteMaterial concrete;  // base concrete of the outer contour
     SectionType section_type;
@@ -88,8 +103,9 @@ struct ConcreteSection {
     SectionProperties properties(bool net) const;
 
     // The net sums plus n * area for every bar and then every tendon, the concrete displaced
-    // by a bar not deducted: a tendon without a duct adds (n - 1) A_p in total.
-    SectionProperties homog_properties(double n) const;
+    // by a bar not deducted: a tendon without a duct adds (n - 1) A_p in total. UnsupportedOperation
+    // "modular ratio n must be a finite positive value, got {}" for an n that is not.
+    Result<SectionProperties> homog_properties(double n) const;
 
     // Sums of the bar (tendon) areas in declaration order, mm2; -0.0 when there is none.
     double steel_area() const noexcept;
@@ -131,8 +147,10 @@ struct ConcreteSection {
 
     // A dimensionable zone of the bars whose x (axis 0) or y (axis 1) lies in [lo, hi], in bar
     // order; a NaN coordinate is never selected. A band that selects nothing still adds its
-    // (empty) zone.
-    void add_zone_band(std::string name, int axis, double lo, double hi);
+    // (empty) zone, and an infinite bound leaves its side open (lo = -inf: every bar up to hi).
+    // A bound that is not a number selects nothing by accident, not by choice: refused, the
+    // section unchanged, UnsupportedOperation "band bound lo (hi) must be a number, got NaN".
+    Result<void> add_zone_band(std::string name, int axis, double lo, double hi);
 
     // A deep copy (every field is a value, so this is the copy constructor).
     ConcreteSection clone() const { return *this; }
@@ -147,13 +165,35 @@ struct ConcreteSection {
     // contour's box moves exactly.
     ConcreteSection translated(double dx, double dy) const;
 
-    // The refusal of steel that no analysis can integrate, asked by every analysis that reads
-    // the bars or tendons (storing checks nothing): UnsupportedOperation "bar {} has an area
-    // that is not a finite number", "bar {} has a position that is not a finite number", then
-    // "tendon {} has an area ...", "... a position ..." and "tendon {} has a duct diameter that
-    // is not a finite number", for the first such bar in order, else the first such tendon,
-    // indices counting from 0.
-    Result<void> check_steel() const;
+    // The refusal of a section that no analysis can use, asked once by every computation that
+    // reads the section (storing checks nothing), before any work; the first failure in this
+    // order, items named by their index from 0:
+    //   the outer contour: DegeneratePolygon "outer contour vertex {} must be a finite point, got
+    //     (x, y)", "outer contour has {} distinct vertices (minimum 3)"; NonPositiveArea "outer
+    //     contour encloses no area" (an area within 1e-9 of its extent squared);
+    //   a vertex of a hole or a region that is not finite ("hole {} vertex {} ...", "region {}
+    //     vertex {} ...");
+    //   DegeneratePolygon "outer contour crosses itself (edges {} and {})", then for each hole
+    //     and then each region: "... crosses itself (edges {} and {})", "... lies outside the
+    //     outer contour" (every vertex outside), "... crosses the outer contour" (some vertex
+    //     outside, or an edge across it); NonPositiveArea "outer contour less its holes encloses
+    //     no area";
+    //   each bar (UnsupportedOperation): "bar {} area must be a finite non-negative value, got
+    //     {}" (zero stays a sizing candidate), "bar {} position must be a finite point, got (x,
+    //     y)", "bar {} at (x, y) lies outside the concrete", "bar {} at (x, y) lies inside hole
+    //     {}";
+    //   each tendon (UnsupportedOperation): "tendon {} area must be a finite number, got {}",
+    //     "tendon {} position must be a finite point, got (x, y)", "tendon {} duct diameter
+    //     duct_dia must be a finite number, got {}", "tendon {} direction alpha_y (alpha_z) must
+    //     be a finite number, got {}". A tendon may lie outside the concrete (external prestress).
+    // Rings that touch themselves or the outline (a vertex on an edge, a shared stretch) are
+    // valid, and so is a point on a boundary: the tests allow the snapping tolerance of the
+    // outline's box (planar::snap_tolerance). A hole or region of fewer than three distinct
+    // points or no area adds nothing and is accepted where it lies within the outline; holes
+    // and regions are not compared with one another. The crossings cost O(e log e) and the
+    // pairs of edges whose boxes meet, for e edges in all; each bar reads the outline edges at
+    // its height (a few microseconds for a 64-gon with 40 bars).
+    Result<void> check() const;
 
     // The whole section from a half or a quarter drawn against the coordinate axes, reflected
     // by the mirror steps of `symmetry` (defined with the other symmetry code):

@@ -73,7 +73,9 @@ StressState evaluate(const ConcreteSection& section, const StrainPlane& plane,
                      std::optional<std::span<const ResolvedTendon>> resolved);
 
 // Every reading below refuses its input as the equilibrium does (a target component that is
-// not a number, steel no analysis can integrate), unchanged. Where the equilibrium finds no
+// not a finite number, then the section, ConcreteSection::check), unchanged; the prestressed
+// ones first refuse the state (PrestressState::check) and, the elastic ones, the inputs of the
+// long-term modulus (Reconciliation::check: phi, the weighted law's pond). Where the equilibrium finds no
 // plane (no convergence, a divergence or a singular tangent), the load lies beyond what the
 // section carries under the reading's laws, and the reading fails with SingularWarpingSystem
 // "<reading> stress: the section cannot carry the load (n = {}, m_x = {}, m_y = {}) under the
@@ -91,6 +93,9 @@ Result<StressState> nonlinear_stress(const ConcreteSection& section, const Effor
 // (uncracked), then as nonlinear_stress on that copy. No prestress.
 Result<StressState> elastic_cracked_stress(const ConcreteSection& section, const Effort& target);
 Result<StressState> elastic_uncracked_stress(const ConcreteSection& section, const Effort& target);
+// The same without the refusals, for a caller that made them once (InputsChecked).
+Result<StressState> elastic_cracked_stress(InputsChecked, const ConcreteSection& section, const Effort& target);
+Result<StressState> elastic_uncracked_stress(InputsChecked, const ConcreteSection& section, const Effort& target);
 
 // Prestressed readings: the tendons resolved from `prestress` against the section analysed,
 // the plane solved from the zero plane with them, and evaluated with them. The nonlinear

@@ -74,13 +74,19 @@ inline constexpr double kUsableStrainExceeded = 1.000000000001;
 // strain, but their positions still count in the extents and the effective depth. A caller
 // that solves repeatedly on one thread may pass its integration workspace.
 //
-// Errors: UnsupportedOperation "target n is not a number" (check_axial), then the refusal of
-// the section's steel (ConcreteSection::check_steel), both before anything is computed;
+// Errors: UnsupportedOperation "target n is not a finite number" (check_axial), then the
+// refusal of the section (ConcreteSection::check), both before anything is computed;
 // DegeneratePolygon "zero-depth section" when the rotated depth is not positive (an orientation
 // that is not a number among them);
 // SingularWarpingSystem "ultimate bending: axial force outside the section capacity" when no
 // plane of domain C reaches n (beyond the squash load, or a tension beyond domain B's reach).
 Result<UltimateResult> ultimate_bending_inner(const ConcreteSection& section,
+                                              std::optional<std::span<const ResolvedTendon>> tendons, double theta,
+                                              double n, monomial::Workspace* workspace = nullptr);
+
+// The same without the refusals, for a caller that made them once before many solves (the
+// orientations of a diagram, the trials of sizing, a curve).
+Result<UltimateResult> ultimate_bending_inner(InputsChecked, const ConcreteSection& section,
                                               std::optional<std::span<const ResolvedTendon>> tendons, double theta,
                                               double n, monomial::Workspace* workspace = nullptr);
 

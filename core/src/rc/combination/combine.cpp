@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "tavrix/material/checks.hpp"
 #include "tavrix/rc/combination.hpp"
+#include "tavrix/rc/efforts.hpp"
 #include "tavrix/user_count.hpp"
 
 namespace tavrix::rc {
@@ -83,6 +85,24 @@ std::optional<double> variable_factor(const Action& action, const LimitState& li
         return cell->defavorable;
     }
     return default_factors(limit_state, Nature::Variable).defavorable;
+}
+
+// The refusals of what an active group takes of an action: its effort, its rho (read from a
+// prestress action; a number that is not finite is no weight on any action), and the factors of
+// the user cell that applies to it (a variable action reads only the unfavourable one). The set
+// stores them as given.
+Result<void> check_member(const Action& a, const LimitState& limit_state, const Ponderation& ponderation) {
+    const std::string name = "action '" + std::string(a.name()) + "'";
+    if (auto ok = check_effort(a.effort(), name); !ok) return ok;
+    if (auto ok = material::require_finite(name + " rho", a.rho); !ok) return ok;
+    if (a.pre_weighted) return {};
+    const PonderationCell* cell = ponderation.find(limit_state, a.nature);
+    if (!cell) return {};
+    const std::string factor =
+        "ponderation " + limit_state_str(limit_state) + " " + std::string(nature_letter(a.nature)) + " ";
+    if (a.nature != Nature::Variable)
+        if (auto ok = material::require_finite(factor + "favorable", cell->favorable); !ok) return ok;
+    return material::require_finite(factor + "defavorable", cell->defavorable);
 }
 
 std::vector<Group> groups_of(const std::vector<Action>& actions) {
@@ -202,6 +222,8 @@ Result<std::vector<CombinedAction>> Sollicitation::combine() const {
         if (!is_active(group.situation, group.limit_state)) continue;
         GroupPlan plan{&group, {}, {}, {}};
         for (const Action* a : group.members) {
+            if (auto ok = check_member(*a, group.limit_state, ponderation); !ok)
+                return std::unexpected(std::move(ok.error()));
             switch (a->nature) {
                 case Nature::Permanent: plan.g.push_back(weighted(*a, group.limit_state, ponderation)); break;
                 case Nature::Prestress: plan.p.push_back(weighted(*a, group.limit_state, ponderation)); break;

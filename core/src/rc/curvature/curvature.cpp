@@ -71,7 +71,15 @@ std::optional<std::pair<double, double>> cracking(const ConcreteSection& section
     return std::pair{kappa_cr, std::hypot(m_y, m_x)};
 }
 
-Result<void> check_steps(std::uint64_t steps) { return check_user_count("steps", steps); }
+
+// The refusals of every curve, before anything is computed: an absurd count; an axial force
+// that is not a finite number (no plane carries it: the axial search would stop at the end of
+// its bracket and draw a curve of finite, meaningless moments); the section.
+Result<void> check_inputs(const ConcreteSection& section, std::uint64_t steps, double n) {
+    if (auto ok = check_user_count("steps", steps); !ok) return ok;
+    if (auto ok = check_axial(n); !ok) return ok;
+    return section.check();
+}
 
 }  // namespace
 
@@ -79,10 +87,14 @@ Result<MomentCurvature> moment_curvature_inner(const ConcreteSection& section, s
                                                const UltimateResult& ultimate,
                                                std::optional<std::span<const ResolvedTendon>> tendons, double theta,
                                                double n, Stop stop) {
-    if (auto ok = check_steps(steps); !ok) return std::unexpected(std::move(ok.error()));
-    // No plane carries an axial force that is not a number: the axial search would stop at the
-    // end of its bracket and draw a curve of finite, meaningless moments.
-    if (auto ok = check_axial(n); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = check_inputs(section, steps, n); !ok) return std::unexpected(std::move(ok.error()));
+    return moment_curvature_inner(inputs_checked, section, steps, ultimate, tendons, theta, n, stop);
+}
+
+Result<MomentCurvature> moment_curvature_inner(InputsChecked, const ConcreteSection& section, std::uint64_t steps,
+                                               const UltimateResult& ultimate,
+                                               std::optional<std::span<const ResolvedTendon>> tendons, double theta,
+                                               double n, Stop stop) {
     MomentCurvature curve;
     curve.n = n;
     curve.kappa_ult = std::hypot(ultimate.plane.chi_x, ultimate.plane.chi_y);
@@ -100,7 +112,7 @@ Result<MomentCurvature> moment_curvature_inner(const ConcreteSection& section, s
         const double kappa = (static_cast<double>(i) * curve.kappa_ult) / static_cast<double>(count);
         // The ultimate plane's direction: the side (-sin theta, cos theta) compressed.
         const double chi_x = kappa * s, chi_y = -kappa * c;
-        const auto eps0 = equilibrium::solve_axial_inner(section, tendons, chi_x, chi_y, n);
+        const auto eps0 = equilibrium::solve_axial_inner(inputs_checked, section, tendons, chi_x, chi_y, n);
         if (!eps0) return std::unexpected(eps0.error());
         const StrainPlane plane{*eps0, chi_x, chi_y};
         const SectionResponse r = monomial::integrate_prestressed(section, plane, tendons, ws);
@@ -115,23 +127,24 @@ Result<MomentCurvature> moment_curvature_inner(const ConcreteSection& section, s
 
 Result<MomentCurvature> moment_curvature(const ConcreteSection& section, std::uint64_t steps, double theta,
                                          double n, Stop stop) {
-    if (auto ok = check_steps(steps); !ok) return std::unexpected(std::move(ok.error()));
-    const auto ultimate = ultimate::ultimate_bending_inner(section, std::nullopt, theta, n);
+    if (auto ok = check_inputs(section, steps, n); !ok) return std::unexpected(std::move(ok.error()));
+    const auto ultimate = ultimate::ultimate_bending_inner(inputs_checked, section, std::nullopt, theta, n);
     if (!ultimate) return std::unexpected(ultimate.error());
-    return moment_curvature_inner(section, steps, *ultimate, std::nullopt, theta, n, stop);
+    return moment_curvature_inner(inputs_checked, section, steps, *ultimate, std::nullopt, theta, n, stop);
 }
 
 Result<MomentCurvature> moment_curvature_prestressed(const ConcreteSection& section, std::uint64_t steps,
                                                      const PrestressState& prestress, double theta, double n,
                                                      Stop stop) {
-    if (auto ok = check_steps(steps); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = check_inputs(section, steps, n); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = prestress.check(section.tendons.size()); !ok) return std::unexpected(std::move(ok.error()));
     // The resolution is a pure function of the section and the state: one serves the ultimate
     // solve and the curve.
     const std::vector<ResolvedTendon> resolved = resolve(section, prestress);
     const std::span<const ResolvedTendon> tendons(resolved);
-    const auto ultimate = ultimate::ultimate_bending_inner(section, tendons, theta, n);
+    const auto ultimate = ultimate::ultimate_bending_inner(inputs_checked, section, tendons, theta, n);
     if (!ultimate) return std::unexpected(ultimate.error());
-    return moment_curvature_inner(section, steps, *ultimate, tendons, theta, n, stop);
+    return moment_curvature_inner(inputs_checked, section, steps, *ultimate, tendons, theta, n, stop);
 }
 
 }  // namespace curvature

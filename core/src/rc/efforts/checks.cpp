@@ -1,4 +1,4 @@
-// The refusal of an effort that is not a number.
+// The refusal of an effort that is not a finite number.
 #include <cmath>
 #include <string>
 #include <utility>
@@ -10,8 +10,8 @@ namespace tavrix::rc {
 Result<void> check_effort(const Effort& target, std::string_view what) {
     const std::pair<const char*, double> components[] = {{"n", target.n}, {"m_x", target.m_x}, {"m_y", target.m_y}};
     for (const auto& [name, value] : components)
-        if (std::isnan(value))
-            return fail(ErrorKind::UnsupportedOperation, std::string(what) + " " + name + " is not a number");
+        if (!std::isfinite(value))
+            return fail(ErrorKind::UnsupportedOperation, std::string(what) + " " + name + " is not a finite number");
     return {};
 }
 

@@ -54,7 +54,13 @@ Result<PlaneSolution> newton(const ConcreteSection& s, const Effort& target, con
 Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const Effort& target, const StrainPlane& start,
                                         std::optional<std::span<const ResolvedTendon>> tendons) {
     if (auto ok = check_effort(target); !ok) return std::unexpected(std::move(ok.error()));
-    if (auto ok = s.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = s.check(); !ok) return std::unexpected(std::move(ok.error()));
+    return solve_plane_inner(inputs_checked, s, target, start, tendons);
+}
+
+Result<PlaneSolution> solve_plane_inner(InputsChecked, const ConcreteSection& s, const Effort& target,
+                                        const StrainPlane& start,
+                                        std::optional<std::span<const ResolvedTendon>> tendons) {
     // Solved about the section's local origin. About a coordinate origin far from the section,
     // the stiffness couples the force to the moments by the distance and its square, and the
     // Newton system loses its digits (or is refused as singular), while the tolerances of the
@@ -75,7 +81,13 @@ Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const Effort& 
 Result<double> solve_axial_inner(const ConcreteSection& s, std::optional<std::span<const ResolvedTendon>> tendons,
                                  double chi_x, double chi_y, double n_target) {
     if (auto ok = check_axial(n_target); !ok) return std::unexpected(std::move(ok.error()));
-    if (auto ok = s.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = s.check(); !ok) return std::unexpected(std::move(ok.error()));
+    return solve_axial_inner(inputs_checked, s, tendons, chi_x, chi_y, n_target);
+}
+
+Result<double> solve_axial_inner(InputsChecked, const ConcreteSection& s,
+                                 std::optional<std::span<const ResolvedTendon>> tendons, double chi_x, double chi_y,
+                                 double n_target) {
     monomial::Workspace ws;
     const auto f = [&](double e) {
         return monomial::integrate_prestressed(s, {e, chi_x, chi_y}, tendons, ws).n - n_target;

@@ -180,7 +180,7 @@ double orientation(std::size_t k, std::size_t count) noexcept {
 
 DiagramPoint diagram_point(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
                            double n, std::size_t k, std::size_t count, monomial::Workspace& ws) {
-    const auto u = ultimate::ultimate_bending_inner(section, tendons, orientation(k, count), n, &ws);
+    const auto u = ultimate::ultimate_bending_inner(inputs_checked, section, tendons, orientation(k, count), n, &ws);
     if (!u) return std::nullopt;
     const Point o = section.local_origin();
     if (o.x == 0.0 && o.y == 0.0) return std::pair{u->m_x, u->m_y};
@@ -206,7 +206,7 @@ Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64
     if (auto ok = check_user_count("n_points", n_points); !ok) return std::unexpected(std::move(ok.error()));
     // Every orientation would fail alike and be left out: refused once, before the sweep.
     if (auto ok = check_axial(n); !ok) return std::unexpected(std::move(ok.error()));
-    if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = section.check(); !ok) return std::unexpected(std::move(ok.error()));
     const std::size_t count = orientation_count(n_points);
     // One slot per orientation: each worker fills its own, and the points are read back in
     // orientation order, so the diagram is the same for any number of workers.

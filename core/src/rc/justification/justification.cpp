@@ -9,6 +9,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "tavrix/material/checks.hpp"
 #include "tavrix/rc/ec2/factors.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
 #include "tavrix/rc/efforts.hpp"
@@ -95,7 +96,7 @@ EffortVerdict uls_verdict(const ConcreteSection& s, const Job& job, const Biaxia
     }
     // One solve serves the strain limits and the pivot-C check: it is deterministic.
     const auto tendons = span_of(resolved);
-    const auto plane = equilibrium::solve_plane_inner(s, t, {}, tendons);
+    const auto plane = equilibrium::solve_plane_inner(inputs_checked, s, t, {}, tendons);
     v.equilibrium = plane.has_value();
     if (plane) v.exceeded = exceeded_limits(s, plane->plane, tendons, pivot_c_at);
     const bool within = v.ratio <= kRatioTolerance;  // false for NaN
@@ -125,7 +126,7 @@ EffortVerdict beyond_the_section() {
 }
 
 Result<EffortVerdict> sls_verdict(const ConcreteSection& s, const Job& job, const Sls& sls, const JustifyOptions& options) {
-    const auto check = ec2::sls_stress(s, options.params, job.target, sls.combination, sls.cracked);
+    const auto check = ec2::sls_stress(inputs_checked, s, options.params, job.target, sls.combination, sls.cracked);
     if (!check) {
         if (stress::cannot_carry(check.error())) return beyond_the_section();
         return std::unexpected(check.error());
@@ -141,7 +142,8 @@ Result<EffortVerdict> sls_verdict(const ConcreteSection& s, const Job& job, cons
     if (options.crack && sls.cracked && s.tendons.empty()) {
         const double w_max = crack_limit(s, sls.combination, options.params);
         // The section's crack width (0 without tension steel) with the parameters' constants.
-        const auto width = ec2::crack_width_section(s, job.target, options.params.kt, w_max, options.params);
+        const auto width =
+            ec2::crack_width_section(inputs_checked, s, job.target, options.params.kt, w_max, options.params);
         if (!width) {
             if (stress::cannot_carry(width.error())) return beyond_the_section();
             return std::unexpected(width.error());
@@ -159,15 +161,27 @@ Result<EffortVerdict> sls_verdict(const ConcreteSection& s, const Job& job, cons
     return v;
 }
 
-// The refusals that come before anything is combined. A combination that is not a number
-// would be measured against a diagram at another axial force, or fail only its equilibrium:
-// an action with such an effort is refused, and so is steel no analysis can integrate.
-Result<void> check_inputs(const ConcreteSection& section, const Sollicitation& sollicitation) {
+// The refusals that come before anything is combined. A combination that is not a finite
+// number would be measured against a diagram at another axial force, or fail only its
+// equilibrium: an action with such an effort is refused by its name, and so is a section or a
+// prestress state no analysis can use. Every check of the combinations below relies on these.
+Result<void> check_inputs(const ConcreteSection& section, const Sollicitation& sollicitation,
+                          const std::optional<PrestressInput>& prestress) {
     for (const Action& a : sollicitation.actions) {
         auto ok = check_effort(a.effort(), "action '" + std::string(a.name()) + "'");
         if (!ok) return std::unexpected(std::move(ok.error()));
     }
-    return section.check_steel();
+    if (auto ok = section.check(); !ok) return ok;
+    if (!prestress) return {};
+    return prestress->state.check(section.tendons.size());
+}
+
+// A combination of finite actions carried to the section's axes can still overflow: refused by
+// its label, before any diagram is built.
+Result<void> check_targets(const std::vector<Job>& jobs) {
+    for (const Job& job : jobs)
+        if (auto ok = check_effort(job.target, "combination '" + job.combination->label + "'"); !ok) return ok;
+    return {};
 }
 
 // The gross centroid: the centre of every ULS diagram, and the point whose strain the pivot-C
@@ -314,7 +328,7 @@ Result<JustificationResult> report_of(const Sollicitation& sollicitation, const 
 Result<JustificationResult> justify_inner(const ConcreteSection& section, const Sollicitation& sollicitation,
                                           const JustifyOptions& options, const std::optional<PrestressInput>& prestress,
                                           Stop stop) {
-    if (auto ok = check_inputs(section, sollicitation); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = check_inputs(section, sollicitation, prestress); !ok) return std::unexpected(std::move(ok.error()));
     auto combined = sollicitation.combine();
     if (!combined) return std::unexpected(std::move(combined.error()));
     if (stop.requested()) return interrupted();
@@ -327,6 +341,7 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
     const Point centroid = gross_centroid(section);
     const std::optional<Point> pivot_c_at = options.pivot_c ? std::optional<Point>(centroid) : std::nullopt;
     Plan plan = plan_jobs(section, sollicitation, combos, prestress, diagram_size.has_value());
+    if (auto ok = check_targets(plan.jobs); !ok) return std::unexpected(std::move(ok.error()));
 
     std::vector<Result<EffortVerdict>> slots(plan.jobs.size(), EffortVerdict{});
     if (!diagram_size)
@@ -358,9 +373,12 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
 Result<std::pair<JustificationResult, PrestressDecomposition>> justify_total_prestress(
     const ConcreteSection& section, const Sollicitation& sollicitation, const PrestressState& state,
     const Reconciliation& reconciliation, const PrestressAction& total, const JustifyOptions& options, Stop stop) {
-    if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = material::first_refusal({section.check(), state.check(section.tendons.size())}); !ok)
+        return std::unexpected(std::move(ok.error()));
     const std::vector<ResolvedTendon> resolved = resolve(section, state);
-    const PrestressDecomposition split = decompose_total_prestress(section, resolved, total);
+    auto decomposed = decompose_total_prestress(section, resolved, total);
+    if (!decomposed) return std::unexpected(std::move(decomposed.error()));
+    const PrestressDecomposition& split = *decomposed;
     const PrestressAction& hyper = split.hyperstatic;
     Sollicitation with_hyper = sollicitation;
     // A component that is not a number counts as non-zero.

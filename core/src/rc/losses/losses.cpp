@@ -69,7 +69,8 @@ Result<StrainPlane> uncracked_plane(const ConcreteSection& section, const Prestr
 }
 
 // The numbers of a loss computation that do not depend on the age: the creep model's own, the
-// loading and drying ages, and the tendon tensions, which the formulas read for every tendon.
+// loading and drying ages, and the prestress state, whose tensions the formulas read for every
+// tendon.
 // (The sustained action is the stress reading's to refuse.)
 Result<void> check_inputs(const ConcreteSection& section, const PrestressState& prestress,
                           const losses::LossModel& model, double t0, double ts) {
@@ -78,12 +79,7 @@ Result<void> check_inputs(const ConcreteSection& section, const PrestressState& 
                                            material::require_finite_non_negative("drying age ts", ts)});
         !ok)
         return ok;
-    const std::size_t n = std::min(section.tendons.size(), prestress.tendons.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const double tension = prestress.tendons[i].tension;
-        if (auto ok = material::require_finite("tendon " + std::to_string(i) + " tension", tension); !ok) return ok;
-    }
-    return {};
+    return prestress.check(section.tendons.size());
 }
 
 // An age t of the losses, and the relaxation it asks for: once time has passed since loading

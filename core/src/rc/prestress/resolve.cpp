@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tavrix/rc/efforts.hpp"
 #include "tavrix/rc/prestress.hpp"
 
 namespace tavrix::rc {
@@ -33,10 +34,12 @@ PrestressAction isostatic_action(const ConcreteSection& section, std::span<const
     return sum;
 }
 
-PrestressDecomposition decompose_total_prestress(const ConcreteSection& section,
-                                                 std::span<const ResolvedTendon> resolved, PrestressAction total) {
+Result<PrestressDecomposition> decompose_total_prestress(const ConcreteSection& section,
+                                                         std::span<const ResolvedTendon> resolved,
+                                                         PrestressAction total) {
+    if (auto ok = check_effort(total, "total prestress"); !ok) return std::unexpected(std::move(ok.error()));
     const PrestressAction isostatic = isostatic_action(section, resolved);
-    return {total, isostatic, total - isostatic};
+    return PrestressDecomposition{total, isostatic, total - isostatic};
 }
 
 }  // namespace tavrix::rc

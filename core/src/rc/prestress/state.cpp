@@ -1,4 +1,8 @@
+#include <algorithm>
+#include <string>
+
 #include "tavrix/format.hpp"
+#include "tavrix/material/checks.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/user_count.hpp"
 #include "tavrix/words.hpp"
@@ -25,14 +29,45 @@ Result<void> PrestressState::set(std::uint64_t tendon, double tension, double rh
     return {};
 }
 
-PrestressState PrestressState::scaled(double r) const {
-    PrestressState out = *this;
+namespace {
+
+PrestressState times(const PrestressState& state, double r) {
+    PrestressState out = state;
     for (TendonPrestress& t : out.tendons) t.tension *= r;
     return out;
 }
 
-std::pair<PrestressState, PrestressState> PrestressState::dispersion_bounds(double r_sup, double r_inf) const {
-    return {scaled(r_sup), scaled(r_inf)};
+}  // namespace
+
+Result<PrestressState> PrestressState::scaled(double r) const {
+    if (auto ok = material::require_finite("scale factor r", r); !ok) return std::unexpected(std::move(ok.error()));
+    return times(*this, r);
+}
+
+Result<std::pair<PrestressState, PrestressState>> PrestressState::dispersion_bounds(double r_sup, double r_inf) const {
+    if (auto ok = check_finite(ErrorKind::UnsupportedOperation,
+                               {{"dispersion factor r_sup", r_sup}, {"dispersion factor r_inf", r_inf}});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
+    return std::pair{times(*this, r_sup), times(*this, r_inf)};
+}
+
+Result<void> PrestressState::check(std::size_t count) const {
+    const std::size_t read = std::min(count, tendons.size());
+    for (std::size_t i = 0; i < read; ++i) {
+        const std::string entry = "tendon " + std::to_string(i);
+        auto ok = check_finite(ErrorKind::UnsupportedOperation,
+                               {{entry + " tension", tendons[i].tension}, {entry + " rho", tendons[i].rho}});
+        if (!ok) return ok;
+    }
+    if (count == 0) return {};
+    return material::require_finite("xi_1", xi_1_or_full());
+}
+
+Result<void> Reconciliation::check(double phi) const {
+    if (auto ok = material::require_finite_non_negative("creep coefficient phi", phi); !ok) return ok;
+    if (method != Method::WeightedLaw) return {};
+    return material::require_finite("reconciliation pond", pond);
 }
 
 double Reconciliation::long_term_modulus(double e, double phi) const noexcept {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "tavrix/material/checks.hpp"
 #include "tavrix/planar.hpp"
 
 namespace tavrix::rc {
@@ -60,7 +61,9 @@ ConcreteSection ConcreteSection::translated(double dx, double dy) const {
 
 SectionProperties ConcreteSection::properties(bool net) const { return about_centroid(concrete_sums(*this, net)); }
 
-SectionProperties ConcreteSection::homog_properties(double n) const {
+Result<SectionProperties> ConcreteSection::homog_properties(double n) const {
+    if (auto ok = material::require_finite_positive("modular ratio n", n); !ok)
+        return std::unexpected(std::move(ok.error()));
     planar::Moments m = concrete_sums(*this, true);
     for (const Bar& b : bars) m.add_point(n * b.area, {b.x, b.y});
     for (const Tendon& t : tendons) m.add_point(n * t.area, {t.x, t.y});
@@ -136,34 +139,21 @@ void ConcreteSection::add_zone(std::string name, std::vector<std::size_t> bar_in
     zones.push_back(ReinfZone{std::move(name), std::move(bar_indices), {}, dimensionable});
 }
 
-void ConcreteSection::add_zone_band(std::string name, int axis, double lo, double hi) {
+Result<void> ConcreteSection::add_zone_band(std::string name, int axis, double lo, double hi) {
+    for (const auto& [bound, value] : {std::pair{"band bound lo", lo}, std::pair{"band bound hi", hi}})
+        if (std::isnan(value)) return material::refuse_value(bound, "must be a number", value);
     std::vector<std::size_t> selected;
     for (std::size_t i = 0; i < bars.size(); ++i) {
         const double c = axis == 0 ? bars[i].x : bars[i].y;
         if (lo <= c && c <= hi) selected.push_back(i);  // false for a NaN coordinate
     }
     add_zone(std::move(name), std::move(selected), true);
+    return {};
 }
 
-Result<void> ConcreteSection::check_steel() const {
-    // A non-finite area or position would reach every integral as an infinite or NaN force,
-    // and the bisections that find an ultimate plane take such a residual for a sign change.
-    const auto refuse = [](const char* what, std::size_t index, const char* quantity) {
-        return fail(ErrorKind::UnsupportedOperation,
-                    std::string(what) + " " + std::to_string(index) + " has " + quantity + " that is not a finite number");
-    };
-    for (std::size_t i = 0; i < bars.size(); ++i) {
-        const Bar& b = bars[i];
-        if (!std::isfinite(b.area)) return refuse("bar", i, "an area");
-        if (!std::isfinite(b.x) || !std::isfinite(b.y)) return refuse("bar", i, "a position");
-    }
-    for (std::size_t i = 0; i < tendons.size(); ++i) {
-        const Tendon& t = tendons[i];
-        if (!std::isfinite(t.area)) return refuse("tendon", i, "an area");
-        if (!std::isfinite(t.x) || !std::isfinite(t.y)) return refuse("tendon", i, "a position");
-        if (!std::isfinite(t.duct_dia)) return refuse("tendon", i, "a duct diameter");
-    }
-    return {};
+Result<double> rebar_area(double dia) {
+    if (auto ok = material::require_finite("bar diameter dia", dia); !ok) return std::unexpected(std::move(ok.error()));
+    return disc_area(dia);
 }
 
 }  // namespace tavrix::rc

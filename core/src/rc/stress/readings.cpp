@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tavrix/format.hpp"
+#include "tavrix/material/checks.hpp"
 #include "tavrix/rc/equilibrium.hpp"
 #include "tavrix/rc/stress.hpp"
 
@@ -36,9 +37,12 @@ ReadingWords words_of(Reading reading) {
 // resolved tendons when given. When the equilibrium finds no plane (no convergence, a
 // divergence or a singular tangent: the load lies beyond what the reading's laws let the
 // section carry), the report says so; the refusals of the input come back unchanged.
+// `refuse`: whether the equilibrium refuses the target and the section first, or the caller
+// made those refusals.
 Result<StressState> solve_and_evaluate(Reading reading, const ConcreteSection& section, const Effort& target,
-                                       std::optional<std::span<const ResolvedTendon>> resolved) {
-    auto solution = equilibrium::solve_plane_inner(section, target, StrainPlane{}, resolved);
+                                       std::optional<std::span<const ResolvedTendon>> resolved, bool refuse = true) {
+    auto solution = refuse ? equilibrium::solve_plane_inner(section, target, StrainPlane{}, resolved)
+                           : equilibrium::solve_plane_inner(inputs_checked, section, target, StrainPlane{}, resolved);
     if (!solution) {
         if (solution.error().kind != ErrorKind::SingularWarpingSystem) return std::unexpected(std::move(solution.error()));
         const ReadingWords words = words_of(reading);
@@ -55,6 +59,16 @@ Result<StressState> solve_prestressed(Reading reading, const ConcreteSection& an
                                       const PrestressState& prestress) {
     const std::vector<ResolvedTendon> resolved = resolve(analysed, prestress);
     return solve_and_evaluate(reading, analysed, target, std::span<const ResolvedTendon>(resolved));
+}
+
+// The elastic prestressed readings on the service section of `law`, after the refusals of the
+// state and of the long-term modulus's inputs.
+Result<StressState> solve_service(Reading reading, material::ConcreteLaw law, const ConcreteSection& section,
+                                  const Effort& target, const PrestressState& prestress,
+                                  const Reconciliation& reconciliation, double phi) {
+    if (auto ok = material::first_refusal({prestress.check(section.tendons.size()), reconciliation.check(phi)}); !ok)
+        return std::unexpected(std::move(ok.error()));
+    return solve_prestressed(reading, service_section(section, law, reconciliation, phi), target, prestress);
 }
 
 }  // namespace
@@ -77,25 +91,34 @@ Result<StressState> elastic_uncracked_stress(const ConcreteSection& section, con
                               target, std::nullopt);
 }
 
+Result<StressState> elastic_cracked_stress(InputsChecked, const ConcreteSection& section, const Effort& target) {
+    return solve_and_evaluate(Reading::Cracked, with_concrete_law(section, material::ConcreteLaw::LinearNoTension),
+                              target, std::nullopt, false);
+}
+
+Result<StressState> elastic_uncracked_stress(InputsChecked, const ConcreteSection& section, const Effort& target) {
+    return solve_and_evaluate(Reading::Uncracked, with_concrete_law(section, material::ConcreteLaw::LinearService),
+                              target, std::nullopt, false);
+}
+
 Result<StressState> nonlinear_stress_prestressed(const ConcreteSection& section, const Effort& target,
                                                  const PrestressState& prestress, const Reconciliation&) {
+    if (auto ok = prestress.check(section.tendons.size()); !ok) return std::unexpected(std::move(ok.error()));
     return solve_prestressed(Reading::Nonlinear, section, target, prestress);
 }
 
 Result<StressState> elastic_cracked_stress_prestressed(const ConcreteSection& section, const Effort& target,
                                                        const PrestressState& prestress,
                                                        const Reconciliation& reconciliation, double phi) {
-    return solve_prestressed(Reading::Cracked,
-                             service_section(section, material::ConcreteLaw::LinearNoTension, reconciliation, phi),
-                             target, prestress);
+    return solve_service(Reading::Cracked, material::ConcreteLaw::LinearNoTension, section, target, prestress,
+                         reconciliation, phi);
 }
 
 Result<StressState> elastic_uncracked_stress_prestressed(const ConcreteSection& section, const Effort& target,
                                                          const PrestressState& prestress,
                                                          const Reconciliation& reconciliation, double phi) {
-    return solve_prestressed(Reading::Uncracked,
-                             service_section(section, material::ConcreteLaw::LinearService, reconciliation, phi),
-                             target, prestress);
+    return solve_service(Reading::Uncracked, material::ConcreteLaw::LinearService, section, target, prestress,
+                         reconciliation, phi);
 }
 
 }  // namespace tavrix::rc::stress

@@ -106,7 +106,13 @@ Result<UltimateResult> ultimate_bending_inner(const ConcreteSection& section,
                                               std::optional<std::span<const ResolvedTendon>> tendons, double theta,
                                               double n, monomial::Workspace* workspace) {
     if (auto ok = check_axial(n); !ok) return std::unexpected(std::move(ok.error()));
-    if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = section.check(); !ok) return std::unexpected(std::move(ok.error()));
+    return ultimate_bending_inner(inputs_checked, section, tendons, theta, n, workspace);
+}
+
+Result<UltimateResult> ultimate_bending_inner(InputsChecked, const ConcreteSection& section,
+                                              std::optional<std::span<const ResolvedTendon>> tendons, double theta,
+                                              double n, monomial::Workspace* workspace) {
     const double sn = std::sin(theta), cs = std::cos(theta);
     const ConcreteSection r = rotated(section, sn, cs);
 

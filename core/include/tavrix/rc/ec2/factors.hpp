@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "tavrix/error.hpp"
 #include "tavrix/material/exposure.hpp"
 
 namespace tavrix::rc::ec2 {
@@ -55,9 +56,12 @@ double xi_bond(BondFamily family, bool pre_tensioned, bool high_strength) noexce
 
 // The section-wide surtension weight min(sqrt(xi phi_s / phi_p), 1) of a partially prestressed
 // section (phi_s the largest passive-bar diameter, phi_p the equivalent tendon diameter). A
-// root that is not a number (a NaN xi, a negative product, 0 / 0) gives 1.0, as does +inf.
-// Without passive bars (phi_s = 0) and with xi and phi_p finite and positive, only
-// prestressing steel is present: min(sqrt(xi), 1).
-double xi_1(double xi, double phi_s, double phi_p) noexcept;
+// tendon diameter of 0 gives +inf under the root, hence 1.0, and so does 0 / 0. Without
+// passive bars (phi_s = 0) and with xi and phi_p positive, only prestressing steel is present:
+// min(sqrt(xi), 1). Errors (UnsupportedOperation), in argument order: "bond ratio xi must be a
+// finite non-negative value, got {}" (the NaN that Table 6.2 gives pre-tensioned smooth bars and
+// wires among them: no weight exists for them), "bar diameter phi_s ...", "tendon diameter
+// phi_p ...".
+Result<double> xi_1(double xi, double phi_s, double phi_p);
 
 }  // namespace tavrix::rc::ec2

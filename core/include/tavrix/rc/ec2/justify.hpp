@@ -44,9 +44,15 @@ struct SlsStressVerdict {
 //     centroid (base concrete on the law without tension) against 0.3 k3 f_ck*;
 //   concrete, other sections: the concrete's card coefficient (the characteristic one also for
 //     the frequent combination) or the parameter's, times f_ck.
-// params.alpha_cc is not read. Errors: those of the stress reading, unchanged.
+// params.alpha_cc is not read. Errors: those of the stress reading, unchanged (the target and
+// the section refused first); then, for a pile section, UnsupportedOperation "pile k3 (fck_star)
+// must be a finite positive value, got {}" (set_pile stores them as given).
 Result<SlsStressVerdict> sls_stress(const ConcreteSection& section, const Ec2Params& params, const Effort& target,
                                     SlsCombination combination, bool cracked);
+// The same without the refusals of the target and the section, for a caller that made them
+// once (InputsChecked).
+Result<SlsStressVerdict> sls_stress(InputsChecked, const ConcreteSection& section, const Ec2Params& params,
+                                    const Effort& target, SlsCombination combination, bool cracked);
 
 // What the section gives the crack-width formulas under one effort.
 struct CrackGeometry {
@@ -74,10 +80,20 @@ struct CrackGeometry {
 // Nothing when no bar is in tension, their area is not positive or A_c,eff is not positive.
 // Errors: those of the stress reading and of the outline's construction, unchanged.
 Result<std::optional<CrackGeometry>> crack_geometry(const ConcreteSection& section, const Effort& target);
+// The same without the refusals of the target and the section (InputsChecked).
+Result<std::optional<CrackGeometry>> crack_geometry(InputsChecked, const ConcreteSection& section,
+                                                    const Effort& target);
 
 // The crack width of the section's geometry under `target` with the load-duration factor `kt`
-// and the limit `w_max`; a section without tension steel gives (0, 0, 0, w_max >= 0).
+// and the limit `w_max`; a section without tension steel gives (0, 0, 0, w_max >= 0). Errors:
+// first UnsupportedOperation "load-duration factor kt must be a finite non-negative value, got
+// {}" and "crack-width limit w_max ..." (the refusals of crack_width, also where no bar is in
+// tension), then those of crack_geometry.
 Result<CrackWidth> crack_width_section(const ConcreteSection& section, const Effort& target,
+                                       double kt, double w_max, const Ec2Params& params);
+// The same without the refusals of the target and the section (InputsChecked); kt and w_max
+// are refused all the same.
+Result<CrackWidth> crack_width_section(InputsChecked, const ConcreteSection& section, const Effort& target,
                                        double kt, double w_max, const Ec2Params& params);
 
 // ---- Cover zone, fatigue, brittle failure, pivot 3. Stresses in MPa, tension positive unless
@@ -111,8 +127,10 @@ struct CoverZoneVerdict {
 // point is outside. NaN stresses are passed over. ok: sigma_t_outside <= f_tlim_hze + 1e-9 and
 // sigma_t_zone <= f_tlim_ze + 1e-9.
 //
-// Errors: those of the stress reading, unchanged; then UnsupportedOperation "cover_zone: contour
-// edge <e> of ring <r> has a non-finite length" (both counted from 0, ring 0 the outer contour)
+// Errors: UnsupportedOperation "tensile limit f_tlim_ze (f_tlim_hze) must be a finite number,
+// got {}" (a negative limit demands a residual compression); those of the stress reading,
+// unchanged; then UnsupportedOperation "cover_zone: contour edge <e> of ring <r> has a
+// non-finite length" (both counted from 0, ring 0 the outer contour)
 // and "cover_zone samples <n> exceeds the supported maximum 10000000", before any sampling.
 Result<CoverZoneVerdict> cover_zone(const ConcreteSection& section, const Effort& target,
                                     const PrestressState& prestress, double f_tlim_ze, double f_tlim_hze,
@@ -146,7 +164,8 @@ struct FatigueVerdict {
 //     or 0.7 f_ctm in tension, the direction choosing which of the two legs count;
 //   bars: the first bar's `fatigue_simplifie` cap, +inf when it has none or there is no bar.
 // ok: sigma_s <= its limit, sigma_p <= its limit and the concrete leg(s).
-// Errors: those of the stress reading, unchanged.
+// Errors: UnsupportedOperation "tensile limit f_ct_limit must be a finite number, got {}";
+// those of the stress reading, unchanged.
 Result<FatigueVerdict> fatigue(const ConcreteSection& section, const Effort& target,
                                const PrestressState* prestress, FatigueDirection direction,
                                std::optional<double> f_ct_limit, const Reconciliation& reconciliation, double phi);
@@ -167,7 +186,8 @@ struct BrittleFailureVerdict {
 //   m_rd = |(m_x, m_y)| of ultimate bending at theta 0 and n 0 with the state resolved;
 //   a_s_min = m_cr / (f_yk z) with z = 0.9 (y_max - y_low), y_low the lowest tendon (y_min
 //   without tendons), f_yk the first bar's (500 MPa without bars); 0 when z <= 0.
-// ok: m_rd >= m_cr. Errors: those of ultimate bending, unchanged.
+// ok: m_rd >= m_cr. Errors: the refusals of the section (ConcreteSection::check) and of the
+// state (PrestressState::check), then those of ultimate bending, unchanged.
 Result<BrittleFailureVerdict> brittle_failure(const ConcreteSection& section, const PrestressState& prestress);
 
 struct Pivot3Verdict {
@@ -177,7 +197,8 @@ struct Pivot3Verdict {
 };
 
 // Ultimate bending at (theta, n), with `prestress` resolved against the section or without
-// (tendons carry nothing), read at the gross centroid. Errors: those of ultimate bending.
+// (tendons carry nothing), read at the gross centroid. Errors: the refusal of the state
+// (PrestressState::check), then those of ultimate bending.
 Result<Pivot3Verdict> pivot3(const ConcreteSection& section, double theta, double n,
                              const PrestressState* prestress);
 

@@ -75,7 +75,8 @@ struct PlacementSegment {
 // Places the zone; the section is not changed. Checks in this order: a bundle above 4; an
 // area_required that is not finite and non-negative ("required area area_required must be a
 // finite non-negative value, got {}"); the rules (PlacementRules::check), the layer pitch
-// (LitsSpec::check) and the member kind (MemberKind::check); the target max(area_required,
+// (LitsSpec::check) and the member kind (MemberKind::check); the section
+// (ConcreteSection::check); the target max(area_required,
 // As,min) above As,max; then, for a face disposition, that some face is selected; the catalogue
 // (`admissible_catalogue`); and the escalation over diameters (and layers) until one fits. The
 // faces of the outer contour are classified by their true outward normal whatever the contour's

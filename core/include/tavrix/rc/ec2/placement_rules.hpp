@@ -110,7 +110,7 @@ struct AreaLimits {
 //   slab    the same with b and d = 0.9 h
 //   column  max(0.1 |n_ed| / f_yd, 0.002 A_c)
 // In each maximum the first term is kept when the two do not compare. Errors: those of
-// member.check().
+// member.check(), then the refusal of the section (ConcreteSection::check).
 Result<AreaLimits> detailing_area_limits(const ConcreteSection& section, const MemberKind& member,
                                          const material::SteelMaterial& steel);
 

@@ -87,14 +87,15 @@ struct ShearVerdict {
 //     when their areas sum to zero);
 //   z = 0.9 d (d the value used); s_c = the outline above y_c times its centroid's height above
 //     y_c; y_t = y_c to the outline's face on the tension side.
-// Each supplied value replaces only its own derivation. Errors: the refusal of the section's
-// steel (ConcreteSection::check_steel), whatever is supplied; then those of the outline's
-// construction (a contour of fewer than three vertices, no net area), unchanged.
+// Each supplied value replaces only its own derivation. Errors: the refusal of the section
+// (ConcreteSection::check), whatever is supplied; then those of the outline's construction,
+// unchanged.
 Result<ShearGeometry> derive_geometry(const ConcreteSection& section, const ShearInput& input);
 
 // The effective prestress force P (N, positive for tensioned tendons): the axial component of
-// the isostatic action of `state` resolved against the section; 0 without tendons.
-double effective_prestress(const ConcreteSection& section, const PrestressState& state);
+// the isostatic action of `state` resolved against the section; 0 without tendons. Errors: the
+// refusals of the section (ConcreteSection::check) and of the state (PrestressState::check).
+Result<double> effective_prestress(const ConcreteSection& section, const PrestressState& state);
 
 // The shear verdict of `section` under `input` with the effective prestress force `p` (N, 0
 // without prestress), from the concrete's f_ck, gamma_c, f_cd and f_ctm, the first bar's f_yd

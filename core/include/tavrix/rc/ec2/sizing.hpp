@@ -54,13 +54,16 @@ struct SizingResult {
 //
 // Errors (UnsupportedOperation): "size_reinforcement needs at least one candidate bar
 // position" without bars; then, before any trial, the refusals of a target component that is
-// not a number (check_effort) and of the section's steel (ConcreteSection::check_steel);
+// not a finite number (check_effort), of an orientation that is not ("orientation theta must be
+// a finite number, got {}"; every trial would fail at it) and of the section
+// (ConcreteSection::check);
 // "section non-dimensionnable: target moment exceeds the concrete-limited capacity" when no
 // multiplier up to 2^40 carries (n, M).
 Result<SizingResult> size_reinforcement(const ConcreteSection& section, const Effort& target, double theta);
 
 // The same with the prestress state resolved against every trial copy and its tendons in the
-// ultimate bending. The reconciliation does not enter the result.
+// ultimate bending, the state refused first (PrestressState::check). The reconciliation does
+// not enter the result.
 Result<SizingResult> size_reinforcement_prestressed(const ConcreteSection& section, const Effort& target,
                                                     const PrestressState& prestress,
                                                     const Reconciliation& reconciliation, double theta);
@@ -71,9 +74,14 @@ Result<SizingResult> size_reinforcement_prestressed(const ConcreteSection& secti
 // the bar's steel law at the plane's strain, 0 for an unconfined bar in compression. An empty
 // list gives (0, 0, 0).
 //
-// Error (UnsupportedOperation): "m_a_column: bar index <i> out of range for <count> bars" for
-// the first listed index that is not a bar of the section.
+// Errors (UnsupportedOperation): "strain plane eps0 (chi_x, chi_y) must be a finite number, got
+// {}"; the refusal of the section (ConcreteSection::check); "m_a_column: bar index <i> out of
+// range for <count> bars" for the first listed index that is not a bar of the section.
 Result<Effort> m_a_column(const ConcreteSection& section, std::span<const std::size_t> bars,
+                          const StrainPlane& plane);
+// The same without the refusals of the plane and the section (InputsChecked); the indices are
+// refused all the same.
+Result<Effort> m_a_column(InputsChecked, const ConcreteSection& section, std::span<const std::size_t> bars,
                           const StrainPlane& plane);
 
 // Nothing when every index names a bar of the section, else the error of m_a_column.
@@ -127,7 +135,8 @@ std::optional<std::vector<double>> simplex(std::span<const double> c, std::span<
 
 // ---- multi-zone sizing
 
-// The strain band of every control point and the iteration controls. No value is validated.
+// The strain band of every control point and the iteration controls, stored as given: the
+// sizing refuses what it cannot use (check).
 struct SizingOptions {
     std::optional<double> crack_control_min_area;  // floor of every reported zone area, mm2
     double eps_min = -0.0035;                      // compression negative
@@ -142,6 +151,12 @@ struct SizingOptions {
 
     // A copy with the crack-control floor set to `as_min`.
     SizingOptions with_crack_control_min(double as_min) const;
+
+    // UnsupportedOperation, the first in this order: "strain limit eps_min (eps_max) must be a
+    // finite number, got {}", "tolerance tol must be a finite non-negative value, got {}",
+    // "crack-control area crack_control_min_area must be a finite number, got {}" (a floor that
+    // is not positive is no floor).
+    Result<void> check() const;
 };
 
 struct ZoneSizingResult {
@@ -199,9 +214,9 @@ std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& s
 // m_a_column index error for a chosen zone's bar; "size_reinforcement_zones: <T> targets x <P>
 // control points exceed the supported programme size" when the programme's dense tableau would
 // exceed 2^27 entries; "max_iter <n> exceeds the supported maximum 1000"; "target '<name>'
-// <component> is not a number" for the first target, in order, with a NaN component
-// (check_effort); the refusal of the section's steel (ConcreteSection::check_steel);
-// "section non-dimensionnable: target action exceeds the concrete-limited
+// <component> is not a finite number" for the first target, in order, with such a component
+// (check_effort); the refusals of the section (ConcreteSection::check) and of the options
+// (SizingOptions::check); "section non-dimensionnable: target action exceeds the concrete-limited
 // capacity" after 31 failed equilibria; "size_reinforcement_zones: re-equilibration failed at
 // the accepted areas"; "section non-dimensionnable: no reinforcement keeps the strains within
 // limits" when a programme has no solution. The dense solver's singular error when a

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tavrix/material/checks.hpp"
 #include "tavrix/rc/ec2/factors.hpp"
 
 namespace tavrix::rc::ec2 {
@@ -31,12 +32,16 @@ double xi_bond(BondFamily family, bool pre_tensioned, bool high_strength) noexce
     return high_strength ? row.post_tensioned_high : row.post_tensioned;
 }
 
-// fmin returns its other argument for a NaN root, and 1 for +inf.
-double xi_1(double xi, double phi_s, double phi_p) noexcept {
+// fmin returns its other argument for the NaN root of 0 / 0, and 1 for +inf.
+Result<double> xi_1(double xi, double phi_s, double phi_p) {
+    if (auto ok = material::first_refusal({material::require_finite_non_negative("bond ratio xi", xi),
+                                           material::require_finite_non_negative("bar diameter phi_s", phi_s),
+                                           material::require_finite_non_negative("tendon diameter phi_p", phi_p)});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
     // No passive bar: only prestressing steel, whose weight is sqrt(xi) (EN 1992-1-1 7.3.2(3)),
     // not the 0 of a zero diameter in the ratio.
-    const auto finite_positive = [](double v) { return std::isfinite(v) && v > 0.0; };
-    if (phi_s == 0.0 && finite_positive(xi) && finite_positive(phi_p)) return std::fmin(std::sqrt(xi), 1.0);
+    if (phi_s == 0.0 && xi > 0.0 && phi_p > 0.0) return std::fmin(std::sqrt(xi), 1.0);
     return std::fmin(std::sqrt(xi * phi_s / phi_p), 1.0);
 }
 

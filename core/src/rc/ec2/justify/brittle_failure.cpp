@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "tavrix/material/checks.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
 #include "tavrix/rc/ultimate.hpp"
 
@@ -16,6 +17,8 @@ constexpr double kDefaultFyk = 500.0;  // MPa, the steel assumed for a section w
 }  // namespace
 
 Result<BrittleFailureVerdict> brittle_failure(const ConcreteSection& section, const PrestressState& prestress) {
+    if (auto ok = material::first_refusal({section.check(), prestress.check(section.tendons.size())}); !ok)
+        return std::unexpected(std::move(ok.error()));
     const SectionProperties gross = section.properties(false);
     // The widening passes over NaN ordinates.
     Bounds box = Bounds::none();
@@ -40,7 +43,8 @@ Result<BrittleFailureVerdict> brittle_failure(const ConcreteSection& section, co
     v.m_cr = (section.concrete.f_ctm + v.sigma_cp) * gross.i_xx / (gross.cy - y_min);
 
     const std::vector<ResolvedTendon> resolved = resolve(section, prestress);
-    auto ultimate = ultimate::ultimate_bending_inner(section, std::span<const ResolvedTendon>(resolved), 0.0, 0.0);
+    auto ultimate =
+        ultimate::ultimate_bending_inner(inputs_checked, section, std::span<const ResolvedTendon>(resolved), 0.0, 0.0);
     if (!ultimate) return std::unexpected(std::move(ultimate.error()));
     v.m_rd = std::hypot(ultimate->m_x, ultimate->m_y);
 

@@ -13,6 +13,7 @@
 #include "tavrix/rc/ec2/justify.hpp"
 #include "tavrix/rc/stress.hpp"
 #include "tavrix/user_count.hpp"
+#include "tavrix/user_number.hpp"
 
 namespace tavrix::rc::ec2 {
 namespace {
@@ -165,6 +166,10 @@ Result<std::vector<CoverZoneSample>> cover_zone_samples(const ConcreteSection& s
 Result<CoverZoneVerdict> cover_zone(const ConcreteSection& section, const Effort& target,
                                     const PrestressState& prestress, double f_tlim_ze, double f_tlim_hze,
                                     const Reconciliation& reconciliation, double phi) {
+    if (auto ok = check_finite(ErrorKind::UnsupportedOperation,
+                               {{"tensile limit f_tlim_ze", f_tlim_ze}, {"tensile limit f_tlim_hze", f_tlim_hze}});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
     auto state = stress::elastic_uncracked_stress_prestressed(section, target, prestress, reconciliation, phi);
     if (!state) return std::unexpected(std::move(state.error()));
     const StrainPlane& plane = state->plane;

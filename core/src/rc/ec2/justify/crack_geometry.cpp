@@ -6,13 +6,22 @@
 #include <vector>
 
 #include "tavrix/geometry.hpp"
+#include "tavrix/material/checks.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
+#include "tavrix/rc/efforts.hpp"
 #include "tavrix/rc/stress.hpp"
 
 namespace tavrix::rc::ec2 {
 
 Result<std::optional<CrackGeometry>> crack_geometry(const ConcreteSection& section, const Effort& target) {
-    auto state = stress::elastic_cracked_stress(section, target);
+    if (auto ok = material::first_refusal({check_effort(target), section.check()}); !ok)
+        return std::unexpected(std::move(ok.error()));
+    return crack_geometry(inputs_checked, section, target);
+}
+
+Result<std::optional<CrackGeometry>> crack_geometry(InputsChecked, const ConcreteSection& section,
+                                                    const Effort& target) {
+    auto state = stress::elastic_cracked_stress(inputs_checked, section, target);
     if (!state) return std::unexpected(std::move(state.error()));
 
     // The tension bars: strained strictly positive.
@@ -73,13 +82,38 @@ Result<std::optional<CrackGeometry>> crack_geometry(const ConcreteSection& secti
     return g;
 }
 
+namespace {
+
+// What crack_width refuses of the two numbers a caller gives, in its words, asked also where no
+// bar is in tension and the formula is never reached.
+Result<void> check_kt_w_max(double kt, double w_max) {
+    return material::first_refusal({material::require_finite_non_negative("load-duration factor kt", kt),
+                                    material::require_finite_non_negative("crack-width limit w_max", w_max)});
+}
+
+Result<CrackWidth> width_of(const std::optional<CrackGeometry>& geometry, double kt, double w_max,
+                            const Ec2Params& params) {
+    if (!geometry) return CrackWidth{0.0, 0.0, 0.0, w_max >= 0.0};
+    const CrackGeometry& g = *geometry;
+    return crack_width({g.sigma_s, g.cover, g.phi_eq, g.rho_p_eff, g.f_ct_eff, g.alpha_e, g.e_s, kt, w_max}, params);
+}
+
+}  // namespace
+
 Result<CrackWidth> crack_width_section(const ConcreteSection& section, const Effort& target,
                                        double kt, double w_max, const Ec2Params& params) {
+    if (auto ok = check_kt_w_max(kt, w_max); !ok) return std::unexpected(std::move(ok.error()));
     auto geometry = crack_geometry(section, target);
     if (!geometry) return std::unexpected(std::move(geometry.error()));
-    if (!*geometry) return CrackWidth{0.0, 0.0, 0.0, w_max >= 0.0};
-    const CrackGeometry& g = **geometry;
-    return crack_width({g.sigma_s, g.cover, g.phi_eq, g.rho_p_eff, g.f_ct_eff, g.alpha_e, g.e_s, kt, w_max}, params);
+    return width_of(*geometry, kt, w_max, params);
+}
+
+Result<CrackWidth> crack_width_section(InputsChecked, const ConcreteSection& section, const Effort& target,
+                                       double kt, double w_max, const Ec2Params& params) {
+    if (auto ok = check_kt_w_max(kt, w_max); !ok) return std::unexpected(std::move(ok.error()));
+    auto geometry = crack_geometry(inputs_checked, section, target);
+    if (!geometry) return std::unexpected(std::move(geometry.error()));
+    return width_of(*geometry, kt, w_max, params);
 }
 
 }  // namespace tavrix::rc::ec2

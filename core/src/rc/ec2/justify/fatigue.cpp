@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tavrix/material/checks.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
 #include "tavrix/rc/stress.hpp"
 
@@ -26,6 +27,9 @@ double tendon_limit(const ConcreteSection& section) {
 Result<FatigueVerdict> fatigue(const ConcreteSection& section, const Effort& target,
                                const PrestressState* prestress, FatigueDirection direction,
                                std::optional<double> f_ct_limit, const Reconciliation& reconciliation, double phi) {
+    if (f_ct_limit)
+        if (auto ok = material::require_finite("tensile limit f_ct_limit", *f_ct_limit); !ok)
+            return std::unexpected(std::move(ok.error()));
     auto state = prestress ? stress::elastic_uncracked_stress_prestressed(section, target, *prestress,
                                                                          reconciliation, phi)
                            : stress::elastic_uncracked_stress(section, target);

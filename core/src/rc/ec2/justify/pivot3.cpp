@@ -13,6 +13,7 @@ Result<Pivot3Verdict> pivot3(const ConcreteSection& section, double theta, doubl
     std::vector<ResolvedTendon> resolved;
     std::optional<std::span<const ResolvedTendon>> tendons;
     if (prestress) {
+        if (auto ok = prestress->check(section.tendons.size()); !ok) return std::unexpected(std::move(ok.error()));
         resolved = resolve(section, *prestress);
         tendons = std::span<const ResolvedTendon>(resolved);
     }

@@ -2,7 +2,9 @@
 #include <cmath>
 #include <limits>
 
+#include "tavrix/material/checks.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
+#include "tavrix/rc/efforts.hpp"
 #include "tavrix/rc/stress.hpp"
 
 namespace tavrix::rc::ec2 {
@@ -39,8 +41,21 @@ double concrete_coefficient(const material::ConcreteMaterial& c, const Ec2Params
 
 Result<SlsStressVerdict> sls_stress(const ConcreteSection& section, const Ec2Params& params, const Effort& target,
                                     SlsCombination combination, bool cracked) {
-    auto state = cracked ? stress::elastic_cracked_stress(section, target)
-                         : stress::elastic_uncracked_stress(section, target);
+    if (auto ok = material::first_refusal({check_effort(target), section.check()}); !ok)
+        return std::unexpected(std::move(ok.error()));
+    return sls_stress(inputs_checked, section, params, target, combination, cracked);
+}
+
+Result<SlsStressVerdict> sls_stress(InputsChecked, const ConcreteSection& section, const Ec2Params& params,
+                                    const Effort& target, SlsCombination combination, bool cracked) {
+    if (section.section_type.kind == SectionType::Kind::Pile) {
+        const SectionType& pile = section.section_type;
+        auto ok = material::first_refusal({material::require_finite_positive("pile k3", pile.k3),
+                                           material::require_finite_positive("pile fck_star", pile.fck_star)});
+        if (!ok) return std::unexpected(std::move(ok.error()));
+    }
+    auto state = cracked ? stress::elastic_cracked_stress(inputs_checked, section, target)
+                         : stress::elastic_uncracked_stress(inputs_checked, section, target);
     if (!state) return std::unexpected(std::move(state.error()));
 
     SlsStressVerdict v;

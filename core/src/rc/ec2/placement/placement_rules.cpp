@@ -73,7 +73,7 @@ const char* MemberKind::name() const noexcept {
 
 Result<AreaLimits> detailing_area_limits(const ConcreteSection& section, const MemberKind& member,
                                          const material::SteelMaterial& steel) {
-    if (auto ok = member.check(); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = first_refusal({member.check(), section.check()}); !ok) return std::unexpected(std::move(ok.error()));
     const double a_c = std::fabs(section.properties(false).area);
     const double f_ctm = section.concrete.f_ctm;
     AreaLimits limits;

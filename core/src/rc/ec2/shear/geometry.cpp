@@ -4,6 +4,7 @@
 #include <span>
 
 #include "tavrix/geometry.hpp"
+#include "tavrix/material/checks.hpp"
 #include "tavrix/rc/ec2/shear.hpp"
 
 namespace tavrix::rc::ec2 {
@@ -32,7 +33,7 @@ double smallest_slice_width(const Geometry& outline, double y_min, double y_max)
 }  // namespace
 
 Result<ShearGeometry> derive_geometry(const ConcreteSection& section, const ShearInput& input) {
-    if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = section.check(); !ok) return std::unexpected(std::move(ok.error()));
     const SectionProperties gross = section.properties(false);
     const double y_c = gross.cy;
 
@@ -73,7 +74,9 @@ Result<ShearGeometry> derive_geometry(const ConcreteSection& section, const Shea
     return g;
 }
 
-double effective_prestress(const ConcreteSection& section, const PrestressState& state) {
+Result<double> effective_prestress(const ConcreteSection& section, const PrestressState& state) {
+    if (auto ok = material::first_refusal({section.check(), state.check(section.tendons.size())}); !ok)
+        return std::unexpected(std::move(ok.error()));
     return isostatic_action(section, resolve(section, state)).n;
 }
 

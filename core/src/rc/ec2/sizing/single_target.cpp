@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "tavrix/material/checks.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
 #include "tavrix/rc/efforts.hpp"
 #include "tavrix/rc/ultimate.hpp"
@@ -24,8 +25,10 @@ Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const Ef
         return fail(ErrorKind::UnsupportedOperation, "size_reinforcement needs at least one candidate bar position");
     // A trial whose ultimate bending fails carries nothing: what every trial would refuse is
     // refused here, before it reads as a section too weak for the target.
-    if (auto ok = check_effort(target); !ok) return std::unexpected(std::move(ok.error()));
-    if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = material::first_refusal(
+            {check_effort(target), material::require_finite("orientation theta", theta), section.check()});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
     std::vector<double> base(section.bars.size());
     for (std::size_t i = 0; i < base.size(); ++i) base[i] = section.bars[i].area > 0.0 ? section.bars[i].area : 1.0;
     const double n = target.n;
@@ -38,7 +41,7 @@ Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const Ef
         const std::optional<std::vector<ResolvedTendon>> resolved = resolve_on(trial);
         std::optional<std::span<const ResolvedTendon>> tendons;
         if (resolved) tendons = std::span<const ResolvedTendon>(*resolved);
-        const auto r = ultimate::ultimate_bending_inner(trial, tendons, theta, n, &ws);
+        const auto r = ultimate::ultimate_bending_inner(inputs_checked, trial, tendons, theta, n, &ws);
         return r ? std::optional<double>(std::hypot(r->m_x, r->m_y)) : std::nullopt;
     };
     // Whether a capacity carries the target moment; a failed trial never does.
@@ -92,6 +95,7 @@ Result<SizingResult> size_reinforcement(const ConcreteSection& section, const Ef
 Result<SizingResult> size_reinforcement_prestressed(const ConcreteSection& section, const Effort& target,
                                                     const PrestressState& prestress, const Reconciliation&,
                                                     double theta) {
+    if (auto ok = prestress.check(section.tendons.size()); !ok) return std::unexpected(std::move(ok.error()));
     return size_by_multiplier(section, target, theta, [&](const ConcreteSection& trial) {
         return std::optional<std::vector<ResolvedTendon>>(resolve(trial, prestress));
     });
@@ -108,6 +112,18 @@ Result<void> check_bar_indices(const ConcreteSection& section, std::span<const s
 }
 
 Result<Effort> m_a_column(const ConcreteSection& section, std::span<const std::size_t> bars,
+                          const StrainPlane& plane) {
+    if (auto ok = material::first_refusal(
+            {check_finite(ErrorKind::UnsupportedOperation,
+                          {{"strain plane eps0", plane.eps0}, {"strain plane chi_x", plane.chi_x},
+                           {"strain plane chi_y", plane.chi_y}}),
+             section.check()});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
+    return m_a_column(inputs_checked, section, bars, plane);
+}
+
+Result<Effort> m_a_column(InputsChecked, const ConcreteSection& section, std::span<const std::size_t> bars,
                           const StrainPlane& plane) {
     Effort out{};
     if (bars.empty()) return out;

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "tavrix/linalg.hpp"
+#include "tavrix/material/checks.hpp"
 #include "tavrix/planar.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
 #include "tavrix/rc/efforts.hpp"
@@ -202,6 +203,16 @@ SizingOptions SizingOptions::with_crack_control_min(double as_min) const {
     SizingOptions o = *this;
     o.crack_control_min_area = as_min;
     return o;
+}
+
+Result<void> SizingOptions::check() const {
+    if (auto ok = check_finite(ErrorKind::UnsupportedOperation,
+                               {{"strain limit eps_min", eps_min}, {"strain limit eps_max", eps_max}});
+        !ok)
+        return ok;
+    if (auto ok = material::require_finite_non_negative("tolerance tol", tol); !ok) return ok;
+    if (!crack_control_min_area) return {};
+    return material::require_finite("crack-control area crack_control_min_area", *crack_control_min_area);
 }
 
 std::vector<const ReinfZone*> chosen_zones(const ConcreteSection& section) {
@@ -400,7 +411,7 @@ Result<void> linearise(const ConcreteSection& work, std::span<const StrainPlane>
         // Right-hand sides row-major, rows in the tangent's order n, m_y, m_x, one column per zone.
         std::vector<double> columns(3 * n_zones);
         for (std::size_t z = 0; z < n_zones; ++z) {
-            const auto c = m_a_column(work, zones[z]->bars, plane);
+            const auto c = m_a_column(inputs_checked, work, zones[z]->bars, plane);
             if (!c) return std::unexpected(c.error());
             columns[z] = c->n;
             columns[n_zones + z] = c->m_y;
@@ -546,7 +557,8 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
     for (const SizingTarget& t : targets)
         if (auto ok = check_effort(t.target, "target '" + t.name + "'"); !ok)
             return std::unexpected(std::move(ok.error()));
-    if (auto ok = section.check_steel(); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = material::first_refusal({section.check(), options.check()}); !ok)
+        return std::unexpected(std::move(ok.error()));
 
     const double length = length_scale(section);
     const AreaScales scales = area_scales(section, targets, zones, length);
