@@ -209,3 +209,138 @@ TEST(RingIndex, ARingOfFewerThanThreePointsHoldsNothing) {
     EXPECT_FALSE(index.strictly_inside({5, 5}, 1e-7));
     EXPECT_TRUE(index.within({5, 5}, 1e-7));  // on the segment
 }
+
+namespace {
+
+const char* name_of(planar::RingRelation r) {
+    switch (r) {
+        case planar::RingRelation::Apart: return "apart";
+        case planar::RingRelation::FirstInside: return "first inside";
+        case planar::RingRelation::SecondInside: return "second inside";
+        case planar::RingRelation::Same: return "same";
+        case planar::RingRelation::Overlapping: return "overlapping";
+    }
+    return "?";
+}
+
+planar::RingRelation swapped(planar::RingRelation r) {
+    if (r == planar::RingRelation::FirstInside) return planar::RingRelation::SecondInside;
+    if (r == planar::RingRelation::SecondInside) return planar::RingRelation::FirstInside;
+    return r;
+}
+
+// An L of 100 x 100 less its top-right quarter: its notch is the square (50..100, 50..100).
+const Ring kL{{0, 0}, {100, 0}, {100, 50}, {50, 50}, {50, 100}, {0, 100}};
+
+struct RelationCase {
+    std::string what;
+    Ring a, b;
+    planar::RingRelation relation;
+};
+
+const RelationCase kRelations[] = {
+    {"apart", rectangle(0, 0, 100, 100), rectangle(150, 0, 250, 100), planar::RingRelation::Apart},
+    {"sharing an edge", rectangle(0, 0, 100, 100), rectangle(100, 0, 200, 100), planar::RingRelation::Apart},
+    {"sharing part of an edge", rectangle(0, 0, 100, 100), rectangle(100, 50, 200, 150), planar::RingRelation::Apart},
+    {"sharing a corner", rectangle(0, 0, 100, 100), rectangle(100, 100, 200, 200), planar::RingRelation::Apart},
+    {"a corner on an edge, from outside", rectangle(0, 0, 100, 100), {{100, 50}, {150, 0}, {150, 100}},
+     planar::RingRelation::Apart},
+    // Every vertex of the triangle on the L's boundary, the triangle in the notch outside it.
+    {"in the notch of an L, every vertex on its boundary", {{50, 50}, {100, 50}, {50, 100}}, kL,
+     planar::RingRelation::Apart},
+    {"edges across each other", rectangle(0, 0, 100, 100), rectangle(80, 80, 150, 150), planar::RingRelation::Overlapping},
+    // Neither boundary crosses the other: each passes along the other's edges and through it.
+    {"half over each other, no edge across", rectangle(0, 0, 200, 200), rectangle(100, 0, 300, 200),
+     planar::RingRelation::Overlapping},
+    // The triangle's long edge runs through the square's corners (0, 0) and (100, 100).
+    {"a diagonal through two corners", rectangle(0, 0, 100, 100), {{-100, -100}, {200, -100}, {200, 200}},
+     planar::RingRelation::Overlapping},
+    {"inside", rectangle(20, 20, 40, 40), rectangle(0, 0, 100, 100), planar::RingRelation::FirstInside},
+    {"inside, along an edge and at a corner", rectangle(50, 50, 100, 100), rectangle(0, 0, 100, 100),
+     planar::RingRelation::FirstInside},
+    {"inside, every vertex on the boundary", {{0, 0}, {100, 0}, {50, 100}}, rectangle(0, 0, 100, 100),
+     planar::RingRelation::FirstInside},
+    // The rectangle's bottom edge runs along the other's bottom and over the mouth of its bump:
+    // only the stretch over the mouth, between two vertices of the other, lies inside it.
+    {"inside, every edge along the other's", rectangle(0, 0, 300, 100),
+     {{0, 0}, {10, 0}, {10, -50}, {60, -50}, {60, 0}, {300, 0}, {300, 100}, {0, 100}},
+     planar::RingRelation::FirstInside},
+    {"holding the other", kL, rectangle(0, 0, 50, 50), planar::RingRelation::SecondInside},
+    {"the same ring", rectangle(0, 0, 100, 100), rectangle(0, 0, 100, 100), planar::RingRelation::Same},
+    {"the same ring, reversed, closed and from another vertex", {{100, 100}, {100, 0}, {0, 0}, {0, 100}, {100, 100}},
+     rectangle(0, 0, 100, 100), planar::RingRelation::Same},
+    {"the same ring with an extra vertex on an edge", {{0, 0}, {50, 0}, {100, 0}, {100, 100}, {0, 100}},
+     rectangle(0, 0, 100, 100), planar::RingRelation::Same},
+};
+
+}  // namespace
+
+TEST(RingRelation, ApartNestedSameOrOverlappingWhereverTheRingsAreDrawn) {
+    for (const RelationCase& c : kRelations) {
+        SCOPED_TRACE(c.what);
+        for (const Placement& at : kPlacements) {
+            SCOPED_TRACE(at.dx);
+            const std::vector<Ring> rings = placed({c.a, c.b}, at.angle, at.dx, at.dy);
+            const double tol = planar::snap_tolerance(planar::finite_bounds(rings[1]));
+            EXPECT_STREQ(name_of(planar::relate(rings[0], rings[1], tol)), name_of(c.relation));
+            EXPECT_STREQ(name_of(planar::relate(rings[1], rings[0], tol)), name_of(swapped(c.relation)));
+        }
+    }
+}
+
+TEST(RingRelation, ARingWithinAnotherBoundaryIncluded) {
+    // Exact where rings do not overlap, the touching cases included: a ring against the edge or
+    // at the corner of its container lies in it, whichever corner and however turned.
+    for (const RelationCase& c : kRelations) {
+        if (c.relation == planar::RingRelation::Overlapping) continue;
+        SCOPED_TRACE(c.what);
+        for (const Placement& at : kPlacements) {
+            SCOPED_TRACE(at.dx);
+            const std::vector<Ring> rings = placed({c.a, c.b}, at.angle, at.dx, at.dy);
+            const double tol = planar::snap_tolerance(planar::finite_bounds(rings[1]));
+            const bool same = c.relation == planar::RingRelation::Same;
+            EXPECT_EQ(planar::ring_within(rings[0], rings[1], tol), same || c.relation == planar::RingRelation::FirstInside);
+            EXPECT_EQ(planar::ring_within(rings[1], rings[0], tol), same || c.relation == planar::RingRelation::SecondInside);
+        }
+    }
+    for (const Point corner : {Point{0, 0}, Point{80, 0}, Point{80, 80}, Point{0, 80}}) {
+        for (const Placement& at : kPlacements) {
+            const std::vector<Ring> rings = placed({rectangle(corner.x, corner.y, corner.x + 20, corner.y + 20),
+                                                    rectangle(0, 0, 100, 100), rectangle(100, 0, 120, 20)},
+                                                   at.angle, at.dx, at.dy);
+            const double tol = planar::snap_tolerance(planar::finite_bounds(rings[1]));
+            EXPECT_TRUE(planar::ring_within(rings[0], rings[1], tol)) << corner.x << " " << corner.y << " " << at.dx;
+            EXPECT_FALSE(planar::ring_within(rings[2], rings[1], tol)) << at.dx;
+        }
+    }
+}
+
+TEST(RingRelation, TheFirstOverlapIsTheFirstPairInTheOrderOfTheLaterRing) {
+    // Rings 0 to 3: 2 lies inside 1, 3 crosses 0.
+    const std::vector<Ring> rings{rectangle(0, 0, 100, 100), rectangle(200, 0, 300, 100), rectangle(220, 20, 280, 80),
+                                  rectangle(50, 50, 150, 150)};
+    const std::vector<std::span<const Point>> views(rings.begin(), rings.end());
+    const auto holes = planar::first_overlap(views, 1e-5, 0.0, planar::Nesting::Overlaps);
+    ASSERT_TRUE(holes);
+    EXPECT_EQ(*holes, (std::pair<std::size_t, std::size_t>{1, 2}));  // 2 in 1 comes before 3 across 0
+    const auto regions = planar::first_overlap(views, 1e-5, 0.0, planar::Nesting::Allowed);
+    ASSERT_TRUE(regions);
+    EXPECT_EQ(*regions, (std::pair<std::size_t, std::size_t>{0, 3}));
+    // Without ring 3 regions nest and touch only; a ring that encloses no area overlaps nothing.
+    const std::vector<Ring> nested{rectangle(0, 0, 100, 100), rectangle(100, 0, 200, 100), rectangle(0, 0, 50, 50),
+                                   {{10, 10}, {90, 90}, {50, 50}}, {{10, 10}, {90, 90}}};
+    const std::vector<std::span<const Point>> nested_views(nested.begin(), nested.end());
+    EXPECT_FALSE(planar::first_overlap(nested_views, 1e-5, 1e-3, planar::Nesting::Allowed));
+    EXPECT_EQ(planar::first_overlap(nested_views, 1e-5, 1e-3, planar::Nesting::Overlaps),
+              (std::pair<std::size_t, std::size_t>{0, 2}));
+    // 400 squares in a grid, touching their neighbours, then one across the last two.
+    std::vector<Ring> grid;
+    for (int i = 0; i < 20; ++i)
+        for (int j = 0; j < 20; ++j) grid.push_back(rectangle(10.0 * i, 10.0 * j, 10.0 * i + 10, 10.0 * j + 10));
+    const std::vector<std::span<const Point>> grid_views(grid.begin(), grid.end());
+    EXPECT_FALSE(planar::first_overlap(grid_views, 1e-5, 0.0, planar::Nesting::Overlaps));
+    grid.push_back(rectangle(195, 185, 199, 195));
+    const std::vector<std::span<const Point>> with_one_more(grid.begin(), grid.end());
+    EXPECT_EQ(planar::first_overlap(with_one_more, 1e-5, 0.0, planar::Nesting::Overlaps),
+              (std::pair<std::size_t, std::size_t>{398, 400}));
+}

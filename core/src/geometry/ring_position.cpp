@@ -87,11 +87,25 @@ bool RingIndex::odd_crossings(Point p) const {
     return inside;
 }
 
-bool RingIndex::within(Point p, double tol) const { return odd_crossings(p) || near_boundary(p, ring_, tol); }
-
-bool RingIndex::strictly_inside(Point p, double tol) const {
-    return odd_crossings(p) && !near_boundary(p, ring_, tol);
+bool RingIndex::near_boundary(Point p, double tol) const {
+    if (slabs_ == 0) return planar::near_boundary(p, ring_, tol);
+    // An edge within `tol` of p reaches within `tol` of its height; twice that spares the
+    // rounding of the distance.
+    const double lo = p.y - 2.0 * tol, hi = p.y + 2.0 * tol;
+    if (!(hi >= ymin_ && lo <= ymax_)) return false;
+    const std::size_t n = ring_.size();
+    for (std::size_t k = slab(lo), last = slab(hi); k <= last; ++k) {
+        for (std::uint32_t e = first_[k]; e < first_[k + 1]; ++e) {
+            const std::size_t i = edges_[e];
+            if (distance_to_segment(p, ring_[i], ring_[(i + 1) % n]) <= tol) return true;
+        }
+    }
+    return false;
 }
+
+bool RingIndex::within(Point p, double tol) const { return odd_crossings(p) || near_boundary(p, tol); }
+
+bool RingIndex::strictly_inside(Point p, double tol) const { return odd_crossings(p) && !near_boundary(p, tol); }
 
 // ---- crossings of rings
 
@@ -181,6 +195,66 @@ void sweep_edges(const std::vector<Edge>& edges, Consider&& consider) {
     }
 }
 
+// Whether an edge of `a` crosses an edge of `b`.
+bool cross_each_other(std::span<const Point> a, std::span<const Point> b, double tol) {
+    const std::span<const Point> both[] = {a, b};
+    const std::vector<Edge> edges = edges_of(both, tol);
+    bool found = false;
+    sweep_edges(edges, [&](const Edge& e, const Edge& f) {
+        if (!found && e.ring != f.ring && cross(e, f, tol)) found = true;
+    });
+    return found;
+}
+
+// Where the stretches of the boundary of `a` lie with respect to `b`.
+struct Sides {
+    bool inside = false, on = false, outside = false;
+};
+
+// Each edge of `a` cut at the vertices of `b` within `tol` of it (found by a sweep of the edges'
+// boxes against the vertices), each stretch read at its middle against `b` through its index.
+Sides sides_of(std::span<const Point> a, std::span<const Point> b, const RingIndex& in_b, double tol) {
+    const std::size_t na = a.size();
+    std::vector<ops::IBox> edge_boxes(na), vertex_boxes(b.size());
+    for (std::size_t i = 0; i < na; ++i) {
+        const Point p = a[i], q = a[(i + 1) % na];
+        edge_boxes[i] = {ordered_key((p.x < q.x ? p.x : q.x) - tol), ordered_key((p.y < q.y ? p.y : q.y) - tol),
+                         ordered_key((p.x < q.x ? q.x : p.x) + tol), ordered_key((p.y < q.y ? q.y : p.y) + tol)};
+    }
+    for (std::size_t k = 0; k < b.size(); ++k) {
+        const Point v = b[k];
+        vertex_boxes[k] = {ordered_key(v.x), ordered_key(v.y), ordered_key(v.x), ordered_key(v.y)};
+    }
+    std::vector<std::pair<std::uint32_t, double>> cuts;  // (edge, parameter along it)
+    ops::overlapping_pairs(std::span<const ops::IBox>(edge_boxes), std::span<const ops::IBox>(vertex_boxes),
+                           [&](std::uint32_t i, std::uint32_t k) {
+                               const Point p = a[i], q = a[(i + 1) % na], v = b[k];
+                               if (distance(v, p) <= tol || distance(v, q) <= tol) return;
+                               if (!(distance_to_segment(v, p, q) <= tol)) return;
+                               const Point d = q - p;
+                               cuts.emplace_back(i, dot(v - p, d) / dot(d, d));  // in (0, 1): v is off both ends
+                           });
+    std::sort(cuts.begin(), cuts.end());
+    Sides s;
+    const auto read = [&](Point p, Point q, double t0, double t1) {
+        const Point m = p + (0.5 * (t0 + t1)) * (q - p);
+        if (in_b.near_boundary(m, tol)) s.on = true;
+        else if (in_b.odd_crossings(m)) s.inside = true;
+        else s.outside = true;
+    };
+    std::size_t c = 0;
+    for (std::size_t i = 0; i < na && !(s.inside && s.outside); ++i) {
+        const Point p = a[i], q = a[(i + 1) % na];
+        double t0 = 0.0;
+        for (; c < cuts.size() && cuts[c].first == i; ++c) {
+            if (cuts[c].second > t0) read(p, q, t0, cuts[c].second);
+            t0 = cuts[c].second;
+        }
+        read(p, q, t0, 1.0);
+    }
+    return s;
+}
+
 }  // namespace
 
 RingCrossings find_crossings(std::span<const std::span<const Point>> rings, double tol) {
@@ -201,6 +275,67 @@ RingCrossings find_crossings(std::span<const std::span<const Point>> rings, doub
         }
     });
     return out;
+}
+
+RingRelation relate(std::span<const Point> a, std::span<const Point> b, double tol) {
+    a = open_view(a);
+    b = open_view(b);
+    if (cross_each_other(a, b, tol)) return RingRelation::Overlapping;
+    const RingIndex in_a(a), in_b(b);
+    const Sides of_a = sides_of(a, b, in_b, tol), of_b = sides_of(b, a, in_a, tol);
+    if ((of_a.inside && of_a.outside) || (of_b.inside && of_b.outside) || (of_a.inside && of_b.inside))
+        return RingRelation::Overlapping;
+    // A closed boundary that lies on another's is that boundary.
+    if ((!of_a.inside && !of_a.outside) || (!of_b.inside && !of_b.outside)) return RingRelation::Same;
+    if (of_a.inside) return RingRelation::FirstInside;
+    if (of_b.inside) return RingRelation::SecondInside;
+    return RingRelation::Apart;
+}
+
+bool ring_within(std::span<const Point> a, std::span<const Point> b, double tol) {
+    a = open_view(a);
+    b = open_view(b);
+    if (a.empty() || b.size() < 3) return false;
+    // Every vertex by the even-odd test, the boundary read only where that test cannot tell: for
+    // the first vertex inside, and for a vertex outside.
+    bool clear_inside = false;
+    for (const Point& p : a) {
+        if (odd_crossings(p, b)) {
+            clear_inside = clear_inside || !near_boundary(p, b, tol);
+            continue;
+        }
+        if (!near_boundary(p, b, tol)) return false;
+    }
+    if (clear_inside) return true;
+    // Every vertex on the boundary of `b`: the stretches between them tell.
+    if (a.size() < 3) return true;
+    const RingRelation r = relate(a, b, tol);
+    return r == RingRelation::FirstInside || r == RingRelation::Same;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> first_overlap(std::span<const std::span<const Point>> rings,
+                                                                 double tol, double min_area, Nesting nesting) {
+    std::vector<ops::IBox> boxes;
+    std::vector<std::size_t> ring_of;
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        const std::span<const Point> ring = open_view(rings[r]);
+        if (ring.size() < 3 || !(std::fabs(signed_area(ring)) > min_area)) continue;
+        const Bounds box = finite_bounds(ring);
+        boxes.push_back({ordered_key(box.xmin - tol), ordered_key(box.ymin - tol), ordered_key(box.xmax + tol),
+                         ordered_key(box.ymax + tol)});
+        ring_of.push_back(r);
+    }
+    if (boxes.size() < 2) return std::nullopt;
+    std::optional<std::pair<std::size_t, std::size_t>> first;  // (later, earlier)
+    ops::overlapping_pairs(std::span<const ops::IBox>(boxes), [&](std::uint32_t i, std::uint32_t j) {
+        const std::pair<std::size_t, std::size_t> pair{std::max(ring_of[i], ring_of[j]), std::min(ring_of[i], ring_of[j])};
+        if (first && !(pair < *first)) return;
+        const RingRelation r = relate(rings[pair.first], rings[pair.second], tol);
+        if (r == RingRelation::Overlapping || r == RingRelation::Same || (nesting == Nesting::Overlaps && r != RingRelation::Apart))
+            first = pair;
+    });
+    if (!first) return std::nullopt;
+    return std::pair{first->second, first->first};
 }
 
 }  // namespace tavrix::planar

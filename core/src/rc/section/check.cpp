@@ -60,6 +60,17 @@ Result<void> check_self_crossing(const planar::RingCrossings& c, std::size_t rin
                                                    std::to_string(c.self[ring]->second)));
 }
 
+// Rings of one kind that overlap each other: "<kind> j overlaps <kind> i" for the first pair in
+// the order of j then i. A ring that encloses no area adds nothing and overlaps nothing.
+Result<void> check_overlaps(std::span<const std::span<const Point>> rings, const char* kind, planar::Nesting nesting,
+                            double tol, double extent) {
+    if (rings.size() < 2) return {};
+    const auto pair = planar::first_overlap(rings, tol, kAreaFloor * extent * extent, nesting);
+    if (!pair) return {};
+    return fail(ErrorKind::DegeneratePolygon, fill("{} {} overlaps {} {}", kind, std::to_string(pair->second), kind,
+                                                   std::to_string(pair->first)));
+}
+
 std::string at(double x, double y) { return fill("({}, {})", fmt_num(x), fmt_num(y)); }
 
 Result<void> check_bars(const ConcreteSection& s, double tol) {
@@ -136,6 +147,12 @@ Result<void> ConcreteSection::check() const {
             return ok;
         if (r <= holes.size()) net_area -= std::fabs(planar::signed_area(rings[r]));
     }
+    // Each hole is removed once from the concrete, and each region replaces the concrete of the
+    // innermost region that holds it: holes may touch but not overlap, regions may also nest.
+    const std::span<const std::span<const Point>> hole_rings(rings.begin() + 1, holes.size());
+    const std::span<const std::span<const Point>> region_rings(rings.begin() + 1 + holes.size(), regions.size());
+    if (auto ok = check_overlaps(hole_rings, "hole", planar::Nesting::Overlaps, tol, extent); !ok) return ok;
+    if (auto ok = check_overlaps(region_rings, "region", planar::Nesting::Allowed, tol, extent); !ok) return ok;
     if (!encloses_area(net_area, extent))
         return fail(ErrorKind::NonPositiveArea, outer_name + " less its holes encloses no area");
     if (auto ok = check_bars(*this, tol); !ok) return ok;
