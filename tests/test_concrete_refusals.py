@@ -213,6 +213,16 @@ REFUSALS = {
                  UO + "reconciliation pond must be a finite number, got NaN"),
     "size_reinforcement theta NaN": (beam, lambda s: s.size_reinforcement(-1e5, -1e8, 0.0, theta=NAN),
                                      UO + "orientation theta must be a finite number, got NaN"),
+    "ultimate_bending theta inf": (beam, lambda s: s.ultimate_bending(INF), UO + "orientation theta must be a finite "
+                                                                                "number, got inf"),
+    "pivot3 theta NaN": (beam, lambda s: s.pivot3(NAN, -1e5, prestress=state()),
+                         UO + "orientation theta must be a finite number, got NaN"),
+    "moment_curvature theta -inf": (beam, lambda s: s.moment_curvature(-INF, -1e5, steps=8),
+                                    UO + "orientation theta must be a finite number, got -inf"),
+    "moment_interaction theta NaN": (beam, lambda s: s.moment_interaction(NAN),
+                                     UO + "orientation theta must be a finite number, got NaN"),
+    "bounded_strain_interaction theta inf": (beam, lambda s: s.bounded_strain_interaction(INF),
+                                             UO + "orientation theta must be a finite number, got inf"),
     # ---- targets that are not finite
     "ultimate_bending n inf": (beam, lambda s: s.ultimate_bending(0.0, INF),
                                UO + "target n is not a finite number"),

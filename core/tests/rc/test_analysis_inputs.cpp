@@ -446,10 +446,18 @@ TEST(AnalysisInputs, EveryEntryThatTakesATargetRefusesAComponentThatIsNotANumber
         expect_refused(equilibrium::solve_axial_inner(s, std::nullopt, 0.0, 1e-6, n), axial);
         expect_refused(curvature::moment_curvature(s, 10, 0.0, n), axial);
     }
-    // An orientation that is not a number keeps the error it always had.
-    const auto turned = ultimate::ultimate_bending_inner(s, std::nullopt, kNaN, 0.0);
-    ASSERT_FALSE(turned.has_value());
-    EXPECT_EQ(turned.error().message(), "degenerate polygon: zero-depth section");
+    // An orientation that is not a finite number, by name, before the axial force.
+    for (const auto& [theta, shown] : {std::pair{kNaN, "NaN"}, std::pair{kInf, "inf"}, std::pair{-kInf, "-inf"}}) {
+        const std::string orientation = std::string("orientation theta must be a finite number, got ") + shown;
+        expect_refused(check_orientation(theta), orientation);
+        expect_refused(ultimate::ultimate_bending_inner(s, std::nullopt, theta, kNaN), orientation);
+        expect_refused(ec2::pivot3(s, theta, 0.0, nullptr), orientation);
+        expect_refused(curvature::moment_curvature(s, 10, theta, 0.0), orientation);
+        expect_refused(interaction::moment_interaction_inner(s, 12, std::nullopt, theta), orientation);
+        expect_refused(interaction::bounded_strain_interaction(s, 12, theta), orientation);
+        expect_refused(ec2::size_reinforcement(s, {.n = 0.0, .m_x = -1e8, .m_y = 0.0}, theta), orientation);
+    }
+    EXPECT_TRUE(check_orientation(-1e300).has_value());
 }
 
 // ---- every analysis that reads the section
