@@ -1,7 +1,8 @@
 // Where points and rings lie with respect to rings (geometry/ring_position): crossings of rings
 // with themselves and with the ring that holds them, told apart from touching, a shared stretch
-// and a vertex on an edge, wherever the rings are drawn and however turned; the point-in-ring
-// index against the plain even-odd test.
+// and a vertex on an edge; two rings apart, nested, the same or overlapping, touching ones
+// included; all wherever the rings are drawn and however turned; the point-in-ring index
+// against the plain even-odd test.
 #include <gtest/gtest.h>
 
 #include <cmath>
