@@ -24,7 +24,7 @@ MODULES = [
     ("material", ["material/"], ["material/"]),
     # Building a geometry already needs the exact grid kernel (snapping, repair, nesting), which
     # works on the geometry's own rings: the two are one layer.
-    ("geometry", ["geometry.hpp", "planar.hpp", "ops.hpp"], ["geometry/", "ops/"]),
+    ("geometry", ["geometry.hpp", "planar.hpp", "ring_position.hpp", "ops.hpp"], ["geometry/", "ops/"]),
     ("effort", ["effort.hpp", "frame.hpp"], ["frame/"]),
     ("library", ["library.hpp"], ["library/"]),
     ("symmetry", ["symmetry.hpp"], ["symmetry/"]),

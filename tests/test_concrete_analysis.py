@@ -104,7 +104,8 @@ class TestUltimateBending:
         with pytest.raises(m.TavrixError, match=r"^degenerate polygon: outer contour has 2 distinct vertices "
                                                 r"\(minimum 3\)$"):
             m.ConcreteSection([(0, 0), (100, 0)], C30).ultimate_bending()
-        with pytest.raises(m.TavrixError, match="^degenerate polygon: zero-depth section$"):
+        with pytest.raises(m.TavrixError, match="^unsupported operation: orientation theta must be a finite number, "
+                                                "got NaN$"):
             anchor().ultimate_bending(math.nan)
 
     def test_prestress_makes_the_tendons_carry(self):

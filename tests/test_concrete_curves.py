@@ -19,7 +19,6 @@ F_YD = 500 / 1.15
 F_CD = 20.0
 F_CTM = 0.3 * 30 ** (2 / 3)           # EN 1992-1-1 Table 3.1
 E_CM = 22000 * (38 / 10) ** 0.3
-NAN_MESSAGE = "singular warping system: interaction diagram point with an axial force that is not a number"
 
 
 def beam(bars=True):
@@ -215,7 +214,7 @@ class TestMomentInteraction:
             beam().bounded_strain_interaction(n_points=1_000_001)
         assert str(info.value) == "unsupported operation: n_points 1000001 exceeds the supported maximum 1000000"
 
-    def test_a_force_that_is_not_a_number_is_an_error(self):
+    def test_what_would_make_a_force_not_a_number_is_refused_by_name(self):
         s = beam()
         s.add_bar(math.nan, 300, 100.0, B500)
         for call in (s.moment_interaction, s.bounded_strain_interaction):
@@ -225,7 +224,7 @@ class TestMomentInteraction:
         for call in (beam().moment_interaction, beam().bounded_strain_interaction):
             with pytest.raises(m.TavrixError) as info:
                 call(theta=math.nan)
-            assert str(info.value) == NAN_MESSAGE
+            assert str(info.value) == "unsupported operation: orientation theta must be a finite number, got NaN"
 
 
 def test_the_curves_keep_the_interpreter_lock():

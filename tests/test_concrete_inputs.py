@@ -97,8 +97,16 @@ def test_an_axial_force_that_is_not_finite_is_refused_rather_than_answered_elsew
             assert refusal(call) == "unsupported operation: target n is not a finite number"
 
 
-def test_a_nan_orientation_keeps_its_own_error():
-    assert refusal(lambda: beam().ultimate_bending(NAN, 0.0)) == "degenerate polygon: zero-depth section"
+@pytest.mark.parametrize("value", NOT_FINITE.values(), ids=NOT_FINITE.keys())
+def test_an_orientation_that_is_not_finite_is_refused_by_name(value):
+    # It was "zero-depth section", which named no argument. Named before the axial force.
+    s = beam()
+    for call in (lambda: s.ultimate_bending(value, 0.0), lambda: s.ultimate_bending(value, NAN),
+                 lambda: s.pivot3(value), lambda: s.moment_curvature(value, steps=8),
+                 lambda: s.moment_interaction(value, 12), lambda: s.bounded_strain_interaction(value, 12),
+                 lambda: s.size_reinforcement(-1e5, -1e8, 0.0, theta=value)):
+        assert refusal(call) == f"unsupported operation: orientation theta must be a finite number, got {value!r}".replace(
+            "nan", "NaN")
 
 
 @pytest.mark.parametrize("value", NOT_FINITE.values(), ids=NOT_FINITE.keys())

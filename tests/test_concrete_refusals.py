@@ -26,6 +26,15 @@ HOLE = [(100.0, 250.0), (200.0, 250.0), (200.0, 350.0), (100.0, 350.0)]
 AREA = math.pi * 100  # a 20 mm bar
 
 
+def rect(x0, y0, x1, y1):
+    return [(x0, y0), (x1, y0), (x1, y1), (x0, y1)]
+
+
+def area_of(points):
+    """|shoelace area|."""
+    return abs(sum(x0 * y1 - x1 * y0 for (x0, y0), (x1, y1) in zip(points, points[1:] + points[:1]))) / 2
+
+
 def shown(value):
     """A value as a Python user sees it, the module's objects by their getters, NaN equal to NaN."""
     if isinstance(value, (list, tuple)):
@@ -120,6 +129,13 @@ REFUSALS = {
     "region outside": (with_(lambda s: s.add_region([(0, 700), (300, 700), (300, 800), (0, 800)], C50)),
                        lambda s: s.nonlinear_stress(-1e5, -1e8, 0.0),
                        DP + "region 0 lies outside the outer contour"),
+    "holes over each other": (with_(lambda s: s.add_hole(HOLE), lambda s: s.add_hole(rect(150, 300, 250, 400))),
+                              lambda s: s.ultimate_bending(), DP + "hole 1 overlaps hole 0"),
+    "a hole in a hole": (with_(lambda s: s.add_hole(rect(50, 200, 250, 450)), lambda s: s.add_hole(HOLE)),
+                         lambda s: s.gross_properties(), DP + "hole 1 overlaps hole 0"),
+    "regions over each other": (with_(lambda s: s.add_region(rect(0, 300, 300, 600), C50),
+                                      lambda s: s.add_region(rect(100, 200, 200, 400), C50)),
+                                lambda s: s.moment_curvature(), DP + "region 1 overlaps region 0"),
     # ---- bars and tendons, by their index
     "bar of negative area": (with_(lambda s: s.add_bar(150, 550, -1.0, B500)),
                              lambda s: s.size_reinforcement(-1e5, -1e8, 0.0),
@@ -197,6 +213,16 @@ REFUSALS = {
                  UO + "reconciliation pond must be a finite number, got NaN"),
     "size_reinforcement theta NaN": (beam, lambda s: s.size_reinforcement(-1e5, -1e8, 0.0, theta=NAN),
                                      UO + "orientation theta must be a finite number, got NaN"),
+    "ultimate_bending theta inf": (beam, lambda s: s.ultimate_bending(INF), UO + "orientation theta must be a finite "
+                                                                                "number, got inf"),
+    "pivot3 theta NaN": (beam, lambda s: s.pivot3(NAN, -1e5, prestress=state()),
+                         UO + "orientation theta must be a finite number, got NaN"),
+    "moment_curvature theta -inf": (beam, lambda s: s.moment_curvature(-INF, -1e5, steps=8),
+                                    UO + "orientation theta must be a finite number, got -inf"),
+    "moment_interaction theta NaN": (beam, lambda s: s.moment_interaction(NAN),
+                                     UO + "orientation theta must be a finite number, got NaN"),
+    "bounded_strain_interaction theta inf": (beam, lambda s: s.bounded_strain_interaction(INF),
+                                             UO + "orientation theta must be a finite number, got inf"),
     # ---- targets that are not finite
     "ultimate_bending n inf": (beam, lambda s: s.ultimate_bending(0.0, INF),
                                UO + "target n is not a finite number"),
@@ -295,10 +321,12 @@ class TestValidNeighbours:
     """The sections next to the refused ones, answered where they are drawn, far away and turned."""
 
     @staticmethod
-    def built(outer, holes=(), bars=(), tendons=(), place=lambda pts: list(pts)):
+    def built(outer, holes=(), regions=(), bars=(), tendons=(), place=lambda pts: list(pts)):
         s = m.ConcreteSection(place(outer), C30)
         for h in holes:
             s.add_hole(place(h))
+        for r in regions:
+            s.add_region(place(r), C50)
         for (x, y), area in bars:
             [(px, py)] = place([(x, y)])
             s.add_bar(px, py, area, B500)
@@ -315,6 +343,11 @@ class TestValidNeighbours:
         "a hole sharing the top edge": dict(holes=[[(100, 500), (200, 500), (200, 600), (100, 600)]],
                                             bars=[((150, 50), AREA)]),
         "an external tendon below the section": dict(bars=[((150, 50), AREA)], tendons=[((150, -100), "external")]),
+        "holes sharing an edge and a corner": dict(holes=[HOLE, rect(100, 150, 200, 250), rect(200, 350, 250, 400)],
+                                                   bars=[((150, 50), AREA)]),
+        "a region in a region's corner": dict(regions=[rect(0, 300, 300, 600), rect(200, 500, 300, 600)],
+                                              bars=[((150, 50), AREA)]),
+        "a region inside a hole": dict(holes=[rect(50, 250, 250, 450)], regions=[HOLE], bars=[((150, 50), AREA)]),
     }
 
     @pytest.mark.parametrize("where", ["here", "far and turned"])
@@ -323,7 +356,7 @@ class TestValidNeighbours:
         place = (lambda pts: list(pts)) if where == "here" else far_and_turned
         s = self.built(RECT, place=place, **self.NEIGHBOURS[name])
         area = s.gross_properties()[0]
-        holes = sum(1e4 for _ in self.NEIGHBOURS[name].get("holes", ()))
+        holes = sum(area_of(h) for h in self.NEIGHBOURS[name].get("holes", ()))
         assert area == pytest.approx(300 * 600 - holes, rel=1e-9)
         assert s.ultimate_bending(0.5 if where == "far and turned" else 0.0, 0.0).m_rd > 0
         assert s.elastic_cracked_stress(0.0, 0.0, 0.0).bars is not None
@@ -349,8 +382,11 @@ class TestValidNeighbours:
         outside = self.built(RECT, bars=[((150, 601), AREA)], place=place)
         in_hole = self.built(RECT, holes=[HOLE], bars=[((150, 300), AREA)], place=place)
         crossing = self.built(RECT + [(150, -100)], place=place)
+        holes = self.built(RECT, holes=[HOLE, rect(150, 300, 250, 400)], place=place)
+        regions = self.built(RECT, regions=[rect(0, 300, 300, 600), rect(100, 200, 200, 400)], place=place)
         for s, message in ((outside, UO + "bar 0 at"), (in_hole, UO + "bar 0 at"),
-                           (crossing, DP + "outer contour crosses itself")):
+                           (crossing, DP + "outer contour crosses itself"), (holes, DP + "hole 1 overlaps hole 0"),
+                           (regions, DP + "region 1 overlaps region 0")):
             with pytest.raises(m.TavrixError) as info:
                 s.ultimate_bending()
             assert str(info.value).startswith(message)

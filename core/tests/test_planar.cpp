@@ -246,6 +246,26 @@ TEST(PlanarExtent, TheLargerSideOfTheBoxAndTheSnappingTolerance) {
     EXPECT_EQ(planar::snap_tolerance(Bounds::none()), 1e-7);
 }
 
+TEST(PlanarExtent, TheBoxOfFinitePoints) {
+    const Bounds box = planar::finite_bounds(std::vector<Point>{{3, -2}, {-1, 5}, {4, 0}});
+    EXPECT_EQ(box.xmin, -1.0);
+    EXPECT_EQ(box.xmax, 4.0);
+    EXPECT_EQ(box.ymin, -2.0);
+    EXPECT_EQ(box.ymax, 5.0);
+    EXPECT_EQ(planar::finite_bounds({}).xmin, kInf);
+}
+
+TEST(PlanarPoints, DistinctPointsAreCountedUpToThree) {
+    const Point a{1, 2}, b{3, 4}, c{1, 4};
+    EXPECT_EQ(planar::distinct_points({}), 0u);
+    EXPECT_EQ(planar::distinct_points(std::vector<Point>{a, a, a}), 1u);
+    EXPECT_EQ(planar::distinct_points(std::vector<Point>{a, b, a, b, a}), 2u);
+    EXPECT_EQ(planar::distinct_points(std::vector<Point>{a, a, b, b, c}), 3u);
+    EXPECT_EQ(planar::distinct_points(std::vector<Point>{a, b, c, {7, 7}, {8, 8}}), 3u);
+    // -0 and +0 are one coordinate.
+    EXPECT_EQ(planar::distinct_points(std::vector<Point>{{0, 0}, {-0.0, 0}, {0, -0.0}}), 1u);
+}
+
 TEST(PlanarPoints, LengthsProductsAndOperators) {
     EXPECT_EQ(planar::length({3, 4}), 5.0);
     EXPECT_EQ(planar::distance({1, 1}, {4, 5}), 5.0);

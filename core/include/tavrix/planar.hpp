@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstddef>
 #include <span>
 #include <vector>
 
@@ -85,6 +86,10 @@ private:
     }
 };
 
+// The box of finite points, by plain comparisons (no NaN to pass over, unlike Bounds::widen);
+// Bounds::none() for no points.
+Bounds finite_bounds(std::span<const Point> points);
+
 // The larger side of the box (std::fmax: a side that is not a number is passed over; a box
 // with nothing in it gives -inf).
 double extent(const Bounds& box);
@@ -138,6 +143,10 @@ bool odd_crossings(Point p, std::span<const Point> ring);
 
 // Distance from `p` to the segment a-b (to `a` when the segment has zero length).
 double distance_to_segment(Point p, Point a, Point b);
+
+// How many distinct points (exact equality) `points` holds, counted up to 3: enough to tell
+// whether a ring can enclose an area.
+std::size_t distinct_points(std::span<const Point> points);
 
 // The ring without its closing point when that point equals the first exactly.
 std::span<const Point> open_view(std::span<const Point> ring);

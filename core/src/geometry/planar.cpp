@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <utility>
 
 namespace tavrix::planar {
@@ -12,6 +13,17 @@ double length(Point v) { return std::hypot(v.x, v.y); }
 double distance(Point a, Point b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 double dot(Point a, Point b) { return a.x * b.x + a.y * b.y; }
+
+std::size_t distinct_points(std::span<const Point> points) {
+    std::optional<Point> first, second;
+    for (const Point& p : points) {
+        if (!first) first = p;
+        else if (p == *first) continue;
+        else if (!second) second = p;
+        else if (!(p == *second)) return 3;
+    }
+    return second ? 2 : first ? 1 : 0;
+}
 
 std::span<const Point> open_view(std::span<const Point> ring) {
     if (ring.size() > 1 && ring.front() == ring.back()) return ring.first(ring.size() - 1);
@@ -101,6 +113,17 @@ AreaMoments Moments::about_centroid() const {
     m.iyy_c = i_yy - a * cx * cx;
     m.ixy_c = i_xy - a * cx * cy;
     return m;
+}
+
+Bounds finite_bounds(std::span<const Point> points) {
+    Bounds box = Bounds::none();
+    for (const Point& p : points) {
+        box.xmin = p.x < box.xmin ? p.x : box.xmin;
+        box.xmax = p.x > box.xmax ? p.x : box.xmax;
+        box.ymin = p.y < box.ymin ? p.y : box.ymin;
+        box.ymax = p.y > box.ymax ? p.y : box.ymax;
+    }
+    return box;
 }
 
 double extent(const Bounds& box) { return std::fmax(box.xmax - box.xmin, box.ymax - box.ymin); }

@@ -216,9 +216,44 @@ TEST(SectionCheck, NamesWhatIsWrongAndWhere) {
          "degenerate polygon: hole 1 crosses itself (edges 0 and 2)"},
         {[](ConcreteSection& c) { c.add_hole(c.outer); },
          "non-positive material area: outer contour less its holes encloses no area"},
+        // Holes over each other would be removed twice: across, one in the other, the same one
+        // twice, and the first pair in the order of the later hole.
+        {[](ConcreteSection& c) {
+             c.add_hole(rect_points(100, 250, 200, 350));
+             c.add_hole(rect_points(150, 300, 250, 400));
+         },
+         "degenerate polygon: hole 1 overlaps hole 0"},
+        {[](ConcreteSection& c) {
+             c.add_hole(rect_points(50, 200, 250, 450));
+             c.add_hole(rect_points(100, 250, 200, 350));
+         },
+         "degenerate polygon: hole 1 overlaps hole 0"},
+        {[](ConcreteSection& c) {
+             c.add_hole(rect_points(100, 250, 200, 350));
+             c.add_hole({{200, 350}, {200, 250}, {100, 250}, {100, 350}});
+         },
+         "degenerate polygon: hole 1 overlaps hole 0"},
+        {[](ConcreteSection& c) {
+             c.add_hole(rect_points(20, 400, 80, 450));
+             c.add_hole(rect_points(100, 250, 200, 350));
+             c.add_hole(rect_points(150, 300, 250, 380));
+             c.add_hole(rect_points(40, 420, 60, 440));
+         },
+         "degenerate polygon: hole 2 overlaps hole 1"},
         // Regions.
         {[](ConcreteSection& c) { c.add_region(rect_points(0, 700, 300, 800), concrete(50)); },
          "degenerate polygon: region 0 lies outside the outer contour"},
+        // Regions over each other without one holding the other: across, or drawn twice.
+        {[](ConcreteSection& c) {
+             c.add_region(rect_points(0, 300, 300, 600), concrete(50));
+             c.add_region(rect_points(100, 200, 200, 400), concrete(40));
+         },
+         "degenerate polygon: region 1 overlaps region 0"},
+        {[](ConcreteSection& c) {
+             c.add_region(rect_points(0, 300, 300, 600), concrete(50));
+             c.add_region(rect_points(0, 300, 300, 600), concrete(40));
+         },
+         "degenerate polygon: region 1 overlaps region 0"},
         {[](ConcreteSection& c) { c.add_region({{0, 400}, {300, 400}, {300, kInf}}, concrete(50)); },
          "degenerate polygon: region 0 vertex 2 must be a finite point, got (300, inf)"},
         // Bars, by their index.
@@ -287,6 +322,22 @@ TEST(SectionCheck, KeepsTheSectionsNextToTheRefusedOnes) {
         // A notch: a hole sharing the outline's top edge, and a region sharing its bottom one.
         [](ConcreteSection& c) { c.add_hole(rect_points(100, 500, 200, 600)); },
         [](ConcreteSection& c) { c.add_region(rect_points(0, 0, 300, 100), concrete(50)); },
+        // Holes that touch: along an edge, at a corner. Regions that nest, one against its
+        // container's corner; a region inside a hole.
+        [](ConcreteSection& c) {
+            c.add_hole(rect_points(100, 250, 200, 350));
+            c.add_hole(rect_points(100, 150, 200, 250));
+            c.add_hole(rect_points(200, 350, 250, 400));
+        },
+        [](ConcreteSection& c) {
+            c.add_region(rect_points(0, 300, 300, 600), concrete(50));
+            c.add_region(rect_points(200, 500, 300, 600), concrete(30));
+            c.add_region(rect_points(50, 350, 100, 400), concrete(40));
+        },
+        [](ConcreteSection& c) {
+            c.add_hole(rect_points(50, 250, 250, 450));
+            c.add_region(rect_points(100, 300, 200, 400), concrete(50));
+        },
         // A keyhole: the outline touches itself at a vertex on an edge.
         [](ConcreteSection& c) { c.outer = {{0, 0}, {300, 0}, {300, 600}, {150, 600}, {150, 300}, {150, 600}, {0, 600}}; },
         // A hole or region of fewer than three distinct points encloses nothing and adds nothing.
@@ -324,6 +375,18 @@ TEST(SectionCheck, RefusesTheSameFaultsWhereverTheSectionIsDrawn) {
             add_bar(c, 150, 300, 100, b500());
         },
         [](ConcreteSection& c) { c.outer = {{0, 0}, {150, 300}, {300, 600}}; },
+        [](ConcreteSection& c) {
+            c.add_hole(rect_points(100, 250, 200, 350));
+            c.add_hole(rect_points(150, 300, 250, 400));
+        },
+        [](ConcreteSection& c) {
+            c.add_hole(rect_points(50, 200, 250, 450));
+            c.add_hole(rect_points(100, 250, 200, 350));
+        },
+        [](ConcreteSection& c) {
+            c.add_region(rect_points(0, 300, 300, 600), concrete(50));
+            c.add_region(rect_points(100, 200, 200, 400), concrete(40));
+        },
     };
     int i = 0;
     for (const Spoil& spoil : faults) {
@@ -383,10 +446,18 @@ TEST(AnalysisInputs, EveryEntryThatTakesATargetRefusesAComponentThatIsNotANumber
         expect_refused(equilibrium::solve_axial_inner(s, std::nullopt, 0.0, 1e-6, n), axial);
         expect_refused(curvature::moment_curvature(s, 10, 0.0, n), axial);
     }
-    // An orientation that is not a number keeps the error it always had.
-    const auto turned = ultimate::ultimate_bending_inner(s, std::nullopt, kNaN, 0.0);
-    ASSERT_FALSE(turned.has_value());
-    EXPECT_EQ(turned.error().message(), "degenerate polygon: zero-depth section");
+    // An orientation that is not a finite number, by name, before the axial force.
+    for (const auto& [theta, shown] : {std::pair{kNaN, "NaN"}, std::pair{kInf, "inf"}, std::pair{-kInf, "-inf"}}) {
+        const std::string orientation = std::string("orientation theta must be a finite number, got ") + shown;
+        expect_refused(check_orientation(theta), orientation);
+        expect_refused(ultimate::ultimate_bending_inner(s, std::nullopt, theta, kNaN), orientation);
+        expect_refused(ec2::pivot3(s, theta, 0.0, nullptr), orientation);
+        expect_refused(curvature::moment_curvature(s, 10, theta, 0.0), orientation);
+        expect_refused(interaction::moment_interaction_inner(s, 12, std::nullopt, theta), orientation);
+        expect_refused(interaction::bounded_strain_interaction(s, 12, theta), orientation);
+        expect_refused(ec2::size_reinforcement(s, {.n = 0.0, .m_x = -1e8, .m_y = 0.0}, theta), orientation);
+    }
+    EXPECT_TRUE(check_orientation(-1e300).has_value());
 }
 
 // ---- every analysis that reads the section

@@ -6,7 +6,10 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "rc_fixtures.hpp"
@@ -228,6 +231,62 @@ TEST(MonomialRegions, AVoidInsideARegionIsRemovedWithTheRegionsLaw) {
         monomial::Workspace ws;
         monomial::integrate_ring(rect_points(20, 520, 80, 580), p, base, want, -1.0, ws);
         expect_same_response(integrate(s, p), want, 1e-11);
+    }
+}
+
+namespace {
+
+// A rectangle less a rectangle at one of its corners, as two rectangles: the rows beside the
+// corner's, then the corner's rows beside it.
+std::vector<std::vector<Point>> less_corner(double x0, double y0, double x1, double y1, double u0, double v0, double u1,
+                                            double v1) {
+    const bool top = v1 == y1, right = u1 == x1;
+    return {top ? rect_points(x0, y0, x1, v0) : rect_points(x0, v1, x1, y1),
+            right ? rect_points(x0, v0, u0, v1) : rect_points(u1, v0, x1, v1)};
+}
+
+// Every ring of the section, and the pieces, turned by `angle` about the origin then moved.
+void place(std::vector<Point>& ring, double angle, double dx, double dy) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    for (Point& p : ring) p = {p.x * c - p.y * s + dx, p.x * s + p.y * c + dy};
+}
+
+}  // namespace
+
+TEST(MonomialRegions, ARingAgainstTheEdgeOfItsRegionLiesInItWhereverTheSectionIsDrawn) {
+    // A region and a void each drawn into a corner of a region, sharing two of its edges: the
+    // innermost law holds there, the void is removed with the region's law, at each corner,
+    // however the section is turned and wherever it is drawn.
+    const ConcreteMaterial base = concrete(25), strong = concrete(50), inner = concrete(30);
+    for (const bool void_inside : {false, true}) {
+        for (const auto& [u0, v0] : {std::pair{100.0, 100.0}, std::pair{250.0, 100.0}, std::pair{250.0, 450.0},
+                                    std::pair{100.0, 450.0}}) {
+            ConcreteSection s = rect_section(400, 600, base);
+            s.regions.push_back(ConcreteRegion{strong, rect_points(100, 100, 300, 500)});
+            std::vector<Piece> pieces;
+            for (auto& r : frame(0, 0, 400, 600, 100, 100, 300, 500)) pieces.push_back({r, &base});
+            for (auto& r : less_corner(100, 100, 300, 500, u0, v0, u0 + 50, v0 + 50)) pieces.push_back({r, &strong});
+            if (void_inside) {
+                s.holes.push_back(rect_points(u0, v0, u0 + 50, v0 + 50));
+            } else {
+                s.regions.push_back(ConcreteRegion{inner, rect_points(u0, v0, u0 + 50, v0 + 50)});
+                pieces.push_back({rect_points(u0, v0, u0 + 50, v0 + 50), &inner});
+            }
+            for (const auto& [angle, dx, dy] : {std::tuple{0.0, 0.0, 0.0}, std::tuple{0.3, 0.0, 0.0},
+                                               std::tuple{2.1, 0.0, 0.0}, std::tuple{-1.2, 1e6, -4e5}}) {
+                SCOPED_TRACE(std::to_string(void_inside) + " " + std::to_string(u0) + " " + std::to_string(v0) + " " +
+                             std::to_string(angle));
+                ConcreteSection t = s;
+                place(t.outer, angle, dx, dy);
+                for (auto& h : t.holes) place(h, angle, dx, dy);
+                for (auto& r : t.regions) place(r.polygon, angle, dx, dy);
+                std::vector<Piece> turned = pieces;
+                for (Piece& piece : turned) place(piece.ring, angle, dx, dy);
+                ASSERT_TRUE(t.check().has_value());
+                for (const StrainPlane& p : {StrainPlane{-0.0012, 0, 0}, StrainPlane{-0.001, 2e-6, -3e-6}})
+                    expect_same_response(integrate(t, p), by_pieces(turned, p), 1e-9);
+            }
+        }
     }
 }
 

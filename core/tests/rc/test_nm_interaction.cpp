@@ -157,11 +157,12 @@ TEST(NmDiagramAssembly, AForceThatIsNotANumberIsReportedNotSorted) {
     ASSERT_FALSE(d.has_value());
     EXPECT_EQ(d.error().message(),
               "singular warping system: interaction diagram point with an axial force that is not a number");
-    // An orientation that is not a number makes every sweep point's force NaN.
+    // An orientation that is not a number, which would make every sweep point's force NaN, is
+    // refused by name before any sweep.
     for (const auto& r : {interaction::moment_interaction_inner(column(), 30, std::nullopt, kNaN),
                           interaction::bounded_strain_interaction(column(), 30, kNaN)}) {
         ASSERT_FALSE(r.has_value());
-        EXPECT_EQ(r.error().message(), d.error().message());
+        EXPECT_EQ(r.error().message(), "unsupported operation: orientation theta must be a finite number, got NaN");
     }
     // A bar whose position is not a number is refused before any sweep.
     ConcreteSection s = column();

@@ -277,14 +277,14 @@ TEST(UltimateBending, APretensionedTendonGovernsPivotAAtItsUsableStrain) {
 }
 
 TEST(UltimateBending, ZeroDepthEffectiveDepthAndTendonsWithoutPrestress) {
-    // An outline without area is refused before any solve; a depth that is not positive across
-    // the orientation (one that is not a number) keeps its own error.
+    // An outline without area is refused before any solve, and so is an orientation that is not
+    // a number (the section turned by it would have no depth).
     const auto flat = solve(section({{0, 0}, {100, 0}, {200, 0}}, concrete(30)));
     ASSERT_FALSE(flat.has_value());
     EXPECT_EQ(flat.error().message(), "non-positive material area: outer contour encloses no area");
     const auto turned = solve(rect_section(300, 600, concrete(30)), std::nan(""));
     ASSERT_FALSE(turned.has_value());
-    EXPECT_EQ(turned.error().message(), "degenerate polygon: zero-depth section");
+    EXPECT_EQ(turned.error().message(), "unsupported operation: orientation theta must be a finite number, got NaN");
 
     // The only bar at the top fibre: d = 0 and k_u is not a number (under compression, so that
     // domain B brackets the target).

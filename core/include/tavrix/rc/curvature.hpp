@@ -50,8 +50,8 @@ namespace curvature {
 // or c is not positive.
 //
 // Errors: UnsupportedOperation "steps <count> exceeds the supported maximum 1000000", before
-// anything is allocated, then "target n is not a finite number" (no plane carries it), then
-// the refusal of the section (ConcreteSection::check); an axial equilibrium that cannot be
+// anything is allocated, then "orientation theta must be a finite number, got {}", then "target
+// n is not a finite number" (no plane carries it), then the refusal of the section (ConcreteSection::check); an axial equilibrium that cannot be
 // bracketed at some curvature (SingularWarpingSystem "axial root-find: could not bracket the
 // target force") fails the whole curve; Interrupted when `stop` stops it (polled once per
 // step).

@@ -33,4 +33,9 @@ Result<void> check_effort(const Effort& target, std::string_view what = "target"
 // The same for an axial force alone: "target n is not a finite number".
 Result<void> check_axial(double n);
 
+// The refusal of a neutral-axis orientation that is not a finite number, by every analysis
+// that turns the section by it (no turn is defined, and the turned section would have no
+// depth): UnsupportedOperation "orientation theta must be a finite number, got <theta>".
+Result<void> check_orientation(double theta);
+
 }  // namespace tavrix::rc

@@ -97,8 +97,9 @@ void integrate_ring(std::span<const Point> ring, const StrainPlane& plane, const
                     SectionResponse& acc, double sign, Workspace& ws);
 
 // Concrete, holes, regions (innermost region's law wins), then bars; tendons ignored. A hole
-// is removed with the law of the innermost region that holds all its vertices, or with the
-// base concrete's law when none does.
+// is removed with the law of the innermost region that holds it, or with the base concrete's
+// law when none does. A ring drawn against the edge of a region lies in it
+// (planar::ring_within, within the tolerance of the section's check).
 SectionResponse integrate(const ConcreteSection& section, const StrainPlane& plane, Workspace& ws);
 SectionResponse integrate(const ConcreteSection& section, const StrainPlane& plane);
 

@@ -67,8 +67,9 @@ Result<MomentInteraction> sorted_diagram(std::vector<NmPoint> points);
 // -eps_c), both with moment 0. Without `tendons` the tendons carry nothing.
 //
 // Errors: UnsupportedOperation "n_points <count> exceeds the supported maximum 1000000", then
-// the refusal of the section (ConcreteSection::check), both before anything is allocated; the NaN-force error of `sorted_diagram` (a NaN orientation or contour
-// coordinate, for instance); Interrupted when `stop` stops the sweep (polled once per point).
+// "orientation theta must be a finite number, got {}" (check_orientation), then the refusal of
+// the section (ConcreteSection::check), all before anything is allocated; the NaN-force error
+// of `sorted_diagram`; Interrupted when `stop` stops the sweep (polled once per point).
 Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& section, std::uint64_t n_points,
                                                    std::optional<std::span<const ResolvedTendon>> tendons,
                                                    double theta, Stop stop = {});
@@ -79,8 +80,8 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
 // -eps_c point and, with bars, the uniform point at the smallest eps_ud of the bars; moments
 // about the gross centroid. Tendons play no part.
 //
-// Errors: as `moment_interaction_inner`; a level that is not a number (a NaN orientation, a
-// contour without a finite vertex) counts as a point whose force is not a number.
+// Errors: as `moment_interaction_inner`; a level that is not a number counts as a point whose
+// force is not a number.
 Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& section, std::uint64_t n_points,
                                                      double theta, Stop stop = {});
 

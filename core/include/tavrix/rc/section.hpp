@@ -176,8 +176,11 @@ struct ConcreteSection {
     //   DegeneratePolygon "outer contour crosses itself (edges {} and {})", then for each hole
     //     and then each region: "... crosses itself (edges {} and {})", "... lies outside the
     //     outer contour" (every vertex outside), "... crosses the outer contour" (some vertex
-    //     outside, or an edge across it); NonPositiveArea "outer contour less its holes encloses
-    //     no area";
+    //     outside, or an edge across it); DegeneratePolygon "hole {j} overlaps hole {i}" (each
+    //     hole is removed once: holes may touch, not overlap nor lie in one another), then
+    //     "region {j} overlaps region {i}" (regions may touch or nest, not overlap partly nor be
+    //     drawn twice), for the first pair in the order of j then i (planar::first_overlap);
+    //     NonPositiveArea "outer contour less its holes encloses no area";
     //   each bar (UnsupportedOperation): "bar {} area must be a finite non-negative value, got
     //     {}" (zero stays a sizing candidate), "bar {} position must be a finite point, got (x,
     //     y)", "bar {} at (x, y) lies outside the concrete", "bar {} at (x, y) lies inside hole
@@ -190,9 +193,10 @@ struct ConcreteSection {
     // valid, and so is a point on a boundary: the tests allow the snapping tolerance of the
     // outline's box (planar::snap_tolerance). A hole or region of fewer than three distinct
     // points or no area adds nothing and is accepted where it lies within the outline; holes
-    // and regions are not compared with one another. The crossings cost O(e log e) and the
-    // pairs of edges whose boxes meet, for e edges in all; each bar reads the outline edges at
-    // its height (a few microseconds for a 64-gon with 40 bars).
+    // are not compared with regions (a region may lie in a hole). The crossings cost O(e log e)
+    // and the pairs of edges whose boxes meet, for e edges in all; holes (regions) are related
+    // pairwise only where their boxes meet; each bar reads the outline edges at its height (a
+    // few microseconds for a 64-gon with 40 bars).
     Result<void> check() const;
 
     // The whole section from a half or a quarter drawn against the coordinate axes, reflected

@@ -74,10 +74,11 @@ inline constexpr double kUsableStrainExceeded = 1.000000000001;
 // strain, but their positions still count in the extents and the effective depth. A caller
 // that solves repeatedly on one thread may pass its integration workspace.
 //
-// Errors: UnsupportedOperation "target n is not a finite number" (check_axial), then the
-// refusal of the section (ConcreteSection::check), both before anything is computed;
-// DegeneratePolygon "zero-depth section" when the rotated depth is not positive (an orientation
-// that is not a number among them);
+// Errors: UnsupportedOperation "orientation theta must be a finite number, got {}"
+// (check_orientation), then "target n is not a finite number" (check_axial), then the refusal of
+// the section (ConcreteSection::check), all before anything is computed; DegeneratePolygon
+// "zero-depth section" when the rotated depth is not positive (a checked section always has
+// depth: a guard for the unchecked entry below);
 // SingularWarpingSystem "ultimate bending: axial force outside the section capacity" when no
 // plane of domain C reaches n (beyond the squash load, or a tension beyond domain B's reach).
 Result<UltimateResult> ultimate_bending_inner(const ConcreteSection& section,

@@ -72,11 +72,12 @@ std::optional<std::pair<double, double>> cracking(const ConcreteSection& section
 }
 
 
-// The refusals of every curve, before anything is computed: an absurd count; an axial force
-// that is not a finite number (no plane carries it: the axial search would stop at the end of
-// its bracket and draw a curve of finite, meaningless moments); the section.
-Result<void> check_inputs(const ConcreteSection& section, std::uint64_t steps, double n) {
+// The refusals of every curve, before anything is computed: an absurd count; an orientation
+// or an axial force that is not a finite number (no plane carries it: the axial search would
+// stop at the end of its bracket and draw a curve of finite, meaningless moments); the section.
+Result<void> check_inputs(const ConcreteSection& section, std::uint64_t steps, double theta, double n) {
     if (auto ok = check_user_count("steps", steps); !ok) return ok;
+    if (auto ok = check_orientation(theta); !ok) return ok;
     if (auto ok = check_axial(n); !ok) return ok;
     return section.check();
 }
@@ -87,7 +88,7 @@ Result<MomentCurvature> moment_curvature_inner(const ConcreteSection& section, s
                                                const UltimateResult& ultimate,
                                                std::optional<std::span<const ResolvedTendon>> tendons, double theta,
                                                double n, Stop stop) {
-    if (auto ok = check_inputs(section, steps, n); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = check_inputs(section, steps, theta, n); !ok) return std::unexpected(std::move(ok.error()));
     return moment_curvature_inner(inputs_checked, section, steps, ultimate, tendons, theta, n, stop);
 }
 
@@ -127,7 +128,7 @@ Result<MomentCurvature> moment_curvature_inner(InputsChecked, const ConcreteSect
 
 Result<MomentCurvature> moment_curvature(const ConcreteSection& section, std::uint64_t steps, double theta,
                                          double n, Stop stop) {
-    if (auto ok = check_inputs(section, steps, n); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = check_inputs(section, steps, theta, n); !ok) return std::unexpected(std::move(ok.error()));
     const auto ultimate = ultimate::ultimate_bending_inner(inputs_checked, section, std::nullopt, theta, n);
     if (!ultimate) return std::unexpected(ultimate.error());
     return moment_curvature_inner(inputs_checked, section, steps, *ultimate, std::nullopt, theta, n, stop);
@@ -136,7 +137,7 @@ Result<MomentCurvature> moment_curvature(const ConcreteSection& section, std::ui
 Result<MomentCurvature> moment_curvature_prestressed(const ConcreteSection& section, std::uint64_t steps,
                                                      const PrestressState& prestress, double theta, double n,
                                                      Stop stop) {
-    if (auto ok = check_inputs(section, steps, n); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = check_inputs(section, steps, theta, n); !ok) return std::unexpected(std::move(ok.error()));
     if (auto ok = prestress.check(section.tendons.size()); !ok) return std::unexpected(std::move(ok.error()));
     // The resolution is a pure function of the section and the state: one serves the ultimate
     // solve and the curve.

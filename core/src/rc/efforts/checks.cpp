@@ -1,8 +1,9 @@
-// The refusal of an effort that is not a finite number.
+// The refusal of an effort or an orientation that is not a finite number.
 #include <cmath>
 #include <string>
 #include <utility>
 
+#include "tavrix/material/checks.hpp"
 #include "tavrix/rc/efforts.hpp"
 
 namespace tavrix::rc {
@@ -16,5 +17,7 @@ Result<void> check_effort(const Effort& target, std::string_view what) {
 }
 
 Result<void> check_axial(double n) { return check_effort({.n = n}); }
+
+Result<void> check_orientation(double theta) { return material::require_finite("orientation theta", theta); }
 
 }  // namespace tavrix::rc

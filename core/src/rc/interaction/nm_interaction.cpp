@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tavrix/rc/efforts.hpp"
 #include "tavrix/rc/ultimate.hpp"
 #include "tavrix/user_count.hpp"
 
@@ -76,6 +77,7 @@ struct SweepSetup {
 
 Result<SweepSetup> sweep_setup(const ConcreteSection& section, std::uint64_t n_points, double theta) {
     if (auto ok = check_user_count("n_points", n_points); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = check_orientation(theta); !ok) return std::unexpected(std::move(ok.error()));
     if (auto ok = section.check(); !ok) return std::unexpected(std::move(ok.error()));
     SweepSetup set{static_cast<std::size_t>(std::max<std::uint64_t>(n_points, 8)), std::sin(theta), std::cos(theta),
                    Extent{}, 0.0, ultimate::law_pivot_strains(section.concrete)};

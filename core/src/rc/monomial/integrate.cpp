@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "tavrix/planar.hpp"
+#include "tavrix/ring_position.hpp"
 
 namespace tavrix::rc::monomial {
 namespace {
@@ -175,16 +176,18 @@ void band_cuts(double e_min, double e_max, const ConcreteMaterial& concrete, std
 constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
 // The region of smallest |area| (the earlier one on a tie) among those of at least three
-// vertices, other than `self`, that hold every vertex of `ring`; kNone when there is none.
-std::size_t container_of(std::span<const Point> ring, const std::vector<ConcreteRegion>& regions, std::size_t self) {
+// vertices, other than `self`, that hold `ring` (boundaries within `tol` touching: a region
+// drawn against its container's edge lies in it, however the section is turned); kNone when
+// there is none.
+std::size_t container_of(std::span<const Point> ring, const std::vector<ConcreteRegion>& regions, std::size_t self,
+                         double tol) {
     if (ring.empty()) return kNone;
     std::size_t best = kNone;
     double best_area = 0.0;
     for (std::size_t q = 0; q < regions.size(); ++q) {
         const auto& poly = regions[q].polygon;
         if (q == self || poly.size() < 3) continue;
-        if (!std::all_of(ring.begin(), ring.end(), [&](const Point& p) { return planar::odd_crossings(p, poly); }))
-            continue;
+        if (!planar::ring_within(ring, poly, tol)) continue;
         const double area = std::fabs(planar::signed_area(poly));
         if (best == kNone || area < best_area) {
             best = q;
@@ -258,11 +261,14 @@ SectionResponse integrate(const ConcreteSection& s, const StrainPlane& plane, Wo
     ++ws.counts.integrations;
     SectionResponse acc;
     integrate_ring(s.outer, plane, s.concrete, acc, 1.0, ws);
-    for (const auto& hole : s.holes) integrate_ring(hole, plane, law_of(s, container_of(hole, s.regions, kNone)), acc, -1.0, ws);
+    // The tolerance of the section's own check.
+    const double tol = s.regions.empty() ? 0.0 : planar::snap_tolerance(planar::finite_bounds(s.outer));
+    for (const auto& hole : s.holes)
+        integrate_ring(hole, plane, law_of(s, container_of(hole, s.regions, kNone, tol)), acc, -1.0, ws);
     for (std::size_t r = 0; r < s.regions.size(); ++r) {
         const ConcreteRegion& region = s.regions[r];
         integrate_ring(region.polygon, plane, region.material, acc, 1.0, ws);
-        integrate_ring(region.polygon, plane, law_of(s, container_of(region.polygon, s.regions, r)), acc, -1.0, ws);
+        integrate_ring(region.polygon, plane, law_of(s, container_of(region.polygon, s.regions, r, tol)), acc, -1.0, ws);
     }
     for (const Bar& bar : s.bars) {
         const double e = plane.at(bar.x, bar.y);

@@ -105,6 +105,7 @@ PivotStrains law_pivot_strains(const material::ConcreteMaterial& c) {
 Result<UltimateResult> ultimate_bending_inner(const ConcreteSection& section,
                                               std::optional<std::span<const ResolvedTendon>> tendons, double theta,
                                               double n, monomial::Workspace* workspace) {
+    if (auto ok = check_orientation(theta); !ok) return std::unexpected(std::move(ok.error()));
     if (auto ok = check_axial(n); !ok) return std::unexpected(std::move(ok.error()));
     if (auto ok = section.check(); !ok) return std::unexpected(std::move(ok.error()));
     return ultimate_bending_inner(inputs_checked, section, tendons, theta, n, workspace);

@@ -29,13 +29,17 @@ inline constexpr const char* cs_add_bar_array_dia =
 
 inline constexpr const char* cs_add_hole =
     "add_hole($self, hole)\n--\n\n"
-    "Add a void: a list of `(x, y)` points, open or closed, in either orientation.";
+    "Add a void: a list of `(x, y)` points, open or closed, in either orientation. Stored as given; every "
+    "analysis refuses a void outside the outline or crossing it, and voids over each other (each void is "
+    "removed once: voids may touch, not overlap).";
 
 inline constexpr const char* cs_add_region =
     "add_region($self, polygon, material)\n--\n\n"
     "Add a nested concrete region of another grade (the reference engine's multi-`MATERIAU` `CONTOUR`): "
     "inside `polygon` the region's own `ConcreteMaterial` replaces the law of the concrete that contains it. "
-    "A region is solid concrete, not a void, and changes no gross, net or homogenised property.";
+    "A region is solid concrete, not a void, and changes no gross, net or homogenised property. Regions may "
+    "touch or nest (the innermost one's law holds); every analysis refuses regions that overlap partly or "
+    "are drawn twice.";
 
 inline constexpr const char* cs_add_tendon =
     "add_tendon($self, x, y, area, material, bond=\"bonded\", alpha_y=0.0, alpha_z=0.0, duct_dia=0.0)\n--\n\n"

@@ -197,8 +197,9 @@ struct Pivot3Verdict {
 };
 
 // Ultimate bending at (theta, n), with `prestress` resolved against the section or without
-// (tendons carry nothing), read at the gross centroid. Errors: the refusal of the state
-// (PrestressState::check), then those of ultimate bending.
+// (tendons carry nothing), read at the gross centroid. Errors: the refusal of an orientation
+// that is not a finite number (check_orientation), then of the state (PrestressState::check),
+// then those of ultimate bending.
 Result<Pivot3Verdict> pivot3(const ConcreteSection& section, double theta, double n,
                              const PrestressState* prestress);
 

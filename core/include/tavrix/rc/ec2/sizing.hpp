@@ -54,9 +54,9 @@ struct SizingResult {
 //
 // Errors (UnsupportedOperation): "size_reinforcement needs at least one candidate bar
 // position" without bars; then, before any trial, the refusals of a target component that is
-// not a finite number (check_effort), of an orientation that is not ("orientation theta must be
-// a finite number, got {}"; every trial would fail at it) and of the section
-// (ConcreteSection::check);
+// not a finite number (check_effort), of an orientation that is not (check_orientation:
+// "orientation theta must be a finite number, got {}"; every trial would fail at it) and of the
+// section (ConcreteSection::check);
 // "section non-dimensionnable: target moment exceeds the concrete-limited capacity" when no
 // multiplier up to 2^40 carries (n, M).
 Result<SizingResult> size_reinforcement(const ConcreteSection& section, const Effort& target, double theta);

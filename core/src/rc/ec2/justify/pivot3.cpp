@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "tavrix/rc/ec2/justify.hpp"
+#include "tavrix/rc/efforts.hpp"
 #include "tavrix/rc/ultimate.hpp"
 
 namespace tavrix::rc::ec2 {
 
 Result<Pivot3Verdict> pivot3(const ConcreteSection& section, double theta, double n,
                              const PrestressState* prestress) {
+    // Before the prestress is resolved; the ultimate bending checks the rest.
+    if (auto ok = check_orientation(theta); !ok) return std::unexpected(std::move(ok.error()));
     std::vector<ResolvedTendon> resolved;
     std::optional<std::span<const ResolvedTendon>> tendons;
     if (prestress) {

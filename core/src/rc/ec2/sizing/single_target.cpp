@@ -26,7 +26,7 @@ Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const Ef
     // A trial whose ultimate bending fails carries nothing: what every trial would refuse is
     // refused here, before it reads as a section too weak for the target.
     if (auto ok = material::first_refusal(
-            {check_effort(target), material::require_finite("orientation theta", theta), section.check()});
+            {check_effort(target), check_orientation(theta), section.check()});
         !ok)
         return std::unexpected(std::move(ok.error()));
     std::vector<double> base(section.bars.size());
