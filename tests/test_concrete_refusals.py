@@ -133,6 +133,8 @@ REFUSALS = {
                               lambda s: s.ultimate_bending(), DP + "hole 1 overlaps hole 0"),
     "a hole in a hole": (with_(lambda s: s.add_hole(rect(50, 200, 250, 450)), lambda s: s.add_hole(HOLE)),
                          lambda s: s.gross_properties(), DP + "hole 1 overlaps hole 0"),
+    "a region over part of a hole": (with_(lambda s: s.add_hole(HOLE), lambda s: s.add_region(rect(0, 300, 300, 600), C50)),
+                                     lambda s: s.section_forces(-0.002, 0.0, 0.0), DP + "region 0 overlaps hole 0"),
     "regions over each other": (with_(lambda s: s.add_region(rect(0, 300, 300, 600), C50),
                                       lambda s: s.add_region(rect(100, 200, 200, 400), C50)),
                                 lambda s: s.moment_curvature(), DP + "region 1 overlaps region 0"),
@@ -348,6 +350,8 @@ class TestValidNeighbours:
         "a region in a region's corner": dict(regions=[rect(0, 300, 300, 600), rect(200, 500, 300, 600)],
                                               bars=[((150, 50), AREA)]),
         "a region inside a hole": dict(holes=[rect(50, 250, 250, 450)], regions=[HOLE], bars=[((150, 50), AREA)]),
+        "a hole within a region": dict(holes=[HOLE], regions=[rect(0, 200, 300, 600)], bars=[((150, 50), AREA)]),
+        "a hole on a region's edge": dict(holes=[HOLE], regions=[rect(0, 350, 300, 600)], bars=[((150, 50), AREA)]),
     }
 
     @pytest.mark.parametrize("where", ["here", "far and turned"])
@@ -384,12 +388,30 @@ class TestValidNeighbours:
         crossing = self.built(RECT + [(150, -100)], place=place)
         holes = self.built(RECT, holes=[HOLE, rect(150, 300, 250, 400)], place=place)
         regions = self.built(RECT, regions=[rect(0, 300, 300, 600), rect(100, 200, 200, 400)], place=place)
+        hole_under_region = self.built(RECT, holes=[HOLE], regions=[rect(0, 300, 300, 600)], place=place)
         for s, message in ((outside, UO + "bar 0 at"), (in_hole, UO + "bar 0 at"),
                            (crossing, DP + "outer contour crosses itself"), (holes, DP + "hole 1 overlaps hole 0"),
-                           (regions, DP + "region 1 overlaps region 0")):
+                           (regions, DP + "region 1 overlaps region 0"),
+                           (hole_under_region, DP + "region 0 overlaps hole 0")):
             with pytest.raises(m.TavrixError) as info:
                 s.ultimate_bending()
             assert str(info.value).startswith(message)
+
+    @pytest.mark.parametrize("where", ["here", "far and turned"])
+    @pytest.mark.parametrize("region", [rect(0, 200, 300, 600), rect(0, 350, 300, 600), rect(0, 250, 300, 600)])
+    def test_a_hole_within_or_beside_a_region_removes_the_concrete_it_lies_in(self, region, where):
+        # At a uniform strain of eps_c2 each concrete stands at -f_cd over the area it fills: C30
+        # over the rectangle less the region, C50 over the region, less the hole from the one
+        # that holds it (the 100 x 100 hole at y 250..350).
+        place = (lambda pts: list(pts)) if where == "here" else far_and_turned
+        s = self.built(RECT, holes=[HOLE], regions=[region], place=place)
+        hole_in_region = region[0][1] <= 250
+        a_region = area_of(region)
+        c30 = 300 * 600 - a_region - (0 if hole_in_region else 100 * 100)
+        c50 = a_region - (100 * 100 if hole_in_region else 0)
+        n = s.section_forces(-C30.eps_c2, 0.0, 0.0)[0]
+        assert C30.eps_c2 == C50.eps_c2
+        assert n == pytest.approx(-(C30.f_cd * c30 + C50.f_cd * c50), rel=1e-9)
 
     def test_values_that_keep_their_meaning(self):
         s = beam()

@@ -71,6 +71,35 @@ Result<void> check_overlaps(std::span<const std::span<const Point>> rings, const
                                                    std::to_string(pair->first)));
 }
 
+// A hole that partly overlaps a region would remove the wrong concrete from the part outside
+// the region: "region r overlaps hole h" for the first such pair. A hole within a region (its
+// concrete removed) and a region drawn on a hole's outline stay valid, as does a region within a
+// hole, which the integration treats by its own rule.
+Result<void> check_holes_against_regions(std::span<const std::span<const Point>> holes,
+                                         std::span<const std::span<const Point>> regions, double tol, double extent) {
+    if (holes.empty() || regions.empty()) return {};
+    const auto meets = [tol](const Bounds& a, const Bounds& b) {
+        return a.xmin <= b.xmax + tol && b.xmin <= a.xmax + tol && a.ymin <= b.ymax + tol && b.ymin <= a.ymax + tol;
+    };
+    const auto usable = [&](std::span<const Point> ring) {
+        return ring.size() >= 3 && encloses_area(planar::signed_area(ring), extent);
+    };
+    std::vector<Bounds> hole_boxes;
+    hole_boxes.reserve(holes.size());
+    for (const auto& h : holes) hole_boxes.push_back(planar::finite_bounds(h));
+    for (std::size_t r = 0; r < regions.size(); ++r) {
+        if (!usable(regions[r])) continue;
+        const Bounds box = planar::finite_bounds(regions[r]);
+        for (std::size_t h = 0; h < holes.size(); ++h) {
+            if (!usable(holes[h]) || !meets(box, hole_boxes[h])) continue;
+            if (planar::relate(regions[r], holes[h], tol) == planar::RingRelation::Overlapping)
+                return fail(ErrorKind::DegeneratePolygon,
+                            fill("region {} overlaps hole {}", std::to_string(r), std::to_string(h)));
+        }
+    }
+    return {};
+}
+
 std::string at(double x, double y) { return fill("({}, {})", fmt_num(x), fmt_num(y)); }
 
 Result<void> check_bars(const ConcreteSection& s, double tol) {
@@ -148,11 +177,13 @@ Result<void> ConcreteSection::check() const {
         if (r <= holes.size()) net_area -= std::fabs(planar::signed_area(rings[r]));
     }
     // Each hole is removed once from the concrete, and each region replaces the concrete of the
-    // innermost region that holds it: holes may touch but not overlap, regions may also nest.
+    // innermost region that holds it: holes may touch but not overlap, regions may also nest, and
+    // a hole lies within a region or apart from it.
     const std::span<const std::span<const Point>> hole_rings(rings.begin() + 1, holes.size());
     const std::span<const std::span<const Point>> region_rings(rings.begin() + 1 + holes.size(), regions.size());
     if (auto ok = check_overlaps(hole_rings, "hole", planar::Nesting::Overlaps, tol, extent); !ok) return ok;
     if (auto ok = check_overlaps(region_rings, "region", planar::Nesting::Allowed, tol, extent); !ok) return ok;
+    if (auto ok = check_holes_against_regions(hole_rings, region_rings, tol, extent); !ok) return ok;
     if (!encloses_area(net_area, extent))
         return fail(ErrorKind::NonPositiveArea, outer_name + " less its holes encloses no area");
     if (auto ok = check_bars(*this, tol); !ok) return ok;
