@@ -174,6 +174,26 @@ def test_a_merge_tolerance_negative_or_not_finite_is_refused_before_any_work(wri
     assert capfd.readouterr().err == ""
 
 
+@pytest.mark.parametrize("call", IMPORTS)
+@pytest.mark.parametrize(("unit_scale", "shown"), [(math.inf, "inf"), (-math.inf, "-inf"), (math.nan, "NaN")])
+def test_a_unit_scale_that_is_not_finite_is_refused_before_any_work(write, tmp_path, capfd, call, unit_scale, shown):
+    for path in (str(tmp_path / "missing.dxf"), write(plate(Dxf()).text())):
+        with pytest.raises(m.TavrixError) as info:
+            IMPORTS[call](path, unit_scale=unit_scale)
+        assert str(info.value) == f"import error: unit_scale must be a finite number, got {shown}"
+    assert capfd.readouterr().err == ""
+
+
+@pytest.mark.parametrize("call", IMPORTS)
+def test_a_negative_unit_scale_turns_the_drawing_by_a_half_turn(write, call):
+    # The 15 mm square of lines at (10, 20), read at -2 mm per unit: a 30 mm square at (-50, -70).
+    path = write(square_of_lines(Dxf(4), 10, 20, 15).text())
+    g = IMPORTS[call](path, unit_scale=-2.0)
+    assert g.area == pytest.approx(900.0, rel=1e-12)
+    if call == "import_dxf":
+        assert g.bounds == pytest.approx((-50.0, -70.0, -20.0, -40.0))
+
+
 def square_of_lines(drawing, x, y, side):
     return drawing.line(x, y, x + side, y).line(x + side, y + side, x + side, y).line(x, y + side, x + side, y + side) \
         .line(x, y, x, y + side)
