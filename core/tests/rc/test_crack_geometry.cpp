@@ -122,7 +122,11 @@ TEST(CrackGeometry, NoTensionSteelGivesNothingAndAZeroWidth) {
     EXPECT_EQ(w->eps_diff, 0.0);
     EXPECT_EQ(w->w_k, 0.0);
     EXPECT_TRUE(w->ok);
-    EXPECT_FALSE(ec2::crack_width_section(s, squash, 0.4, -0.1, ec2::Ec2Params{})->ok);
+    // A negative limit is refused even where no crack opens.
+    const auto refused = ec2::crack_width_section(s, squash, 0.4, -0.1, ec2::Ec2Params{});
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error().message(),
+              "unsupported operation: crack-width limit w_max must be a finite non-negative value, got -0.1");
     // Bars without area are no tension steel either.
     ConcreteSection empty_bars = rect_section(300, 500, concrete(30));
     add_bar(empty_bars, 150, 50, 0.0, b500());

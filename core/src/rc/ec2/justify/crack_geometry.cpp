@@ -91,9 +91,10 @@ Result<void> check_kt_w_max(double kt, double w_max) {
                                     material::require_finite_non_negative("crack-width limit w_max", w_max)});
 }
 
+// Called once check_kt_w_max has passed: a limit that is not negative is met where no crack opens.
 Result<CrackWidth> width_of(const std::optional<CrackGeometry>& geometry, double kt, double w_max,
                             const Ec2Params& params) {
-    if (!geometry) return CrackWidth{0.0, 0.0, 0.0, w_max >= 0.0};
+    if (!geometry) return CrackWidth{0.0, 0.0, 0.0, true};
     const CrackGeometry& g = *geometry;
     return crack_width({g.sigma_s, g.cover, g.phi_eq, g.rho_p_eff, g.f_ct_eff, g.alpha_e, g.e_s, kt, w_max}, params);
 }
