@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "tavrix/format.hpp"
@@ -55,10 +56,11 @@ Result<std::pair<PrestressState, PrestressState>> PrestressState::dispersion_bou
 Result<void> PrestressState::check(std::size_t count) const {
     const std::size_t read = std::min(count, tendons.size());
     for (std::size_t i = 0; i < read; ++i) {
+        // The names are written only for a refusal: this runs at every analysis of the state.
+        if (std::isfinite(tendons[i].tension) && std::isfinite(tendons[i].rho)) continue;
         const std::string entry = "tendon " + std::to_string(i);
-        auto ok = check_finite(ErrorKind::UnsupportedOperation,
-                               {{entry + " tension", tendons[i].tension}, {entry + " rho", tendons[i].rho}});
-        if (!ok) return ok;
+        return check_finite(ErrorKind::UnsupportedOperation,
+                            {{entry + " tension", tendons[i].tension}, {entry + " rho", tendons[i].rho}});
     }
     if (count == 0) return {};
     return material::require_finite("xi_1", xi_1_or_full());

@@ -44,8 +44,8 @@ bool encloses_area(double area, double extent) { return std::fabs(area) > kAreaF
 
 // A hole or a region must lie within the outer contour: no vertex outside it, no edge across it.
 Result<void> check_inside_outer(std::span<const Point> ring, std::size_t index, std::size_t holes,
-                                std::span<const Point> outer, bool crosses, double tol) {
-    const auto outside = std::count_if(ring.begin(), ring.end(), [&](const Point& p) { return !planar::within(p, outer, tol); });
+                                const planar::RingIndex& outer, bool crosses, double tol) {
+    const auto outside = std::count_if(ring.begin(), ring.end(), [&](const Point& p) { return !outer.within(p, tol); });
     if (!ring.empty() && static_cast<std::size_t>(outside) == ring.size())
         return fail(ErrorKind::DegeneratePolygon, ring_name(index, holes) + " lies outside the outer contour");
     if (outside > 0 || crosses)
@@ -102,9 +102,8 @@ Result<void> check_holes_against_regions(std::span<const std::span<const Point>>
 
 std::string at(double x, double y) { return fill("({}, {})", fmt_num(x), fmt_num(y)); }
 
-Result<void> check_bars(const ConcreteSection& s, double tol) {
+Result<void> check_bars(const ConcreteSection& s, const planar::RingIndex& outer, double tol) {
     if (s.bars.empty()) return {};
-    const planar::RingIndex outer(s.outer);
     std::vector<planar::RingIndex> holes;
     holes.reserve(s.holes.size());
     for (const auto& hole : s.holes) holes.emplace_back(hole);
@@ -169,10 +168,13 @@ Result<void> ConcreteSection::check() const {
     const double tol = planar::snap_tolerance(box);
     const planar::RingCrossings crossings = planar::find_crossings(rings, tol);
     if (auto ok = check_self_crossing(crossings, 0, holes.size()); !ok) return ok;
+    // One index of the outline locates the vertices of holes and regions and the bars, each
+    // against the few edges of its height slab.
+    const planar::RingIndex outer_index(outer);
     double net_area = outer_area;
     for (std::size_t r = 1; r < rings.size(); ++r) {
         if (auto ok = check_self_crossing(crossings, r, holes.size()); !ok) return ok;
-        if (auto ok = check_inside_outer(rings[r], r, holes.size(), outer, crossings.with_first[r], tol); !ok)
+        if (auto ok = check_inside_outer(rings[r], r, holes.size(), outer_index, crossings.with_first[r], tol); !ok)
             return ok;
         if (r <= holes.size()) net_area -= std::fabs(planar::signed_area(rings[r]));
     }
@@ -186,7 +188,7 @@ Result<void> ConcreteSection::check() const {
     if (auto ok = check_holes_against_regions(hole_rings, region_rings, tol, extent); !ok) return ok;
     if (!encloses_area(net_area, extent))
         return fail(ErrorKind::NonPositiveArea, outer_name + " less its holes encloses no area");
-    if (auto ok = check_bars(*this, tol); !ok) return ok;
+    if (auto ok = check_bars(*this, outer_index, tol); !ok) return ok;
     return check_tendons(*this);
 }
 
