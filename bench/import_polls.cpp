@@ -139,7 +139,7 @@ int main() {
     }
     {
         // Identical circles inside another outline all count towards the nesting: none is
-        // dropped, and the construction compares each with every other.
+        // dropped before the construction, which keeps one with the number of its copies.
         Text t;
         t.groups("0", "LWPOLYLINE", "8", "PLATE", "90", "4", "70", "1", "10", "0", "20", "0", "10", "100", "20", "0",
                  "10", "100", "20", "100", "10", "0", "20", "100");

@@ -5,6 +5,7 @@ import math
 
 import pytest
 from dxf_drawings import UNITLESS_WARNING as WARNING
+from drawn_copies import COPIES, SMALL, WHERE, expected_area, placed, rings_of
 from dxf_drawings import Dxb, Dxf, ngon
 
 import tavrix._tavrix as m
@@ -160,27 +161,26 @@ IMPORTS = {
 
 @pytest.mark.parametrize("call", IMPORTS)
 @pytest.mark.parametrize(
-    ("merge_tol", "shown"),
-    [(-1.0, "-1"), (-1e-9, "-0.000000001"), (math.inf, "inf"), (-math.inf, "-inf"), (math.nan, "NaN")],
+    ("option", "value", "message"),
+    [
+        ("merge_tol", -1.0, "merge_tol must be a finite non-negative value, got -1"),
+        ("merge_tol", -1e-9, "merge_tol must be a finite non-negative value, got -0.000000001"),
+        ("merge_tol", math.inf, "merge_tol must be a finite non-negative value, got inf"),
+        ("merge_tol", -math.inf, "merge_tol must be a finite non-negative value, got -inf"),
+        ("merge_tol", math.nan, "merge_tol must be a finite non-negative value, got NaN"),
+        ("unit_scale", math.inf, "unit_scale must be a finite number, got inf"),
+        ("unit_scale", -math.inf, "unit_scale must be a finite number, got -inf"),
+        ("unit_scale", math.nan, "unit_scale must be a finite number, got NaN"),
+    ],
 )
-def test_a_merge_tolerance_negative_or_not_finite_is_refused_before_any_work(write, tmp_path, capfd, call, merge_tol,
-                                                                              shown):
+def test_an_option_that_no_import_can_use_is_refused_before_any_work(write, tmp_path, capfd, call, option, value,
+                                                                      message):
     # Before the file is read: a missing file gives the same refusal, and a Unitless drawing,
     # whose load writes a warning, leaves standard error empty.
     for path in (str(tmp_path / "missing.dxf"), write(plate(Dxf()).text())):
         with pytest.raises(m.TavrixError) as info:
-            IMPORTS[call](path, merge_tol=merge_tol)
-        assert str(info.value) == f"import error: merge_tol must be a finite non-negative value, got {shown}"
-    assert capfd.readouterr().err == ""
-
-
-@pytest.mark.parametrize("call", IMPORTS)
-@pytest.mark.parametrize(("unit_scale", "shown"), [(math.inf, "inf"), (-math.inf, "-inf"), (math.nan, "NaN")])
-def test_a_unit_scale_that_is_not_finite_is_refused_before_any_work(write, tmp_path, capfd, call, unit_scale, shown):
-    for path in (str(tmp_path / "missing.dxf"), write(plate(Dxf()).text())):
-        with pytest.raises(m.TavrixError) as info:
-            IMPORTS[call](path, unit_scale=unit_scale)
-        assert str(info.value) == f"import error: unit_scale must be a finite number, got {shown}"
+            IMPORTS[call](path, **{option: value})
+        assert str(info.value) == "import error: " + message
     assert capfd.readouterr().err == ""
 
 
@@ -226,9 +226,6 @@ def test_an_outline_drawn_many_times_over_on_one_spot_is_one_outline(write, call
     for _ in range(copies):
         circles.circle(*place(30, 40), 10)
         lines_of(squares, [(10, 20), (25, 20), (25, 35), (10, 35)])
-    # Copies inside another outline all count in the nesting, and the construction compares
-    # each with every other: a few are enough here.
-    for _ in range(min(copies, 3)):
         plated.circle(*place(30, 40), 10)
     # The 64-gon of a circle far away is turned with it about its centre: the same area.
     assert IMPORTS[call](write(circles.text())).area == pytest.approx(ngon(10, 64), rel=1e-9)
@@ -236,3 +233,15 @@ def test_an_outline_drawn_many_times_over_on_one_spot_is_one_outline(write, call
     # Inside a plate, each copy lies in the plate alone (copies do not nest in one another):
     # each is a hole, and the hole is the circle.
     assert IMPORTS[call](write(plated.text())).area == pytest.approx(8000 - ngon(10, 64), rel=1e-9)
+
+
+@pytest.mark.parametrize("call", IMPORTS)
+@pytest.mark.parametrize("where", WHERE)
+@pytest.mark.parametrize("small", SMALL)
+@pytest.mark.parametrize("copies", COPIES)
+def test_each_copy_inside_a_plate_counts_in_the_nesting_of_what_it_holds(write, call, copies, small, where):
+    # Copies inside another outline are not dropped: each is one more ring round the small square.
+    drawing = Dxf(4)
+    for ring in rings_of(copies, small):
+        drawing.lwpolyline([(x, y, 0) for x, y in placed(ring, where)], closed=True)
+    assert IMPORTS[call](write(drawing.text())).area == pytest.approx(expected_area(copies), rel=1e-9)

@@ -5,6 +5,8 @@ import math
 
 import pytest
 
+from drawn_copies import COPIES, COPY, PLATE, SMALL, WHERE, copy_number, expected_area, placed, rings_of
+
 from tavrix._tavrix import Geometry, TavrixError
 
 RECT = [(0, 0), (100, 0), (100, 50), (0, 50)]
@@ -63,6 +65,36 @@ class TestFromPolygons:
         outers, holes = g.contours()
         assert len(outers) == 2 and len(holes) == 1
         assert g.area == pytest.approx(100 - 36 + 4)
+
+
+class TestRingsDrawnOverAgain:
+    @pytest.mark.parametrize("where", WHERE)
+    @pytest.mark.parametrize("small", SMALL)
+    @pytest.mark.parametrize("copies", COPIES)
+    def test_each_copy_counts_in_the_nesting_of_what_it_holds(self, copies, small, where):
+        g = Geometry.from_polygons([placed(ring, where) for ring in rings_of(copies, small)])
+        assert g.area == pytest.approx(expected_area(copies), rel=1e-9)
+        outers, holes = g.contours()
+        # A solid small square apart from the copies is an island in their hole; in their corner
+        # it joins the plate along two edges and leaves an L-shaped hole.
+        island = (1 + copies) % 2 == 0 and small == "apart"
+        assert (len(outers), len(holes)) == ((2, 1) if island else (1, 1))
+        assert all(len(set(ring)) == len(ring) for ring in outers + holes)
+
+    @pytest.mark.parametrize("where", WHERE)
+    @pytest.mark.parametrize("times", [2, 3, 5, 4000])
+    def test_outers_and_holes_drawn_over_again_are_drawn_once(self, times, where):
+        outer, hole = placed(PLATE, where), placed(COPY, where)
+        once = Geometry([outer], [hole])
+        # Each copy from another corner, every other four the other way round.
+        outers = [placed(copy_number(k, PLATE), where) for k in range(times)]
+        holes = [placed(copy_number(k), where) for k in range(times)]
+        again = Geometry(outers, holes)
+        assert again.area == once.area
+        assert again.contours() == once.contours()
+        # From a flat list, the plate drawn over again holds the copy as many times: even-odd.
+        flat = Geometry.from_polygons(outers + [hole])
+        assert flat.area == pytest.approx(100 * 80 - (1600 if times % 2 == 1 else 0), rel=1e-9)
 
 
 class TestConversionErrors:

@@ -12,17 +12,26 @@
 // clusters of several rings (parts that share edges, holes touching their outline, rings that
 // overlap) go through Clipper, each on its own and knowing what surrounds it. The boundary rings
 // of all clusters are then sorted into polygons (ops/nest.hpp).
+//
+// A ring drawn several times on one spot (the same points on the grid, from any start, either way
+// round, in the same role) is kept once, with the number of times it was drawn: copies add
+// nothing to a union or a difference and lie in none of each other, so only the depth of what
+// they hold counts them. Without that, the contacts, the snapping and the depth count would
+// compare every pair of copies.
 #include "ops/construct.hpp"
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
+#include "ops/box_sweep.hpp"
 #include "ops/cluster.hpp"
 #include "ops/clip.hpp"
 #include "ops/grid.hpp"
 #include "ops/nest.hpp"
 #include "ops/repair.hpp"
 #include "ops/snap.hpp"
+#include "ops/union_find.hpp"
 
 namespace tavrix::ops {
 namespace {
@@ -67,12 +76,92 @@ bool nested_in(const IRing& w, const IRing& r) {
     return strictly;
 }
 
+// Where a ring is read from to compare it with others: from its lowest point (which it must pass
+// once) towards the lower of that point's neighbours, so that the same ring started elsewhere or
+// run the other way reads the same. Empty for a ring that has no such reading.
+struct Reading {
+    std::size_t start = 0;
+    int step = 1;
+};
+
+std::optional<Reading> reading_of(const IRing& ring) {
+    const std::size_t n = ring.size();
+    if (n < 3) return std::nullopt;
+    std::size_t low = 0;
+    bool twice = false;
+    for (std::size_t i = 1; i < n; ++i) {
+        if (ring[i] < ring[low]) low = i, twice = false;
+        else if (ring[i] == ring[low]) twice = true;
+    }
+    const IPoint& next = ring[(low + 1) % n];
+    const IPoint& previous = ring[(low + n - 1) % n];
+    if (twice || next == previous) return std::nullopt;
+    return Reading{low, next < previous ? 1 : -1};
+}
+
+const IPoint& point_at(const IRing& ring, const Reading& r, std::size_t k) {
+    const std::size_t n = ring.size();
+    return ring[r.step > 0 ? (r.start + k) % n : (r.start + n - k % n) % n];
+}
+
+// The copies of each ring dropped but the first: rings and roles keep their order, and
+// `drawn[i]` says how many times the kept ring i was drawn.
+void keep_one_copy(std::vector<IRing>& rings, std::vector<Role>& roles, std::vector<std::int64_t>& drawn) {
+    const std::size_t n = rings.size();
+    drawn.assign(n, 1);
+    std::vector<std::optional<Reading>> readings(n);
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        readings[i] = reading_of(rings[i]);
+        if (!readings[i]) continue;
+        std::uint64_t h = rings[i].size() * 2 + static_cast<std::uint64_t>(roles[i]);
+        for (std::size_t k = 0; k < rings[i].size(); ++k) h = h * 31 + IPointHash{}(point_at(rings[i], *readings[i], k));
+        keyed.emplace_back(h, i);
+    }
+    std::sort(keyed.begin(), keyed.end());
+    const auto same = [&](std::uint32_t a, std::uint32_t b) {
+        if (roles[a] != roles[b] || rings[a].size() != rings[b].size()) return false;
+        for (std::size_t k = 0; k < rings[a].size(); ++k)
+            if (point_at(rings[a], *readings[a], k) != point_at(rings[b], *readings[b], k)) return false;
+        return true;
+    };
+    std::vector<bool> copy(n, false);
+    for (std::size_t run = 0; run < keyed.size();) {
+        std::size_t end = run;
+        while (end < keyed.size() && keyed[end].first == keyed[run].first) ++end;
+        // Within a run the rings come in input order: the first of each class is kept.
+        for (std::size_t a = run; a < end; ++a) {
+            const std::uint32_t i = keyed[a].second;
+            if (copy[i]) continue;
+            for (std::size_t b = a + 1; b < end; ++b) {
+                const std::uint32_t j = keyed[b].second;
+                if (!copy[j] && same(i, j)) copy[j] = true, ++drawn[i];
+            }
+        }
+        run = end;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (copy[i]) continue;
+        if (kept != i) {
+            rings[kept] = std::move(rings[i]);
+            roles[kept] = roles[i];
+            drawn[kept] = drawn[i];
+        }
+        ++kept;
+    }
+    rings.resize(kept);
+    roles.resize(kept);
+    drawn.resize(kept);
+}
+
 class Builder {
 public:
     Builder(Rule rule, std::vector<IRing> rings, std::vector<Role> roles, const Grid& grid, Stop stop)
         : rule_(rule), rings_(std::move(rings)), roles_(std::move(roles)), grid_(grid), stop_(stop) {}
 
     Result<std::vector<Polygon>> build() {
+        keep_one_copy(rings_, roles_, drawn_);
         for (RingCluster& c : cluster_rings(rings_, grid_.tolerance, stop_)) {
             Cluster cluster;
             static_cast<RingCluster&>(cluster) = std::move(c);
@@ -89,6 +178,7 @@ public:
             for (std::size_t k = 0; k < own.size(); ++k) rings_[c.rings[k]] = std::move(own[k]);
         }
         place_clusters();
+        if (stop_.stopped()) return interrupted();
         std::vector<IRing> boundary;
         for (Cluster& c : clusters_) {
             if (stop_.requested()) return interrupted();
@@ -120,15 +210,27 @@ private:
         return out;
     }
 
-    // The depth of each ring within its cluster, for the nesting rule.
-    void count_inner_depths(const Cluster& c) {
-        if (rule_ != Rule::Nesting) return;
-        for (const std::uint32_t w : c.rings) {
-            std::int64_t d = 0;
-            for (const std::uint32_t r : c.rings)
-                if (r != w && rings_[w].size() >= 3 && rings_[r].size() >= 3 && nested_in(rings_[w], rings_[r])) ++d;
-            depth_[w] = d;
+    // The depth of each ring within its cluster, for the nesting rule: how many rings of the
+    // cluster hold it, each counted as many times as it was drawn. A ring lies in another only
+    // where its box lies in the other's, so only rings whose boxes meet are compared. False when
+    // `stop_` stopped it.
+    bool count_inner_depths(const Cluster& c) {
+        if (rule_ != Rule::Nesting) return true;
+        std::vector<IBox> boxes;
+        boxes.reserve(c.rings.size());
+        for (const std::uint32_t r : c.rings) {
+            depth_[r] = 0;
+            boxes.push_back(box_of(rings_[r]));
         }
+        std::size_t compared = 0;
+        return overlapping_pairs(std::span<const IBox>(boxes), [&](std::uint32_t i, std::uint32_t j) {
+            if ((++compared & 0xFFF) == 0 && stop_.requested()) return false;
+            const std::uint32_t a = c.rings[i], b = c.rings[j];
+            if (rings_[a].size() < 3 || rings_[b].size() < 3) return true;
+            if (boxes[j].contains(boxes[i]) && nested_in(rings_[a], rings_[b])) depth_[a] += drawn_[b];
+            if (boxes[i].contains(boxes[j]) && nested_in(rings_[b], rings_[a])) depth_[b] += drawn_[a];
+            return true;
+        });
     }
 
     // What surrounds each cluster, from the outside in: the rings of its parent that hold it
@@ -150,11 +252,11 @@ private:
                     if (rings_[r].size() < 3 || locate(probe, rings_[r]) != Where::Inside) continue;
                     c.context.outer |= roles_[r] == Role::Outer;
                     c.context.hole |= roles_[r] == Role::Hole;
-                    ++c.context.count;
+                    c.context.count += drawn_[r];
                     c.context.deepest = std::max(c.context.deepest, depth_[r]);
                 }
             }
-            count_inner_depths(c);
+            if (!count_inner_depths(c)) return;
             for (const std::uint32_t r : c.rings) depth_[r] += c.context.count;
             for (const std::uint32_t k : children[queue[head]]) queue.push_back(k);
         }
@@ -227,6 +329,7 @@ private:
     Rule rule_;
     std::vector<IRing> rings_;
     std::vector<Role> roles_;
+    std::vector<std::int64_t> drawn_;  // per ring, how many times it was drawn
     Grid grid_;
     std::vector<Cluster> clusters_;
     std::vector<std::int64_t> depth_;  // per ring, for the nesting rule
