@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "interrupt_testing.hpp"
-#include "io/sort.hpp"
+#include "ops/sort.hpp"
 #include "tavrix/io/dxf.hpp"
 #include "tavrix/io/gmsh.hpp"
 #include "test_dxf_writer.hpp"
@@ -275,17 +275,17 @@ TEST(PolledSort, SortsAsStableSortDoesAndStops) {
         auto expected = v;
         const auto by_key = [](const auto& a, const auto& b) { return a.first < b.first; };
         std::stable_sort(expected.begin(), expected.end(), by_key);
-        ASSERT_TRUE(io::detail::sort_polled(v, by_key, Stop{})) << n;
+        ASSERT_TRUE(ops::sort_polled(v, by_key, Stop{})) << n;
         EXPECT_EQ(v, expected) << n;  // equal keys keep their order
     }
     std::vector<int> many(100000);
     std::iota(many.rbegin(), many.rend(), 0);
     Trigger never{0};
-    EXPECT_TRUE(under(never, [&](Stop s) { return io::detail::sort_polled(many, std::less<>(), s); }));
+    EXPECT_TRUE(under(never, [&](Stop s) { return ops::sort_polled(many, std::less<>(), s); }));
     EXPECT_TRUE(std::is_sorted(many.begin(), many.end()));
     EXPECT_GT(never.runs, 100);  // a poll every thousand elements or so
     std::iota(many.rbegin(), many.rend(), 0);
     Trigger late{never.runs};
-    EXPECT_FALSE(under(late, [&](Stop s) { return io::detail::sort_polled(many, std::less<>(), s); }));
+    EXPECT_FALSE(under(late, [&](Stop s) { return ops::sort_polled(many, std::less<>(), s); }));
     EXPECT_EQ(late.runs, never.runs);
 }

@@ -1,6 +1,8 @@
 // All pairs of overlapping boxes, found by a sweep along x over the boxes' y-intervals: the cost
 // grows with the number of boxes and of overlapping pairs, not with their product. Long edges of
-// nested rings overlap few others' boxes, however many of them a grid cell would hold.
+// nested rings overlap few others' boxes, however many of them a grid cell would hold. A sweep
+// handed a Stop polls it while it sorts and sweeps, so that millions of boxes never run a tenth
+// of a second without a poll.
 #pragma once
 
 #include <algorithm>
@@ -13,21 +15,40 @@
 #include <vector>
 
 #include "ops/grid.hpp"
+#include "ops/sort.hpp"
+#include "tavrix/interrupt.hpp"
 
 namespace tavrix::ops {
 
 namespace detail {
 
+// Past this many elements a sort polls: std::sort of more takes a few milliseconds or longer.
+constexpr std::size_t kPolledSort = std::size_t{1} << 15;
+
+// Sorts `v` by `less` (a strict total order, so that both sorts give one order), polling `stop`
+// when `v` is long. False when `stop` stopped it.
+template <class T, class Less>
+bool sort_total(std::vector<T>& v, Less less, Stop stop) {
+    if (v.size() > kPolledSort) return sort_polled(v, less, stop);
+    std::sort(v.begin(), v.end(), less);
+    return true;
+}
+
 // Sorts indices by a key of theirs, ties by index: the keys sorted beside their indices, which
-// reads memory in order where a comparison through the indices would jump about.
+// reads memory in order where a comparison through the indices would jump about. False when
+// `stop` stopped it.
 template <class Key>
-void sort_by(std::vector<std::uint32_t>& indices, Key&& key) {
+bool sort_by(std::vector<std::uint32_t>& indices, Key&& key, Stop stop = {}) {
     std::vector<std::pair<std::int64_t, std::uint32_t>> keyed;
     keyed.reserve(indices.size());
     for (const std::uint32_t i : indices) keyed.emplace_back(key(i), i);
-    std::sort(keyed.begin(), keyed.end());
+    if (!sort_total(keyed, std::less<>(), stop)) return false;
     for (std::size_t k = 0; k < keyed.size(); ++k) indices[k] = keyed[k].second;
+    return true;
 }
+
+// Whether a sweep must stop: a poll every 4096 boxes.
+inline bool poll_every(std::size_t& count, Stop stop) { return (++count & 0xFFF) == 0 && stop.requested(); }
 
 // A visit that returns nothing goes on; one that returns a bool says whether to go on.
 template <class Visit>
@@ -44,14 +65,21 @@ bool call(Visit& visit, std::uint32_t i, std::uint32_t j) {
 // tree of the largest ymax over each range (INT64_MIN where the box is not active).
 class ActiveIntervals {
 public:
-    explicit ActiveIntervals(std::span<const IBox> boxes) : boxes_(boxes), order_(boxes.size()), slot_(boxes.size()) {
+    // When `stop` stops the sort, stopped() says so and the intervals are not to be used.
+    explicit ActiveIntervals(std::span<const IBox> boxes, Stop stop = {})
+        : boxes_(boxes), order_(boxes.size()), slot_(boxes.size()) {
         for (std::uint32_t k = 0; k < order_.size(); ++k) order_[k] = k;
-        sort_by(order_, [&](std::uint32_t b) { return boxes_[b].ymin; });
+        if (!sort_by(order_, [&](std::uint32_t b) { return boxes_[b].ymin; }, stop)) {
+            stopped_ = true;
+            return;
+        }
         for (std::uint32_t k = 0; k < order_.size(); ++k) slot_[order_[k]] = k;
         size_ = 1;
         while (size_ < order_.size()) size_ *= 2;
         tree_.assign(2 * size_, INT64_MIN);
     }
+
+    bool stopped() const { return stopped_; }
 
     void set(std::uint32_t box, bool active) {
         std::size_t k = size_ + slot_[box];
@@ -87,6 +115,7 @@ private:
     }
 
     std::span<const IBox> boxes_;
+    bool stopped_ = false;
     std::vector<std::uint32_t> order_;
     std::vector<std::uint32_t> slot_;
     std::size_t size_ = 1;
@@ -96,10 +125,10 @@ private:
 }  // namespace detail
 
 // Calls visit(i, j) once for every pair of boxes i of `a` and j of `b` that meet (closed boxes:
-// touching counts). A visit that returns false stops the sweep; the result says whether it ran to
-// the end.
+// touching counts). A visit that returns false, or `stop`, stops the sweep; the result says
+// whether it ran to the end.
 template <class Visit>
-bool overlapping_pairs(std::span<const IBox> a, std::span<const IBox> b, Visit&& visit) {
+bool overlapping_pairs(std::span<const IBox> a, std::span<const IBox> b, Visit&& visit, Stop stop = {}) {
     // Events in order of xmin; a box leaves the active set once the sweep passes its xmax.
     struct Event {
         std::int64_t x;
@@ -110,13 +139,19 @@ bool overlapping_pairs(std::span<const IBox> a, std::span<const IBox> b, Visit&&
     events.reserve(a.size() + b.size());
     for (std::uint32_t i = 0; i < a.size(); ++i) events.push_back(Event{a[i].xmin, i, true});
     for (std::uint32_t j = 0; j < b.size(); ++j) events.push_back(Event{b[j].xmin, j, false});
-    std::sort(events.begin(), events.end(), [](const Event& l, const Event& r) {
+    const auto earlier = [](const Event& l, const Event& r) {
         return l.x != r.x ? l.x < r.x : (l.of_a != r.of_a ? l.of_a : l.index < r.index);
-    });
-    detail::ActiveIntervals active_a(a), active_b(b);
+    };
+    if (!detail::sort_total(events, earlier, stop)) return false;
+    detail::ActiveIntervals active_a(a, stop);
+    if (active_a.stopped()) return false;
+    detail::ActiveIntervals active_b(b, stop);
+    if (active_b.stopped()) return false;
     using Leave = std::pair<std::int64_t, std::int64_t>;  // (xmax, index; negative for b)
     std::priority_queue<Leave, std::vector<Leave>, std::greater<>> leaving;
+    std::size_t swept = 0;
     for (const Event& e : events) {
+        if (detail::poll_every(swept, stop)) return false;
         while (!leaving.empty() && leaving.top().first < e.x) {
             const std::int64_t k = leaving.top().second;
             leaving.pop();
@@ -142,14 +177,17 @@ bool overlapping_pairs(std::span<const IBox> a, std::span<const IBox> b, Visit&&
 
 // Calls visit(i, j), i != j, once for every unordered pair of boxes that meet; stops as above.
 template <class Visit>
-bool overlapping_pairs(std::span<const IBox> boxes, Visit&& visit) {
+bool overlapping_pairs(std::span<const IBox> boxes, Visit&& visit, Stop stop = {}) {
     std::vector<std::uint32_t> order(boxes.size());
     std::iota(order.begin(), order.end(), 0u);
-    detail::sort_by(order, [&](std::uint32_t b) { return boxes[b].xmin; });
-    detail::ActiveIntervals active(boxes);
+    if (!detail::sort_by(order, [&](std::uint32_t b) { return boxes[b].xmin; }, stop)) return false;
+    detail::ActiveIntervals active(boxes, stop);
+    if (active.stopped()) return false;
     using Leave = std::pair<std::int64_t, std::uint32_t>;
     std::priority_queue<Leave, std::vector<Leave>, std::greater<>> leaving;
+    std::size_t swept = 0;
     for (const std::uint32_t i : order) {
+        if (detail::poll_every(swept, stop)) return false;
         const IBox& box = boxes[i];
         while (!leaving.empty() && leaving.top().first < box.xmin) {
             active.set(leaving.top().second, false);

@@ -71,8 +71,7 @@ std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int
             if (stop.requested()) return {};
             for (const IPoint& p : rings[r]) uses.emplace_back(p, r);
         }
-        if (stop.requested()) return {};
-        std::sort(uses.begin(), uses.end());
+        if (!detail::sort_total(uses, std::less<>(), stop)) return {};
         for (std::size_t i = 1; i < uses.size(); ++i) {
             if (uses[i].first != uses[i - 1].first) continue;
             const std::uint32_t a = uses[i - 1].second, b = uses[i].second;
@@ -174,7 +173,7 @@ std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int
                 if (same_ring) self[s.ring] = true;
                 else merged |= sets.unite(s.ring, t.ring);
                 return true;
-            });
+            }, stop);
             if (stop.stopped()) return {};
             if (!finished) {
                 for (std::size_t k = 1; k < edges.size(); ++k) {

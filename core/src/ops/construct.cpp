@@ -230,7 +230,7 @@ private:
             if (boxes[j].contains(boxes[i]) && nested_in(rings_[a], rings_[b])) depth_[a] += drawn_[b];
             if (boxes[i].contains(boxes[j]) && nested_in(rings_[b], rings_[a])) depth_[b] += drawn_[a];
             return true;
-        });
+        }, stop_);
     }
 
     // What surrounds each cluster, from the outside in: the rings of its parent that hold it

@@ -186,7 +186,7 @@ bool snap_round(std::vector<IRing>& rings, std::int64_t tol, Stop stop) {
         const long double len = std::sqrt(static_cast<long double>(len2));
         if (std::fabs(cross) <= tol_l * len) splits.push_back(Split{s, p, along});
         return true;
-    });
+    }, stop);
     if (!finished) return false;
     if (!splits.empty()) changed = true;
 

@@ -15,7 +15,7 @@
 #include <limits>
 #include <tuple>
 
-#include "io/sort.hpp"
+#include "ops/sort.hpp"
 #include "tavrix/io/dxf.hpp"
 #include "tavrix/planar.hpp"
 
@@ -70,7 +70,7 @@ public:
         const auto by_cell = [](const End& a, const End& b) {
             return std::tie(a.cx, a.cy, a.piece) < std::tie(b.cx, b.cy, b.piece);
         };
-        const bool sorted = io::detail::sort_polled(ends_, by_cell, stop);
+        const bool sorted = ops::sort_polled(ends_, by_cell, stop);
         if (!sorted) {
             ends_.clear();
             return;

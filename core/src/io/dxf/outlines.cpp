@@ -17,7 +17,7 @@
 #include <functional>
 #include <numeric>
 
-#include "io/sort.hpp"
+#include "ops/sort.hpp"
 #include "tavrix/geometry.hpp"
 #include "tavrix/io/dxf.hpp"
 #include "tavrix/planar.hpp"
@@ -140,7 +140,7 @@ Repeats repeats_of(const std::vector<Piece>& loops, double near, Pacer& pacer, S
         readings[i] = reading_of(loops[i], near);
         keyed[i] = {hash_of(loops[i], readings[i]), i};
     }
-    if (!io::detail::sort_polled(keyed, std::less<>(), stop)) return {};
+    if (!ops::sort_polled(keyed, std::less<>(), stop)) return {};
     Repeats found;
     found.class_of.assign(loops.size(), kNoClass);
     for (std::size_t run = 0; run < keyed.size();) {
@@ -183,7 +183,7 @@ public:
             widest_ = std::fmax(widest_, boxes_[i].first.xmax - boxes_[i].first.xmin);
         }
         budget_ = 16 * loops.size() + 4096;
-        return io::detail::sort_polled(
+        return ops::sort_polled(
             boxes_, [](const auto& a, const auto& b) { return a.first.xmin < b.first.xmin; }, stop);
     }
 
@@ -236,7 +236,7 @@ std::vector<Piece> without_clear_copies(std::vector<Piece> loops, Stop stop) {
     const auto larger = [&](std::size_t a, std::size_t b) {
         return repeats.classes[a].size() > repeats.classes[b].size();
     };
-    if (!io::detail::sort_polled(by_size, larger, stop)) return loops;
+    if (!ops::sort_polled(by_size, larger, stop)) return loops;
     std::vector<bool> dropped(loops.size(), false);
     for (const std::size_t c : by_size) {
         const std::vector<std::size_t>& places = repeats.classes[c];

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "io/read.hpp"
-#include "io/sort.hpp"
+#include "ops/sort.hpp"
 #include "tavrix/format.hpp"
 #include "tavrix/io/gmsh.hpp"
 
@@ -179,7 +179,7 @@ Result<Mesh> Reader::finish(Stop stop) {
     // Physical tags become regions 0, 1, ... in increasing tag order.
     const std::vector<std::int64_t>& tags = t3.empty() ? t6_tags : t3_tags;
     std::vector<std::int64_t> distinct = tags;
-    if (!detail::sort_polled(distinct, std::less<>(), stop)) return interrupted();
+    if (!ops::sort_polled(distinct, std::less<>(), stop)) return interrupted();
     distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
     std::vector<std::uint64_t> regions;
     regions.reserve(tags.size());

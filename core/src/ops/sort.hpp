@@ -1,5 +1,6 @@
-// Sorting the long lists of an import with polls of the caller's Stop: std::sort gives no
-// chance to stop, and a list of millions takes it a few tenths of a second. Short runs are
+// Sorting long lists with polls of the caller's Stop (the lists of an import, the points and
+// boxes of a construction): std::sort gives no chance to stop, and a list of millions takes it a
+// few tenths of a second. Short runs are
 // sorted on their own, then merged pairwise, a poll every thousand elements placed.
 #pragma once
 
@@ -10,7 +11,7 @@
 
 #include "tavrix/interrupt.hpp"
 
-namespace tavrix::io::detail {
+namespace tavrix::ops {
 
 // Sorts `v` by `less` (a strict weak order), stably. False when `stop` stopped it, `v` then
 // holding its elements in no particular order. T must be default-constructible.
@@ -42,4 +43,4 @@ bool sort_polled(std::vector<T>& v, Less less, Stop stop) {
     return true;
 }
 
-}  // namespace tavrix::io::detail
+}  // namespace tavrix::ops
