@@ -61,8 +61,8 @@ int main() {
             auto cut = ops::boolean(g.polygons(), std::span<const Polygon>(&box, 1), ops::BoolOp::Intersection);
             g_sink = g_sink + net_area(*cut);
         });
-        const double t_plastic = us_per_call(5, 10, [&] { g_sink = g_sink + properties::plastic(g, geo).sxx; });
-        const PlasticResults p = properties::plastic(g, geo);
+        const double t_plastic = us_per_call(5, 10, [&] { g_sink = g_sink + properties::plastic(g, geo)->sxx; });
+        const PlasticResults p = properties::plastic(g, geo).value();
         std::printf("outline of %zu vertices%s\n", vertices, with_hole ? " (with a 1000-vertex hole)" : "");
         std::printf("  geometric        %10.1f us per call\n", t_geo);
         std::printf("  region_below_y   %10.1f us per call\n", t_region);

@@ -194,6 +194,27 @@ CASES = {
         call="g | h",
         after="assert abs((g | square(10)).area / g.area - 1) < 1e-9",
     ),
+    # A quarter disc of a million points completed to the whole disc: two unions of millions.
+    "geometry_complete_symmetry": dict(
+        setup="g = m.Geometry([[(0.0, 0.0)] + [(5000 * math.cos(math.pi / 2 * k / 999999), "
+              "5000 * math.sin(math.pi / 2 * k / 999999)) for k in range(1000000)]])",
+        state="(g.area, g.bounds)",
+        call="g.complete_symmetry('yz')",
+        after="assert abs(square(10).complete_symmetry('yz').area - 400) < 1e-9",
+    ),
+    "geometry_split": dict(
+        setup=f"g = m.Geometry([{BIG_RING}[::2]])",
+        state="(g.area, g.bounds)",
+        call="g.split((0.0, -1.0), (1.0, 1.0))",
+        after="assert abs(sum(side.area for side in square(10).split((5, 0), (5, 1))) - 100) < 1e-9",
+    ),
+    # 164 half-plane integrals over four million points.
+    "section_plastic": dict(
+        setup=f"sec = m.Section(m.Geometry([{BIG_RING}]))",
+        state="sec.geometric().area",
+        call="sec.plastic()",
+        after="assert abs(m.Section(square(10)).plastic().sxx - 250) < 1e-9",
+    ),
     "place_zone": dict(
         setup=RING_AND_CATALOGUE,
         state="state(s)",

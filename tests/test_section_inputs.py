@@ -153,6 +153,8 @@ MOVES = [
 POINT_MOVES = [
     ("rotate", "origin", lambda g, p: g.rotate(30.0, p)),
     ("align_center", "to", lambda g, p: g.align_center(p)),
+    ("split", "p1", lambda g, p: g.split(p, (1e5 + 50, 2e5 + 60))),
+    ("split", "p2", lambda g, p: g.split((1e5 + 50, 2e5 - 10), p)),
 ]
 
 

@@ -14,7 +14,9 @@
 #include "tavrix/composite_section.hpp"
 #include "tavrix/io/dxf.hpp"
 #include "tavrix/io/gmsh.hpp"
+#include "tavrix/properties.hpp"
 #include "tavrix/section.hpp"
+#include "tavrix/symmetry.hpp"
 #include "tavrix/warping.hpp"
 #include "test_dxf_writer.hpp"
 
@@ -142,6 +144,36 @@ TEST(InterruptedCalls, SectionAnalyses) {
     const AreaMoments moments = Mesh::area_moments(*mesh);
     expect_stoppable([&](Stop stop) { return fea::warping(*mesh, moments, 0.3, stop); },
                      [](const fea::WarpingResults& a, const fea::WarpingResults& b) { EXPECT_EQ(a.j, b.j); });
+}
+
+// The geometry's own long calls: a split, a symmetric completion and the plastic properties.
+TEST(InterruptedCalls, GeometryOperations) {
+    const auto same_geometry = [](const Geometry& a, const Geometry& b) {
+        ASSERT_EQ(a.polygons().size(), b.polygons().size());
+        for (std::size_t k = 0; k < a.polygons().size(); ++k) {
+            EXPECT_EQ(a.polygons()[k].exterior, b.polygons()[k].exterior);
+            EXPECT_EQ(a.polygons()[k].holes, b.polygons()[k].holes);
+        }
+    };
+    const Geometry g = plate();
+    expect_stoppable([&](Stop s) { return g.split({30, -1}, {30, 1}, s); },
+                     [&](const SplitResult& a, const SplitResult& b) {
+                         ASSERT_TRUE(a.first && a.second && b.first && b.second);
+                         same_geometry(*a.first, *b.first);
+                         same_geometry(*a.second, *b.second);
+                     });
+    auto sym = Symmetry::parse("yz");
+    ASSERT_TRUE(sym);
+    expect_stoppable([&](Stop s) { return symmetry::complete_geometry(g.polygons(), sym->mirror_steps(), s); },
+                     same_geometry);
+    const GeometricResults elastic = properties::geometric(g);
+    expect_stoppable([&](Stop s) { return properties::plastic(g, elastic, s); },
+                     [](const PlasticResults& a, const PlasticResults& b) {
+                         EXPECT_EQ(a.sxx, b.sxx);
+                         EXPECT_EQ(a.syy, b.syy);
+                         EXPECT_EQ(a.y_pna, b.y_pna);
+                         EXPECT_EQ(a.x_pna, b.x_pna);
+                     });
 }
 
 TEST(InterruptedCalls, StressFieldAndPointSampling) {

@@ -94,7 +94,7 @@ TEST(Geometric, RectangleOfThePartsExample) {
     EXPECT_DOUBLE_EQ(r.zyy_minus, h * b * b / 6);
     EXPECT_DOUBLE_EQ(r.rx, h / std::sqrt(12.0));
     EXPECT_DOUBLE_EQ(r.ry, b / std::sqrt(12.0));
-    const PlasticResults p = properties::plastic(g, r);
+    const PlasticResults p = properties::plastic(g, r).value();
     EXPECT_NEAR(p.y_pna, h / 2, 1e-9);
     EXPECT_NEAR(p.x_pna, b / 2, 1e-9);
     EXPECT_NEAR(p.sxx, b * h * h / 4, 1e-6);
@@ -130,7 +130,7 @@ TEST(Geometric, CircleAsRegularPolygon) {
     for (int k = 0; k < n / 2; ++k) {
         first_moment += R * R * std::sin(a) / 2 * R * (std::sin(k * a) + std::sin((k + 1) * a)) / 3;
     }
-    const PlasticResults p = properties::plastic(g, r);
+    const PlasticResults p = properties::plastic(g, r).value();
     EXPECT_NEAR(p.y_pna, y0, 1e-9);
     EXPECT_NEAR(p.x_pna, x0, 1e-9);
     EXPECT_NEAR(p.sxx, 2 * first_moment, 1e-9 * p.sxx);
@@ -150,7 +150,7 @@ TEST(Geometric, HollowRectangleFromRingsAndByDifference) {
         const GeometricResults r = properties::geometric(*g);
         expect_geometric(r, {B * H - b * h, B / 2, H / 2, (B * H * H * H - b * h * h * h) / 12,
                              (H * B * B * B - h * b * b * b) / 12, 0, 0, B, 0, H, 2 * (B + H)});
-        const PlasticResults p = properties::plastic(*g, r);
+        const PlasticResults p = properties::plastic(*g, r).value();
         EXPECT_NEAR(p.sxx, (B * H * H - b * h * h) / 4, 1e-9 * p.sxx);
         EXPECT_NEAR(p.syy, (H * B * B - h * b * b) / 4, 1e-9 * p.syy);
         EXPECT_NEAR(p.sf_xx, (B * H * H - b * h * h) / 4 / ((B * H * H * H - b * h * h * h) / 12 / (H / 2)), 1e-9);
@@ -175,7 +175,7 @@ TEST(Geometric, ISectionFromOneRingAndFromBooleans) {
         const GeometricResults r = properties::geometric(*g);
         expect_geometric(r, {s.area(), 0, 0, s.ixx(), s.iyy(), 0, -s.b / 2, s.b / 2, -s.h / 2, s.h / 2, s.perimeter()});
         EXPECT_NEAR(r.phi_deg, 0.0, 1e-9);
-        const PlasticResults p = properties::plastic(*g, r);
+        const PlasticResults p = properties::plastic(*g, r).value();
         EXPECT_NEAR(p.y_pna, 0.0, 1e-9);
         EXPECT_NEAR(p.x_pna, 0.0, 1e-9);
         EXPECT_NEAR(p.sxx, s.zpl_xx(), 1e-9 * s.zpl_xx());
@@ -202,7 +202,7 @@ TEST(Geometric, TeeSectionWithAxisInTheFlange) {
     const double y_pna = hw + (area / 2 - aw) / b;
     const double below_f = y_pna - hw, above_f = hw + tf - y_pna;
     const double sxx = aw * (y_pna - hw / 2) + b * below_f * below_f / 2 + b * above_f * above_f / 2;
-    const PlasticResults p = properties::plastic(g, r);
+    const PlasticResults p = properties::plastic(g, r).value();
     EXPECT_NEAR(p.y_pna, y_pna, 1e-9);
     EXPECT_NE(p.y_pna, r.cy);
     EXPECT_NEAR(p.sxx, sxx, 1e-9 * sxx);
@@ -234,7 +234,7 @@ TEST(Geometric, AngleSectionHasAProductMomentAndATiltedPrincipalAxis) {
     EXPECT_NEAR(rm.phi_deg, -r.phi_deg, 1e-9);
     expect_principal_angle_is_consistent(*mirrored, rm);
 
-    const PlasticResults p = properties::plastic(g, r);
+    const PlasticResults p = properties::plastic(g, r).value();
     // The horizontal leg holds less than half the area, so the horizontal axis cuts the
     // vertical leg where a2 + t y = A / 2; the vertical leg holds more than half, so the
     // vertical axis cuts it where H x = A / 2.
@@ -249,7 +249,7 @@ TEST(Geometric, AngleSectionHasAProductMomentAndATiltedPrincipalAxis) {
 TEST(Plastic, DisjointRectanglesPutTheVerticalAxisInTheGap) {
     const Geometry g = make({rect_ring(0, 0, 10, 40), rect_ring(30, 0, 40, 40)});
     const GeometricResults r = properties::geometric(g);
-    const PlasticResults p = properties::plastic(g, r);
+    const PlasticResults p = properties::plastic(g, r).value();
     EXPECT_GE(p.x_pna, 10.0);
     EXPECT_LE(p.x_pna, 30.0);
     // Each rectangle's centroid is 15 from the middle; a lever measured from any point of
@@ -263,7 +263,7 @@ TEST(Plastic, ShapeFactorPassesOverANaNModulus) {
     GeometricResults r = properties::geometric(g);
     r.zxx_plus = std::nan("");
     r.zyy_minus = std::nan("");
-    const PlasticResults p = properties::plastic(g, r);
+    const PlasticResults p = properties::plastic(g, r).value();
     EXPECT_NEAR(p.sf_xx, 1.5, 1e-12);
     EXPECT_NEAR(p.sf_yy, 1.5, 1e-12);
 }

@@ -211,7 +211,7 @@ TEST(Offset, ShrinkingPastTheThinnestPartSplitsOrConsumes) {
 TEST(Split, RectangleAcrossItsMiddle) {
     const Geometry g = rect(0, 0, 100, 50);
     // Directed upwards along x = 30: left is x < 30.
-    auto [left, right] = g.split({30, -1}, {30, 1});
+    auto [left, right] = g.split({30, -1}, {30, 1}).value();
     ASSERT_TRUE(left && right);
     EXPECT_NEAR(left->net_area(), 30 * 50, 1e-9);
     EXPECT_NEAR(right->net_area(), 70 * 50, 1e-9);
@@ -220,36 +220,36 @@ TEST(Split, RectangleAcrossItsMiddle) {
     EXPECT_NEAR(right->bounds().xmin, 30, 1e-9);
     expect_oriented(*left);
     // Swapping the points swaps the sides.
-    auto [l2, r2] = g.split({30, 1}, {30, -1});
+    auto [l2, r2] = g.split({30, 1}, {30, -1}).value();
     EXPECT_NEAR(area_of(l2), 70 * 50, 1e-9);
     EXPECT_NEAR(area_of(r2), 30 * 50, 1e-9);
     // A diagonal through two corners halves it.
-    auto [l3, r3] = g.split({0, 0}, {100, 50});
+    auto [l3, r3] = g.split({0, 0}, {100, 50}).value();
     EXPECT_NEAR(area_of(l3), 2500, 1e-9);
     EXPECT_NEAR(area_of(r3), 2500, 1e-9);
 }
 
 TEST(Split, HoleIsCutWithTheSection) {
     const Geometry g = make({rect_ring(0, 0, 100, 100)}, {rect_ring(40, 40, 60, 60)});
-    auto [left, right] = g.split({0, 50}, {1, 50});  // directed along +x: left is above
+    auto [left, right] = g.split({0, 50}, {1, 50}).value();  // directed along +x: left is above
     EXPECT_NEAR(area_of(left), 5000 - 200, 1e-9);
     EXPECT_NEAR(area_of(right), 5000 - 200, 1e-9);
     EXPECT_EQ(hole_count(*left), 0u);  // the hole is cut open into a notch
-    auto [l2, r2] = g.split({0, 20}, {1, 20});
+    auto [l2, r2] = g.split({0, 20}, {1, 20}).value();
     EXPECT_EQ(hole_count(*l2), 1u);
     EXPECT_NEAR(area_of(l2) + area_of(r2), 10000 - 400, 1e-9);
 }
 
 TEST(Split, EmptySidesAndDegenerateLines) {
     const Geometry g = rect(0, 0, 100, 50);
-    auto [above_l, above_r] = g.split({0, 200}, {1, 200});  // line above, directed +x
+    auto [above_l, above_r] = g.split({0, 200}, {1, 200}).value();  // line above, directed +x
     EXPECT_FALSE(above_l.has_value());
     EXPECT_NEAR(area_of(above_r), 5000, 1e-9);
-    auto [edge_l, edge_r] = g.split({0, 50}, {1, 50});  // along the top edge
+    auto [edge_l, edge_r] = g.split({0, 50}, {1, 50}).value();  // along the top edge
     EXPECT_FALSE(edge_l.has_value());
     EXPECT_NEAR(area_of(edge_r), 5000, 1e-9);
     for (const Point q : {Point{10, 10}, Point{10 + 1e-13, 10}}) {
-        auto [whole, none] = g.split({10, 10}, q);
+        auto [whole, none] = g.split({10, 10}, q).value();
         EXPECT_NEAR(area_of(whole), 5000, 1e-9);
         EXPECT_FALSE(none.has_value());
     }
@@ -260,13 +260,13 @@ TEST(Split, ReachCoversASectionFarFromTheLinePoints) {
     // line y = x crosses it; above the line (left of the direction (1, 1)) lies the
     // triangle (1000, 1000), (1050, 1050), (1000, 1050) of area 50 * 50 / 2.
     const Geometry g = rect(1000, 1000, 1100, 1050);
-    auto [left, right] = g.split({0, 0}, {1, 1});
+    auto [left, right] = g.split({0, 0}, {1, 1}).value();
     ASSERT_TRUE(left && right);
     EXPECT_NEAR(left->net_area(), 1250, 1e-9);
     EXPECT_NEAR(right->net_area(), 3750, 1e-9);
     // Far along the line as well: a line through two close points far away.
     const Geometry far = rect(1e5, -10, 1e5 + 20, 10);
-    auto [fl, fr] = far.split({0, 0}, {1e-3, 0});
+    auto [fl, fr] = far.split({0, 0}, {1e-3, 0}).value();
     EXPECT_NEAR(area_of(fl), 200, 1e-6);
     EXPECT_NEAR(area_of(fr), 200, 1e-6);
 }

@@ -182,7 +182,8 @@ public:
 
     // The parts left and right of the directed line through p1 and p2. Never fails: a side
     // with no area is nothing. Coincident points give (the whole geometry, nothing).
-    SplitResult split(Point p1, Point p2) const;
+    // Refuses a point that is not finite; Interrupted when `stop` stops it.
+    Result<SplitResult> split(Point p1, Point p2, Stop stop = {}) const;
 
     // This geometry translated to abut `other` on `side`, centred on the other axis by
     // bounding-box centres.

@@ -65,8 +65,9 @@ GeometricResults geometric(const Geometry& geometry);
 GeometricResults from_moments(const AreaMoments& moments, const Bounds& bounds, double perimeter);
 
 // Equal-area axes by bisection (80 halvings per axis), plastic moduli and shape factors.
-// `elastic` must be the geometric result of the same geometry.
-PlasticResults plastic(const Geometry& geometry, const GeometricResults& elastic);
+// `elastic` must be the geometric result of the same geometry. Each of its 164 cuts reads the
+// whole outline: `stop` is polled before each, and Interrupted ends it.
+Result<PlasticResults> plastic(const Geometry& geometry, const GeometricResults& elastic, Stop stop = {});
 
 }  // namespace properties
 }  // namespace tavrix

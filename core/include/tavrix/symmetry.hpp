@@ -40,8 +40,10 @@ private:
 namespace symmetry {
 
 // Unites the shape with its reflection for every step in turn, each reflection taken about
-// the axis through the origin (never about the shape's own centre).
-Result<Geometry> complete_geometry(std::span<const Polygon> polygons, std::span<const MirrorStep> steps);
+// the axis through the origin (never about the shape's own centre). Interrupted when `stop`
+// stops it.
+Result<Geometry> complete_geometry(std::span<const Polygon> polygons, std::span<const MirrorStep> steps,
+                                   Stop stop = {});
 
 // The matrix of one mirror step.
 Affine mirror_matrix(MirrorStep step);

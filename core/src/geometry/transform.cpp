@@ -66,12 +66,15 @@ Result<Geometry> Geometry::offset_perimeter(double amount, std::uint64_t n_segme
     return from_region(std::move(*result), stop);
 }
 
-SplitResult Geometry::split(Point p1, Point p2) const {
+Result<SplitResult> Geometry::split(Point p1, Point p2, Stop stop) const {
+    if (auto ok = finite_point("split", "p1", p1); !ok) return std::unexpected(ok.error());
+    if (auto ok = finite_point("split", "p2", p2); !ok) return std::unexpected(ok.error());
     const double length = std::hypot(p2.x - p1.x, p2.y - p1.y);
     if (length <= kDegenerateLength) {
-        auto whole = from_region(polygons_);
-        if (!whole) return {std::nullopt, std::nullopt};
-        return {std::move(*whole), std::nullopt};
+        auto whole = from_region(polygons_, stop);
+        if (!whole && whole.error().kind == ErrorKind::Interrupted) return std::unexpected(std::move(whole.error()));
+        if (!whole) return SplitResult{std::nullopt, std::nullopt};
+        return SplitResult{std::move(*whole), std::nullopt};
     }
     const Point u{(p2.x - p1.x) / length, (p2.y - p1.y) / length};
     const Point n{-u.y, u.x};
@@ -88,7 +91,9 @@ SplitResult Geometry::split(Point p1, Point p2) const {
     const double reach = 10.0 * (std::fabs(p1.x) + std::fabs(p1.y) + std::fabs(p2.x) + std::fabs(p2.y) + 1.0) +
                          10.0 * std::fmax(diagonal, 1.0) + farthest;
 
-    auto side = [&](double s) -> std::optional<Geometry> {
+    // A side that comes out empty (or that no operation can make) is nothing; only a stop ends
+    // the split.
+    auto side = [&](double s) -> Result<std::optional<Geometry>> {
         Polygon half;
         const Point a{mid.x - reach * u.x, mid.y - reach * u.y};
         const Point c{mid.x + reach * u.x, mid.y + reach * u.y};
@@ -97,15 +102,19 @@ SplitResult Geometry::split(Point p1, Point p2) const {
                          {c.x + s * reach * n.x, c.y + s * reach * n.y},
                          {a.x + s * reach * n.x, a.y + s * reach * n.y},
                          a};
-        auto cut = ops::boolean(polygons_, std::span<const Polygon>(&half, 1), ops::BoolOp::Intersection);
-        if (!cut) return std::nullopt;
-        auto part = from_region(std::move(*cut));
-        if (!part) return std::nullopt;
-        return std::move(*part);
+        auto cut = ops::boolean(polygons_, std::span<const Polygon>(&half, 1), ops::BoolOp::Intersection, stop);
+        if (!cut && cut.error().kind == ErrorKind::Interrupted) return std::unexpected(std::move(cut.error()));
+        if (!cut) return std::optional<Geometry>{};
+        auto part = from_region(std::move(*cut), stop);
+        if (!part && part.error().kind == ErrorKind::Interrupted) return std::unexpected(std::move(part.error()));
+        if (!part) return std::optional<Geometry>{};
+        return std::optional<Geometry>(std::move(*part));
     };
     auto left = side(1.0);
+    if (!left) return std::unexpected(std::move(left.error()));
     auto right = side(-1.0);
-    return {std::move(left), std::move(right)};
+    if (!right) return std::unexpected(std::move(right.error()));
+    return SplitResult{std::move(*left), std::move(*right)};
 }
 
 Result<Geometry> Geometry::shift(double dx, double dy, Stop stop) const {

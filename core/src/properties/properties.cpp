@@ -119,35 +119,41 @@ struct PlasticAxis {
 };
 
 template <class LowSide, class HighSide>
-PlasticAxis plastic_axis(double lo, double hi, double half, LowSide low_side, HighSide high_side,
-                         double RegionPart::*centroid) {
+Result<PlasticAxis> plastic_axis(double lo, double hi, double half, LowSide low_side, HighSide high_side,
+                                 double RegionPart::*centroid, Stop stop) {
     for (int i = 0; i < 80; ++i) {
+        if (stop.requested()) return interrupted();
         const double mid = (lo + hi) / 2.0;
         if (half > low_side(mid).area) lo = mid;
         else hi = mid;
     }
     const double position = (lo + hi) / 2.0;
+    if (stop.requested()) return interrupted();
     const RegionPart high = high_side(position);
+    if (stop.requested()) return interrupted();
     const RegionPart low = low_side(position);
-    return {position, high.area * std::fabs(high.*centroid - position) + low.area * std::fabs(position - low.*centroid)};
+    return PlasticAxis{position,
+                       high.area * std::fabs(high.*centroid - position) + low.area * std::fabs(position - low.*centroid)};
 }
 
 }  // namespace
 
-PlasticResults plastic(const Geometry& geometry, const GeometricResults& elastic) {
+Result<PlasticResults> plastic(const Geometry& geometry, const GeometricResults& elastic, Stop stop) {
     const Bounds b = geometry.bounds();
     const double half = elastic.area / 2.0;
-    const PlasticAxis x_axis = plastic_axis(
+    const auto x_axis = plastic_axis(
         b.ymin, b.ymax, half, [&](double y) { return geometry.region_below_y(y); },
-        [&](double y) { return geometry.region_above_y(y); }, &RegionPart::cy);
-    const PlasticAxis y_axis = plastic_axis(
+        [&](double y) { return geometry.region_above_y(y); }, &RegionPart::cy, stop);
+    if (!x_axis) return std::unexpected(x_axis.error());
+    const auto y_axis = plastic_axis(
         b.xmin, b.xmax, half, [&](double x) { return geometry.region_left_of_x(x); },
-        [&](double x) { return geometry.region_right_of_x(x); }, &RegionPart::cx);
+        [&](double x) { return geometry.region_right_of_x(x); }, &RegionPart::cx, stop);
+    if (!y_axis) return std::unexpected(y_axis.error());
     PlasticResults r;
-    r.y_pna = x_axis.position;
-    r.sxx = x_axis.modulus;
-    r.x_pna = y_axis.position;
-    r.syy = y_axis.modulus;
+    r.y_pna = x_axis->position;
+    r.sxx = x_axis->modulus;
+    r.x_pna = y_axis->position;
+    r.syy = y_axis->modulus;
     r.sf_xx = r.sxx / smaller_modulus(elastic.zxx_plus, elastic.zxx_minus);
     r.sf_yy = r.syy / smaller_modulus(elastic.zyy_plus, elastic.zyy_minus);
     return r;

@@ -39,17 +39,18 @@ Affine mirror_matrix(MirrorStep step) {
     return step == MirrorStep::ReflectX ? affine::across_vertical_line(0.0) : affine::across_horizontal_line(0.0);
 }
 
-Result<Geometry> complete_geometry(std::span<const Polygon> polygons, std::span<const MirrorStep> steps) {
+Result<Geometry> complete_geometry(std::span<const Polygon> polygons, std::span<const MirrorStep> steps,
+                                   Stop stop) {
     // A reflection keeps the net area exactly, so accepting the copy first fails exactly
     // when the first reflection would.
-    auto current = Geometry::from_region(std::vector<Polygon>(polygons.begin(), polygons.end()));
+    auto current = Geometry::from_region(std::vector<Polygon>(polygons.begin(), polygons.end()), stop);
     if (!current) return current;
     for (const MirrorStep step : steps) {
-        auto image = current->transformed(mirror_matrix(step));
+        auto image = current->transformed(mirror_matrix(step), stop);
         if (!image) return image;
-        auto united = ops::boolean(current->polygons(), image->polygons(), ops::BoolOp::Union);
+        auto united = ops::boolean(current->polygons(), image->polygons(), ops::BoolOp::Union, stop);
         if (!united) return std::unexpected(std::move(united.error()));
-        current = Geometry::from_region(std::move(*united));
+        current = Geometry::from_region(std::move(*united), stop);
         if (!current) return current;
     }
     return current;

@@ -103,13 +103,14 @@ Ref align_to(GeometryObj& self, Args& a) {
 Ref split(GeometryObj& self, Args& a) {
     const auto p1 = a.get<Point>("p1");
     const auto p2 = a.get<Point>("p2");
-    auto [left, right] = self.value.split(p1, p2);
+    auto [left, right] = unwrap(interruptible([&](Stop stop) { return self.value.split(p1, p2, stop); }));
     return new_tuple({to_py(std::move(left)), to_py(std::move(right))});
 }
 
 Ref complete_symmetry(GeometryObj& self, Args& a) {
     const Symmetry sym = unwrap(Symmetry::parse(a.get<std::string>("sym")));
-    return to_py(symmetry::complete_geometry(self.value.polygons(), sym.mirror_steps()));
+    return to_py(interruptible(
+        [&](Stop stop) { return symmetry::complete_geometry(self.value.polygons(), sym.mirror_steps(), stop); }));
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ Ref geometric(SectionObj& self, Args&) { return to_py(properties::geometric(self
 
 Ref plastic(SectionObj& self, Args&) {
     const Geometry& g = self.value.geometry;
-    return to_py(properties::plastic(g, properties::geometric(g)));
+    const GeometricResults elastic = properties::geometric(g);
+    return to_py(interruptible([&](Stop stop) { return properties::plastic(g, elastic, stop); }));
 }
 
 // The value of a modulus-weighted property, which a section without a material refuses.

@@ -13,7 +13,7 @@ using StressResultObj = Object<PyStressResult>;
 
 Ref plastic(SolvedObj& self, Args&) {
     const Geometry g = unwrap(Geometry::from_region(self.value.polygons));
-    return to_py(properties::plastic(g, self.value.geometric));
+    return to_py(interruptible([&](Stop stop) { return properties::plastic(g, self.value.geometric, stop); }));
 }
 
 Ref stress(SolvedObj& self, Args& a) {
