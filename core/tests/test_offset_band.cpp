@@ -274,10 +274,10 @@ TEST(OffsetBand, ADumbbellSplitsInTwoAsTheClosedOffsetDoes) {
     // 25 takes the bar away and leaves two parts; growing keeps one.
     std::vector<Ring> outers = {cut_square(400, 400), cut_square(400, 400, {600, 0}), [] {
                                     Ring bar;
-                                    for (int i = 0; i < 220; ++i) bar.push_back({390 + i, 180});
-                                    for (int i = 0; i < 40; ++i) bar.push_back({610, 180 + i});
-                                    for (int i = 0; i < 220; ++i) bar.push_back({610 - i, 220});
-                                    for (int i = 0; i < 40; ++i) bar.push_back({390, 220 - i});
+                                    for (int i = 0; i < 220; ++i) bar.push_back({390.0 + i, 180});
+                                    for (int i = 0; i < 40; ++i) bar.push_back({610, 180.0 + i});
+                                    for (int i = 0; i < 220; ++i) bar.push_back({610.0 - i, 220});
+                                    for (int i = 0; i < 40; ++i) bar.push_back({390, 220.0 - i});
                                     return bar;
                                 }()};
     const Geometry g = make(outers);

@@ -23,6 +23,9 @@ namespace {
 // Bands united at once, neighbours along the rings: a wider fan-in means fewer passes over the
 // whole band, a narrower one smaller sweeps between two polls.
 constexpr std::size_t kFanIn = 4;
+// Parts of the band left for the last sweep (the region with the band), which unites them as it
+// goes: the top unions of the tree, each a sweep as long as the last one, are not drawn.
+constexpr std::size_t kFinalParts = 16;
 
 // The number of corners at which the offset by `delta` closes: convex ones (the region turning
 // left) when it shrinks, reflex ones when it grows.
@@ -118,16 +121,16 @@ cl::Paths unite(std::span<cl::Paths> parts) {
     return out;
 }
 
-// The band of the whole boundary: the stretches' bands united in a balanced tree, `kFanIn`
-// neighbours at a time, so that every union meets its parts' overlaps only where they are
-// neighbours along a ring. The stretches, and the unions of one level, run on the engine's pool
-// (each gives the same paths on any thread), polling before each.
-Result<cl::Paths> boundary_band(std::span<const IRing> rings, double radius, double arc_tolerance, Stop stop) {
+// The band of the whole boundary, in at most `kFinalParts` parts: the stretches' bands united in
+// a balanced tree, `kFanIn` neighbours at a time, so that every union meets its parts' overlaps
+// only where they are neighbours along a ring. The stretches, and the unions of one level, run on
+// the engine's pool (each gives the same paths on any thread), polling before each.
+Result<std::vector<cl::Paths>> boundary_band(std::span<const IRing> rings, double radius, double arc_tolerance, Stop stop) {
     const std::vector<Stretch> pieces = stretches(rings);
     std::vector<cl::Paths> parts(pieces.size());
     if (!for_each_polled(pieces.size(), [&](std::size_t i) { parts[i] = band_of(pieces[i], radius, arc_tolerance); }, stop))
         return interrupted();
-    while (parts.size() > 1) {
+    while (parts.size() > kFinalParts) {
         std::vector<cl::Paths> next((parts.size() + kFanIn - 1) / kFanIn);
         const bool done = for_each_polled(next.size(), [&](std::size_t g) {
             const std::size_t begin = g * kFanIn, end = std::min(parts.size(), begin + kFanIn);
@@ -138,19 +141,18 @@ Result<cl::Paths> boundary_band(std::span<const IRing> rings, double radius, dou
         if (!done) return interrupted();
         parts = std::move(next);
     }
-    if (parts.empty()) return cl::Paths{};
-    return std::move(parts.front());
+    return parts;
 }
 
 // The offset through the band: the region united with the band of its boundary when it grows,
-// the band taken away from it when it shrinks.
+// the band taken away from it when it shrinks; one sweep, which unites the band's last parts too.
 Result<cl::Paths> band_offset(std::span<const IRing> rings, double delta, double arc_tolerance, Stop stop) {
     auto band = boundary_band(rings, std::fabs(delta), arc_tolerance, stop);
     if (!band) return std::unexpected(std::move(band.error()));
     if (stop.stopped() || stop.requested()) return interrupted();
     cl::Clipper clipper;
     clipper.AddPaths(to_paths(rings), cl::ptSubject, true);
-    clipper.AddPaths(*band, cl::ptClip, true);
+    for (const cl::Paths& part : *band) clipper.AddPaths(part, cl::ptClip, true);
     cl::Paths result;
     clipper.Execute(delta > 0 ? cl::ctUnion : cl::ctDifference, result, cl::pftNonZero, cl::pftNonZero);
     return result;
