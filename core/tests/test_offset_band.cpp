@@ -214,6 +214,17 @@ TEST(OffsetBand, WavyOutlinesAgreeWithTheClosedOffset) {
     }
 }
 
+TEST(OffsetBand, TinyAndHugeAmountsAgreeWithTheClosedOffset) {
+    // Amounts near the vertex tolerance, and amounts past the size of the shape: a band wider
+    // than the region grows it to nearly a disk, and a shrink leaves the wavy outline's core.
+    const Geometry g = make({wavy_ring(3000, 1000, 50, 40)});
+    for (const double amount : {1e-3, -1e-3, 1e-5, -1e-5, 2500.0, -900.0}) {
+        const auto [band, closed] = both_routes(g, amount);
+        expect_close(band, closed, amount);
+        EXPECT_NEAR(band.net_area(), closed.net_area(), 1e-9 * closed.net_area() + 2.0 * arc_tolerance(std::fabs(amount)) * boundary_length(closed)) << amount;
+    }
+}
+
 TEST(OffsetBand, AStarOfUnevenCornersAgreesWithTheClosedOffset) {
     // 1500 points alternately at radius 1000 and 900, at uneven angles: corners of all sizes open
     // and close, and where a join is drawn from the other end of its arc than the closed offset
@@ -288,6 +299,18 @@ TEST(OffsetBand, ADumbbellSplitsInTwoAsTheClosedOffsetDoes) {
     const auto [band_grown, closed_grown] = both_routes(g, 25);
     EXPECT_EQ(band_grown.polygons().size(), 1u);
     expect_close(band_grown, closed_grown, 25);
+}
+
+TEST(OffsetBand, TwoOutlinesGrowIntoOneAsTheClosedOffsetDoes) {
+    // Two wavy outlines 30 apart along the line of their centres: growing by 20 joins them,
+    // shrinking keeps them apart.
+    const Geometry g = make({wavy_ring(3000, 500, 20, 30), wavy_ring(3000, 500, 20, 30, 1030, 0)});
+    ASSERT_EQ(g.polygons().size(), 2u);
+    for (const auto& [amount, pieces] : {std::pair{20.0, 1u}, std::pair{-10.0, 2u}}) {
+        const auto [band, closed] = both_routes(g, amount);
+        EXPECT_EQ(band.polygons().size(), pieces) << amount;
+        expect_close(band, closed, amount);
+    }
 }
 
 TEST(OffsetBand, AShrinkThatConsumesTheRegionIsRefused) {
