@@ -1,6 +1,6 @@
 """Times of the geometry operations on large rings, and how they grow with the number of points.
 
-    PYTHONPATH=build/dev/python python3 -P bench/geometry_ops.py [--max N] [--runs R]
+    PYTHONPATH=build/dev/python python3 -P bench/geometry_ops.py [--max N] [--runs R] [--single S]
 
 Offset (`Geometry.offset_perimeter`, 64 segments per turn), shrinking and growing by 10 mm:
 - a circle of radius 1000 mm;
@@ -8,9 +8,9 @@ Offset (`Geometry.offset_perimeter`, 64 segments per turn), shrinking and growin
 the circle growing has no corner that closes and keeps Clipper's one closed offset, the others go
 through the band of the boundary (core/src/ops/offset.hpp);
 at 25 000, 50 000, 100 000, 200 000 and 400 000 points (up to --max). Best of --runs runs (3 by
-default), but a single run where the first takes more than --single seconds (5 by default). The growth exponent between two sizes is
-log(t2 / t1) / log(n2 / n1): 1 is linear, 2 quadratic; the target from 50 000 to 400 000 points
-is at most 1.2.
+default), but a single run where the first takes more than --single seconds (5 by default). The
+growth exponent between two sizes is log(t2 / t1) / log(n2 / n1): 1 is linear, 2 quadratic; the
+target from 50 000 to 400 000 points is at most 1.2.
 """
 
 import argparse
