@@ -273,6 +273,27 @@ class TestOffset:
             g.offset_perimeter(-25)
         assert str(err.value) == "non-positive material area: net area <= 0"
 
+    def test_a_large_outline_offsets_through_its_band(self):
+        # A regular polygon of 20000 sides and circumradius r: shrunk by d, the regular polygon of
+        # apothem r cos(pi / N) - d; grown by d, its area lies between the exact offset (less the
+        # arc tolerance along the boundary) and the polygon of apothem r cos(pi / N) + d. A wavy
+        # outline shrunk and then grown back keeps within itself (but for the arc tolerance along
+        # its boundary), and loses little.
+        n, r, d = 20000, 1000.0, 10.0
+        g = Geometry([[(r * math.cos(2 * math.pi * k / n), r * math.sin(2 * math.pi * k / n)) for k in range(n)]])
+        apothem, side = r * math.cos(math.pi / n), 2 * r * math.sin(math.pi / n)
+        shrunk = g.offset_perimeter(-d)
+        assert shrunk.area == pytest.approx(n * (apothem - d) ** 2 * math.tan(math.pi / n), rel=1e-9)
+        grown = g.offset_perimeter(d)
+        tolerance = d * (1 - math.cos(math.pi / 64))
+        exact = n * side * apothem / 2 + n * side * d + math.pi * d * d
+        assert exact - tolerance * (n * side + 2 * math.pi * d) <= grown.area <= n * (apothem + d) ** 2 * math.tan(math.pi / n)
+        wavy = Geometry([[((r + 50 * math.sin(40 * t)) * math.cos(t), (r + 50 * math.sin(40 * t)) * math.sin(t))
+                          for t in (2 * math.pi * k / n for k in range(n))]])
+        round_trip = wavy.offset_perimeter(-d).offset_perimeter(d)
+        assert round_trip.area <= wavy.area + tolerance * wavy.perimeter
+        assert round_trip.area == pytest.approx(wavy.area, rel=1e-3)
+
     def test_segment_count_conversion(self):
         g = rect(0, 0, 1, 1)
         with pytest.raises(OverflowError) as err:

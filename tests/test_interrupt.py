@@ -215,6 +215,15 @@ CASES = {
         call="sec.plastic()",
         after="assert abs(m.Section(square(10)).plastic().sxx - 250) < 1e-9",
     ),
+    # A circle of a million points shrunk: the bands of its stretches, their unions and the
+    # repair of the result take seconds.
+    "geometry_offset_perimeter": dict(
+        setup="ring = [(1000 * math.cos(2 * math.pi * k / 1e6), 1000 * math.sin(2 * math.pi * k / 1e6))"
+              " for k in range(1000000)]\ng = m.Geometry([ring])",
+        state="(g.area, g.bounds)",
+        call="g.offset_perimeter(-10.0, 64)",
+        after="assert abs(m.Geometry([ring[::100]]).offset_perimeter(-10.0, 64).area / (math.pi * 990**2) - 1) < 1e-3",
+    ),
     "place_zone": dict(
         setup=RING_AND_CATALOGUE,
         state="state(s)",

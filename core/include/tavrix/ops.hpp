@@ -18,7 +18,9 @@ Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span
                                      BoolOp op, Stop stop = {});
 
 // Offset of every ring by `amount` (positive grows) with round joins of `n_segments`
-// steps per full turn (bounded to 8..200).
+// steps per full turn (bounded to 8..200). A large outline is offset through the band of its
+// boundary, in time near-linear in its points and within the joins' arc tolerance of Clipper's
+// closed offset (core/src/ops/offset.hpp). Interrupted when `stop` stops it.
 Result<std::vector<Polygon>> offset(std::span<const Polygon> polygons, double amount,
                                     std::uint64_t n_segments, Stop stop = {});
 

@@ -1,4 +1,4 @@
-// Boolean operations and offsetting through Clipper on the integer grid of ops/grid.hpp. The
+// Boolean operations through Clipper on the integer grid of ops/grid.hpp. The
 // operands are snapped first, so that what meets within the vertex tolerance meets exactly, and
 // Clipper's rings are rebuilt afterwards (ops/repair.hpp), so that pieces that share an edge are
 // one piece and no edge, ring or slit narrower than the tolerance is handed on.
@@ -10,6 +10,7 @@
 #include <new>
 
 #include "ops/clip.hpp"
+#include "ops/clipper_paths.hpp"
 #include "ops/grid.hpp"
 #include "ops/nest.hpp"
 #include "ops/overlaps.hpp"
@@ -20,59 +21,6 @@
 
 namespace tavrix::ops {
 namespace {
-
-namespace cl = ClipperLib;
-
-void append_rings(std::vector<IRing>& out, std::span<const Polygon> polygons, const Grid& grid) {
-    for (const Polygon& poly : polygons) {
-        out.push_back(to_grid(poly.exterior, grid));
-        for (const Ring& h : poly.holes) out.push_back(to_grid(h, grid));
-    }
-}
-
-cl::Paths to_paths(std::span<const IRing> rings) {
-    cl::Paths out;
-    out.reserve(rings.size());
-    for (const IRing& r : rings) {
-        cl::Path path;
-        path.reserve(r.size());
-        for (const IPoint& p : r) path.emplace_back(p.x, p.y);
-        out.push_back(std::move(path));
-    }
-    return out;
-}
-
-std::vector<IRing> from_paths(const cl::Paths& paths) {
-    std::vector<IRing> out;
-    out.reserve(paths.size());
-    for (const cl::Path& path : paths) {
-        IRing r;
-        r.reserve(path.size());
-        for (const cl::IntPoint& p : path) r.push_back(IPoint{p.X, p.Y});
-        out.push_back(std::move(r));
-    }
-    return out;
-}
-
-std::vector<Polygon> to_polygons(const std::vector<IPolygon>& polygons, const Grid& grid) {
-    std::vector<Polygon> out;
-    out.reserve(polygons.size());
-    for (const IPolygon& p : polygons) out.push_back(to_mm(p, grid));
-    return out;
-}
-
-template <class Body>
-auto guarded(Body&& body) -> decltype(body()) {
-    try {
-        return body();
-    } catch (const std::bad_alloc&) {
-        return fail(ErrorKind::DegeneratePolygon, "out of memory in a polygon operation");
-    } catch (const std::exception& e) {
-        return fail(ErrorKind::DegeneratePolygon, std::string("polygon operation failed: ") + e.what());
-    } catch (...) {
-        return fail(ErrorKind::DegeneratePolygon, "polygon operation failed");
-    }
-}
 
 cl::PolyFillType fill_type(Fill f) {
     switch (f) {
@@ -158,34 +106,6 @@ Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span
         auto result = clip_rings(std::move(rings), std::move(clip_rings_), op, Fill::EvenOdd, grid.tolerance, stop);
         if (!result) return std::unexpected(std::move(result.error()));
         auto polygons = nest(std::move(*result), stop);
-        if (stop.stopped()) return interrupted();
-        return to_polygons(polygons, grid);
-    });
-}
-
-Result<std::vector<Polygon>> offset(std::span<const Polygon> polygons, double amount,
-                                    std::uint64_t n_segments, Stop stop) {
-    if (auto ok = check_coordinates(polygons); !ok) return std::unexpected(ok.error());
-    if (!std::isfinite(amount) || std::fabs(amount) > kMaxCoordinate)
-        return fail(ErrorKind::DegeneratePolygon,
-                    "offset amount " + fmt_num(amount) + " is not a finite number within range");
-    return guarded([&]() -> Result<std::vector<Polygon>> {
-        const Grid grid = fit_grid(max_abs_coordinate(polygons) + 2.0 * std::fabs(amount));
-        const double delta = amount * grid.scale;
-        cl::ClipperOffset offsetter;
-        // Round joins of N steps per full turn: Clipper takes the step count from the arc
-        // tolerance y through N = pi / acos(1 - y / |delta|).
-        const double turns = static_cast<double>(std::clamp<std::uint64_t>(std::max<std::uint64_t>(n_segments, 1), 8, 200));
-        offsetter.ArcTolerance = std::fabs(delta) * (1.0 - std::cos(M_PI / turns));
-        for (const Polygon& poly : polygons) {
-            std::vector<IRing> shape;
-            append_rings(shape, std::span<const Polygon>(&poly, 1), grid);
-            offsetter.AddPaths(to_paths(shape), cl::jtRound, cl::etClosedPolygon);
-        }
-        cl::Paths result;
-        if (stop.requested()) return interrupted();
-        offsetter.Execute(result, delta);
-        auto polygons = nest(repair_boundary(from_paths(result), grid.tolerance, stop), stop);
         if (stop.stopped()) return interrupted();
         return to_polygons(polygons, grid);
     });
