@@ -8,26 +8,11 @@
 
 #include "ops/box_index.hpp"
 #include "ops/box_sweep.hpp"
+#include "ops/contacts.hpp"
 #include "ops/union_find.hpp"
 
 namespace tavrix::ops {
 namespace {
-
-// Whether p lies within `tol` of the closed segment a-b (rounded; a tolerance test).
-bool near_segment(IPoint p, IPoint a, IPoint b, std::int64_t tol) {
-    const i128 dx = b.x - a.x, dy = b.y - a.y;
-    const i128 along = (p.x - a.x) * dx + (p.y - a.y) * dy;
-    const i128 len2 = dx * dx + dy * dy;
-    const long double t2 = static_cast<long double>(tol) * static_cast<long double>(tol);
-    auto dist2 = [](IPoint u, IPoint v) {
-        const long double ex = static_cast<long double>(u.x - v.x), ey = static_cast<long double>(u.y - v.y);
-        return ex * ex + ey * ey;
-    };
-    if (along <= 0 || len2 == 0) return dist2(p, a) <= t2;
-    if (along >= len2) return dist2(p, b) <= t2;
-    const long double cross = static_cast<long double>(orient(a, b, p));
-    return cross * cross <= t2 * static_cast<long double>(len2);
-}
 
 struct Ends {
     IPoint a, b;

@@ -26,9 +26,11 @@
 
 #include "ops/box_sweep.hpp"
 #include "ops/cluster.hpp"
+#include "ops/contacts.hpp"
 #include "ops/clip.hpp"
 #include "ops/grid.hpp"
 #include "ops/nest.hpp"
+#include "ops/pass_times.hpp"
 #include "ops/repair.hpp"
 #include "ops/snap.hpp"
 #include "ops/union_find.hpp"
@@ -365,6 +367,7 @@ Result<std::vector<Polygon>> region_from_nesting(std::span<const Ring> rings, St
 }
 
 Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Stop stop) {
+    TAVRIX_LAP("accept.checks");
     const Grid grid = fit_grid(max_abs_coordinate(polygons));
     std::vector<IRing> rings;
     std::vector<bool> is_exterior;
@@ -376,9 +379,17 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Sto
             is_exterior.push_back(false);
         }
     }
-    const std::vector<RingCluster> clusters = cluster_rings(rings, grid.tolerance, stop);
+    TAVRIX_LAP("accept.grid");
+    // Rings that keep apart are each a cluster of their own, simple, whatever the grouping would
+    // find about their nesting: one look along them answers that without the grouping.
+    const Contacts contacts = find_contacts(rings, grid.tolerance, true, stop);
     if (stop.stopped()) return interrupted();
-    if (std::all_of(clusters.begin(), clusters.end(), [](const RingCluster& c) { return c.simple; })) {
+    std::vector<RingCluster> clusters;
+    if (!contacts.apart) clusters = cluster_rings(rings, grid.tolerance, stop);
+    TAVRIX_LAP("accept.contacts");
+    if (stop.stopped()) return interrupted();
+    if (contacts.apart ||
+        std::all_of(clusters.begin(), clusters.end(), [](const RingCluster& c) { return c.simple; })) {
         // Nothing meets anything else within the tolerance: the rings stand, oriented, but for
         // those narrower than the tolerance, which go as the repair drops them (an exterior
         // with its holes).
@@ -401,6 +412,7 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Sto
             p.holes = std::move(holes);
             kept.push_back(std::move(p));
         }
+        TAVRIX_LAP("accept.rings");
         return kept;
     }
     // Each ring oriented as its role asks; where rings meet, their boundary is rebuilt.
@@ -423,6 +435,7 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Sto
     if (stop.stopped()) return interrupted();
     std::vector<Polygon> out;
     for (const IPolygon& p : nested) out.push_back(to_mm(p, grid));
+    TAVRIX_LAP("accept.rebuild");
     return out;
 }
 

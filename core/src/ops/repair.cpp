@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "ops/contacts.hpp"
 #include "ops/snap.hpp"
 #include "ops/union_find.hpp"
 
@@ -34,10 +35,9 @@ bool runs_straight(IPoint u, IPoint v, IPoint w) {
     return static_cast<i128>(v.x - u.x) * (w.x - v.x) + static_cast<i128>(v.y - u.y) * (w.y - v.y) > 0;
 }
 
-void drop_straight_vertices(std::vector<IRing>& rings) {
-    std::unordered_map<IPoint, std::uint32_t, IPointHash> uses;
-    for (const IRing& r : rings)
-        for (const IPoint& p : r) ++uses[p];
+// Drops the vertices where a ring runs straight on and that no other ring passes (`alone`).
+template <class Alone>
+void drop_straight_vertices(std::vector<IRing>& rings, Alone&& alone) {
     for (IRing& r : rings) {
         bool again = true;
         while (again && r.size() > 3) {
@@ -47,7 +47,7 @@ void drop_straight_vertices(std::vector<IRing>& rings) {
             const std::size_t n = r.size();
             for (std::size_t k = 0; k < n; ++k) {
                 const IPoint u = out.empty() ? r[(k + n - 1) % n] : out.back();
-                if (uses[r[k]] == 1 && runs_straight(u, r[k], r[(k + 1) % n]) && n - (k - out.size()) > 3) {
+                if (alone(r[k]) && runs_straight(u, r[k], r[(k + 1) % n]) && n - (k - out.size()) > 3) {
                     again = true;
                     continue;
                 }
@@ -100,10 +100,30 @@ private:
     std::vector<std::uint32_t> walk_;
 };
 
+// The rings narrower than the tolerance, or of fewer than three points, dropped.
+std::vector<IRing> wide_rings(std::vector<IRing> rings, std::int64_t tolerance) {
+    std::vector<IRing> kept;
+    kept.reserve(rings.size());
+    for (IRing& r : rings) {
+        if (r.size() < 3) continue;
+        if (narrower_than(r, tolerance)) continue;
+        kept.push_back(std::move(r));
+    }
+    return kept;
+}
+
 }  // namespace
 
 std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop) {
-    snap_rings(rings, tolerance, stop);
+    // Rings that keep apart, each passing its points once, are traced as they are, each from its
+    // own first point: only straight-through vertices and narrow rings are left to go.
+    const Contacts contacts = find_contacts(rings, tolerance, false, stop);
+    if (stop.stopped()) return {};
+    if (contacts.clean()) {
+        drop_straight_vertices(rings, [](IPoint) { return true; });
+        return wide_rings(std::move(rings), tolerance);
+    }
+    if (!contacts.settled()) snap_rings(rings, tolerance, stop);
     if (stop.stopped()) return {};
 
     std::unordered_map<IPoint, std::uint32_t, IPointHash> id;
@@ -178,15 +198,11 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
         cutter.finish(traced);
     }
 
-    drop_straight_vertices(traced);
-    std::vector<IRing> kept;
-    kept.reserve(traced.size());
-    for (IRing& r : traced) {
-        if (r.size() < 3) continue;
-        if (narrower_than(r, tolerance)) continue;
-        kept.push_back(std::move(r));
-    }
-    return kept;
+    std::unordered_map<IPoint, std::uint32_t, IPointHash> uses;
+    for (const IRing& r : traced)
+        for (const IPoint& p : r) ++uses[p];
+    drop_straight_vertices(traced, [&](IPoint p) { return uses[p] == 1; });
+    return wide_rings(std::move(traced), tolerance);
 }
 
 }  // namespace tavrix::ops

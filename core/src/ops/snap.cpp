@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "ops/box_sweep.hpp"
+#include "ops/contacts.hpp"
 #include "ops/union_find.hpp"
 
 namespace tavrix::ops {
@@ -15,11 +16,6 @@ namespace {
 constexpr int kMaxRounds = 8;
 
 std::int64_t floor_div(std::int64_t v, std::int64_t d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
-
-bool within(IPoint p, IPoint q, std::int64_t tol) {
-    const i128 dx = p.x - q.x, dy = p.y - q.y;
-    return dx * dx + dy * dy <= static_cast<i128>(tol) * tol;
-}
 
 // The distinct points of the rings, in order of first appearance, and each ring as indices.
 struct Indexed {
