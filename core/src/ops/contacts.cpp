@@ -107,7 +107,11 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
         const bool adjacent = same_ring && neighbours(e, f);
         const bool share = a == c || a == d || b == c || b == d;
         if ((a == c && b == d) || (a == d && b == c)) found.repeated_segments = true;
-        if (share && !adjacent) found.shared_points = true;
+        if (share && !adjacent) {
+            found.shared_points = true;
+            if (a == c || a == d) found.shared.push_back(a);
+            if (b == c || b == d) found.shared.push_back(b);
+        }
         if ((a != c && within(a, c, tol)) || (a != d && within(a, d, tol)) || (b != c && within(b, c, tol)) ||
             (b != d && within(b, d, tol)) || (a != c && a != d && near_interior(a, c, d, tol)) ||
             (b != c && b != d && near_interior(b, c, d, tol)) || (c != a && c != b && near_interior(c, a, b, tol)) ||
@@ -160,6 +164,8 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
         active.resize(kept);
         active.push_back(e);
     }
+    std::sort(found.shared.begin(), found.shared.end());
+    found.shared.erase(std::unique(found.shared.begin(), found.shared.end()), found.shared.end());
     found.complete = true;
     found.apart = for_grouping && !met;
     return found;

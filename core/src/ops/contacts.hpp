@@ -61,6 +61,9 @@ struct Contacts {
     bool shared_points = false;
     // Two edges with the same ends.
     bool repeated_segments = false;
+    // The points that two edges not neighbours in one ring share, sorted, each once: in a
+    // complete look that found nothing to snap, every point that the rings pass more than once.
+    std::vector<IPoint> shared;
     // The rings keep apart as the grouping by contact tells (ops/cluster.hpp): no two rings
     // touch, cross or come within the tolerance, and no ring does so with itself (its
     // neighbouring edges folding back within the tolerance included).

@@ -47,7 +47,7 @@ void drop_straight_vertices(std::vector<IRing>& rings, Alone&& alone) {
             const std::size_t n = r.size();
             for (std::size_t k = 0; k < n; ++k) {
                 const IPoint u = out.empty() ? r[(k + n - 1) % n] : out.back();
-                if (alone(r[k]) && runs_straight(u, r[k], r[(k + 1) % n]) && n - (k - out.size()) > 3) {
+                if (runs_straight(u, r[k], r[(k + 1) % n]) && n - (k - out.size()) > 3 && alone(r[k])) {
                     again = true;
                     continue;
                 }
@@ -123,19 +123,35 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
         drop_straight_vertices(rings, [](IPoint) { return true; });
         return wide_rings(std::move(rings), tolerance);
     }
+    // Snapped as they are, the points the rings pass more than once are known from the look: every
+    // other point is a vertex of its own, and no edge can be run both ways.
+    const bool known = contacts.settled() && !contacts.repeated_segments;
     if (!contacts.settled()) snap_rings(rings, tolerance, stop);
     if (stop.stopped()) return {};
 
     std::unordered_map<IPoint, std::uint32_t, IPointHash> id;
+    const std::vector<IPoint>& shared = contacts.shared;
+    std::vector<std::uint32_t> shared_id(known ? shared.size() : 0, UINT32_MAX);
+    auto is_shared = [&](IPoint p) { return std::binary_search(shared.begin(), shared.end(), p); };
     std::vector<IPoint> points;
     std::vector<Edge> edges;
     for (const IRing& r : rings) {
         if (r.size() < 2) continue;
         const std::size_t first = edges.size();
         for (const IPoint& p : r) {
-            auto [it, fresh] = id.try_emplace(p, static_cast<std::uint32_t>(points.size()));
-            if (fresh) points.push_back(p);
-            edges.push_back(Edge{it->second, 0});
+            std::uint32_t at = static_cast<std::uint32_t>(points.size());
+            if (known) {
+                const auto it = std::lower_bound(shared.begin(), shared.end(), p);
+                if (it != shared.end() && *it == p) {
+                    std::uint32_t& slot = shared_id[static_cast<std::size_t>(it - shared.begin())];
+                    if (slot == UINT32_MAX) slot = at;
+                    at = slot;
+                }
+            } else {
+                at = id.try_emplace(p, at).first->second;
+            }
+            if (at == points.size()) points.push_back(p);
+            edges.push_back(Edge{at, 0});
         }
         for (std::size_t k = first; k < edges.size(); ++k)
             edges[k].to = edges[k + 1 < edges.size() ? k + 1 : first].from;
@@ -143,7 +159,7 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
 
     // An edge run both ways bounds nothing: cancel such pairs.
     std::vector<bool> gone(edges.size(), false);
-    {
+    if (!known) {
         std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_pair;
         by_pair.reserve(edges.size());
         for (std::uint32_t e = 0; e < edges.size(); ++e) {
@@ -166,9 +182,17 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
     // at a point, an outline pinched at a point): it is cut there into loops that each pass the
     // vertex once, so that no ring repeats a vertex and rings that touch at a point are separate
     // rings touching there, whichever construction or move made them.
-    std::vector<std::vector<std::uint32_t>> out_edges(points.size());
+    // The edges out of each point, in order, as one flat array: out[first_out[v] .. first_out[v + 1]).
+    std::vector<std::uint32_t> first_out(points.size() + 1, 0), out;
     for (std::uint32_t e = 0; e < edges.size(); ++e)
-        if (!gone[e]) out_edges[edges[e].from].push_back(e);
+        if (!gone[e]) ++first_out[edges[e].from + 1];
+    for (std::size_t v = 0; v < points.size(); ++v) first_out[v + 1] += first_out[v];
+    out.resize(first_out.back());
+    {
+        std::vector<std::uint32_t> fill(first_out.begin(), first_out.end() - 1);
+        for (std::uint32_t e = 0; e < edges.size(); ++e)
+            if (!gone[e]) out[fill[edges[e].from]++] = e;
+    }
     std::vector<bool> used(edges.size(), false);
     std::vector<IRing> traced;
     LoopCutter cutter(points);
@@ -183,7 +207,8 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
             const IPoint back{points[edges[e].from].x - points[v].x, points[edges[e].from].y - points[v].y};
             std::uint32_t best = UINT32_MAX;
             IPoint best_dir{};
-            for (const std::uint32_t f : out_edges[v]) {
+            for (std::uint32_t k = first_out[v]; k < first_out[v + 1]; ++k) {
+                const std::uint32_t f = out[k];
                 if (used[f] && f != start) continue;
                 const IPoint d{points[edges[f].to].x - points[v].x, points[edges[f].to].y - points[v].y};
                 if (best == UINT32_MAX || angle_less(back, best_dir, d)) {
@@ -198,6 +223,11 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
         cutter.finish(traced);
     }
 
+    // Each edge is traced once, so the rings pass a point as often as the given rings did.
+    if (known) {
+        drop_straight_vertices(traced, [&](IPoint p) { return !is_shared(p); });
+        return wide_rings(std::move(traced), tolerance);
+    }
     std::unordered_map<IPoint, std::uint32_t, IPointHash> uses;
     for (const IRing& r : traced)
         for (const IPoint& p : r) ++uses[p];
