@@ -1,0 +1,97 @@
+"""Timings of the geometry operations, by section.
+
+    PYTHONPATH=build/dev/python python3 -P bench/geometry_ops.py [section ...]   (default: all)
+
+Sections:
+- boolean: union, difference, intersection and xor of two circles of n points (radius 1000, centres
+  500 apart) at n = 1e3, 1e4, 1e5, 1e6. The total through the Python module (best of several runs
+  below 1e6, one at 1e6), then the time split over the passes, from bench/boolean_passes.cpp in a
+  build configured with -DTAVRIX_PASS_TIMES=ON (build/passes, configured and built here), and the
+  ratio of the passes around Clipper's sweep to the sweep itself. Target: that ratio at most 1.
+"""
+
+import math
+import os
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+SIZES = [1000, 10000, 100000, 1000000]
+OPS = ["union", "difference", "intersection", "xor"]
+
+
+def circle(n, cx):
+    return [(cx + 1000.0 * math.cos(2 * math.pi * k / n), 1000.0 * math.sin(2 * math.pi * k / n)) for k in range(n)]
+
+
+def best_of(runs, work):
+    best = math.inf
+    for _ in range(runs):
+        start = time.perf_counter()
+        work()
+        best = min(best, time.perf_counter() - start)
+    return best
+
+
+def pass_split(sizes):
+    """{(op, n): (total, {pass: seconds})} from the pass-timing build."""
+    build = os.path.join(ROOT, "build", "passes")
+    subprocess.run(["cmake", "-S", ROOT, "-B", build, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release", "-DTAVRIX_TESTS=ON",
+                    "-DTAVRIX_PYTHON=OFF", "-DTAVRIX_PASS_TIMES=ON"], check=True, capture_output=True)
+    subprocess.run(["cmake", "--build", build, "--target", "bench_boolean_passes"], check=True, capture_output=True)
+    out = subprocess.run([os.path.join(build, "bench", "bench_boolean_passes")] + [str(n) for n in sizes],
+                         check=True, capture_output=True, text=True).stdout
+    split = {}
+    for line in out.splitlines():
+        parts = line.split()
+        key = (parts[1], int(parts[2]))
+        if parts[0] == "total":
+            split[key] = (float(parts[3]), {})
+        else:
+            split[key][1][parts[3]] = float(parts[4])
+    return split
+
+
+def boolean():
+    import tavrix._tavrix as m
+
+    print("Boolean operations of two circles of n points (radius 1000, centres 500 apart)")
+    print(f"{'op':<13} {'n':>8} {'total s':>9}")
+    for n in SIZES:
+        a, b = m.Geometry([circle(n, 0.0)]), m.Geometry([circle(n, 500.0)])
+        work = {"union": lambda: a | b, "difference": lambda: a - b, "intersection": lambda: a & b,
+                "xor": lambda: a ^ b}
+        runs = 1 if n >= 1000000 else 3 if n >= 100000 else 7
+        for op in OPS:
+            print(f"{op:<13} {n:>8} {best_of(runs, work[op]):>9.4f}", flush=True)
+
+    split = pass_split(SIZES)
+    names = sorted({p for _, passes in split.values() for p in passes})
+    print("\nTime split over the passes (ms), from the pass-timing build; 'around' is every pass but the sweep")
+    print(f"{'op':<13} {'n':>8} {'total':>9} " + " ".join(f"{p:>15}" for p in names) +
+          f" {'around':>9} {'around/sweep':>13}")
+    for n in SIZES:
+        for op in OPS:
+            total, passes = split[(op, n)]
+            sweep = passes.get("sweep", 0.0)
+            around = sum(passes.values()) - sweep
+            cells = " ".join(f"{passes.get(p, 0.0) * 1e3:>15.2f}" for p in names)
+            ratio = around / sweep if sweep > 0 else math.inf
+            print(f"{op:<13} {n:>8} {total * 1e3:>9.2f} {cells} {around * 1e3:>9.2f} {ratio:>13.2f}", flush=True)
+
+
+SECTIONS = {"boolean": boolean}
+
+
+def main(argv):
+    wanted = argv or list(SECTIONS)
+    unknown = [s for s in wanted if s not in SECTIONS]
+    if unknown:
+        sys.exit(f"unknown section(s) {', '.join(unknown)}; known: {', '.join(SECTIONS)}")
+    for name in wanted:
+        SECTIONS[name]()
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
