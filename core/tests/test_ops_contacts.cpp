@@ -74,12 +74,45 @@ TEST(Contacts, SayNothingOfRingsOfFewerThanThreePointsOrWithRepeatsInARow) {
     EXPECT_FALSE(find_contacts({{{0, 0}, {1000, 0}, {0, 1000}, {0, 0}}}, kTol, true).complete);
 }
 
+namespace {
+
+// Whether the grouping's look agrees with the grouping run in full: rings apart exactly where every
+// cluster is one simple ring, and where they meet only at shared points, the same clusters.
+// Returns whether the look found them grouped by points (and not apart).
+bool check_grouping(const std::vector<IRing>& rings, bool& apart) {
+    const Contacts grouping = find_contacts(rings, kTol, true);
+    EXPECT_TRUE(grouping.complete);
+    const auto clusters = cluster_rings(rings, kTol);
+    apart = grouping.apart;
+    EXPECT_EQ(grouping.apart,
+              std::all_of(clusters.begin(), clusters.end(), [](const RingCluster& c) { return c.simple; }));
+    if (!grouping.grouped || grouping.apart) return false;
+    std::vector<std::vector<std::uint32_t>> groups;
+    std::vector<std::size_t> index(rings.size());
+    for (std::uint32_t r = 0; r < rings.size(); ++r) {
+        const std::uint32_t first = grouping.group[r];
+        if (first == r) {
+            index[r] = groups.size();
+            groups.emplace_back();
+        }
+        groups[index[first]].push_back(r);
+    }
+    EXPECT_EQ(groups.size(), clusters.size());
+    for (std::size_t k = 0; k < std::min(groups.size(), clusters.size()); ++k) {
+        EXPECT_EQ(groups[k], clusters[k].rings);
+        EXPECT_EQ(groups[k].size() == 1 && !grouping.twice[groups[k].front()], clusters[k].simple);
+    }
+    return true;
+}
+
+}  // namespace
+
 TEST(Contacts, AgreeWithTheSnappingTheRebuildAndTheGroupingRunInFull) {
     // Random triangles and quadrilaterals on a grid of 40-unit steps, some nudged by less than the
     // tolerance: shared corners, edges on edges, near misses and crossings all come up.
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> cell(0, 12), nudge(-6, 6), sides(3, 4), count(1, 4), coin(0, 3);
-    int settled = 0, clean = 0, apart = 0, looked = 0;
+    int settled = 0, clean = 0, apart = 0, looked = 0, grouped = 0;
     for (int trial = 0; trial < 3000; ++trial) {
         std::vector<IRing> rings(static_cast<std::size_t>(count(rng)));
         for (IRing& r : rings) {
@@ -117,13 +150,19 @@ TEST(Contacts, AgreeWithTheSnappingTheRebuildAndTheGroupingRunInFull) {
                 ASSERT_TRUE(given) << "trial " << trial;
             }
         }
-        const Contacts grouping = find_contacts(rings, kTol, true);
-        ASSERT_TRUE(grouping.complete);
-        const auto clusters = cluster_rings(rings, kTol);
-        const bool all_simple =
-            std::all_of(clusters.begin(), clusters.end(), [](const RingCluster& c) { return c.simple; });
-        if (grouping.apart) ++apart;
-        ASSERT_EQ(grouping.apart, all_simple) << "trial " << trial;
+        bool ring_apart = false;
+        if (check_grouping(rings, ring_apart)) ++grouped;
+        if (ring_apart) ++apart;
+        if (::testing::Test::HasFailure()) FAIL() << "trial " << trial;
+    }
+    // Squares on a lattice of their own side or half of it: corners and edges shared, squares
+    // drawn twice, overlapping and crossing.
+    for (int trial = 0; trial < 2000; ++trial) {
+        std::vector<IRing> rings;
+        for (int k = count(rng); k >= 0; --k) rings.push_back(square(40 * (cell(rng) % 5), 40 * (cell(rng) % 5), 40 * sides(rng) - 80));
+        bool ring_apart = false;
+        if (check_grouping(rings, ring_apart)) ++grouped;
+        if (::testing::Test::HasFailure()) FAIL() << "lattice trial " << trial;
     }
     // The draw must have tried both answers of every question.
     EXPECT_GT(looked, 2500);
@@ -132,4 +171,5 @@ TEST(Contacts, AgreeWithTheSnappingTheRebuildAndTheGroupingRunInFull) {
     EXPECT_GT(clean, 100);
     EXPECT_GT(apart, 100);
     EXPECT_LT(apart, looked - 100);
+    EXPECT_GT(grouped, 200);
 }

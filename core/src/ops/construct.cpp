@@ -385,7 +385,22 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Sto
     const Contacts contacts = find_contacts(rings, grid.tolerance, true, stop);
     if (stop.stopped()) return interrupted();
     std::vector<RingCluster> clusters;
-    if (!contacts.apart) clusters = cluster_rings(rings, grid.tolerance, stop);
+    if (contacts.grouped && !contacts.apart) {
+        // They meet only at shared points: the groups of rings joined by those points, in the
+        // order of their first rings, are the grouping's clusters (their nesting is not needed).
+        std::vector<std::int64_t> cluster_of(rings.size(), -1);
+        for (std::uint32_t r = 0; r < rings.size(); ++r) {
+            const std::uint32_t first = contacts.group[r];
+            if (cluster_of[first] < 0) {
+                cluster_of[first] = static_cast<std::int64_t>(clusters.size());
+                clusters.emplace_back();
+            }
+            clusters[static_cast<std::size_t>(cluster_of[first])].rings.push_back(r);
+        }
+        for (RingCluster& c : clusters) c.simple = c.rings.size() == 1 && !contacts.twice[c.rings.front()];
+    } else if (!contacts.apart) {
+        clusters = cluster_rings(rings, grid.tolerance, stop);
+    }
     TAVRIX_LAP("accept.contacts");
     if (stop.stopped()) return interrupted();
     if (contacts.apart ||

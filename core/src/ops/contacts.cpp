@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ops/sort.hpp"
+#include "ops/union_find.hpp"
 
 namespace tavrix::ops {
 namespace {
@@ -99,6 +100,12 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
         return e + 1 == f || f + 1 == e || (e == first && f == last) || (f == first && e == last);
     };
 
+    // The grouping's answer as it goes: rings joined where they share a point, and rings that
+    // pass a point twice.
+    UnionFind groups(for_grouping ? rings.size() : 0);
+    std::vector<bool> twice(for_grouping ? rings.size() : 0, false);
+    bool joined = false;
+
     // Returns whether to look on.
     auto visit = [&](std::uint32_t e, std::uint32_t f) {
         const auto [a, b] = ends(e);
@@ -106,32 +113,43 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
         const bool same_ring = ring_of[e] == ring_of[f];
         const bool adjacent = same_ring && neighbours(e, f);
         const bool share = a == c || a == d || b == c || b == d;
-        if ((a == c && b == d) || (a == d && b == c)) found.repeated_segments = true;
-        if (share && !adjacent) {
-            found.shared_points = true;
-            if (a == c || a == d) found.shared.push_back(a);
-            if (b == c || b == d) found.shared.push_back(b);
+        if (!for_grouping) {
+            if ((a == c && b == d) || (a == d && b == c)) found.repeated_segments = true;
+            if (share && !adjacent) {
+                found.shared_points = true;
+                if (a == c || a == d) found.shared.push_back(a);
+                if (b == c || b == d) found.shared.push_back(b);
+            }
+            found.snaps = (a != c && within(a, c, tol)) || (a != d && within(a, d, tol)) ||
+                          (b != c && within(b, c, tol)) || (b != d && within(b, d, tol)) ||
+                          (a != c && a != d && near_interior(a, c, d, tol)) ||
+                          (b != c && b != d && near_interior(b, c, d, tol)) ||
+                          (c != a && c != b && near_interior(c, a, b, tol)) ||
+                          (d != a && d != b && near_interior(d, a, b, tol));
+            return !found.snaps;
         }
-        if ((a != c && within(a, c, tol)) || (a != d && within(a, d, tol)) || (b != c && within(b, c, tol)) ||
-            (b != d && within(b, d, tol)) || (a != c && a != d && near_interior(a, c, d, tol)) ||
-            (b != c && b != d && near_interior(b, c, d, tol)) || (c != a && c != b && near_interior(c, a, b, tol)) ||
-            (d != a && d != b && near_interior(d, a, b, tol)))
-            found.snaps = true;
-        if (!for_grouping) return !found.snaps;
+        if (share && !adjacent) {
+            // A point that two rings share joins them, and a ring that passes a point twice meets
+            // itself, as the grouping finds from the points alone.
+            if (same_ring) twice[ring_of[e]] = true;
+            else groups.unite(ring_of[e], ring_of[f]);
+            joined = true;
+            return true;
+        }
         bool meet = false;
         if (share) {
-            if (!adjacent) {
-                meet = true;
-            } else {
-                // Neighbours in one ring: they meet where the far end of either folds back within
-                // the tolerance of the other.
-                const IPoint shared = a == c || a == d ? a : b;
-                const IPoint e_far = a == shared ? b : a, f_far = c == shared ? d : c;
-                meet = near_segment(e_far, c, d, tol) || near_segment(f_far, a, b, tol);
-            }
+            // Neighbours in one ring: they meet where the far end of either folds back within the
+            // tolerance of the other.
+            const IPoint shared = a == c || a == d ? a : b;
+            const IPoint e_far = a == shared ? b : a, f_far = c == shared ? d : c;
+            meet = near_segment(e_far, c, d, tol) || near_segment(f_far, a, b, tol);
         } else {
-            meet = cross_properly(a, b, c, d) || near_segment(a, c, d, tol) || near_segment(b, c, d, tol) ||
-                   near_segment(c, a, b, tol) || near_segment(d, a, b, tol);
+            const bool boxes_meet = std::max(std::min(a.x, b.x), std::min(c.x, d.x)) <=
+                                        std::min(std::max(a.x, b.x), std::max(c.x, d.x)) &&
+                                    std::max(std::min(a.y, b.y), std::min(c.y, d.y)) <=
+                                        std::min(std::max(a.y, b.y), std::max(c.y, d.y));
+            meet = (boxes_meet && cross_properly(a, b, c, d)) || near_segment(a, c, d, tol) ||
+                   near_segment(b, c, d, tol) || near_segment(c, a, b, tol) || near_segment(d, a, b, tol);
         }
         return !meet;
     };
@@ -167,7 +185,13 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
     std::sort(found.shared.begin(), found.shared.end());
     found.shared.erase(std::unique(found.shared.begin(), found.shared.end()), found.shared.end());
     found.complete = true;
-    found.apart = for_grouping && !met;
+    if (for_grouping && !met) {
+        found.apart = !joined;
+        found.grouped = true;
+        found.group.resize(rings.size());
+        for (std::uint32_t r = 0; r < rings.size(); ++r) found.group[r] = groups.find(r);
+        found.twice = std::move(twice);
+    }
     return found;
 }
 

@@ -5,6 +5,7 @@
 // finds something, or gives up, they run in full.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -14,8 +15,16 @@
 
 namespace tavrix::ops {
 
+// Whether p lies in the box of a and b widened by `margin`: a test that the exact ones below
+// pass first, since most pairs fail it.
+inline bool in_box(IPoint p, IPoint a, IPoint b, std::int64_t margin) {
+    return std::min(a.x, b.x) - margin <= p.x && p.x <= std::max(a.x, b.x) + margin &&
+           std::min(a.y, b.y) - margin <= p.y && p.y <= std::max(a.y, b.y) + margin;
+}
+
 // Whether p and q lie within `tol` of each other (exactly).
 inline bool within(IPoint p, IPoint q, std::int64_t tol) {
+    if (!in_box(p, q, q, tol)) return false;
     const i128 dx = p.x - q.x, dy = p.y - q.y;
     return dx * dx + dy * dy <= static_cast<i128>(tol) * tol;
 }
@@ -24,6 +33,8 @@ inline bool within(IPoint p, IPoint q, std::int64_t tol) {
 // point into an edge: its foot strictly inside, its distance to the line at most `tol` (rounded; a
 // tolerance test).
 inline bool near_interior(IPoint p, IPoint a, IPoint b, std::int64_t tol) {
+    // Within the tolerance of the segment, give or take the rounding, is within twice it of its box.
+    if (!in_box(p, a, b, 2 * tol)) return false;
     const i128 dx = b.x - a.x, dy = b.y - a.y;
     const i128 along = (p.x - a.x) * dx + (p.y - a.y) * dy;
     const i128 len2 = dx * dx + dy * dy;
@@ -35,6 +46,7 @@ inline bool near_interior(IPoint p, IPoint a, IPoint b, std::int64_t tol) {
 
 // Whether p lies within `tol` of the closed segment a-b (rounded; a tolerance test).
 inline bool near_segment(IPoint p, IPoint a, IPoint b, std::int64_t tol) {
+    if (!in_box(p, a, b, 2 * tol)) return false;
     const i128 dx = b.x - a.x, dy = b.y - a.y;
     const i128 along = (p.x - a.x) * dx + (p.y - a.y) * dy;
     const i128 len2 = dx * dx + dy * dy;
@@ -68,6 +80,11 @@ struct Contacts {
     // touch, cross or come within the tolerance, and no ring does so with itself (its
     // neighbouring edges folding back within the tolerance included).
     bool apart = false;
+    // The rings meet only at points they share (a point of two rings, or one that a ring passes
+    // twice): the grouping by contact then groups them by those points alone, as below.
+    bool grouped = false;
+    std::vector<std::uint32_t> group;  // per ring, the first ring of its group
+    std::vector<bool> twice;           // per ring, whether it passes a point twice
 
     // Snapping leaves the rings exactly as they are.
     bool settled() const { return complete && !snaps; }
@@ -80,9 +97,9 @@ struct Contacts {
 // runs of a ring along x give nearly sorted. Polls `stop`; a look that `stop` stopped or that met
 // too many pairs for its budget (edges heaped on one another) is not complete.
 //
-// With `for_grouping`, it also decides `apart`, and is complete only where the grouping by
-// contact would have met no more pairs than its own budget allows (so that the grouping, run in
-// full, would have found exactly what this look found).
+// With `for_grouping`, it decides `apart` and `grouped` instead of the snapping's questions, and
+// is complete only where the grouping by contact would have met no more pairs than its own budget
+// allows (so that the grouping, run in full, would have found exactly what this look found).
 Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, bool for_grouping, Stop stop = {});
 
 }  // namespace tavrix::ops
