@@ -112,7 +112,7 @@ TEST(Contacts, AgreeWithTheSnappingTheRebuildAndTheGroupingRunInFull) {
     // tolerance: shared corners, edges on edges, near misses and crossings all come up.
     std::mt19937 rng(12345);
     std::uniform_int_distribution<int> cell(0, 12), nudge(-6, 6), sides(3, 4), count(1, 4), coin(0, 3);
-    int settled = 0, clean = 0, apart = 0, looked = 0, grouped = 0;
+    int settled = 0, clean = 0, apart = 0, looked = 0, grouped = 0, known = 0;
     for (int trial = 0; trial < 3000; ++trial) {
         std::vector<IRing> rings(static_cast<std::size_t>(count(rng)));
         for (IRing& r : rings) {
@@ -134,6 +134,12 @@ TEST(Contacts, AgreeWithTheSnappingTheRebuildAndTheGroupingRunInFull) {
             ++settled;
             ASSERT_FALSE(moved) << "trial " << trial;
             ASSERT_EQ(snapped, rings) << "trial " << trial;
+        }
+        if (look.settled() && !look.repeated_segments) {
+            // The rebuild told what the look found traces as the rebuild that finds it all out.
+            ++known;
+            ASSERT_EQ(repair_boundary(rings, kTol, {}, look), repair_boundary(rings, kTol, {}, Contacts{}))
+                << "trial " << trial;
         }
         if (look.clean()) {
             ++clean;
@@ -162,6 +168,11 @@ TEST(Contacts, AgreeWithTheSnappingTheRebuildAndTheGroupingRunInFull) {
         for (int k = count(rng); k >= 0; --k) rings.push_back(square(40 * (cell(rng) % 5), 40 * (cell(rng) % 5), 40 * sides(rng) - 80));
         bool ring_apart = false;
         if (check_grouping(rings, ring_apart)) ++grouped;
+        const Contacts look = find_contacts(rings, kTol, false);
+        if (look.settled() && !look.repeated_segments) {
+            ++known;
+            EXPECT_EQ(repair_boundary(rings, kTol, {}, look), repair_boundary(rings, kTol, {}, Contacts{}));
+        }
         if (::testing::Test::HasFailure()) FAIL() << "lattice trial " << trial;
     }
     // The draw must have tried both answers of every question.
@@ -172,4 +183,5 @@ TEST(Contacts, AgreeWithTheSnappingTheRebuildAndTheGroupingRunInFull) {
     EXPECT_GT(apart, 100);
     EXPECT_LT(apart, looked - 100);
     EXPECT_GT(grouped, 200);
+    EXPECT_GT(known, clean + 100);
 }

@@ -443,7 +443,10 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Sto
         }
         std::vector<IRing> own;
         for (const std::uint32_t r : c.rings) own.push_back(std::move(rings[r]));
-        for (IRing& r : repair_boundary(std::move(own), grid.tolerance, stop)) boundary.push_back(std::move(r));
+        // Grouped by shared points, the look along all the rings answers for each group too.
+        std::vector<IRing> repaired = contacts.grouped ? repair_boundary(std::move(own), grid.tolerance, stop, contacts)
+                                                       : repair_boundary(std::move(own), grid.tolerance, stop);
+        for (IRing& r : repaired) boundary.push_back(std::move(r));
         if (stop.stopped()) return interrupted();
     }
     const std::vector<IPolygon> nested = nest(std::move(boundary), stop);

@@ -1,6 +1,7 @@
 #include "ops/contacts.hpp"
 
 #include <algorithm>
+#include <queue>
 #include <utility>
 
 #include "ops/sort.hpp"
@@ -10,47 +11,6 @@ namespace tavrix::ops {
 namespace {
 
 using Key = std::pair<std::int64_t, std::uint32_t>;  // (left end of the widened box, edge)
-
-// Sorts the keys, taken in ring order, by merging their natural runs: a ring's edges run along x
-// in long stretches one way or the other, so a ring of a million points has a handful of runs
-// where a general sort would work through all of them. Polls `stop` every 64 Ki elements moved.
-// Falls back on the polled merge sort when the runs are short. False when `stop` stopped it.
-bool sort_keys(std::vector<Key>& v, Stop stop) {
-    const std::size_t n = v.size();
-    std::vector<std::size_t> starts;
-    for (std::size_t i = 0; i < n;) {
-        std::size_t j = i + 1;
-        if (j < n && v[j] < v[i]) {
-            while (j < n && v[j] < v[j - 1]) ++j;
-            std::reverse(v.begin() + static_cast<std::ptrdiff_t>(i), v.begin() + static_cast<std::ptrdiff_t>(j));
-        } else {
-            while (j < n && !(v[j] < v[j - 1])) ++j;
-        }
-        starts.push_back(i);
-        i = j;
-        if (starts.size() > n / 64 + 16) return sort_polled(v, std::less<>(), stop);
-    }
-    starts.push_back(n);
-    std::vector<Key> merged(n);
-    std::size_t moved = 0;
-    while (starts.size() > 2) {
-        std::vector<std::size_t> next;
-        for (std::size_t r = 0; r + 1 < starts.size(); r += 2) {
-            const std::size_t lo = starts[r], mid = starts[r + 1];
-            const std::size_t hi = r + 2 < starts.size() ? starts[r + 2] : mid;
-            next.push_back(lo);
-            std::size_t i = lo, j = mid, out = lo;
-            while (i < mid || j < hi) {
-                if ((++moved & 0xFFFF) == 0 && stop.requested()) return false;
-                merged[out++] = j < hi && (i == mid || v[j] < v[i]) ? v[j++] : v[i++];
-            }
-        }
-        next.push_back(n);
-        v.swap(merged);
-        starts = std::move(next);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -64,29 +24,18 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
     if (total >= UINT32_MAX) return found;
     const std::int64_t tol = tolerance;
 
-    // Every edge's box widened by the tolerance, its ring, and where its ring's edges begin.
-    std::vector<IBox> boxes;
+    // Every edge's ring and where each ring's edges begin.
     std::vector<std::uint32_t> ring_of, first_of(rings.size());
-    boxes.reserve(total);
     ring_of.reserve(total);
-    std::vector<Key> order;
-    order.reserve(total);
     for (std::uint32_t r = 0; r < rings.size(); ++r) {
-        if (stop.requested()) return found;
         const IRing& ring = rings[r];
         const std::size_t n = ring.size();
-        first_of[r] = static_cast<std::uint32_t>(boxes.size());
+        first_of[r] = static_cast<std::uint32_t>(ring_of.size());
         for (std::size_t k = 0; k < n; ++k) {
-            const IPoint a = ring[k], b = ring[k + 1 < n ? k + 1 : 0];
-            if (a == b) return found;
-            const IBox box{std::min(a.x, b.x) - tol, std::min(a.y, b.y) - tol, std::max(a.x, b.x) + tol,
-                           std::max(a.y, b.y) + tol};
-            order.emplace_back(box.xmin, static_cast<std::uint32_t>(boxes.size()));
-            boxes.push_back(box);
+            if (ring[k] == ring[k + 1 < n ? k + 1 : 0]) return found;
             ring_of.push_back(r);
         }
     }
-    if (!sort_keys(order, stop)) return found;
 
     auto ends = [&](std::uint32_t e) {
         const IRing& ring = rings[ring_of[e]];
@@ -113,21 +62,20 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
         const bool same_ring = ring_of[e] == ring_of[f];
         const bool adjacent = same_ring && neighbours(e, f);
         const bool share = a == c || a == d || b == c || b == d;
-        if (!for_grouping) {
-            if ((a == c && b == d) || (a == d && b == c)) found.repeated_segments = true;
-            if (share && !adjacent) {
-                found.shared_points = true;
-                if (a == c || a == d) found.shared.push_back(a);
-                if (b == c || b == d) found.shared.push_back(b);
-            }
+        if ((a == c && b == d) || (a == d && b == c)) found.repeated_segments = true;
+        if (share && !adjacent) {
+            found.shared_points = true;
+            if (a == c || a == d) found.shared.push_back(a);
+            if (b == c || b == d) found.shared.push_back(b);
+        }
+        if (!found.snaps)
             found.snaps = (a != c && within(a, c, tol)) || (a != d && within(a, d, tol)) ||
                           (b != c && within(b, c, tol)) || (b != d && within(b, d, tol)) ||
                           (a != c && a != d && near_interior(a, c, d, tol)) ||
                           (b != c && b != d && near_interior(b, c, d, tol)) ||
                           (c != a && c != b && near_interior(c, a, b, tol)) ||
                           (d != a && d != b && near_interior(d, a, b, tol));
-            return !found.snaps;
-        }
+        if (!for_grouping) return !found.snaps;
         if (share && !adjacent) {
             // A point that two rings share joins them, and a ring that passes a point twice meets
             // itself, as the grouping finds from the points alone.
@@ -160,31 +108,106 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
     // the grouping looks at in any of its sweeps within its own budget of 64 per edge.
     std::uint64_t budget = 64 * static_cast<std::uint64_t>(total) + (1u << 20);
     std::vector<std::uint8_t> degree(for_grouping ? total : 0, 0);
-    std::vector<std::uint32_t> active;
-    bool met = false;
+    struct Active {
+        std::int64_t xmax, ymin, ymax;
+        std::uint32_t edge;
+    };
+    std::vector<Active> active;
+    enum class State : std::uint8_t { Going, Met, GaveUp } state = State::Going;
     std::size_t swept = 0;
-    for (const Key& key : order) {
-        if ((++swept & 0xFFF) == 0 && stop.requested()) return Contacts{};
-        const std::uint32_t e = key.second;
-        const IBox& box = boxes[e];
+    // One edge of the sweep, in order of the left ends of the boxes.
+    auto sweep = [&](std::uint32_t e, IPoint a, IPoint b) {
+        if ((++swept & 0xFFF) == 0 && stop.requested()) return (state = State::GaveUp, false);
+        const std::int64_t xmin = std::min(a.x, b.x) - tol;
+        const Active box{std::max(a.x, b.x) + tol, std::min(a.y, b.y) - tol, std::max(a.y, b.y) + tol, e};
         std::size_t kept = 0;
-        for (const std::uint32_t f : active) {
-            const IBox& other = boxes[f];
-            if (other.xmax < box.xmin) continue;
-            active[kept++] = f;
-            if (met) continue;
-            if (budget-- == 0) return Contacts{};
+        for (const Active& other : active) {
+            if (other.xmax < xmin) continue;
+            active[kept++] = other;
+            if (state != State::Going) continue;
+            if (budget-- == 0) {
+                state = State::GaveUp;
+                continue;
+            }
             if (other.ymax < box.ymin || box.ymax < other.ymin) continue;
-            if (for_grouping && (++degree[e] > 128 || ++degree[f] > 128)) return Contacts{};
-            met = !visit(f, e);
+            const std::uint32_t f = other.edge;
+            if (for_grouping && (++degree[e] > 128 || ++degree[f] > 128)) state = State::GaveUp;
+            else if (!visit(f, e)) state = State::Met;
         }
-        if (met) break;
         active.resize(kept);
-        active.push_back(e);
+        active.push_back(box);
+        return state == State::Going;
+    };
+
+    // The order of the sweep: by the left end of the box, then by edge. Along a ring the left ends
+    // run up or down in long stretches (a ring of a million points along a circle has a handful),
+    // so the stretches are merged as they are read, with no list of all edges to sort. Where the
+    // stretches are short, the edges are sorted instead.
+    auto key = [&](std::uint32_t e) {
+        const auto [a, b] = ends(e);
+        return Key{std::min(a.x, b.x) - tol, e};
+    };
+    struct Run {
+        std::uint32_t at, end;  // the next edge, and one past the last (below the next going down)
+        bool down;
+    };
+    std::vector<Run> runs;
+    {
+        // The stretches, read ring by ring from the points themselves.
+        std::uint32_t start = 0, e = 0;
+        bool down = false;
+        std::int64_t previous = 0;
+        for (const IRing& ring : rings) {
+            const std::size_t n = ring.size();
+            for (std::size_t k = 0; k < n; ++k, ++e) {
+                const std::int64_t left = std::min(ring[k].x, ring[k + 1 < n ? k + 1 : 0].x) - tol;
+                if (e > start) {
+                    // Keys of later edges are larger where the left ends are equal.
+                    const bool falls = left < previous;
+                    if (e == start + 1) {
+                        down = falls;
+                    } else if (falls != down) {
+                        runs.push_back(down ? Run{e - 1, start - 1, true} : Run{start, e, false});
+                        start = e;
+                    }
+                }
+                previous = left;
+            }
+        }
+        const auto last = static_cast<std::uint32_t>(total);
+        if (last > start) runs.push_back(down && last > start + 1 ? Run{last - 1, start - 1, true} : Run{start, last, false});
     }
+    if (runs.size() > total / 64 + 16) {
+        std::vector<Key> order;
+        order.reserve(total);
+        for (std::uint32_t e = 0; e < total; ++e) order.push_back(key(e));
+        if (!sort_polled(order, std::less<>(), stop)) return Contacts{};
+        for (const Key& k : order) {
+            const auto [a, b] = ends(k.second);
+            if (!sweep(k.second, a, b)) break;
+        }
+    } else {
+        using Head = std::pair<Key, std::uint32_t>;  // a run's next key, the run
+        std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
+        for (std::uint32_t r = 0; r < runs.size(); ++r) heads.emplace(key(runs[r].at), r);
+        while (!heads.empty()) {
+            const std::uint32_t r = heads.top().second;
+            heads.pop();
+            Run& run = runs[r];
+            const auto [a, b] = ends(run.at);
+            if (!sweep(run.at, a, b)) break;
+            run.at = run.down ? run.at - 1 : run.at + 1;
+            if (run.at != run.end) heads.emplace(key(run.at), r);
+        }
+    }
+    if (state == State::GaveUp) return Contacts{};
+    const bool met = state == State::Met;
     std::sort(found.shared.begin(), found.shared.end());
     found.shared.erase(std::unique(found.shared.begin(), found.shared.end()), found.shared.end());
     found.complete = true;
+    // A look for the grouping that stopped at a contact has not asked the snapping's questions of
+    // every pair: it answers them as if something were to snap.
+    if (for_grouping && met) found.snaps = true;
     if (for_grouping && !met) {
         found.apart = !joined;
         found.grouped = true;

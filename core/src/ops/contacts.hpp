@@ -97,9 +97,10 @@ struct Contacts {
 // runs of a ring along x give nearly sorted. Polls `stop`; a look that `stop` stopped or that met
 // too many pairs for its budget (edges heaped on one another) is not complete.
 //
-// With `for_grouping`, it decides `apart` and `grouped` instead of the snapping's questions, and
-// is complete only where the grouping by contact would have met no more pairs than its own budget
-// allows (so that the grouping, run in full, would have found exactly what this look found).
+// With `for_grouping`, it decides `apart` and `grouped` too (the snapping's questions then stay
+// open, `snaps` set, where the rings meet otherwise than at shared points), and is complete only
+// where the grouping by contact would have met no more pairs than its own budget allows (so that
+// the grouping, run in full, would have found exactly what this look found).
 Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, bool for_grouping, Stop stop = {});
 
 }  // namespace tavrix::ops

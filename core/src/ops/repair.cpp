@@ -66,7 +66,7 @@ public:
 
     void visit(std::uint32_t v, std::vector<IRing>& loops) {
         if (place_[v] == kNowhere) {
-            place_[v] = walk_.size();
+            place_[v] = static_cast<std::uint32_t>(walk_.size());
             walk_.push_back(v);
             return;
         }
@@ -94,11 +94,122 @@ public:
     }
 
 private:
-    static constexpr std::size_t kNowhere = SIZE_MAX;
+    static constexpr std::uint32_t kNowhere = UINT32_MAX;
     const std::vector<IPoint>& points_;
-    std::vector<std::size_t> place_;  // per point, its place in the walk, or kNowhere
+    std::vector<std::uint32_t> place_;  // per point, its place in the walk, or kNowhere
     std::vector<std::uint32_t> walk_;
 };
+
+// Whether p is one of the sorted points (with a quick answer for the many points left of or right
+// of all of them).
+bool shared_point(const std::vector<IPoint>& shared, IPoint p) {
+    if (shared.empty() || p.x < shared.front().x || p.x > shared.back().x) return false;
+    return std::binary_search(shared.begin(), shared.end(), p);
+}
+
+// The trace of `repair_boundary` (below) for rings of three points or more that pass no point
+// twice in a row, have no edge run both ways, and meet only at the `shared` points (sorted), which
+// are all the points they pass more than once. Every other point has one edge in and one out, so
+// the walks follow the rings' own arrays, and only at shared points are the edges out compared:
+// the same walks, in the same order, cut into the same loops as the trace over all points.
+std::vector<IRing> trace_known(const std::vector<IRing>& rings, const std::vector<IPoint>& shared, Stop stop) {
+    constexpr std::uint32_t kNowhere = UINT32_MAX;
+    // Edges numbered ring after ring; per edge, the shared point it leaves from (or -1), and per
+    // shared point the edges out of it in order.
+    std::vector<std::uint32_t> offset(rings.size() + 1, 0);
+    for (std::size_t r = 0; r < rings.size(); ++r) offset[r + 1] = offset[r] + static_cast<std::uint32_t>(rings[r].size());
+    const std::uint32_t total = offset.back();
+    std::vector<std::int32_t> from_shared(total, -1);
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> out_at(shared.size());  // (edge, ring)
+    for (std::uint32_t r = 0; r < rings.size(); ++r) {
+        const IRing& ring = rings[r];
+        for (std::uint32_t k = 0; k < ring.size(); ++k) {
+            if (!shared_point(shared, ring[k])) continue;
+            const auto s = static_cast<std::int32_t>(std::lower_bound(shared.begin(), shared.end(), ring[k]) - shared.begin());
+            from_shared[offset[r] + k] = s;
+            out_at[static_cast<std::size_t>(s)].emplace_back(offset[r] + k, r);
+        }
+    }
+
+    struct Step {
+        IPoint p;
+        std::int32_t shared;  // its shared point, or -1
+    };
+    std::vector<Step> walk;
+    std::vector<std::uint32_t> place(shared.size(), kNowhere);  // per shared point, its place in the walk
+    std::vector<IRing> traced;
+    auto visit = [&](IPoint p, std::int32_t s) {
+        if (s < 0 || place[static_cast<std::size_t>(s)] == kNowhere) {
+            if (s >= 0) place[static_cast<std::size_t>(s)] = static_cast<std::uint32_t>(walk.size());
+            walk.push_back(Step{p, s});
+            return;
+        }
+        const std::size_t from = place[static_cast<std::size_t>(s)];
+        IRing loop;
+        loop.reserve(walk.size() - from);
+        for (std::size_t k = from; k < walk.size(); ++k) {
+            loop.push_back(walk[k].p);
+            if (k > from && walk[k].shared >= 0) place[static_cast<std::size_t>(walk[k].shared)] = kNowhere;
+        }
+        walk.resize(from + 1);
+        traced.push_back(std::move(loop));
+    };
+    auto finish = [&] {
+        IRing loop;
+        loop.reserve(walk.size());
+        for (const Step& w : walk) {
+            loop.push_back(w.p);
+            if (w.shared >= 0) place[static_cast<std::size_t>(w.shared)] = kNowhere;
+        }
+        walk.clear();
+        traced.push_back(std::move(loop));
+    };
+
+    std::vector<bool> used(total, false);
+    for (std::uint32_t r0 = 0; r0 < rings.size(); ++r0) {
+        for (std::uint32_t k0 = 0; k0 < rings[r0].size(); ++k0) {
+            const std::uint32_t start = offset[r0] + k0;
+            if ((start & 0xFFFF) == 0 && stop.requested()) return {};
+            if (used[start]) continue;
+            std::uint32_t r = r0, k = k0, e = start;
+            used[e] = true;
+            for (;;) {
+                const IRing& ring = rings[r];
+                const std::uint32_t n = static_cast<std::uint32_t>(ring.size());
+                const std::uint32_t next = k + 1 < n ? k + 1 : 0;
+                visit(ring[k], from_shared[e]);
+                const IPoint v = ring[next];
+                const std::uint32_t at = offset[r] + next;  // the edge out of v along this ring
+                std::uint32_t best = UINT32_MAX, best_ring = 0;
+                if (from_shared[at] < 0) {
+                    if (!used[at] || at == start) best = at, best_ring = r;
+                } else {
+                    const IPoint back{ring[k].x - v.x, ring[k].y - v.y};
+                    IPoint best_dir{};
+                    for (const auto& [f, fr] : out_at[static_cast<std::size_t>(from_shared[at])]) {
+                        if (used[f] && f != start) continue;
+                        const IRing& other = rings[fr];
+                        const std::uint32_t fk = f - offset[fr];
+                        const IPoint to = other[fk + 1 < other.size() ? fk + 1 : 0];
+                        const IPoint d{to.x - v.x, to.y - v.y};
+                        if (best == UINT32_MAX || angle_less(back, best_dir, d)) {
+                            best = f;
+                            best_ring = fr;
+                            best_dir = d;
+                        }
+                    }
+                }
+                if (best == UINT32_MAX || best == start) break;
+                used[best] = true;
+                e = best;
+                r = best_ring;
+                k = best - offset[r];
+            }
+            finish();
+        }
+    }
+    return traced;
+}
 
 // The rings narrower than the tolerance, or of fewer than three points, dropped.
 std::vector<IRing> wide_rings(std::vector<IRing> rings, std::int64_t tolerance) {
@@ -115,43 +226,40 @@ std::vector<IRing> wide_rings(std::vector<IRing> rings, std::int64_t tolerance) 
 }  // namespace
 
 std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop) {
-    // Rings that keep apart, each passing its points once, are traced as they are, each from its
-    // own first point: only straight-through vertices and narrow rings are left to go.
     const Contacts contacts = find_contacts(rings, tolerance, false, stop);
     if (stop.stopped()) return {};
+    return repair_boundary(std::move(rings), tolerance, stop, contacts);
+}
+
+std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop,
+                                   const Contacts& contacts) {
+    // Rings that keep apart, each passing its points once, are traced as they are, each from its
+    // own first point: only straight-through vertices and narrow rings are left to go.
     if (contacts.clean()) {
         drop_straight_vertices(rings, [](IPoint) { return true; });
         return wide_rings(std::move(rings), tolerance);
     }
     // Snapped as they are, the points the rings pass more than once are known from the look: every
     // other point is a vertex of its own, and no edge can be run both ways.
-    const bool known = contacts.settled() && !contacts.repeated_segments;
+    if (contacts.settled() && !contacts.repeated_segments) {
+        auto traced = trace_known(rings, contacts.shared, stop);
+        if (stop.stopped()) return {};
+        drop_straight_vertices(traced, [&](IPoint p) { return !shared_point(contacts.shared, p); });
+        return wide_rings(std::move(traced), tolerance);
+    }
     if (!contacts.settled()) snap_rings(rings, tolerance, stop);
     if (stop.stopped()) return {};
 
     std::unordered_map<IPoint, std::uint32_t, IPointHash> id;
-    const std::vector<IPoint>& shared = contacts.shared;
-    std::vector<std::uint32_t> shared_id(known ? shared.size() : 0, UINT32_MAX);
-    auto is_shared = [&](IPoint p) { return std::binary_search(shared.begin(), shared.end(), p); };
     std::vector<IPoint> points;
     std::vector<Edge> edges;
     for (const IRing& r : rings) {
         if (r.size() < 2) continue;
         const std::size_t first = edges.size();
         for (const IPoint& p : r) {
-            std::uint32_t at = static_cast<std::uint32_t>(points.size());
-            if (known) {
-                const auto it = std::lower_bound(shared.begin(), shared.end(), p);
-                if (it != shared.end() && *it == p) {
-                    std::uint32_t& slot = shared_id[static_cast<std::size_t>(it - shared.begin())];
-                    if (slot == UINT32_MAX) slot = at;
-                    at = slot;
-                }
-            } else {
-                at = id.try_emplace(p, at).first->second;
-            }
-            if (at == points.size()) points.push_back(p);
-            edges.push_back(Edge{at, 0});
+            auto [it, fresh] = id.try_emplace(p, static_cast<std::uint32_t>(points.size()));
+            if (fresh) points.push_back(p);
+            edges.push_back(Edge{it->second, 0});
         }
         for (std::size_t k = first; k < edges.size(); ++k)
             edges[k].to = edges[k + 1 < edges.size() ? k + 1 : first].from;
@@ -159,7 +267,7 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
 
     // An edge run both ways bounds nothing: cancel such pairs.
     std::vector<bool> gone(edges.size(), false);
-    if (!known) {
+    {
         std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> by_pair;
         by_pair.reserve(edges.size());
         for (std::uint32_t e = 0; e < edges.size(); ++e) {
@@ -223,11 +331,6 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
         cutter.finish(traced);
     }
 
-    // Each edge is traced once, so the rings pass a point as often as the given rings did.
-    if (known) {
-        drop_straight_vertices(traced, [&](IPoint p) { return !is_shared(p); });
-        return wide_rings(std::move(traced), tolerance);
-    }
     std::unordered_map<IPoint, std::uint32_t, IPointHash> uses;
     for (const IRing& r : traced)
         for (const IPoint& p : r) ++uses[p];
