@@ -10,7 +10,7 @@
 namespace tavrix::ops {
 namespace {
 
-using Key = std::pair<std::int64_t, std::uint32_t>;  // (left end of the widened box, edge)
+using Key = std::pair<std::int64_t, std::uint32_t>;  // (left end of an edge's box, edge)
 
 }  // namespace
 
@@ -19,34 +19,22 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
     std::size_t total = 0;
     for (const IRing& r : rings) {
         if (r.size() < 3) return found;
+        for (std::size_t k = 0; k < r.size(); ++k)
+            if (r[k] == r[k + 1 < r.size() ? k + 1 : 0]) return found;
         total += r.size();
     }
     if (total >= UINT32_MAX) return found;
     const std::int64_t tol = tolerance;
 
-    // Every edge's ring and where each ring's edges begin.
-    std::vector<std::uint32_t> ring_of, first_of(rings.size());
-    ring_of.reserve(total);
-    for (std::uint32_t r = 0; r < rings.size(); ++r) {
-        const IRing& ring = rings[r];
-        const std::size_t n = ring.size();
-        first_of[r] = static_cast<std::uint32_t>(ring_of.size());
-        for (std::size_t k = 0; k < n; ++k) {
-            if (ring[k] == ring[k + 1 < n ? k + 1 : 0]) return found;
-            ring_of.push_back(r);
-        }
-    }
-
-    auto ends = [&](std::uint32_t e) {
-        const IRing& ring = rings[ring_of[e]];
-        const std::size_t k = e - first_of[ring_of[e]];
-        return std::pair<IPoint, IPoint>{ring[k], ring[k + 1 < ring.size() ? k + 1 : 0]};
+    // An edge as the sweep holds it: its ends, its ring, its place there and its number.
+    struct Edge {
+        IPoint a, b;
+        std::uint32_t ring, k, id;
     };
-    // Whether edges e and f (of one ring) follow each other in it.
-    auto neighbours = [&](std::uint32_t e, std::uint32_t f) {
-        const std::uint32_t first = first_of[ring_of[e]];
-        const std::uint32_t last = first + static_cast<std::uint32_t>(rings[ring_of[e]].size()) - 1;
-        return e + 1 == f || f + 1 == e || (e == first && f == last) || (f == first && e == last);
+    // Edges e and f (of one ring) follow each other in it.
+    auto neighbours = [&](const Edge& e, const Edge& f) {
+        const auto n = static_cast<std::uint32_t>(rings[e.ring].size());
+        return e.k + 1 == f.k || f.k + 1 == e.k || (e.k == 0 && f.k == n - 1) || (f.k == 0 && e.k == n - 1);
     };
 
     // The grouping's answer as it goes: rings joined where they share a point, and rings that
@@ -56,10 +44,9 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
     bool joined = false;
 
     // Returns whether to look on.
-    auto visit = [&](std::uint32_t e, std::uint32_t f) {
-        const auto [a, b] = ends(e);
-        const auto [c, d] = ends(f);
-        const bool same_ring = ring_of[e] == ring_of[f];
+    auto visit = [&](const Edge& e, const Edge& f) {
+        const IPoint a = e.a, b = e.b, c = f.a, d = f.b;
+        const bool same_ring = e.ring == f.ring;
         const bool adjacent = same_ring && neighbours(e, f);
         const bool share = a == c || a == d || b == c || b == d;
         if ((a == c && b == d) || (a == d && b == c)) found.repeated_segments = true;
@@ -79,8 +66,8 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
         if (share && !adjacent) {
             // A point that two rings share joins them, and a ring that passes a point twice meets
             // itself, as the grouping finds from the points alone.
-            if (same_ring) twice[ring_of[e]] = true;
-            else groups.unite(ring_of[e], ring_of[f]);
+            if (same_ring) twice[e.ring] = true;
+            else groups.unite(e.ring, f.ring);
             joined = true;
             return true;
         }
@@ -110,94 +97,116 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
     std::vector<std::uint8_t> degree(for_grouping ? total : 0, 0);
     struct Active {
         std::int64_t xmax, ymin, ymax;
-        std::uint32_t edge;
+        Edge edge;
     };
     std::vector<Active> active;
     enum class State : std::uint8_t { Going, Met, GaveUp } state = State::Going;
     std::size_t swept = 0;
     // One edge of the sweep, in order of the left ends of the boxes.
-    auto sweep = [&](std::uint32_t e, IPoint a, IPoint b) {
+    auto sweep = [&](const Edge& e) {
         if ((++swept & 0xFFF) == 0 && stop.requested()) return (state = State::GaveUp, false);
-        const std::int64_t xmin = std::min(a.x, b.x) - tol;
-        const Active box{std::max(a.x, b.x) + tol, std::min(a.y, b.y) - tol, std::max(a.y, b.y) + tol, e};
+        const std::int64_t xmin = std::min(e.a.x, e.b.x) - tol;
+        const Active box{std::max(e.a.x, e.b.x) + tol, std::min(e.a.y, e.b.y) - tol, std::max(e.a.y, e.b.y) + tol, e};
         std::size_t kept = 0;
-        for (const Active& other : active) {
+        for (std::size_t i = 0; i < active.size(); ++i) {
+            const Active& other = active[i];
             if (other.xmax < xmin) continue;
-            active[kept++] = other;
+            if (kept != i) active[kept] = other;
+            ++kept;
             if (state != State::Going) continue;
             if (budget-- == 0) {
                 state = State::GaveUp;
                 continue;
             }
             if (other.ymax < box.ymin || box.ymax < other.ymin) continue;
-            const std::uint32_t f = other.edge;
-            if (for_grouping && (++degree[e] > 128 || ++degree[f] > 128)) state = State::GaveUp;
-            else if (!visit(f, e)) state = State::Met;
+            if (for_grouping && (++degree[e.id] > 128 || ++degree[other.edge.id] > 128)) state = State::GaveUp;
+            else if (!visit(other.edge, e)) state = State::Met;
         }
         active.resize(kept);
         active.push_back(box);
         return state == State::Going;
     };
 
-    // The order of the sweep: by the left end of the box, then by edge. Along a ring the left ends
-    // run up or down in long stretches (a ring of a million points along a circle has a handful),
-    // so the stretches are merged as they are read, with no list of all edges to sort. Where the
-    // stretches are short, the edges are sorted instead.
-    auto key = [&](std::uint32_t e) {
-        const auto [a, b] = ends(e);
-        return Key{std::min(a.x, b.x) - tol, e};
-    };
+    // The order of the sweep: by the left end of the box, then by edge number. Along a ring the
+    // left ends run up or down in long stretches (a ring of a million points along a circle has a
+    // handful), so the stretches are merged as they are read, with no list of all edges to sort.
+    // Where the stretches are short, the edges are sorted instead.
     struct Run {
-        std::uint32_t at, end;  // the next edge, and one past the last (below the next going down)
+        std::uint32_t ring, first;  // its ring, and the number of that ring's first edge
+        std::uint32_t at, end;      // the next edge in the ring, and one past the last (below the
+                                    // next, going down)
         bool down;
     };
+    auto edge_at = [&](std::uint32_t ring, std::uint32_t first, std::uint32_t k) {
+        const IRing& r = rings[ring];
+        return Edge{r[k], r[k + 1 < r.size() ? k + 1 : 0], ring, k, first + k};
+    };
     std::vector<Run> runs;
-    {
-        // The stretches, read ring by ring from the points themselves.
-        std::uint32_t start = 0, e = 0;
+    std::uint32_t first = 0;
+    for (std::uint32_t r = 0; r < rings.size() && runs.size() <= total / 64 + 16; ++r) {
+        const IRing& ring = rings[r];
+        const auto n = static_cast<std::uint32_t>(ring.size());
+        std::uint32_t start = 0;
         bool down = false;
         std::int64_t previous = 0;
-        for (const IRing& ring : rings) {
-            const std::size_t n = ring.size();
-            for (std::size_t k = 0; k < n; ++k, ++e) {
-                const std::int64_t left = std::min(ring[k].x, ring[k + 1 < n ? k + 1 : 0].x) - tol;
-                if (e > start) {
-                    // Keys of later edges are larger where the left ends are equal.
-                    const bool falls = left < previous;
-                    if (e == start + 1) {
-                        down = falls;
-                    } else if (falls != down) {
-                        runs.push_back(down ? Run{e - 1, start - 1, true} : Run{start, e, false});
-                        start = e;
-                    }
+        for (std::uint32_t k = 0; k < n; ++k) {
+            const std::int64_t left = std::min(ring[k].x, ring[k + 1 < n ? k + 1 : 0].x);
+            if (k > start) {
+                // Keys of later edges are larger where the left ends are equal.
+                const bool falls = left < previous;
+                if (k == start + 1) {
+                    down = falls;
+                } else if (falls != down) {
+                    runs.push_back(down ? Run{r, first, k - 1, start - 1, true} : Run{r, first, start, k, false});
+                    start = k;
                 }
-                previous = left;
             }
+            previous = left;
         }
-        const auto last = static_cast<std::uint32_t>(total);
-        if (last > start) runs.push_back(down && last > start + 1 ? Run{last - 1, start - 1, true} : Run{start, last, false});
+        runs.push_back(down && n > start + 1 ? Run{r, first, n - 1, start - 1, true} : Run{r, first, start, n, false});
+        first += n;
     }
     if (runs.size() > total / 64 + 16) {
         std::vector<Key> order;
+        std::vector<std::uint32_t> ring_of;
         order.reserve(total);
-        for (std::uint32_t e = 0; e < total; ++e) order.push_back(key(e));
+        ring_of.reserve(total);
+        std::vector<std::uint32_t> first_of(rings.size());
+        for (std::uint32_t r = 0, e = 0; r < rings.size(); ++r) {
+            first_of[r] = e;
+            const IRing& ring = rings[r];
+            for (std::size_t k = 0; k < ring.size(); ++k, ++e) {
+                order.emplace_back(std::min(ring[k].x, ring[k + 1 < ring.size() ? k + 1 : 0].x), e);
+                ring_of.push_back(r);
+            }
+        }
         if (!sort_polled(order, std::less<>(), stop)) return Contacts{};
-        for (const Key& k : order) {
-            const auto [a, b] = ends(k.second);
-            if (!sweep(k.second, a, b)) break;
+        for (const Key& key : order) {
+            const std::uint32_t r = ring_of[key.second];
+            if (!sweep(edge_at(r, first_of[r], key.second - first_of[r]))) break;
         }
     } else {
-        using Head = std::pair<Key, std::uint32_t>;  // a run's next key, the run
+        // A run's next edge, keyed by its left end and number.
+        struct Head {
+            std::int64_t left;
+            std::uint32_t id, run;
+            bool operator>(const Head& o) const { return left != o.left ? left > o.left : id > o.id; }
+        };
+        auto head = [&](std::uint32_t r) {
+            const Run& run = runs[r];
+            const IRing& ring = rings[run.ring];
+            const IPoint a = ring[run.at], b = ring[run.at + 1 < ring.size() ? run.at + 1 : 0];
+            return Head{std::min(a.x, b.x), run.first + run.at, r};
+        };
         std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
-        for (std::uint32_t r = 0; r < runs.size(); ++r) heads.emplace(key(runs[r].at), r);
+        for (std::uint32_t r = 0; r < runs.size(); ++r) heads.push(head(r));
         while (!heads.empty()) {
-            const std::uint32_t r = heads.top().second;
+            const std::uint32_t r = heads.top().run;
             heads.pop();
             Run& run = runs[r];
-            const auto [a, b] = ends(run.at);
-            if (!sweep(run.at, a, b)) break;
+            if (!sweep(edge_at(run.ring, run.first, run.at))) break;
             run.at = run.down ? run.at - 1 : run.at + 1;
-            if (run.at != run.end) heads.emplace(key(run.at), r);
+            if (run.at != run.end) heads.push(head(r));
         }
     }
     if (state == State::GaveUp) return Contacts{};
