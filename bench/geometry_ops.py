@@ -14,7 +14,9 @@ import math
 import os
 import subprocess
 import sys
-import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))  # beside this script (run with -P)
+from many_loops import best_of  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIZES = [1000, 10000, 100000, 1000000]
@@ -23,15 +25,6 @@ OPS = ["union", "difference", "intersection", "xor"]
 
 def circle(n, cx):
     return [(cx + 1000.0 * math.cos(2 * math.pi * k / n), 1000.0 * math.sin(2 * math.pi * k / n)) for k in range(n)]
-
-
-def best_of(runs, work):
-    best = math.inf
-    for _ in range(runs):
-        start = time.perf_counter()
-        work()
-        best = min(best, time.perf_counter() - start)
-    return best
 
 
 def pass_split(sizes):
@@ -64,7 +57,7 @@ def boolean():
                 "xor": lambda: a ^ b}
         runs = 1 if n >= 1000000 else 3 if n >= 100000 else 7
         for op in OPS:
-            print(f"{op:<13} {n:>8} {best_of(runs, work[op]):>9.4f}", flush=True)
+            print(f"{op:<13} {n:>8} {best_of(work[op], runs):>9.4f}", flush=True)
 
     split = pass_split(SIZES)
     names = sorted({p for _, passes in split.values() for p in passes})
