@@ -4,9 +4,13 @@
 //
 //     bench_boolean_passes [n ...]      (default 1000 10000 100000 1000000)
 //
-// Prints, per operation and size, the best run's total and its laps summed by pass:
+// Prints, per operation and size, the best run's total and its laps summed by pass, then the two
+// longest stretches between polls of the Stop in one more run (Clipper's sweep, which cannot be
+// cut, is one of them):
 //     total OP N SECONDS
 //     pass OP N NAME SECONDS
+//     polls OP N LONGEST SECOND_LONGEST
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +21,7 @@
 
 #include "ops/pass_times.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/interrupt.hpp"
 #include "tavrix/ops.hpp"
 #include "timing.hpp"
 
@@ -33,6 +38,24 @@ namespace {
     }
     return bench::check(Geometry::from_polygons(std::vector<Ring>{ring}), "circle");
 }
+
+// The two longest stretches between runs of the check.
+struct Gaps {
+    bench::Clock::time_point last = bench::Clock::now();
+    double longest[2] = {0.0, 0.0};
+    static bool check(void* self) noexcept {
+        Gaps& g = *static_cast<Gaps*>(self);
+        const double gap = bench::seconds(g.last);
+        if (gap > g.longest[0]) {
+            g.longest[1] = g.longest[0];
+            g.longest[0] = gap;
+        } else if (gap > g.longest[1]) {
+            g.longest[1] = gap;
+        }
+        g.last = bench::Clock::now();
+        return false;
+    }
+};
 
 }  // namespace
 
@@ -66,6 +89,11 @@ int main([[maybe_unused]] int argc, [[maybe_unused]] char** argv) {
             }
             std::printf("total %s %ld %.6f\n", name, n, best);
             for (const auto& [pass, s] : split) std::printf("pass %s %ld %s %.6f\n", name, n, pass.c_str(), s);
+            Gaps gaps;
+            Interrupt interrupt(&Gaps::check, &gaps, std::chrono::nanoseconds(0));
+            bench::check(ops::combine(a, b, op, interrupt.stop()), name);
+            gaps.check(&gaps);
+            std::printf("polls %s %ld %.6f %.6f\n", name, n, gaps.longest[0], gaps.longest[1]);
             std::fflush(stdout);
         }
     }

@@ -7,7 +7,8 @@ Sections:
   500 apart) at n = 1e3, 1e4, 1e5, 1e6. The total through the Python module (best of several runs
   below 1e6, one at 1e6), then the time split over the passes, from bench/boolean_passes.cpp in a
   build configured with -DTAVRIX_PASS_TIMES=ON (build/passes, configured and built here), and the
-  ratio of the passes around Clipper's sweep to the sweep itself. Target: that ratio at most 1.
+  ratio of the passes around Clipper's sweep to the sweep itself, and the longest stretch between two
+  polls of the Stop outside the sweep. Targets: that ratio at most 1, that stretch about 0.1 s at most.
 """
 
 import math
@@ -35,15 +36,17 @@ def pass_split(sizes):
     subprocess.run(["cmake", "--build", build, "--target", "bench_boolean_passes"], check=True, capture_output=True)
     out = subprocess.run([os.path.join(build, "bench", "bench_boolean_passes")] + [str(n) for n in sizes],
                          check=True, capture_output=True, text=True).stdout
-    split = {}
+    split, polls = {}, {}
     for line in out.splitlines():
         parts = line.split()
         key = (parts[1], int(parts[2]))
         if parts[0] == "total":
             split[key] = (float(parts[3]), {})
-        else:
+        elif parts[0] == "pass":
             split[key][1][parts[3]] = float(parts[4])
-    return split
+        else:
+            polls[key] = (float(parts[3]), float(parts[4]))
+    return split, polls
 
 
 def boolean():
@@ -59,11 +62,12 @@ def boolean():
         for op in OPS:
             print(f"{op:<13} {n:>8} {best_of(work[op], runs):>9.4f}", flush=True)
 
-    split = pass_split(SIZES)
+    split, polls = pass_split(SIZES)
     names = sorted({p for _, passes in split.values() for p in passes})
-    print("\nTime split over the passes (ms), from the pass-timing build; 'around' is every pass but the sweep")
+    print("\nTime split over the passes (ms), from the pass-timing build; 'around' is every pass but the sweep;")
+    print("'poll gap' is the second longest stretch between two polls of the Stop (the longest is the sweep's)")
     print(f"{'op':<13} {'n':>8} {'total':>9} " + " ".join(f"{p:>15}" for p in names) +
-          f" {'around':>9} {'around/sweep':>13}")
+          f" {'around':>9} {'around/sweep':>13} {'poll gap':>9}")
     for n in SIZES:
         for op in OPS:
             total, passes = split[(op, n)]
@@ -71,7 +75,9 @@ def boolean():
             around = sum(passes.values()) - sweep
             cells = " ".join(f"{passes.get(p, 0.0) * 1e3:>15.2f}" for p in names)
             ratio = around / sweep if sweep > 0 else math.inf
-            print(f"{op:<13} {n:>8} {total * 1e3:>9.2f} {cells} {around * 1e3:>9.2f} {ratio:>13.2f}", flush=True)
+            gap = polls[(op, n)][1] * 1e3
+            print(f"{op:<13} {n:>8} {total * 1e3:>9.2f} {cells} {around * 1e3:>9.2f} {ratio:>13.2f} {gap:>9.2f}",
+                  flush=True)
 
 
 SECTIONS = {"boolean": boolean}

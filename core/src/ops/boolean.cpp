@@ -32,34 +32,47 @@ void append_rings(std::vector<IRing>& out, std::span<const Polygon> polygons, co
     }
 }
 
-cl::Paths to_paths(std::span<const IRing> rings) {
+// The conversions poll `stop` every 64 Ki points; when it stops them, what they return is to be
+// dropped (the caller reads `stop.stopped()`).
+cl::Paths to_paths(std::span<const IRing> rings, Stop stop = {}) {
     cl::Paths out;
     out.reserve(rings.size());
+    std::size_t count = 0;
     for (const IRing& r : rings) {
         cl::Path path;
         path.reserve(r.size());
-        for (const IPoint& p : r) path.emplace_back(p.x, p.y);
+        for (const IPoint& p : r) {
+            if ((++count & 0xFFFF) == 0 && stop.requested()) return out;
+            path.emplace_back(p.x, p.y);
+        }
         out.push_back(std::move(path));
     }
     return out;
 }
 
-std::vector<IRing> from_paths(const cl::Paths& paths) {
+std::vector<IRing> from_paths(const cl::Paths& paths, Stop stop = {}) {
     std::vector<IRing> out;
     out.reserve(paths.size());
+    std::size_t count = 0;
     for (const cl::Path& path : paths) {
         IRing r;
         r.reserve(path.size());
-        for (const cl::IntPoint& p : path) r.push_back(IPoint{p.X, p.Y});
+        for (const cl::IntPoint& p : path) {
+            if ((++count & 0xFFFF) == 0 && stop.requested()) return out;
+            r.push_back(IPoint{p.X, p.Y});
+        }
         out.push_back(std::move(r));
     }
     return out;
 }
 
-std::vector<Polygon> to_polygons(const std::vector<IPolygon>& polygons, const Grid& grid) {
+std::vector<Polygon> to_polygons(const std::vector<IPolygon>& polygons, const Grid& grid, Stop stop = {}) {
     std::vector<Polygon> out;
     out.reserve(polygons.size());
-    for (const IPolygon& p : polygons) out.push_back(to_mm(p, grid));
+    for (const IPolygon& p : polygons) {
+        if (stop.requested()) return out;
+        out.push_back(to_mm(p, grid));
+    }
     return out;
 }
 
@@ -94,8 +107,9 @@ Result<std::vector<IRing>> clip_prepared(std::vector<IRing> subject, std::vector
                                          std::int64_t tolerance, Stop stop, bool may_overlap) {
     if (stop.requested()) return interrupted();
     return guarded([&]() -> Result<std::vector<IRing>> {
-        cl::Paths subject_paths = to_paths(subject), clip_paths = to_paths(clip);
+        cl::Paths subject_paths = to_paths(subject, stop), clip_paths = to_paths(clip, stop);
         TAVRIX_LAP("conversions");
+        if (stop.stopped()) return interrupted();
         if (fill == Fill::EvenOdd && may_overlap) {
             // Each operand's even-odd region stays as it is; only edges that overlap go.
             cancel_overlapping_edges(subject_paths);
@@ -125,8 +139,9 @@ Result<std::vector<IRing>> clip_prepared(std::vector<IRing> subject, std::vector
             return fail(ErrorKind::DegeneratePolygon, "polygon operation failed");
         TAVRIX_LAP("sweep");
         if (stop.requested()) return interrupted();
-        auto back = from_paths(result);
+        auto back = from_paths(result, stop);
         TAVRIX_LAP("conversions");
+        if (stop.stopped()) return interrupted();
         auto rings = repair_boundary(std::move(back), tolerance, stop);
         TAVRIX_LAP("repair");
         if (stop.stopped()) return interrupted();
@@ -189,8 +204,9 @@ Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span
         auto polygons = nest(std::move(*result), stop);
         TAVRIX_LAP("nest");
         if (stop.stopped()) return interrupted();
-        auto out = to_polygons(polygons, grid);
+        auto out = to_polygons(polygons, grid, stop);
         TAVRIX_LAP("conversions");
+        if (stop.stopped()) return interrupted();
         return out;
     });
 }

@@ -372,6 +372,7 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Sto
     std::vector<IRing> rings;
     std::vector<bool> is_exterior;
     for (const Polygon& p : polygons) {
+        if (stop.requested()) return interrupted();
         rings.push_back(to_grid(p.exterior, grid));
         is_exterior.push_back(true);
         for (const Ring& h : p.holes) {
@@ -380,6 +381,7 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Sto
         }
     }
     TAVRIX_LAP("accept.grid");
+    if (stop.requested()) return interrupted();
     // Rings that keep apart are each a cluster of their own, simple, whatever the grouping would
     // find about their nesting: one look along them answers that without the grouping.
     const Contacts contacts = find_contacts(rings, grid.tolerance, true, stop);

@@ -16,6 +16,7 @@ using Key = std::pair<std::int64_t, std::uint32_t>;  // (left end of an edge's b
 
 Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, bool for_grouping, Stop stop) {
     Contacts found;
+    if (stop.requested()) return found;
     std::size_t total = 0;
     for (const IRing& r : rings) {
         if (r.size() < 3) return found;
@@ -150,6 +151,7 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
         bool down = false;
         std::int64_t previous = 0;
         for (std::uint32_t k = 0; k < n; ++k) {
+            if (((first + k) & 0xFFFF) == 0 && stop.requested()) return Contacts{};
             const std::int64_t left = std::min(ring[k].x, ring[k + 1 < n ? k + 1 : 0].x);
             if (k > start) {
                 // Keys of later edges are larger where the left ends are equal.

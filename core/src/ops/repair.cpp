@@ -173,7 +173,8 @@ std::vector<IRing> trace_known(const std::vector<IRing>& rings, const std::vecto
             if (used[start]) continue;
             std::uint32_t r = r0, k = k0, e = start;
             used[e] = true;
-            for (;;) {
+            for (std::uint32_t steps = 1;; ++steps) {
+                if ((steps & 0xFFFF) == 0 && stop.requested()) return {};
                 const IRing& ring = rings[r];
                 const std::uint32_t n = static_cast<std::uint32_t>(ring.size());
                 const std::uint32_t next = k + 1 < n ? k + 1 : 0;
