@@ -15,9 +15,7 @@ import math
 import os
 import subprocess
 import sys
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))  # beside this script (run with -P)
-from many_loops import best_of  # noqa: E402
+import timeit
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 SIZES = [1000, 10000, 100000, 1000000]
@@ -60,7 +58,7 @@ def boolean():
                 "xor": lambda: a ^ b}
         runs = 1 if n >= 1000000 else 3 if n >= 100000 else 7
         for op in OPS:
-            print(f"{op:<13} {n:>8} {best_of(work[op], runs):>9.4f}", flush=True)
+            print(f"{op:<13} {n:>8} {min(timeit.repeat(work[op], number=1, repeat=runs)):>9.4f}", flush=True)
 
     split, polls = pass_split(SIZES)
     names = sorted({p for _, passes in split.values() for p in passes})
