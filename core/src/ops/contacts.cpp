@@ -38,6 +38,10 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
         return e.k + 1 == f.k || f.k + 1 == e.k || (e.k == 0 && f.k == n - 1) || (f.k == 0 && e.k == n - 1);
     };
 
+    // Per edge, which of its ends (1: the first, 2: the second) another edge not its neighbour
+    // shares: flags rather than a list of points, which edges heaped on one point would make long.
+    std::vector<std::uint8_t> shared_end(total, 0);
+
     // The grouping's answer as it goes: rings joined where they share a point, and rings that
     // pass a point twice.
     UnionFind groups(for_grouping ? rings.size() : 0);
@@ -53,8 +57,8 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
         if ((a == c && b == d) || (a == d && b == c)) found.repeated_segments = true;
         if (share && !adjacent) {
             found.shared_points = true;
-            if (a == c || a == d) found.shared.push_back(a);
-            if (b == c || b == d) found.shared.push_back(b);
+            shared_end[e.id] |= static_cast<std::uint8_t>((a == c || a == d ? 1 : 0) | (b == c || b == d ? 2 : 0));
+            shared_end[f.id] |= static_cast<std::uint8_t>((c == a || c == b ? 1 : 0) | (d == a || d == b ? 2 : 0));
         }
         if (!found.snaps)
             found.snaps = (a != c && within(a, c, tol)) || (a != d && within(a, d, tol)) ||
@@ -213,6 +217,15 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
     }
     if (state == State::GaveUp) return Contacts{};
     const bool met = state == State::Met;
+    if (found.shared_points) {
+        for (std::uint32_t r = 0, e = 0; r < rings.size(); ++r) {
+            const IRing& ring = rings[r];
+            for (std::size_t k = 0; k < ring.size(); ++k, ++e) {
+                if (shared_end[e] & 1) found.shared.push_back(ring[k]);
+                if (shared_end[e] & 2) found.shared.push_back(ring[k + 1 < ring.size() ? k + 1 : 0]);
+            }
+        }
+    }
     std::sort(found.shared.begin(), found.shared.end());
     found.shared.erase(std::unique(found.shared.begin(), found.shared.end()), found.shared.end());
     found.complete = true;
