@@ -183,9 +183,11 @@ CASES = {
         after="assert m.Geometry.from_polygons([ring[::1000]]).area > 0",
     ),
     "geometry_rotate": dict(
+        # One turn of the ring takes a few tenths of a second, less than the wait before the
+        # signal: the turns are repeated, and the signal comes during one of them.
         setup=f"g = m.Geometry([{BIG_RING}])",
         state="(g.area, g.bounds)",
-        call="g.rotate(10.0)",
+        call="for turn in range(20): g.rotate(10.0 + turn)",
         after="assert abs(g.shift(1.0, 0.0).area / g.area - 1) < 1e-9",
     ),
     "geometry_union": dict(

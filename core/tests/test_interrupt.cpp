@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "tavrix/composite_section.hpp"
 #include "tavrix/io/dxf.hpp"
 #include "tavrix/io/gmsh.hpp"
+#include "tavrix/ops.hpp"
 #include "tavrix/properties.hpp"
 #include "tavrix/section.hpp"
 #include "tavrix/symmetry.hpp"
@@ -124,6 +126,35 @@ TEST(InterruptedCalls, CompositeMeshingAndAnalysis) {
                      },
                      // The two solves of differing Poisson's ratios run side by side on the pool.
                      false);
+}
+
+TEST(InterruptedCalls, BooleanOperations) {
+    // Circles that cross (their xor is two rings touching where they cross), and squares side by
+    // side and corner to corner (edges drawn twice, rings touching at a point): every way through
+    // the look along the rings, the rebuild and the acceptance polls and stops.
+    auto circle = [](int n, double cx) {
+        Ring ring;
+        for (int k = 0; k < n; ++k) {
+            const double t = 2 * M_PI * k / n;
+            ring.push_back({cx + 1000 * std::cos(t), 1000 * std::sin(t)});
+        }
+        return make({ring});
+    };
+    const std::vector<std::pair<Geometry, Geometry>> operands = {
+        {circle(20000, 0.0), circle(20000, 500.0)},
+        {make({rect_ring(0, 0, 10, 10)}), make({rect_ring(10, 0, 20, 10)})},
+        {make({rect_ring(0, 0, 10, 10)}), make({rect_ring(10, 10, 20, 20)})},
+    };
+    const auto same = [](const Geometry& a, const Geometry& b) {
+        ASSERT_EQ(a.polygons().size(), b.polygons().size());
+        for (std::size_t k = 0; k < a.polygons().size(); ++k) {
+            EXPECT_EQ(a.polygons()[k].exterior, b.polygons()[k].exterior);
+            EXPECT_EQ(a.polygons()[k].holes, b.polygons()[k].holes);
+        }
+    };
+    for (const auto& [a, b] : operands)
+        for (const ops::BoolOp op : {ops::BoolOp::Union, ops::BoolOp::Difference, ops::BoolOp::Xor})
+            expect_stoppable([&](Stop s) { return ops::combine(a, b, op, s); }, same);
 }
 
 TEST(InterruptedCalls, SectionAnalyses) {

@@ -141,7 +141,9 @@ Result<Geometry> Geometry::from_region(std::vector<Polygon> polygons, Stop stop)
     // The area test comes first: a NaN coordinate (a transform by a NaN angle or shift)
     // makes the area NaN and is refused as no area, like any other vanished result.
     if (!has_area(polygons)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
+    if (stop.requested()) return interrupted();
     if (auto ok = check_coordinates(polygons); !ok) return std::unexpected(ok.error());
+    if (stop.requested()) return interrupted();
     // A transform rounds: what touched may now overlap or part by a few units of the last place.
     // Snapped onto itself, the region keeps the topology it had.
     auto normal = ops::normalise_region(std::move(polygons), stop);

@@ -11,9 +11,11 @@
 
 #include "ops/clip.hpp"
 #include "ops/clipper_paths.hpp"
+#include "ops/contacts.hpp"
 #include "ops/grid.hpp"
 #include "ops/nest.hpp"
 #include "ops/overlaps.hpp"
+#include "ops/pass_times.hpp"
 #include "ops/repair.hpp"
 #include "ops/snap.hpp"
 #include "tavrix/format.hpp"
@@ -32,18 +34,25 @@ cl::PolyFillType fill_type(Fill f) {
 
 }  // namespace
 
-Result<std::vector<IRing>> clip_rings(std::vector<IRing> subject, std::vector<IRing> clip, BoolOp op, Fill fill,
-                                      std::int64_t tolerance, Stop stop) {
+namespace {
+
+// `clip_rings`, told whether edges of one operand may overlap along a line (only then does it
+// look for such edges to cancel).
+Result<std::vector<IRing>> clip_prepared(std::vector<IRing> subject, std::vector<IRing> clip, BoolOp op, Fill fill,
+                                         std::int64_t tolerance, Stop stop, bool may_overlap) {
     if (stop.requested()) return interrupted();
     return guarded([&]() -> Result<std::vector<IRing>> {
-        cl::Paths subject_paths = to_paths(subject), clip_paths = to_paths(clip);
-        if (fill == Fill::EvenOdd) {
+        cl::Paths subject_paths = to_paths(subject, stop), clip_paths = to_paths(clip, stop);
+        TAVRIX_LAP("conversions");
+        if (stop.stopped()) return interrupted();
+        if (fill == Fill::EvenOdd && may_overlap) {
             // Each operand's even-odd region stays as it is; only edges that overlap go.
             cancel_overlapping_edges(subject_paths);
             if (stop.requested()) return interrupted();
             cancel_overlapping_edges(clip_paths);
             if (stop.requested()) return interrupted();
         }
+        TAVRIX_LAP("overlaps");
         cl::Clipper clipper;
         // Clipper drops degenerate rings (fewer than three distinct, non-collinear points);
         // with nothing left its Execute reports failure, but the honest result is empty.
@@ -63,11 +72,23 @@ Result<std::vector<IRing>> clip_rings(std::vector<IRing> subject, std::vector<IR
         cl::Paths result;
         if (!clipper.Execute(type, result, fill_type(fill), fill_type(fill)))
             return fail(ErrorKind::DegeneratePolygon, "polygon operation failed");
+        TAVRIX_LAP("sweep");
         if (stop.requested()) return interrupted();
-        auto rings = repair_boundary(from_paths(result), tolerance, stop);
+        auto back = from_paths(result, stop);
+        TAVRIX_LAP("conversions");
+        if (stop.stopped()) return interrupted();
+        auto rings = repair_boundary(std::move(back), tolerance, stop);
+        TAVRIX_LAP("repair");
         if (stop.stopped()) return interrupted();
         return rings;
     });
+}
+
+}  // namespace
+
+Result<std::vector<IRing>> clip_rings(std::vector<IRing> subject, std::vector<IRing> clip, BoolOp op, Fill fill,
+                                      std::int64_t tolerance, Stop stop) {
+    return clip_prepared(std::move(subject), std::move(clip), op, fill, tolerance, stop, true);
 }
 
 Result<std::vector<IRing>> simple_ring(const IRing& ring, std::int64_t tolerance) {
@@ -98,16 +119,30 @@ Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span
         append_rings(rings, subject, grid);
         const std::size_t n_subject = rings.size();
         append_rings(rings, clip, grid);
-        snap_rings(rings, grid.tolerance, stop);
+        TAVRIX_LAP("grid");
+        // Where nothing lies within the tolerance of anything else, snapping has nothing to move.
+        const Contacts contacts = find_contacts(rings, grid.tolerance, false, stop);
         if (stop.stopped()) return interrupted();
+        TAVRIX_LAP("contacts");
+        if (!contacts.settled()) snap_rings(rings, grid.tolerance, stop);
+        TAVRIX_LAP("snap");
+        if (stop.stopped()) return interrupted();
+        // Edges of snapped rings overlap along a line only where they have the same ends: any
+        // other overlap puts an end of one edge strictly inside the other, which snapping splits.
+        const bool may_overlap = !contacts.settled() || contacts.repeated_segments;
         std::vector<IRing> clip_rings_(std::make_move_iterator(rings.begin() + static_cast<std::ptrdiff_t>(n_subject)),
                                        std::make_move_iterator(rings.end()));
         rings.resize(n_subject);
-        auto result = clip_rings(std::move(rings), std::move(clip_rings_), op, Fill::EvenOdd, grid.tolerance, stop);
+        auto result = clip_prepared(std::move(rings), std::move(clip_rings_), op, Fill::EvenOdd, grid.tolerance, stop,
+                                    may_overlap);
         if (!result) return std::unexpected(std::move(result.error()));
         auto polygons = nest(std::move(*result), stop);
+        TAVRIX_LAP("nest");
         if (stop.stopped()) return interrupted();
-        return to_polygons(polygons, grid);
+        auto out = to_polygons(polygons, grid, stop);
+        TAVRIX_LAP("conversions");
+        if (stop.stopped()) return interrupted();
+        return out;
     });
 }
 
@@ -120,7 +155,9 @@ Polygon box(double xmin, double ymin, double xmax, double ymax) {
 Result<Geometry> combine(const Geometry& a, const Geometry& b, BoolOp op, Stop stop) {
     auto result = boolean(a.polygons(), b.polygons(), op, stop);
     if (!result) return std::unexpected(std::move(result.error()));
-    return Geometry::from_region(std::move(*result), stop);
+    auto accepted = Geometry::from_region(std::move(*result), stop);
+    TAVRIX_LAP("accept.checks");
+    return accepted;
 }
 
 }  // namespace tavrix::ops

@@ -13,6 +13,7 @@
 #include "ops/grid.hpp"
 #include "tavrix/error.hpp"
 #include "tavrix/geometry.hpp"
+#include "tavrix/interrupt.hpp"
 
 namespace tavrix::ops {
 
@@ -26,34 +27,47 @@ inline void append_rings(std::vector<IRing>& out, std::span<const Polygon> polyg
     }
 }
 
-inline cl::Paths to_paths(std::span<const IRing> rings) {
+// The conversions poll `stop` every 64 Ki points; when it stops them, what they return is to be
+// dropped (the caller reads `stop.stopped()`).
+inline cl::Paths to_paths(std::span<const IRing> rings, Stop stop = {}) {
     cl::Paths out;
     out.reserve(rings.size());
+    std::size_t count = 0;
     for (const IRing& r : rings) {
         cl::Path path;
         path.reserve(r.size());
-        for (const IPoint& p : r) path.emplace_back(p.x, p.y);
+        for (const IPoint& p : r) {
+            if ((++count & 0xFFFF) == 0 && stop.requested()) return out;
+            path.emplace_back(p.x, p.y);
+        }
         out.push_back(std::move(path));
     }
     return out;
 }
 
-inline std::vector<IRing> from_paths(const cl::Paths& paths) {
+inline std::vector<IRing> from_paths(const cl::Paths& paths, Stop stop = {}) {
     std::vector<IRing> out;
     out.reserve(paths.size());
+    std::size_t count = 0;
     for (const cl::Path& path : paths) {
         IRing r;
         r.reserve(path.size());
-        for (const cl::IntPoint& p : path) r.push_back(IPoint{p.X, p.Y});
+        for (const cl::IntPoint& p : path) {
+            if ((++count & 0xFFFF) == 0 && stop.requested()) return out;
+            r.push_back(IPoint{p.X, p.Y});
+        }
         out.push_back(std::move(r));
     }
     return out;
 }
 
-inline std::vector<Polygon> to_polygons(const std::vector<IPolygon>& polygons, const Grid& grid) {
+inline std::vector<Polygon> to_polygons(const std::vector<IPolygon>& polygons, const Grid& grid, Stop stop = {}) {
     std::vector<Polygon> out;
     out.reserve(polygons.size());
-    for (const IPolygon& p : polygons) out.push_back(to_mm(p, grid));
+    for (const IPolygon& p : polygons) {
+        if (stop.requested()) return out;
+        out.push_back(to_mm(p, grid));
+    }
     return out;
 }
 

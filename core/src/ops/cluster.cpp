@@ -8,26 +8,11 @@
 
 #include "ops/box_index.hpp"
 #include "ops/box_sweep.hpp"
+#include "ops/contacts.hpp"
 #include "ops/union_find.hpp"
 
 namespace tavrix::ops {
 namespace {
-
-// Whether p lies within `tol` of the closed segment a-b (rounded; a tolerance test).
-bool near_segment(IPoint p, IPoint a, IPoint b, std::int64_t tol) {
-    const i128 dx = b.x - a.x, dy = b.y - a.y;
-    const i128 along = (p.x - a.x) * dx + (p.y - a.y) * dy;
-    const i128 len2 = dx * dx + dy * dy;
-    const long double t2 = static_cast<long double>(tol) * static_cast<long double>(tol);
-    auto dist2 = [](IPoint u, IPoint v) {
-        const long double ex = static_cast<long double>(u.x - v.x), ey = static_cast<long double>(u.y - v.y);
-        return ex * ex + ey * ey;
-    };
-    if (along <= 0 || len2 == 0) return dist2(p, a) <= t2;
-    if (along >= len2) return dist2(p, b) <= t2;
-    const long double cross = static_cast<long double>(orient(a, b, p));
-    return cross * cross <= t2 * static_cast<long double>(len2);
-}
 
 struct Ends {
     IPoint a, b;
@@ -57,6 +42,7 @@ std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int
     UnionFind sets(n);
     std::vector<bool> self(n, false);
     std::vector<bool> shares(n, false);  // has a point in common with a ring, itself included
+    std::vector<IPoint> repeated;        // the points passed more than once, sorted
 
     // Rings that share a point are one cluster; a ring that passes a point twice meets itself.
     // Every point with its ring, sorted: equal points side by side (a sort allocates once, where
@@ -76,10 +62,13 @@ std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int
             if (uses[i].first != uses[i - 1].first) continue;
             const std::uint32_t a = uses[i - 1].second, b = uses[i].second;
             shares[a] = shares[b] = true;
+            if (repeated.empty() || repeated.back() != uses[i].first) repeated.push_back(uses[i].first);
             if (a == b) self[a] = true;
             else sets.unite(a, b);
         }
     }
+
+    const auto passed_again = [&](IPoint p) { return std::binary_search(repeated.begin(), repeated.end(), p); };
 
     std::vector<RingCluster> clusters;
     while (!stop.requested()) {
@@ -130,8 +119,12 @@ std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int
                     for (std::uint32_t k = 0; k < ring.size(); ++k) {
                         const IPoint a = ring[k], b = ring[(k + 1) % ring.size()];
                         // An edge drawn again (a ring traced over itself, or an edge two rings
-                        // share) adds nothing to find; only rings that share points can repeat one.
-                        if (shares[r] && !seen.insert(Ends{std::min(a, b), std::max(a, b)}).second) continue;
+                        // share) adds nothing to find; only rings that share points can repeat one,
+                        // and only at a point passed more than once (the two drawings of an edge
+                        // pass at least one of its ends at different places).
+                        if (shares[r] && (passed_again(a) || passed_again(b)) &&
+                            !seen.insert(Ends{std::min(a, b), std::max(a, b)}).second)
+                            continue;
                         edges.push_back(Edge{a, b, r});
                         IBox box{std::min(a.x, b.x) - tolerance, std::min(a.y, b.y) - tolerance,
                                  std::max(a.x, b.x) + tolerance, std::max(a.y, b.y) + tolerance};

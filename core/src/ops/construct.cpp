@@ -26,9 +26,11 @@
 
 #include "ops/box_sweep.hpp"
 #include "ops/cluster.hpp"
+#include "ops/contacts.hpp"
 #include "ops/clip.hpp"
 #include "ops/grid.hpp"
 #include "ops/nest.hpp"
+#include "ops/pass_times.hpp"
 #include "ops/repair.hpp"
 #include "ops/snap.hpp"
 #include "ops/union_find.hpp"
@@ -365,10 +367,12 @@ Result<std::vector<Polygon>> region_from_nesting(std::span<const Ring> rings, St
 }
 
 Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Stop stop) {
+    TAVRIX_LAP("accept.checks");
     const Grid grid = fit_grid(max_abs_coordinate(polygons));
     std::vector<IRing> rings;
     std::vector<bool> is_exterior;
     for (const Polygon& p : polygons) {
+        if (stop.requested()) return interrupted();
         rings.push_back(to_grid(p.exterior, grid));
         is_exterior.push_back(true);
         for (const Ring& h : p.holes) {
@@ -376,9 +380,33 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Sto
             is_exterior.push_back(false);
         }
     }
-    const std::vector<RingCluster> clusters = cluster_rings(rings, grid.tolerance, stop);
+    TAVRIX_LAP("accept.grid");
+    if (stop.requested()) return interrupted();
+    // Rings that keep apart are each a cluster of their own, simple, whatever the grouping would
+    // find about their nesting: one look along them answers that without the grouping.
+    const Contacts contacts = find_contacts(rings, grid.tolerance, true, stop);
     if (stop.stopped()) return interrupted();
-    if (std::all_of(clusters.begin(), clusters.end(), [](const RingCluster& c) { return c.simple; })) {
+    std::vector<RingCluster> clusters;
+    if (contacts.grouped && !contacts.apart) {
+        // They meet only at shared points: the groups of rings joined by those points, in the
+        // order of their first rings, are the grouping's clusters (their nesting is not needed).
+        std::vector<std::int64_t> cluster_of(rings.size(), -1);
+        for (std::uint32_t r = 0; r < rings.size(); ++r) {
+            const std::uint32_t first = contacts.group[r];
+            if (cluster_of[first] < 0) {
+                cluster_of[first] = static_cast<std::int64_t>(clusters.size());
+                clusters.emplace_back();
+            }
+            clusters[static_cast<std::size_t>(cluster_of[first])].rings.push_back(r);
+        }
+        for (RingCluster& c : clusters) c.simple = c.rings.size() == 1 && !contacts.twice[c.rings.front()];
+    } else if (!contacts.apart) {
+        clusters = cluster_rings(rings, grid.tolerance, stop);
+    }
+    TAVRIX_LAP("accept.contacts");
+    if (stop.stopped()) return interrupted();
+    if (contacts.apart ||
+        std::all_of(clusters.begin(), clusters.end(), [](const RingCluster& c) { return c.simple; })) {
         // Nothing meets anything else within the tolerance: the rings stand, oriented, but for
         // those narrower than the tolerance, which go as the repair drops them (an exterior
         // with its holes).
@@ -401,6 +429,7 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Sto
             p.holes = std::move(holes);
             kept.push_back(std::move(p));
         }
+        TAVRIX_LAP("accept.rings");
         return kept;
     }
     // Each ring oriented as its role asks; where rings meet, their boundary is rebuilt.
@@ -416,13 +445,17 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Sto
         }
         std::vector<IRing> own;
         for (const std::uint32_t r : c.rings) own.push_back(std::move(rings[r]));
-        for (IRing& r : repair_boundary(std::move(own), grid.tolerance, stop)) boundary.push_back(std::move(r));
+        // Grouped by shared points, the look along all the rings answers for each group too.
+        std::vector<IRing> repaired = contacts.grouped ? repair_boundary(std::move(own), grid.tolerance, stop, contacts)
+                                                       : repair_boundary(std::move(own), grid.tolerance, stop);
+        for (IRing& r : repaired) boundary.push_back(std::move(r));
         if (stop.stopped()) return interrupted();
     }
     const std::vector<IPolygon> nested = nest(std::move(boundary), stop);
     if (stop.stopped()) return interrupted();
     std::vector<Polygon> out;
     for (const IPolygon& p : nested) out.push_back(to_mm(p, grid));
+    TAVRIX_LAP("accept.rebuild");
     return out;
 }
 

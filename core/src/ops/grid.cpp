@@ -31,9 +31,17 @@ struct WideSum {
 };
 
 WideSum twice_area(std::span<const IPoint> ring) {
+    // Each term is below 2^123 in magnitude, so four of them add up in 128 bits before the sum
+    // carries them over: the same exact sum, with a quarter of the carrying.
     WideSum sum;
     const std::size_t n = ring.size();
-    for (std::size_t i = 1; i + 1 < n; ++i) sum.add(orient(ring[0], ring[i], ring[i + 1]));
+    std::size_t i = 1;
+    for (; i + 4 < n; i += 4) {
+        const IPoint o = ring[0];
+        sum.add(orient(o, ring[i], ring[i + 1]) + orient(o, ring[i + 1], ring[i + 2]) +
+                orient(o, ring[i + 2], ring[i + 3]) + orient(o, ring[i + 3], ring[i + 4]));
+    }
+    for (; i + 1 < n; ++i) sum.add(orient(ring[0], ring[i], ring[i + 1]));
     return sum;
 }
 

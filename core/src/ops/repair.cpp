@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "ops/contacts.hpp"
 #include "ops/snap.hpp"
 #include "ops/union_find.hpp"
 
@@ -34,10 +35,9 @@ bool runs_straight(IPoint u, IPoint v, IPoint w) {
     return static_cast<i128>(v.x - u.x) * (w.x - v.x) + static_cast<i128>(v.y - u.y) * (w.y - v.y) > 0;
 }
 
-void drop_straight_vertices(std::vector<IRing>& rings) {
-    std::unordered_map<IPoint, std::uint32_t, IPointHash> uses;
-    for (const IRing& r : rings)
-        for (const IPoint& p : r) ++uses[p];
+// Drops the vertices where a ring runs straight on and that no other ring passes (`alone`).
+template <class Alone>
+void drop_straight_vertices(std::vector<IRing>& rings, Alone&& alone) {
     for (IRing& r : rings) {
         bool again = true;
         while (again && r.size() > 3) {
@@ -47,7 +47,7 @@ void drop_straight_vertices(std::vector<IRing>& rings) {
             const std::size_t n = r.size();
             for (std::size_t k = 0; k < n; ++k) {
                 const IPoint u = out.empty() ? r[(k + n - 1) % n] : out.back();
-                if (uses[r[k]] == 1 && runs_straight(u, r[k], r[(k + 1) % n]) && n - (k - out.size()) > 3) {
+                if (runs_straight(u, r[k], r[(k + 1) % n]) && n - (k - out.size()) > 3 && alone(r[k])) {
                     again = true;
                     continue;
                 }
@@ -66,7 +66,7 @@ public:
 
     void visit(std::uint32_t v, std::vector<IRing>& loops) {
         if (place_[v] == kNowhere) {
-            place_[v] = walk_.size();
+            place_[v] = static_cast<std::uint32_t>(walk_.size());
             walk_.push_back(v);
             return;
         }
@@ -94,16 +94,161 @@ public:
     }
 
 private:
-    static constexpr std::size_t kNowhere = SIZE_MAX;
+    static constexpr std::uint32_t kNowhere = UINT32_MAX;
     const std::vector<IPoint>& points_;
-    std::vector<std::size_t> place_;  // per point, its place in the walk, or kNowhere
+    std::vector<std::uint32_t> place_;  // per point, its place in the walk, or kNowhere
     std::vector<std::uint32_t> walk_;
 };
+
+// Whether p is one of the sorted points (with a quick answer for the many points left of or right
+// of all of them).
+bool shared_point(const std::vector<IPoint>& shared, IPoint p) {
+    if (shared.empty() || p.x < shared.front().x || p.x > shared.back().x) return false;
+    return std::binary_search(shared.begin(), shared.end(), p);
+}
+
+// The trace of `repair_boundary` (below) for rings of three points or more that pass no point
+// twice in a row, have no edge run both ways, and meet only at the `shared` points (sorted), which
+// are all the points they pass more than once. Every other point has one edge in and one out, so
+// the walks follow the rings' own arrays, and only at shared points are the edges out compared:
+// the same walks, in the same order, cut into the same loops as the trace over all points.
+std::vector<IRing> trace_known(const std::vector<IRing>& rings, const std::vector<IPoint>& shared, Stop stop) {
+    constexpr std::uint32_t kNowhere = UINT32_MAX;
+    // Edges numbered ring after ring; per edge, the shared point it leaves from (or -1), and per
+    // shared point the edges out of it in order.
+    std::vector<std::uint32_t> offset(rings.size() + 1, 0);
+    for (std::size_t r = 0; r < rings.size(); ++r) offset[r + 1] = offset[r] + static_cast<std::uint32_t>(rings[r].size());
+    const std::uint32_t total = offset.back();
+    std::vector<std::int32_t> from_shared(total, -1);
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> out_at(shared.size());  // (edge, ring)
+    for (std::uint32_t r = 0; r < rings.size(); ++r) {
+        const IRing& ring = rings[r];
+        for (std::uint32_t k = 0; k < ring.size(); ++k) {
+            if (!shared_point(shared, ring[k])) continue;
+            const auto s = static_cast<std::int32_t>(std::lower_bound(shared.begin(), shared.end(), ring[k]) - shared.begin());
+            from_shared[offset[r] + k] = s;
+            out_at[static_cast<std::size_t>(s)].emplace_back(offset[r] + k, r);
+        }
+    }
+
+    struct Step {
+        IPoint p;
+        std::int32_t shared;  // its shared point, or -1
+    };
+    std::vector<Step> walk;
+    std::vector<std::uint32_t> place(shared.size(), kNowhere);  // per shared point, its place in the walk
+    std::vector<IRing> traced;
+    auto visit = [&](IPoint p, std::int32_t s) {
+        if (s < 0 || place[static_cast<std::size_t>(s)] == kNowhere) {
+            if (s >= 0) place[static_cast<std::size_t>(s)] = static_cast<std::uint32_t>(walk.size());
+            walk.push_back(Step{p, s});
+            return;
+        }
+        const std::size_t from = place[static_cast<std::size_t>(s)];
+        IRing loop;
+        loop.reserve(walk.size() - from);
+        for (std::size_t k = from; k < walk.size(); ++k) {
+            loop.push_back(walk[k].p);
+            if (k > from && walk[k].shared >= 0) place[static_cast<std::size_t>(walk[k].shared)] = kNowhere;
+        }
+        walk.resize(from + 1);
+        traced.push_back(std::move(loop));
+    };
+    auto finish = [&] {
+        IRing loop;
+        loop.reserve(walk.size());
+        for (const Step& w : walk) {
+            loop.push_back(w.p);
+            if (w.shared >= 0) place[static_cast<std::size_t>(w.shared)] = kNowhere;
+        }
+        walk.clear();
+        traced.push_back(std::move(loop));
+    };
+
+    std::vector<bool> used(total, false);
+    for (std::uint32_t r0 = 0; r0 < rings.size(); ++r0) {
+        for (std::uint32_t k0 = 0; k0 < rings[r0].size(); ++k0) {
+            const std::uint32_t start = offset[r0] + k0;
+            if ((start & 0xFFFF) == 0 && stop.requested()) return {};
+            if (used[start]) continue;
+            std::uint32_t r = r0, k = k0, e = start;
+            used[e] = true;
+            for (std::uint32_t steps = 1;; ++steps) {
+                if ((steps & 0xFFFF) == 0 && stop.requested()) return {};
+                const IRing& ring = rings[r];
+                const std::uint32_t n = static_cast<std::uint32_t>(ring.size());
+                const std::uint32_t next = k + 1 < n ? k + 1 : 0;
+                visit(ring[k], from_shared[e]);
+                const IPoint v = ring[next];
+                const std::uint32_t at = offset[r] + next;  // the edge out of v along this ring
+                std::uint32_t best = UINT32_MAX, best_ring = 0;
+                if (from_shared[at] < 0) {
+                    if (!used[at] || at == start) best = at, best_ring = r;
+                } else {
+                    const IPoint back{ring[k].x - v.x, ring[k].y - v.y};
+                    IPoint best_dir{};
+                    for (const auto& [f, fr] : out_at[static_cast<std::size_t>(from_shared[at])]) {
+                        if (used[f] && f != start) continue;
+                        const IRing& other = rings[fr];
+                        const std::uint32_t fk = f - offset[fr];
+                        const IPoint to = other[fk + 1 < other.size() ? fk + 1 : 0];
+                        const IPoint d{to.x - v.x, to.y - v.y};
+                        if (best == UINT32_MAX || angle_less(back, best_dir, d)) {
+                            best = f;
+                            best_ring = fr;
+                            best_dir = d;
+                        }
+                    }
+                }
+                if (best == UINT32_MAX || best == start) break;
+                used[best] = true;
+                e = best;
+                r = best_ring;
+                k = best - offset[r];
+            }
+            finish();
+        }
+    }
+    return traced;
+}
+
+// The rings narrower than the tolerance, or of fewer than three points, dropped.
+std::vector<IRing> wide_rings(std::vector<IRing> rings, std::int64_t tolerance) {
+    std::vector<IRing> kept;
+    kept.reserve(rings.size());
+    for (IRing& r : rings) {
+        if (r.size() < 3) continue;
+        if (narrower_than(r, tolerance)) continue;
+        kept.push_back(std::move(r));
+    }
+    return kept;
+}
 
 }  // namespace
 
 std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop) {
-    snap_rings(rings, tolerance, stop);
+    const Contacts contacts = find_contacts(rings, tolerance, false, stop);
+    if (stop.stopped()) return {};
+    return repair_boundary(std::move(rings), tolerance, stop, contacts);
+}
+
+std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop,
+                                   const Contacts& contacts) {
+    // Rings that keep apart, each passing its points once, are traced as they are, each from its
+    // own first point: only straight-through vertices and narrow rings are left to go.
+    if (contacts.clean()) {
+        drop_straight_vertices(rings, [](IPoint) { return true; });
+        return wide_rings(std::move(rings), tolerance);
+    }
+    // Snapped as they are, the points the rings pass more than once are known from the look: every
+    // other point is a vertex of its own, and no edge can be run both ways.
+    if (contacts.settled() && !contacts.repeated_segments) {
+        auto traced = trace_known(rings, contacts.shared, stop);
+        if (stop.stopped()) return {};
+        drop_straight_vertices(traced, [&](IPoint p) { return !shared_point(contacts.shared, p); });
+        return wide_rings(std::move(traced), tolerance);
+    }
+    if (!contacts.settled()) snap_rings(rings, tolerance, stop);
     if (stop.stopped()) return {};
 
     std::unordered_map<IPoint, std::uint32_t, IPointHash> id;
@@ -146,9 +291,17 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
     // at a point, an outline pinched at a point): it is cut there into loops that each pass the
     // vertex once, so that no ring repeats a vertex and rings that touch at a point are separate
     // rings touching there, whichever construction or move made them.
-    std::vector<std::vector<std::uint32_t>> out_edges(points.size());
+    // The edges out of each point, in order, as one flat array: out[first_out[v] .. first_out[v + 1]).
+    std::vector<std::uint32_t> first_out(points.size() + 1, 0), out;
     for (std::uint32_t e = 0; e < edges.size(); ++e)
-        if (!gone[e]) out_edges[edges[e].from].push_back(e);
+        if (!gone[e]) ++first_out[edges[e].from + 1];
+    for (std::size_t v = 0; v < points.size(); ++v) first_out[v + 1] += first_out[v];
+    out.resize(first_out.back());
+    {
+        std::vector<std::uint32_t> fill(first_out.begin(), first_out.end() - 1);
+        for (std::uint32_t e = 0; e < edges.size(); ++e)
+            if (!gone[e]) out[fill[edges[e].from]++] = e;
+    }
     std::vector<bool> used(edges.size(), false);
     std::vector<IRing> traced;
     LoopCutter cutter(points);
@@ -163,7 +316,8 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
             const IPoint back{points[edges[e].from].x - points[v].x, points[edges[e].from].y - points[v].y};
             std::uint32_t best = UINT32_MAX;
             IPoint best_dir{};
-            for (const std::uint32_t f : out_edges[v]) {
+            for (std::uint32_t k = first_out[v]; k < first_out[v + 1]; ++k) {
+                const std::uint32_t f = out[k];
                 if (used[f] && f != start) continue;
                 const IPoint d{points[edges[f].to].x - points[v].x, points[edges[f].to].y - points[v].y};
                 if (best == UINT32_MAX || angle_less(back, best_dir, d)) {
@@ -178,15 +332,11 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
         cutter.finish(traced);
     }
 
-    drop_straight_vertices(traced);
-    std::vector<IRing> kept;
-    kept.reserve(traced.size());
-    for (IRing& r : traced) {
-        if (r.size() < 3) continue;
-        if (narrower_than(r, tolerance)) continue;
-        kept.push_back(std::move(r));
-    }
-    return kept;
+    std::unordered_map<IPoint, std::uint32_t, IPointHash> uses;
+    for (const IRing& r : traced)
+        for (const IPoint& p : r) ++uses[p];
+    drop_straight_vertices(traced, [&](IPoint p) { return uses[p] == 1; });
+    return wide_rings(std::move(traced), tolerance);
 }
 
 }  // namespace tavrix::ops

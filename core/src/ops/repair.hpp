@@ -26,4 +26,10 @@ namespace tavrix::ops {
 // reads `stop.stopped()`).
 std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop = {});
 
+struct Contacts;
+// The same, told what a look along the rings (ops/contacts.hpp) found: a complete look over these
+// rings, or over more rings of which these are the groups joined by shared points (every point
+// that it found shared and these rings pass, they pass more than once).
+std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop, const Contacts& look);
+
 }  // namespace tavrix::ops

@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "ops/box_sweep.hpp"
+#include "ops/contacts.hpp"
 #include "ops/union_find.hpp"
 
 namespace tavrix::ops {
@@ -15,11 +16,6 @@ namespace {
 constexpr int kMaxRounds = 8;
 
 std::int64_t floor_div(std::int64_t v, std::int64_t d) { return v >= 0 ? v / d : -((-v + d - 1) / d); }
-
-bool within(IPoint p, IPoint q, std::int64_t tol) {
-    const i128 dx = p.x - q.x, dy = p.y - q.y;
-    return dx * dx + dy * dy <= static_cast<i128>(tol) * tol;
-}
 
 // The distinct points of the rings, in order of first appearance, and each ring as indices.
 struct Indexed {
@@ -169,7 +165,6 @@ bool snap_round(std::vector<IRing>& rings, std::int64_t tol, Stop stop) {
         segment_boxes.push_back(box);
     }
     std::vector<Split> splits;
-    const long double tol_l = static_cast<long double>(tol);
     std::uint32_t visits = 0;
     const bool finished = overlapping_pairs(point_boxes, segment_boxes, [&](std::uint32_t k, std::uint32_t s) {
         if ((++visits & 0xFFF) == 0 && stop.requested()) return false;
@@ -177,14 +172,8 @@ bool snap_round(std::vector<IRing>& rings, std::int64_t tol, Stop stop) {
         const auto [ia, ib] = ends[s];
         if (ia == p || ib == p) return true;
         const IPoint v = ix.points[p], a = ix.points[ia], b = ix.points[ib];
-        const i128 dx = b.x - a.x, dy = b.y - a.y;
-        const i128 along = (v.x - a.x) * dx + (v.y - a.y) * dy;
-        const i128 len2 = dx * dx + dy * dy;
-        if (along <= 0 || along >= len2) return true;
-        // Distance to the line: |cross| / |b - a| (rounded; a tolerance test).
-        const long double cross = static_cast<long double>(orient(a, b, v));
-        const long double len = std::sqrt(static_cast<long double>(len2));
-        if (std::fabs(cross) <= tol_l * len) splits.push_back(Split{s, p, along});
+        if (!near_interior(v, a, b, tol)) return true;
+        splits.push_back(Split{s, p, (v.x - a.x) * static_cast<i128>(b.x - a.x) + (v.y - a.y) * static_cast<i128>(b.y - a.y)});
         return true;
     }, stop);
     if (!finished) return false;

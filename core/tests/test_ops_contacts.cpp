@@ -1,0 +1,187 @@
+// The look along the rings that tells the snapping, the rebuild and the grouping by contact
+// whether they have anything to do: hand-made contacts, and random rings on a coarse grid (where
+// contacts are common) against the passes it lets skip, run in full.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#include "ops/cluster.hpp"
+#include "ops/contacts.hpp"
+#include "ops/grid.hpp"
+#include "ops/repair.hpp"
+#include "ops/snap.hpp"
+
+using namespace tavrix::ops;
+
+namespace {
+
+constexpr std::int64_t kTol = 10;
+
+IRing square(std::int64_t x0, std::int64_t y0, std::int64_t side) {
+    return {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}};
+}
+
+struct Case {
+    const char* name;
+    std::vector<IRing> rings;
+    bool snaps, shared, repeated, apart;
+};
+
+}  // namespace
+
+TEST(Contacts, TellWhatLiesWithinTheToleranceOfWhat) {
+    const std::vector<Case> cases = {
+        {"apart", {square(0, 0, 1000), square(2000, 0, 1000)}, false, false, false, true},
+        // 20 units apart: more than the tolerance, though their boxes widened by it overlap.
+        {"near but apart", {square(0, 0, 1000), square(1020, 0, 1000)}, false, false, false, true},
+        // A corner 5 units from the other's edge: snapping inserts it there.
+        {"corner near an edge", {square(0, 0, 1000), {{1005, 500}, {2000, 0}, {2000, 1000}}}, true, false, false, false},
+        // Corners 3 and 4 units apart: snapping makes them one.
+        {"corners near", {square(0, 0, 1000), square(1003, 1004, 1000)}, true, false, false, false},
+        // Touching at a corner: nothing moves, the point is shared, the rings meet.
+        {"corner shared", {square(0, 0, 1000), square(1000, 1000, 1000)}, false, true, false, false},
+        // Side by side on a whole edge: the edge is drawn twice, its ends shared.
+        {"edge shared", {square(0, 0, 1000), square(1000, 0, 1000)}, false, true, true, false},
+        // Edges crossing: nothing to snap, but the rings meet.
+        {"crossing", {square(0, 0, 1000), square(500, 300, 1000)}, false, false, false, false},
+        // A spike folding back onto its own ring within the tolerance.
+        {"fold", {{{0, 0}, {1000, 0}, {1000, 1000}, {500, 1000}, {0, 8}}}, true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        const Contacts look = find_contacts(c.rings, kTol, false);
+        ASSERT_TRUE(look.complete) << c.name;
+        EXPECT_EQ(look.snaps, c.snaps) << c.name;
+        if (c.snaps) continue;  // a look for snapping stops at the first thing to snap
+        EXPECT_EQ(look.shared_points, c.shared) << c.name;
+        EXPECT_EQ(look.repeated_segments, c.repeated) << c.name;
+        const Contacts grouping = find_contacts(c.rings, kTol, true);
+        ASSERT_TRUE(grouping.complete) << c.name;
+        EXPECT_EQ(grouping.apart, c.apart) << c.name;
+    }
+}
+
+TEST(Contacts, SharedPointsAreListedOnce) {
+    const Contacts look = find_contacts({square(0, 0, 1000), square(1000, 0, 1000)}, kTol, false);
+    ASSERT_TRUE(look.settled());
+    EXPECT_EQ(look.shared, (std::vector<IPoint>{{1000, 0}, {1000, 1000}}));
+}
+
+TEST(Contacts, SayNothingOfRingsOfFewerThanThreePointsOrWithRepeatsInARow) {
+    EXPECT_FALSE(find_contacts({square(0, 0, 1000), {{5000, 0}, {6000, 0}}}, kTol, false).complete);
+    EXPECT_FALSE(find_contacts({{{0, 0}, {1000, 0}, {1000, 0}, {0, 1000}}}, kTol, false).complete);
+    EXPECT_FALSE(find_contacts({{{0, 0}, {1000, 0}, {0, 1000}, {0, 0}}}, kTol, true).complete);
+}
+
+namespace {
+
+// Whether the grouping's look agrees with the grouping run in full: rings apart exactly where every
+// cluster is one simple ring, and where they meet only at shared points, the same clusters.
+// Returns whether the look found them grouped by points (and not apart).
+bool check_grouping(const std::vector<IRing>& rings, bool& apart) {
+    const Contacts grouping = find_contacts(rings, kTol, true);
+    EXPECT_TRUE(grouping.complete);
+    const auto clusters = cluster_rings(rings, kTol);
+    apart = grouping.apart;
+    EXPECT_EQ(grouping.apart,
+              std::all_of(clusters.begin(), clusters.end(), [](const RingCluster& c) { return c.simple; }));
+    if (!grouping.grouped || grouping.apart) return false;
+    std::vector<std::vector<std::uint32_t>> groups;
+    std::vector<std::size_t> index(rings.size());
+    for (std::uint32_t r = 0; r < rings.size(); ++r) {
+        const std::uint32_t first = grouping.group[r];
+        if (first == r) {
+            index[r] = groups.size();
+            groups.emplace_back();
+        }
+        groups[index[first]].push_back(r);
+    }
+    EXPECT_EQ(groups.size(), clusters.size());
+    for (std::size_t k = 0; k < std::min(groups.size(), clusters.size()); ++k) {
+        EXPECT_EQ(groups[k], clusters[k].rings);
+        EXPECT_EQ(groups[k].size() == 1 && !grouping.twice[groups[k].front()], clusters[k].simple);
+    }
+    return true;
+}
+
+}  // namespace
+
+TEST(Contacts, AgreeWithTheSnappingTheRebuildAndTheGroupingRunInFull) {
+    // Random triangles and quadrilaterals on a grid of 40-unit steps, some nudged by less than the
+    // tolerance: shared corners, edges on edges, near misses and crossings all come up.
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> cell(0, 12), nudge(-6, 6), sides(3, 4), count(1, 4), coin(0, 3);
+    int settled = 0, clean = 0, apart = 0, looked = 0, grouped = 0, known = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        std::vector<IRing> rings(static_cast<std::size_t>(count(rng)));
+        for (IRing& r : rings) {
+            const int n = sides(rng);
+            for (int k = 0; k < n; ++k) {
+                IPoint p{40 * cell(rng), 40 * cell(rng)};
+                if (coin(rng) == 0) p.x += nudge(rng);
+                if (!r.empty() && r.back() == p) p.y += 40;
+                r.push_back(p);
+            }
+            if (r.back() == r.front()) r.back().x += 40;
+        }
+        const Contacts look = find_contacts(rings, kTol, false);
+        if (!look.complete) continue;  // a repeat in a row that the draw let through
+        ++looked;
+        std::vector<IRing> snapped = rings;
+        const bool moved = snap_rings(snapped, kTol);
+        if (look.settled()) {
+            ++settled;
+            ASSERT_FALSE(moved) << "trial " << trial;
+            ASSERT_EQ(snapped, rings) << "trial " << trial;
+        }
+        if (look.settled() && !look.repeated_segments) {
+            // The rebuild told what the look found traces as the rebuild that finds it all out.
+            ++known;
+            ASSERT_EQ(repair_boundary(rings, kTol, {}, look), repair_boundary(rings, kTol, {}, Contacts{}))
+                << "trial " << trial;
+        }
+        if (look.clean()) {
+            ++clean;
+            // Each ring is its own boundary: what the rebuild hands back are given rings, at most
+            // less their straight-through vertices.
+            const std::vector<IRing> rebuilt = repair_boundary(rings, kTol);
+            ASSERT_LE(rebuilt.size(), rings.size());
+            for (const IRing& r : rebuilt) {
+                const bool given = std::any_of(rings.begin(), rings.end(), [&](const IRing& g) {
+                    return r.size() <= g.size() && std::all_of(r.begin(), r.end(), [&](IPoint p) {
+                               return std::find(g.begin(), g.end(), p) != g.end();
+                           });
+                });
+                ASSERT_TRUE(given) << "trial " << trial;
+            }
+        }
+        bool ring_apart = false;
+        if (check_grouping(rings, ring_apart)) ++grouped;
+        if (ring_apart) ++apart;
+        if (::testing::Test::HasFailure()) FAIL() << "trial " << trial;
+    }
+    // Squares on a lattice of their own side or half of it: corners and edges shared, squares
+    // drawn twice, overlapping and crossing.
+    for (int trial = 0; trial < 2000; ++trial) {
+        std::vector<IRing> rings;
+        for (int k = count(rng); k >= 0; --k) rings.push_back(square(40 * (cell(rng) % 5), 40 * (cell(rng) % 5), 40 * sides(rng) - 80));
+        bool ring_apart = false;
+        if (check_grouping(rings, ring_apart)) ++grouped;
+        const Contacts look = find_contacts(rings, kTol, false);
+        if (look.settled() && !look.repeated_segments) {
+            ++known;
+            EXPECT_EQ(repair_boundary(rings, kTol, {}, look), repair_boundary(rings, kTol, {}, Contacts{}));
+        }
+        if (::testing::Test::HasFailure()) FAIL() << "lattice trial " << trial;
+    }
+    // The draw must have tried both answers of every question.
+    EXPECT_GT(looked, 2500);
+    EXPECT_GT(settled, 100);
+    EXPECT_LT(settled, looked - 100);
+    EXPECT_GT(clean, 100);
+    EXPECT_GT(apart, 100);
+    EXPECT_LT(apart, looked - 100);
+    EXPECT_GT(grouped, 200);
+    EXPECT_GT(known, clean + 100);
+}

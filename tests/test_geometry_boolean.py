@@ -1,0 +1,112 @@
+"""Boolean operations of geometries against closed forms: squares overlapping, sharing an edge,
+touching at a corner, drawn twice, nested with holes, and regular polygons one inside another,
+each also moved 1e6 mm away and turned, where the areas and the ring counts must not change."""
+
+import math
+
+import pytest
+
+import tavrix._tavrix as m
+
+S = 2.0  # side of the squares
+
+
+def square(x0, y0, s=S):
+    return [(x0, y0), (x0 + s, y0), (x0 + s, y0 + s), (x0, y0 + s)]
+
+
+def ngon(n, r, cx=0.0, cy=0.0):
+    return [(cx + r * math.cos(2 * math.pi * k / n), cy + r * math.sin(2 * math.pi * k / n)) for k in range(n)]
+
+
+def ngon_area(n, r):
+    return 0.5 * n * r * r * math.sin(2 * math.pi / n)
+
+
+OPS = {"|": lambda a, b: a | b, "-": lambda a, b: a - b, "&": lambda a, b: a & b, "^": lambda a, b: a ^ b}
+PLACES = [(0.0, 0.0, 0.0), (0.0, 1e6, -1e6), (30.0, 0.0, 0.0), (17.0, 1e6, 1e6)]
+
+
+def placed(g, angle, dx, dy):
+    if angle:
+        g = g.rotate(angle, (0.0, 0.0))
+    return g.shift(dx, dy) if dx or dy else g
+
+
+# Overlap of squares offset by half a side both ways: (S/2)^2 = S^2/4. Union 2 S^2 - S^2/4,
+# difference S^2 - S^2/4, xor 2 (S^2 - S^2/4) = 6 S^2 / 4. Side by side they share an edge:
+# the union is one rectangle of four corners, the intersection nothing. At a corner they touch at
+# a point: the union is two rings. A small square in a large one makes a hole of the difference.
+# Rings: (outers, holes) of the result.
+Q = S * S
+CASES = [
+    ("half offset", [square(0, 0)], [square(S / 2, S / 2)],
+     {"|": (7 * Q / 4, 1, 0), "-": (3 * Q / 4, 1, 0), "&": (Q / 4, 1, 0), "^": (6 * Q / 4, 2, 0)}),
+    ("shared edge", [square(0, 0)], [square(S, 0)],
+     {"|": (2 * Q, 1, 0), "-": (Q, 1, 0), "&": None, "^": (2 * Q, 1, 0)}),
+    ("corner", [square(0, 0)], [square(S, S)],
+     {"|": (2 * Q, 2, 0), "-": (Q, 1, 0), "&": None, "^": (2 * Q, 2, 0)}),
+    ("same", [square(0, 0)], [square(0, 0)],
+     {"|": (Q, 1, 0), "-": None, "&": (Q, 1, 0), "^": None}),
+    ("inside", [square(0, 0, 4 * S)], [square(S, S)],
+     {"|": (16 * Q, 1, 0), "-": (15 * Q, 1, 1), "&": (Q, 1, 0), "^": (15 * Q, 1, 1)}),
+    ("hole filled", [square(0, 0, 4 * S)], [square(S, S, 2 * S)],
+     {"|": (16 * Q, 1, 0), "-": (12 * Q, 1, 1), "&": (4 * Q, 1, 0), "^": (12 * Q, 1, 1)}),
+    ("polygons nested", [ngon(64, 1000.0)], [ngon(64, 400.0)],
+     {"|": (ngon_area(64, 1000.0), 1, 0), "-": (ngon_area(64, 1000.0) - ngon_area(64, 400.0), 1, 1),
+      "&": (ngon_area(64, 400.0), 1, 0), "^": (ngon_area(64, 1000.0) - ngon_area(64, 400.0), 1, 1)}),
+]
+
+
+@pytest.mark.parametrize("angle, dx, dy", PLACES)
+@pytest.mark.parametrize("name, a, b, expected", CASES, ids=[c[0] for c in CASES])
+def test_booleans_against_closed_forms(name, a, b, expected, angle, dx, dy):
+    ga, gb = placed(m.Geometry(a), angle, dx, dy), placed(m.Geometry(b), angle, dx, dy)
+    for op, want in expected.items():
+        if want is None:
+            with pytest.raises(m.TavrixError, match="net area <= 0"):
+                OPS[op](ga, gb)
+            continue
+        area, outers, holes = want
+        g = OPS[op](ga, gb)
+        assert g.area == pytest.approx(area, rel=1e-9), (name, op)
+        got_outers, got_holes = g.contours()
+        assert (len(got_outers), len(got_holes)) == (outers, holes), (name, op)
+
+
+def test_shared_edge_union_is_one_rectangle_of_four_corners():
+    outers, holes = (m.Geometry([square(0, 0)]) | m.Geometry([square(S, 0)])).contours()
+    assert holes == []
+    assert sorted(outers[0]) == sorted([(0.0, 0.0), (2 * S, 0.0), (2 * S, S), (0.0, S)])
+
+
+@pytest.mark.parametrize("angle, dx, dy", PLACES)
+def test_overlapping_circles_add_up(angle, dx, dy):
+    # Inclusion and exclusion: |A u B| = |A| + |B| - |A n B|, |A ^ B| = |A u B| - |A n B|,
+    # |A - B| = |A| - |A n B|, whatever the overlap's own shape.
+    n = 2000
+    a = placed(m.Geometry([ngon(n, 1000.0)]), angle, dx, dy)
+    b = placed(m.Geometry([ngon(n, 1000.0, 500.0)]), angle, dx, dy)
+    union, inter, diff, xor = (a | b).area, (a & b).area, (a - b).area, (a ^ b).area
+    whole = ngon_area(n, 1000.0)
+    assert union == pytest.approx(2 * whole - inter, rel=1e-9)
+    assert xor == pytest.approx(union - inter, rel=1e-9)
+    assert diff == pytest.approx(whole - inter, rel=1e-9)
+    # The lens of two unit-radius-R circles d apart: 2 R^2 acos(d / 2R) - (d / 2) sqrt(4 R^2 - d^2).
+    lens = 2 * 1000.0**2 * math.acos(0.25) - 250.0 * math.sqrt(4 * 1000.0**2 - 500.0**2)
+    assert inter == pytest.approx(lens, rel=1e-5)
+
+
+def test_xor_of_crossing_circles_gives_rings_touching_only_where_they_cross():
+    # The two crescents of A ^ B meet the lens's ends, the points where the circles cross: the
+    # result is two rings that share those two points and nothing else.
+    a = m.Geometry([ngon(256, 1000.0)])
+    b = m.Geometry([ngon(256, 1000.0, 500.0)])
+    outers, holes = (a ^ b).contours()
+    assert holes == []
+    assert len(outers) == 2
+    common = set(outers[0]) & set(outers[1])
+    assert len(common) == 2
+    for x, y in common:
+        assert x == pytest.approx(250.0, abs=1e-6)
+        assert abs(y) == pytest.approx(math.sqrt(1000.0**2 - 250.0**2), rel=1e-3)
