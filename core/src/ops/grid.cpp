@@ -106,6 +106,11 @@ int area_sign(std::span<const IPoint> ring) { return twice_area(ring).sign(); }
 
 double area(std::span<const IPoint> ring) { return twice_area(ring).value() / 2.0; }
 
+RingArea ring_area(std::span<const IPoint> ring) {
+    const WideSum sum = twice_area(ring);
+    return RingArea{sum.sign(), sum.value() / 2.0};
+}
+
 double length(std::span<const IPoint> ring) {
     double total = 0.0;
     const std::size_t n = ring.size();
@@ -117,7 +122,11 @@ double length(std::span<const IPoint> ring) {
 }
 
 bool narrower_than(std::span<const IPoint> ring, std::int64_t tolerance) {
-    const double twice_area = 2.0 * std::fabs(area(ring));
+    return narrower_than(ring, tolerance, area(ring));
+}
+
+bool narrower_than(std::span<const IPoint> ring, std::int64_t tolerance, double area) {
+    const double twice_area = 2.0 * std::fabs(area);
     const double tol = static_cast<double>(tolerance);
     // The length is at most the sum of the edges' |dx| + |dy| (with a margin for the rounding
     // of either sum): a ring wider than that bound needs no square roots.
