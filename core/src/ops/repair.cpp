@@ -39,7 +39,12 @@ bool runs_straight(IPoint u, IPoint v, IPoint w) {
 template <class Alone>
 void drop_straight_vertices(std::vector<IRing>& rings, Alone&& alone) {
     for (IRing& r : rings) {
-        bool again = true;
+        // Most rings run straight nowhere: a first read, which copies nothing, says so.
+        const std::size_t size = r.size();
+        bool straight = false;
+        for (std::size_t k = 0; k < size && size > 3 && !straight; ++k)
+            straight = runs_straight(r[(k + size - 1) % size], r[k], r[(k + 1) % size]) && alone(r[k]);
+        bool again = straight;
         while (again && r.size() > 3) {
             again = false;
             IRing out;
