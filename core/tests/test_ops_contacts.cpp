@@ -8,10 +8,12 @@
 #include <vector>
 
 #include "ops/cluster.hpp"
+#include "ops/construct.hpp"
 #include "ops/contacts.hpp"
 #include "ops/grid.hpp"
 #include "ops/repair.hpp"
 #include "ops/snap.hpp"
+#include "tavrix/ops.hpp"
 
 using namespace tavrix::ops;
 
@@ -105,26 +107,34 @@ bool check_grouping(const std::vector<IRing>& rings, bool& apart) {
     return true;
 }
 
+// One to `most` random triangles and quadrilaterals on a grid of 40-unit steps, some corners
+// nudged by up to 6 units.
+std::vector<IRing> random_rings(std::mt19937& rng, int most) {
+    std::uniform_int_distribution<int> cell(0, 12), nudge(-6, 6), sides(3, 4), count(1, most), coin(0, 3);
+    std::vector<IRing> rings(static_cast<std::size_t>(count(rng)));
+    for (IRing& r : rings) {
+        const int n = sides(rng);
+        for (int k = 0; k < n; ++k) {
+            IPoint p{40 * cell(rng), 40 * cell(rng)};
+            if (coin(rng) == 0) p.x += nudge(rng);
+            if (!r.empty() && r.back() == p) p.y += 40;
+            r.push_back(p);
+        }
+        if (r.back() == r.front()) r.back().x += 40;
+    }
+    return rings;
+}
+
 }  // namespace
 
 TEST(Contacts, AgreeWithTheSnappingTheRebuildAndTheGroupingRunInFull) {
     // Random triangles and quadrilaterals on a grid of 40-unit steps, some nudged by less than the
     // tolerance: shared corners, edges on edges, near misses and crossings all come up.
     std::mt19937 rng(12345);
-    std::uniform_int_distribution<int> cell(0, 12), nudge(-6, 6), sides(3, 4), count(1, 4), coin(0, 3);
+    std::uniform_int_distribution<int> cell(0, 12), sides(3, 4), count(1, 4);
     int settled = 0, clean = 0, apart = 0, looked = 0, grouped = 0, known = 0;
     for (int trial = 0; trial < 3000; ++trial) {
-        std::vector<IRing> rings(static_cast<std::size_t>(count(rng)));
-        for (IRing& r : rings) {
-            const int n = sides(rng);
-            for (int k = 0; k < n; ++k) {
-                IPoint p{40 * cell(rng), 40 * cell(rng)};
-                if (coin(rng) == 0) p.x += nudge(rng);
-                if (!r.empty() && r.back() == p) p.y += 40;
-                r.push_back(p);
-            }
-            if (r.back() == r.front()) r.back().x += 40;
-        }
+        const std::vector<IRing> rings = random_rings(rng, 4);
         const Contacts look = find_contacts(rings, kTol, false);
         if (!look.complete) continue;  // a repeat in a row that the draw let through
         ++looked;
@@ -184,4 +194,111 @@ TEST(Contacts, AgreeWithTheSnappingTheRebuildAndTheGroupingRunInFull) {
     EXPECT_LT(apart, looked - 100);
     EXPECT_GT(grouped, 200);
     EXPECT_GT(known, clean + 100);
+}
+
+TEST(Contacts, ARepairToldRingsApartHandsOnRingsThatStayApartWhenMovedByLessThanTheMargin) {
+    // Random triangles and quadrilaterals as above. The repair whose look is made a margin wider
+    // hands on what the repair does; where it tells the rings apart, they are the rings given, and
+    // every point moved by up to 2 units each way (on this grid or on one twice as fine, the
+    // tolerance one unit wider) leaves them apart for the grouping's look: a margin of 12 covers a
+    // distance between a point and an edge that changes by at most 2 x 2 sqrt(2) < 6, plus 1.
+    constexpr std::int64_t kMargin = 12;
+    std::mt19937 rng(777);
+    std::uniform_int_distribution<int> shift(-2, 2);
+    int told_apart = 0, not_apart = 0;
+    for (int trial = 0; trial < 3000; ++trial) {
+        const std::vector<IRing> rings = random_rings(rng, 3);
+        bool apart = false;
+        const std::vector<IRing> repaired = repair_apart(rings, kTol, kMargin, {}, apart);
+        ASSERT_EQ(repaired, repair_boundary(rings, kTol)) << "trial " << trial;
+        if (!apart) {
+            ++not_apart;
+            continue;
+        }
+        ++told_apart;
+        ASSERT_EQ(repaired, rings) << "trial " << trial;
+        for (const std::int64_t finer : {1, 2}) {
+            for (int move = 0; move < 4; ++move) {
+                std::vector<IRing> moved = rings;
+                for (IRing& r : moved)
+                    for (IPoint& p : r) p = {finer * p.x + finer * shift(rng), finer * p.y + finer * shift(rng)};
+                const Contacts look = find_contacts(moved, finer * (kTol + 1), true);
+                ASSERT_TRUE(look.complete && look.apart) << "trial " << trial << " finer " << finer;
+            }
+        }
+    }
+    EXPECT_GT(told_apart, 300);
+    EXPECT_GT(not_apart, 300);
+}
+
+namespace {
+
+struct AcceptCase {
+    const char* name;
+    tavrix::Ring a, b;
+};
+
+tavrix::Ring mm_square(double x0, double y0, double side) {
+    return {{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}, {x0, y0}};
+}
+
+tavrix::Ring mm_ngon(int n, double r, double cx, double cy) {
+    tavrix::Ring ring;
+    for (int k = 0; k <= n; ++k) {
+        const double t = 2 * 3.14159265358979323846 * (k % n) / n;
+        ring.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+    }
+    return ring;
+}
+
+}  // namespace
+
+TEST(Contacts, ABooleanResultToldApartIsAcceptedAsTheFullAcceptanceAcceptsIt) {
+    // Gaps of some multiples of the vertex tolerance (1e-9 mm near the origin, 2^-46 of the
+    // largest coordinate far away), on both sides of the tolerance and of the margin above it,
+    // and shapes that share edges, touch at points or hold holes, near the origin, turned, and
+    // 1e6 mm away: the combination hands on what the acceptance, looking along every ring, makes
+    // of the same result.
+    using tavrix::Geometry;
+    std::vector<AcceptCase> cases;
+    for (const double gap : {0.5e-9, 1e-9, 1.0004e-9, 1.0009e-9, 1.002e-9, 1.4e-8, 1.42e-8, 1.45e-8, 1.5e-8, 2e-8, 1e-6}) {
+        cases.push_back({"gap", mm_square(0, 0, 1), mm_square(1 + gap, 0.25, 1)});
+        cases.push_back({"inner gap", mm_square(0, 0, 4), mm_square(gap, 1, 2)});
+    }
+    cases.push_back({"shared edge", mm_square(0, 0, 1), mm_square(1, 0, 1)});
+    cases.push_back({"corner", mm_square(0, 0, 1), mm_square(1, 1, 1)});
+    cases.push_back({"hole", mm_ngon(64, 1000, 0, 0), mm_ngon(64, 400, 0, 0)});
+    cases.push_back({"circles", mm_ngon(500, 1000, 0, 0), mm_ngon(500, 1000, 500, 0)});
+    const tavrix::ops::BoolOp ops[] = {tavrix::ops::BoolOp::Union, tavrix::ops::BoolOp::Difference,
+                                      tavrix::ops::BoolOp::Intersection, tavrix::ops::BoolOp::Xor};
+    const tavrix::Affine places[] = {tavrix::affine::translation(0, 0), tavrix::affine::translation(1e6, -1e6),
+                                     tavrix::affine::rotation_deg(30, {0, 0}),
+                                     tavrix::affine::rotation_deg(17, {-1e6, 1e6})};
+    int compared = 0;
+    for (const AcceptCase& c : cases) {
+        for (const tavrix::Affine& place : places) {
+            auto a = Geometry::from_polygons(std::vector<tavrix::Ring>{c.a});
+            auto b = Geometry::from_polygons(std::vector<tavrix::Ring>{c.b});
+            ASSERT_TRUE(a && b) << c.name;
+            auto pa = a->transformed(place), pb = b->transformed(place);
+            ASSERT_TRUE(pa && pb) << c.name;
+            for (const tavrix::ops::BoolOp op : ops) {
+                auto combined = tavrix::ops::combine(*pa, *pb, op);
+                auto raw = tavrix::ops::boolean(pa->polygons(), pb->polygons(), op);
+                ASSERT_TRUE(raw) << c.name;
+                auto accepted = Geometry::from_region(std::move(*raw));
+                ASSERT_EQ(combined.has_value(), accepted.has_value()) << c.name;
+                if (!combined) continue;
+                ++compared;
+                const auto& x = combined->polygons();
+                const auto& y = accepted->polygons();
+                ASSERT_EQ(x.size(), y.size()) << c.name;
+                for (std::size_t k = 0; k < x.size(); ++k) {
+                    ASSERT_EQ(x[k].exterior, y[k].exterior) << c.name;
+                    ASSERT_EQ(x[k].holes, y[k].holes) << c.name;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 200);
 }

@@ -115,6 +115,10 @@ enum class MirrorAxis : std::uint8_t { X = 0, Y = 1 };
 
 class Geometry;
 
+namespace ops {
+struct ApartRegion;  // defined by the engine's own sources (ops/construct.hpp), for them alone
+}
+
 // The two sides of a split, left and right of the directed line; an empty side is nothing.
 using SplitResult = std::pair<std::optional<Geometry>, std::optional<Geometry>>;
 
@@ -139,6 +143,9 @@ public:
     // transform's rounding left something within the tolerance of something else, the boundary
     // is rebuilt as the constructions build it.
     static Result<Geometry> from_region(std::vector<Polygon> polygons, Stop stop = {});
+    // Internal to the Boolean operations: `from_region` of a result whose rings the operation has
+    // shown to keep apart, which spares the acceptance its look along them.
+    static Result<Geometry> from_region(std::vector<Polygon> polygons, const ops::ApartRegion& apart, Stop stop = {});
 
     const std::vector<Polygon>& polygons() const noexcept { return polygons_; }
 
@@ -210,6 +217,7 @@ public:
 
 private:
     explicit Geometry(std::vector<Polygon> polygons) : polygons_(std::move(polygons)) {}
+    static Result<Geometry> accept(std::vector<Polygon> polygons, const ops::ApartRegion* apart, Stop stop);
     std::vector<Polygon> polygons_;
 };
 

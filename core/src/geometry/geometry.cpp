@@ -24,6 +24,11 @@ Result<void> check_value(double v) {
 }
 
 Result<void> check_ring(std::span<const Point> ring) {
+    // Nearly every ring passes: one branch-free sweep says so (a NaN fails the comparison), and
+    // only a ring that does not is read again for the first value to name.
+    bool fine = true;
+    for (const Point& p : ring) fine &= (std::fabs(p.x) <= kMaxCoordinate) & (std::fabs(p.y) <= kMaxCoordinate);
+    if (fine) return {};
     for (const Point& p : ring) {
         if (auto ok = check_value(p.x); !ok) return ok;
         if (auto ok = check_value(p.y); !ok) return ok;
@@ -138,6 +143,14 @@ Result<Geometry> Geometry::from_polygons(std::span<const Ring> contours, Stop st
 }
 
 Result<Geometry> Geometry::from_region(std::vector<Polygon> polygons, Stop stop) {
+    return accept(std::move(polygons), nullptr, stop);
+}
+
+Result<Geometry> Geometry::from_region(std::vector<Polygon> polygons, const ops::ApartRegion& apart, Stop stop) {
+    return accept(std::move(polygons), &apart, stop);
+}
+
+Result<Geometry> Geometry::accept(std::vector<Polygon> polygons, const ops::ApartRegion* apart, Stop stop) {
     // The area test comes first: a NaN coordinate (a transform by a NaN angle or shift)
     // makes the area NaN and is refused as no area, like any other vanished result.
     if (!has_area(polygons)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
@@ -146,9 +159,12 @@ Result<Geometry> Geometry::from_region(std::vector<Polygon> polygons, Stop stop)
     if (stop.requested()) return interrupted();
     // A transform rounds: what touched may now overlap or part by a few units of the last place.
     // Snapped onto itself, the region keeps the topology it had.
-    auto normal = ops::normalise_region(std::move(polygons), stop);
+    bool as_given = false;
+    auto normal = apart ? ops::normalise_region(std::move(polygons), *apart, stop, &as_given)
+                        : ops::normalise_region(std::move(polygons), stop, &as_given);
     if (!normal) return std::unexpected(std::move(normal.error()));
-    if (!has_area(*normal)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
+    // Polygons handed back as they were have the area already found.
+    if (!as_given && !has_area(*normal)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
     return Geometry(std::move(*normal));
 }
 

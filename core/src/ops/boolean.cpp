@@ -8,9 +8,11 @@
 #include <cmath>
 #include <exception>
 #include <new>
+#include <optional>
 
 #include "ops/clip.hpp"
 #include "ops/clipper_paths.hpp"
+#include "ops/construct.hpp"
 #include "ops/contacts.hpp"
 #include "ops/grid.hpp"
 #include "ops/nest.hpp"
@@ -36,10 +38,18 @@ cl::PolyFillType fill_type(Fill f) {
 
 namespace {
 
+// How much farther apart than the tolerance the rings of a result must keep for its acceptance to
+// be known without looking (grid units; the tolerance is at least 2^14 of them). Handed on in
+// millimetres and fitted onto the result's own grid, a coordinate of at most 2^60 units moves by
+// at most 128 of them in the rounding to a double, so a point by less than 182 and its distance
+// to an edge by less than 364, and the result's tolerance is at most one unit wider, in these
+// units, than the operation's.
+constexpr std::int64_t kApartMargin = 1024;
+
 // `clip_rings`, told whether edges of one operand may overlap along a line (only then does it
 // look for such edges to cancel).
 Result<std::vector<IRing>> clip_prepared(std::vector<IRing> subject, std::vector<IRing> clip, BoolOp op, Fill fill,
-                                         std::int64_t tolerance, Stop stop, bool may_overlap) {
+                                         std::int64_t tolerance, Stop stop, bool may_overlap, bool* apart = nullptr) {
     if (stop.requested()) return interrupted();
     return guarded([&]() -> Result<std::vector<IRing>> {
         cl::Paths subject_paths = to_paths(subject, stop), clip_paths = to_paths(clip, stop);
@@ -77,7 +87,8 @@ Result<std::vector<IRing>> clip_prepared(std::vector<IRing> subject, std::vector
         auto back = from_paths(result, stop);
         TAVRIX_LAP("conversions");
         if (stop.stopped()) return interrupted();
-        auto rings = repair_boundary(std::move(back), tolerance, stop);
+        auto rings = apart ? repair_apart(std::move(back), tolerance, kApartMargin, stop, *apart)
+                           : repair_boundary(std::move(back), tolerance, stop);
         TAVRIX_LAP("repair");
         if (stop.stopped()) return interrupted();
         return rings;
@@ -109,6 +120,11 @@ Result<std::vector<IRing>> simple_ring(const IRing& ring, std::int64_t tolerance
 
 Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span<const Polygon> clip,
                                      BoolOp op, Stop stop) {
+    return boolean_apart(subject, clip, op, stop, nullptr);
+}
+
+Result<std::vector<Polygon>> boolean_apart(std::span<const Polygon> subject, std::span<const Polygon> clip,
+                                           BoolOp op, Stop stop, std::optional<Grid>* apart) {
     if (auto ok = check_coordinates(subject); !ok) return std::unexpected(ok.error());
     if (auto ok = check_coordinates(clip); !ok) return std::unexpected(ok.error());
     return guarded([&]() -> Result<std::vector<Polygon>> {
@@ -133,15 +149,29 @@ Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span
         std::vector<IRing> clip_rings_(std::make_move_iterator(rings.begin() + static_cast<std::ptrdiff_t>(n_subject)),
                                        std::make_move_iterator(rings.end()));
         rings.resize(n_subject);
+        bool rings_apart = false;
         auto result = clip_prepared(std::move(rings), std::move(clip_rings_), op, Fill::EvenOdd, grid.tolerance, stop,
-                                    may_overlap);
+                                    may_overlap, apart ? &rings_apart : nullptr);
         if (!result) return std::unexpected(std::move(result.error()));
+        const std::size_t ring_count = result->size();
         auto polygons = nest(std::move(*result), stop);
         TAVRIX_LAP("nest");
         if (stop.stopped()) return interrupted();
         auto out = to_polygons(polygons, grid, stop);
         TAVRIX_LAP("conversions");
         if (stop.stopped()) return interrupted();
+        if (apart && rings_apart) {
+            std::size_t nested = polygons.size();
+            for (const IPolygon& p : polygons) nested += p.holes.size();
+            // The acceptance fits its grid to the result: apartness carries over where that grid is
+            // as fine as this one or finer (so that no coordinate passed 2^60 units here) and its
+            // tolerance, in these units, at most one unit wider (see kApartMargin).
+            const Grid result_grid = fit_grid(max_abs_coordinate(out));
+            const double finer = result_grid.scale / grid.scale;
+            if (nested == ring_count && finer >= 1.0 &&
+                static_cast<double>(result_grid.tolerance) <= (static_cast<double>(grid.tolerance) + 1.0) * finer)
+                *apart = result_grid;
+        }
         return out;
     });
 }
@@ -153,9 +183,12 @@ Polygon box(double xmin, double ymin, double xmax, double ymax) {
 }
 
 Result<Geometry> combine(const Geometry& a, const Geometry& b, BoolOp op, Stop stop) {
-    auto result = boolean(a.polygons(), b.polygons(), op, stop);
+    std::optional<Grid> apart;
+    auto result = boolean_apart(a.polygons(), b.polygons(), op, stop, &apart);
     if (!result) return std::unexpected(std::move(result.error()));
-    auto accepted = Geometry::from_region(std::move(*result), stop);
+    // Rings shown to keep apart on the grid the acceptance fits need no second look along them.
+    auto accepted = apart ? Geometry::from_region(std::move(*result), ApartRegion{*apart}, stop)
+                          : Geometry::from_region(std::move(*result), stop);
     TAVRIX_LAP("accept.checks");
     return accepted;
 }

@@ -366,9 +366,11 @@ Result<std::vector<Polygon>> region_from_nesting(std::span<const Ring> rings, St
     return Builder(Rule::Nesting, std::move(on_grid), std::move(roles), grid, stop).build();
 }
 
-Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Stop stop) {
-    TAVRIX_LAP("accept.checks");
-    const Grid grid = fit_grid(max_abs_coordinate(polygons));
+namespace {
+
+Result<std::vector<Polygon>> normalise_on(std::vector<Polygon> polygons, const Grid& grid, bool known_apart, Stop stop,
+                                          bool* as_given) {
+    if (as_given) *as_given = false;
     std::vector<IRing> rings;
     std::vector<bool> is_exterior;
     for (const Polygon& p : polygons) {
@@ -384,10 +386,12 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Sto
     if (stop.requested()) return interrupted();
     // Rings that keep apart are each a cluster of their own, simple, whatever the grouping would
     // find about their nesting: one look along them answers that without the grouping.
-    const Contacts contacts = find_contacts(rings, grid.tolerance, true, stop);
+    const Contacts contacts = known_apart ? Contacts{} : find_contacts(rings, grid.tolerance, true, stop);
     if (stop.stopped()) return interrupted();
     std::vector<RingCluster> clusters;
-    if (contacts.grouped && !contacts.apart) {
+    if (known_apart) {
+        // Shown apart by the operation that made them: the look would find what it was told.
+    } else if (contacts.grouped && !contacts.apart) {
         // They meet only at shared points: the groups of rings joined by those points, in the
         // order of their first rings, are the grouping's clusters (their nesting is not needed).
         std::vector<std::int64_t> cluster_of(rings.size(), -1);
@@ -405,20 +409,26 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Sto
     }
     TAVRIX_LAP("accept.contacts");
     if (stop.stopped()) return interrupted();
-    if (contacts.apart ||
+    if (known_apart || contacts.apart ||
         std::all_of(clusters.begin(), clusters.end(), [](const RingCluster& c) { return c.simple; })) {
         // Nothing meets anything else within the tolerance: the rings stand, oriented, but for
         // those narrower than the tolerance, which go as the repair drops them (an exterior
         // with its holes).
         std::size_t k = 0;
+        bool changed = false;
         std::vector<Polygon> kept;
         kept.reserve(polygons.size());
         for (Polygon& p : polygons) {
             auto orient = [&](Ring& ring, int wanted) {
                 const IRing& r = rings[k++];
-                if (r.size() < 3 || narrower_than(r, grid.tolerance)) return false;
-                const int s = area_sign(r);
-                if (s != 0 && s != wanted) std::reverse(ring.begin(), ring.end());
+                if (r.size() < 3) return (changed = true, false);
+                const RingArea a = ring_area(r);
+                if (narrower_than(r, grid.tolerance, a.value)) return (changed = true, false);
+                const int s = a.sign;
+                if (s != 0 && s != wanted) {
+                    std::reverse(ring.begin(), ring.end());
+                    changed = true;
+                }
                 return true;
             };
             const bool exterior = orient(p.exterior, 1);
@@ -430,6 +440,7 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Sto
             kept.push_back(std::move(p));
         }
         TAVRIX_LAP("accept.rings");
+        if (as_given) *as_given = !changed;
         return kept;
     }
     // Each ring oriented as its role asks; where rings meet, their boundary is rebuilt.
@@ -457,6 +468,20 @@ Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Sto
     for (const IPolygon& p : nested) out.push_back(to_mm(p, grid));
     TAVRIX_LAP("accept.rebuild");
     return out;
+}
+
+}  // namespace
+
+Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Stop stop, bool* as_given) {
+    TAVRIX_LAP("accept.checks");
+    const Grid grid = fit_grid(max_abs_coordinate(polygons));
+    return normalise_on(std::move(polygons), grid, false, stop, as_given);
+}
+
+Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, const ApartRegion& apart, Stop stop,
+                                              bool* as_given) {
+    TAVRIX_LAP("accept.checks");
+    return normalise_on(std::move(polygons), apart.grid, true, stop, as_given);
 }
 
 }  // namespace tavrix::ops

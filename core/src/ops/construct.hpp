@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "ops/grid.hpp"
 #include "tavrix/geometry.hpp"
 
 namespace tavrix::ops {
@@ -23,6 +24,16 @@ Result<std::vector<Polygon>> region_from_nesting(std::span<const Ring> rings, St
 // onto themselves and oriented: where something lies within the vertex tolerance of something
 // else, the boundary is rebuilt; otherwise the polygons come back as given, rings reversed where
 // their orientation was wrong.
-Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Stop stop = {});
+// `as_given`, where given, tells whether the polygons came back as they were.
+Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Stop stop = {}, bool* as_given = nullptr);
+
+// What a Boolean operation (ops/boolean.cpp) vouches for about its result: fitted onto `grid` (the
+// grid that `normalise_region` fits to it), its rings keep apart, so that the look along them
+// would find them apart and is not made.
+struct ApartRegion {
+    Grid grid;
+};
+Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, const ApartRegion& apart, Stop stop = {},
+                                              bool* as_given = nullptr);
 
 }  // namespace tavrix::ops

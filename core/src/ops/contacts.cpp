@@ -206,13 +206,26 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
         };
         std::priority_queue<Head, std::vector<Head>, std::greater<>> heads;
         for (std::uint32_t r = 0; r < runs.size(); ++r) heads.push(head(r));
-        while (!heads.empty()) {
+        bool going = true;
+        while (going && !heads.empty()) {
             const std::uint32_t r = heads.top().run;
             heads.pop();
             Run& run = runs[r];
-            if (!sweep(edge_at(run.ring, run.first, run.at))) break;
-            run.at = run.down ? run.at - 1 : run.at + 1;
-            if (run.at != run.end) heads.push(head(r));
+            // The run goes on for as long as its next edge comes before every other run's: the
+            // same order as through the queue, without a push and a pop per edge.
+            for (;;) {
+                if (!sweep(edge_at(run.ring, run.first, run.at))) {
+                    going = false;
+                    break;
+                }
+                run.at = run.down ? run.at - 1 : run.at + 1;
+                if (run.at == run.end) break;
+                const Head next = head(r);
+                if (!heads.empty() && next > heads.top()) {
+                    heads.push(next);
+                    break;
+                }
+            }
         }
     }
     if (state == State::GaveUp) return Contacts{};

@@ -60,9 +60,15 @@ Grid fit_grid(double max_abs) {
 }
 
 double max_abs_coordinate(std::span<const Ring> rings) {
+    // As std::fmax would take it (a NaN passed over: it compares false), without the calls.
     double m = 0.0;
-    for (const Ring& r : rings)
-        for (const Point& p : r) m = std::fmax(m, std::fmax(std::fabs(p.x), std::fabs(p.y)));
+    for (const Ring& r : rings) {
+        for (const Point& p : r) {
+            const double x = std::fabs(p.x), y = std::fabs(p.y);
+            if (x > m) m = x;
+            if (y > m) m = y;
+        }
+    }
     return m;
 }
 
@@ -89,7 +95,16 @@ IRing to_grid(std::span<const Point> ring, const Grid& grid) {
 Ring to_mm(const IRing& ring, const Grid& grid) {
     Ring out;
     out.reserve(ring.size() + 1);
-    for (const IPoint& p : ring) out.push_back(grid.to_mm(p));
+    // A division by a power of two is a multiplication by its reciprocal, which is exact: the two
+    // round the same value. The multiplication costs less.
+    int exponent = 0;
+    if (std::isfinite(grid.scale) && std::frexp(grid.scale, &exponent) == 0.5 && exponent <= 1075) {
+        const double inverse = std::ldexp(1.0, 1 - exponent);
+        for (const IPoint& p : ring)
+            out.push_back(Point{static_cast<double>(p.x) * inverse, static_cast<double>(p.y) * inverse});
+    } else {
+        for (const IPoint& p : ring) out.push_back(grid.to_mm(p));
+    }
     if (!out.empty()) out.push_back(out.front());
     return out;
 }
@@ -106,6 +121,11 @@ int area_sign(std::span<const IPoint> ring) { return twice_area(ring).sign(); }
 
 double area(std::span<const IPoint> ring) { return twice_area(ring).value() / 2.0; }
 
+RingArea ring_area(std::span<const IPoint> ring) {
+    const WideSum sum = twice_area(ring);
+    return RingArea{sum.sign(), sum.value() / 2.0};
+}
+
 double length(std::span<const IPoint> ring) {
     double total = 0.0;
     const std::size_t n = ring.size();
@@ -117,7 +137,11 @@ double length(std::span<const IPoint> ring) {
 }
 
 bool narrower_than(std::span<const IPoint> ring, std::int64_t tolerance) {
-    const double twice_area = 2.0 * std::fabs(area(ring));
+    return narrower_than(ring, tolerance, area(ring));
+}
+
+bool narrower_than(std::span<const IPoint> ring, std::int64_t tolerance, double area) {
+    const double twice_area = 2.0 * std::fabs(area);
     const double tol = static_cast<double>(tolerance);
     // The length is at most the sum of the edges' |dx| + |dy| (with a margin for the rounding
     // of either sum): a ring wider than that bound needs no square roots.

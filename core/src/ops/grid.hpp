@@ -35,6 +35,16 @@ struct IPolygon {
     std::vector<IRing> holes;
 };
 
+// std::llround (halves away from zero) without the library call: the fraction v - trunc(v) of a
+// double is exact. Values it cannot hold in 62 bits (none that a checked coordinate gives) go to
+// std::llround itself.
+inline std::int64_t nearest(double v) {
+    if (!(std::fabs(v) < 0x1p62)) return static_cast<std::int64_t>(std::llround(v));
+    const double whole = std::trunc(v);
+    const double fraction = v - whole;
+    return static_cast<std::int64_t>(whole) + (fraction >= 0.5) - (fraction <= -0.5);
+}
+
 struct Grid {
     double scale = 1.0;  // grid units per millimetre, a power of two
     // Points closer than this (grid units) are one point, and a point this close to an edge lies
@@ -43,10 +53,7 @@ struct Grid {
     // a rotation or a shift.
     std::int64_t tolerance = 1;
 
-    IPoint to_grid(Point p) const {
-        return IPoint{static_cast<std::int64_t>(std::llround(p.x * scale)),
-                      static_cast<std::int64_t>(std::llround(p.y * scale))};
-    }
+    IPoint to_grid(Point p) const { return IPoint{nearest(p.x * scale), nearest(p.y * scale)}; }
     Point to_mm(IPoint p) const { return Point{static_cast<double>(p.x) / scale, static_cast<double>(p.y) / scale}; }
 };
 
@@ -89,6 +96,13 @@ int area_sign(std::span<const IPoint> ring);
 // The ring's signed area in square grid units, rounded (for sizes, not for decisions of sign).
 double area(std::span<const IPoint> ring);
 
+// Both of the above from one sum over the ring.
+struct RingArea {
+    int sign = 0;
+    double value = 0.0;
+};
+RingArea ring_area(std::span<const IPoint> ring);
+
 // The ring's length in grid units.
 double length(std::span<const IPoint> ring);
 
@@ -96,6 +110,8 @@ double length(std::span<const IPoint> ring);
 // a strip) at most the tolerance. Such a ring bounds nothing the tolerance can tell from a line,
 // and no geometry keeps it.
 bool narrower_than(std::span<const IPoint> ring, std::int64_t tolerance);
+// The same, told the ring's `area(ring)`.
+bool narrower_than(std::span<const IPoint> ring, std::int64_t tolerance, double area);
 
 enum class Where : std::uint8_t { Outside, OnBoundary, Inside };
 

@@ -43,15 +43,17 @@ bool ring_inside(std::span<const IPoint> inner, std::span<const IPoint> outer) {
 std::vector<IPolygon> nest(std::vector<IRing> rings, Stop stop) {
     std::vector<std::uint32_t> exteriors, holes;
     std::vector<IBox> boxes;
-    std::vector<double> sizes;
+    std::vector<double> sizes, hole_sizes;
     for (std::uint32_t i = 0; i < rings.size(); ++i) {
-        const int s = rings[i].size() >= 3 ? area_sign(rings[i]) : 0;
+        const RingArea a = rings[i].size() >= 3 ? ring_area(rings[i]) : RingArea{};
+        const int s = a.sign;
         if (s > 0) {
             exteriors.push_back(i);
             boxes.push_back(box_of(rings[i]));
-            sizes.push_back(std::fabs(area(rings[i])));
+            sizes.push_back(std::fabs(a.value));
         } else if (s < 0) {
             holes.push_back(i);
+            hole_sizes.push_back(std::fabs(a.value));
         }
     }
     std::vector<IPolygon> out(exteriors.size());
@@ -63,7 +65,7 @@ std::vector<IPolygon> nest(std::vector<IRing> rings, Stop stop) {
         const std::uint32_t h = holes[k];
         const IRing& hole = rings[h];
         // A container has at least the hole's area; rounding of the sizes may put one just below.
-        const double size = std::fabs(area(hole)) * (1.0 - 1e-9);
+        const double size = hole_sizes[k] * (1.0 - 1e-9);
         const std::int64_t parent = index.smallest(box_of(hole), size, [&](std::uint32_t k) {
             return ring_inside(hole, out[k].exterior);
         });

@@ -39,7 +39,12 @@ bool runs_straight(IPoint u, IPoint v, IPoint w) {
 template <class Alone>
 void drop_straight_vertices(std::vector<IRing>& rings, Alone&& alone) {
     for (IRing& r : rings) {
-        bool again = true;
+        // Most rings run straight nowhere: a first read, which copies nothing, says so.
+        const std::size_t size = r.size();
+        bool straight = false;
+        for (std::size_t k = 0; k < size && size > 3 && !straight; ++k)
+            straight = runs_straight(r[(k + size - 1) % size], r[k], r[(k + 1) % size]) && alone(r[k]);
+        bool again = straight;
         while (again && r.size() > 3) {
             again = false;
             IRing out;
@@ -230,6 +235,29 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
     const Contacts contacts = find_contacts(rings, tolerance, false, stop);
     if (stop.stopped()) return {};
     return repair_boundary(std::move(rings), tolerance, stop, contacts);
+}
+
+std::vector<IRing> repair_apart(std::vector<IRing> rings, std::int64_t tolerance, std::int64_t margin, Stop stop,
+                                bool& apart) {
+    apart = false;
+    // Every pair of edges that the look at the tolerance tests, the wider look tests too, and what
+    // the narrower one would snap lies within the wider one's reach of an edge: a wider look that
+    // found nothing to snap found every shared point and repeated edge the narrower would, and
+    // nothing else. Otherwise the look at the tolerance itself decides.
+    const Contacts wide = find_contacts(rings, tolerance + margin, true, stop);
+    if (stop.stopped()) return {};
+    if (!wide.complete || wide.snaps) return repair_boundary(std::move(rings), tolerance, stop);
+    if (!(wide.clean() && wide.apart)) return repair_boundary(std::move(rings), tolerance, stop, wide);
+    const std::size_t count = rings.size();
+    std::size_t points = 0;
+    for (const IRing& r : rings) points += r.size();
+    drop_straight_vertices(rings, [](IPoint) { return true; });
+    std::vector<IRing> kept = wide_rings(std::move(rings), tolerance);
+    std::size_t left = 0;
+    for (const IRing& r : kept) left += r.size();
+    // Only rings handed on whole keep the wider look's count of pairs (see repair.hpp).
+    apart = kept.size() == count && left == points;
+    return kept;
 }
 
 std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop,

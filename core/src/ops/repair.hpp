@@ -32,4 +32,14 @@ struct Contacts;
 // that it found shared and these rings pass, they pass more than once).
 std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop, const Contacts& look);
 
+// `repair_boundary`, whose look along the rings is made at `tolerance + margin` for the grouping
+// by contact (ops/contacts.hpp) and answers for the repair too where it found nothing to snap.
+// `apart` tells whether the rings came back exactly as given (none dropped, no vertex dropped)
+// and that look found them apart: every two rings, and every ring and itself (its neighbouring
+// edges included), farther than `tolerance + margin` from each other, and within the look's
+// budget, which a look over the same rings moved by less than `margin` (by at most as much as
+// they are apart) at a tolerance of at most `tolerance + 1`, even on a finer grid, keeps too.
+std::vector<IRing> repair_apart(std::vector<IRing> rings, std::int64_t tolerance, std::int64_t margin, Stop stop,
+                                bool& apart);
+
 }  // namespace tavrix::ops
