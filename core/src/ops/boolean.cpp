@@ -34,10 +34,6 @@ cl::PolyFillType fill_type(Fill f) {
     return cl::pftEvenOdd;
 }
 
-}  // namespace
-
-namespace {
-
 // How much farther apart than the tolerance the rings of a result must keep for its acceptance to
 // be known without looking (grid units; the tolerance is at least 2^14 of them). Handed on in
 // millimetres and fitted onto the result's own grid, a coordinate of at most 2^60 units moves by
