@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <random>
 #include <vector>
 
+#include "ops/clip.hpp"
 #include "ops/cluster.hpp"
 #include "ops/construct.hpp"
 #include "ops/contacts.hpp"
@@ -196,39 +199,99 @@ TEST(Contacts, AgreeWithTheSnappingTheRebuildAndTheGroupingRunInFull) {
     EXPECT_GT(known, clean + 100);
 }
 
-TEST(Contacts, ARepairToldRingsApartHandsOnRingsThatStayApartWhenMovedByLessThanTheMargin) {
+TEST(Contacts, ARepairToldRingsSettledHandsOnRingsThatStaySoWhenMovedByLessThanTheMargin) {
     // Random triangles and quadrilaterals as above. The repair whose look is made a margin wider
-    // hands on what the repair does; where it tells the rings apart, they are the rings given, and
-    // every point moved by up to 2 units each way (on this grid or on one twice as fine, the
-    // tolerance one unit wider) leaves them apart for the grouping's look: a margin of 12 covers a
-    // distance between a point and an edge that changes by at most 2 x 2 sqrt(2) < 6, plus 1.
+    // hands on what the repair does. Where it tells the rings apart, they are the rings given;
+    // where it tells them apart but at shared points, they are the edges given, linked anew at
+    // those points. Every point moved by up to 2 units each way (a shared point moved as one, on
+    // this grid or on one twice as fine, the tolerance one unit wider) leaves them so for the
+    // grouping's look, which then finds what is read from the moved shared points alone: a margin
+    // of 12 covers a distance between a point and an edge that changes by at most
+    // 2 x 2 sqrt(2) < 6, plus 1.
     constexpr std::int64_t kMargin = 12;
     std::mt19937 rng(777);
     std::uniform_int_distribution<int> shift(-2, 2);
-    int told_apart = 0, not_apart = 0;
-    for (int trial = 0; trial < 3000; ++trial) {
-        const std::vector<IRing> rings = random_rings(rng, 3);
-        bool apart = false;
-        const std::vector<IRing> repaired = repair_apart(rings, kTol, kMargin, {}, apart);
+    int told_apart = 0, told_shared = 0, not_told = 0;
+    auto edges_of = [](const std::vector<IRing>& rs) {
+        std::vector<std::pair<IPoint, IPoint>> out;
+        for (const IRing& r : rs)
+            for (std::size_t k = 0; k < r.size(); ++k) out.emplace_back(r[k], r[(k + 1) % r.size()]);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    // Every other trial, cells of a checkerboard whose lattice points are nudged by up to 6 units:
+    // quadrilaterals that touch only at corners, each corner drawn once per cell, in random turn.
+    std::uniform_int_distribution<int> nudge(-6, 6), coin(0, 1), cells(1, 6), cell(0, 3);
+    auto checkerboard = [&] {
+        IPoint lattice[5][5];
+        for (auto& row : lattice)
+            for (IPoint& p : row) p = {nudge(rng), nudge(rng)};
+        std::vector<IRing> out;
+        for (int k = cells(rng); k > 0; --k) {
+            const int i = cell(rng), j = cell(rng);
+            if ((i + j) % 2 != 0) continue;
+            auto at = [&](int a, int b) { return IPoint{80 * a + lattice[a][b].x, 80 * b + lattice[a][b].y}; };
+            IRing r = {at(i, j), at(i + 1, j), at(i + 1, j + 1), at(i, j + 1)};
+            if (std::find(out.begin(), out.end(), r) != out.end()) continue;
+            if (coin(rng)) std::rotate(r.begin(), r.begin() + 1, r.end());
+            out.push_back(std::move(r));
+        }
+        if (out.empty()) out.push_back({{0, 0}, {80, 0}, {80, 80}, {0, 80}});
+        return out;
+    };
+    for (int trial = 0; trial < 6000; ++trial) {
+        const std::vector<IRing> rings = trial % 2 ? checkerboard() : random_rings(rng, 3);
+        std::optional<std::vector<IPoint>> settled;
+        const std::vector<IRing> repaired = repair_settled(rings, kTol, kMargin, {}, settled);
         ASSERT_EQ(repaired, repair_boundary(rings, kTol)) << "trial " << trial;
-        if (!apart) {
-            ++not_apart;
+        if (!settled) {
+            ++not_told;
             continue;
         }
-        ++told_apart;
-        ASSERT_EQ(repaired, rings) << "trial " << trial;
+        if (settled->empty()) {
+            ++told_apart;
+            ASSERT_EQ(repaired, rings) << "trial " << trial;
+        } else {
+            ++told_shared;
+            ASSERT_EQ(edges_of(repaired), edges_of(rings)) << "trial " << trial;
+            const Contacts look = find_contacts(rings, kTol, false);
+            ASSERT_TRUE(look.settled()) << "trial " << trial;
+            ASSERT_EQ(*settled, look.shared) << "trial " << trial;
+        }
         for (const std::int64_t finer : {1, 2}) {
             for (int move = 0; move < 4; ++move) {
-                std::vector<IRing> moved = rings;
+                std::map<IPoint, IPoint> to;
+                auto moved_point = [&](IPoint p) {
+                    auto [it, fresh] = to.try_emplace(p);
+                    if (fresh) it->second = {finer * p.x + finer * shift(rng), finer * p.y + finer * shift(rng)};
+                    return it->second;
+                };
+                std::vector<IRing> moved = repaired;
                 for (IRing& r : moved)
-                    for (IPoint& p : r) p = {finer * p.x + finer * shift(rng), finer * p.y + finer * shift(rng)};
+                    for (IPoint& p : r) p = moved_point(p);
+                std::vector<IPoint> shared;
+                for (const IPoint& p : *settled) shared.push_back(moved_point(p));
+                std::sort(shared.begin(), shared.end());
                 const Contacts look = find_contacts(moved, finer * (kTol + 1), true);
-                ASSERT_TRUE(look.complete && look.apart) << "trial " << trial << " finer " << finer;
+                const Contacts known = known_contacts(moved, shared);
+                ASSERT_TRUE(look.complete && !look.snaps && look.grouped) << "trial " << trial << " finer " << finer;
+                ASSERT_EQ(look.apart, settled->empty()) << "trial " << trial;
+                EXPECT_EQ(known.complete, look.complete);
+                EXPECT_EQ(known.snaps, look.snaps);
+                EXPECT_EQ(known.shared_points, look.shared_points);
+                EXPECT_EQ(known.repeated_segments, look.repeated_segments);
+                EXPECT_EQ(known.shared, look.shared);
+                EXPECT_EQ(known.apart, look.apart);
+                EXPECT_EQ(known.grouped, look.grouped);
+                EXPECT_EQ(known.group, look.group);
+                EXPECT_EQ(known.twice, look.twice);
+                if (::testing::Test::HasFailure()) FAIL() << "trial " << trial << " finer " << finer;
             }
         }
     }
     EXPECT_GT(told_apart, 300);
-    EXPECT_GT(not_apart, 300);
+    EXPECT_GT(told_shared, 100);
+    EXPECT_GT(not_told, 300);
 }
 
 namespace {
@@ -253,12 +316,12 @@ tavrix::Ring mm_ngon(int n, double r, double cx, double cy) {
 
 }  // namespace
 
-TEST(Contacts, ABooleanResultToldApartIsAcceptedAsTheFullAcceptanceAcceptsIt) {
+TEST(Contacts, ABooleanResultToldSettledIsAcceptedAsTheFullAcceptanceAcceptsIt) {
     // Gaps of some multiples of the vertex tolerance (1e-9 mm near the origin, 2^-46 of the
     // largest coordinate far away), on both sides of the tolerance and of the margin above it,
-    // and shapes that share edges, touch at points or hold holes, near the origin, turned, and
-    // 1e6 mm away: the combination hands on what the acceptance, looking along every ring, makes
-    // of the same result.
+    // and shapes that share edges, touch at points, cross (their xor touches at the crossings) or
+    // hold holes, near the origin, turned, and 1e6 mm away: the combination hands on what the
+    // acceptance, looking along every ring, makes of the same result.
     using tavrix::Geometry;
     std::vector<AcceptCase> cases;
     for (const double gap : {0.5e-9, 1e-9, 1.0004e-9, 1.0009e-9, 1.002e-9, 1.4e-8, 1.42e-8, 1.45e-8, 1.5e-8, 2e-8, 1e-6}) {
@@ -269,12 +332,17 @@ TEST(Contacts, ABooleanResultToldApartIsAcceptedAsTheFullAcceptanceAcceptsIt) {
     cases.push_back({"corner", mm_square(0, 0, 1), mm_square(1, 1, 1)});
     cases.push_back({"hole", mm_ngon(64, 1000, 0, 0), mm_ngon(64, 400, 0, 0)});
     cases.push_back({"circles", mm_ngon(500, 1000, 0, 0), mm_ngon(500, 1000, 500, 0)});
+    cases.push_back({"crossing squares", mm_square(0, 0, 2), mm_square(1, 1, 2)});
+    cases.push_back({"cross", {{-3, -1}, {3, -1}, {3, 1}, {-3, 1}, {-3, -1}}, {{-1, -3}, {1, -3}, {1, 3}, {-1, 3}, {-1, -3}}});
+    cases.push_back({"polygons crossing", mm_ngon(7, 10, 0, 0), mm_ngon(5, 9, 3, 1)});
+    cases.push_back({"in a corner", mm_square(0, 0, 2), mm_square(1, 1, 1)});
+    cases.push_back({"tangent inside", mm_ngon(64, 1000, 0, 0), mm_ngon(64, 500, 500, 0)});
     const tavrix::ops::BoolOp ops[] = {tavrix::ops::BoolOp::Union, tavrix::ops::BoolOp::Difference,
                                       tavrix::ops::BoolOp::Intersection, tavrix::ops::BoolOp::Xor};
     const tavrix::Affine places[] = {tavrix::affine::translation(0, 0), tavrix::affine::translation(1e6, -1e6),
                                      tavrix::affine::rotation_deg(30, {0, 0}),
                                      tavrix::affine::rotation_deg(17, {-1e6, 1e6})};
-    int compared = 0;
+    int compared = 0, told_shared = 0;
     for (const AcceptCase& c : cases) {
         for (const tavrix::Affine& place : places) {
             auto a = Geometry::from_polygons(std::vector<tavrix::Ring>{c.a});
@@ -284,6 +352,9 @@ TEST(Contacts, ABooleanResultToldApartIsAcceptedAsTheFullAcceptanceAcceptsIt) {
             ASSERT_TRUE(pa && pb) << c.name;
             for (const tavrix::ops::BoolOp op : ops) {
                 auto combined = tavrix::ops::combine(*pa, *pb, op);
+                std::optional<SettledRegion> settled;
+                ASSERT_TRUE(boolean_settled(pa->polygons(), pb->polygons(), op, {}, &settled)) << c.name;
+                if (settled && !settled->shared.empty()) ++told_shared;
                 auto raw = tavrix::ops::boolean(pa->polygons(), pb->polygons(), op);
                 ASSERT_TRUE(raw) << c.name;
                 auto accepted = Geometry::from_region(std::move(*raw));
@@ -301,4 +372,5 @@ TEST(Contacts, ABooleanResultToldApartIsAcceptedAsTheFullAcceptanceAcceptsIt) {
         }
     }
     EXPECT_GT(compared, 200);
+    EXPECT_GT(told_shared, 20);
 }

@@ -116,7 +116,7 @@ enum class MirrorAxis : std::uint8_t { X = 0, Y = 1 };
 class Geometry;
 
 namespace ops {
-struct ApartRegion;  // defined by the engine's own sources (ops/construct.hpp), for them alone
+struct SettledRegion;  // defined by the engine's own sources (ops/construct.hpp), for them alone
 }
 
 // The two sides of a split, left and right of the directed line; an empty side is nothing.
@@ -144,8 +144,9 @@ public:
     // is rebuilt as the constructions build it.
     static Result<Geometry> from_region(std::vector<Polygon> polygons, Stop stop = {});
     // Internal to the Boolean operations: `from_region` of a result whose rings the operation has
-    // shown to keep apart, which spares the acceptance its look along them.
-    static Result<Geometry> from_region(std::vector<Polygon> polygons, const ops::ApartRegion& apart, Stop stop = {});
+    // shown to keep apart but where they share points, which spares the acceptance its look along
+    // them.
+    static Result<Geometry> from_region(std::vector<Polygon> polygons, const ops::SettledRegion& settled, Stop stop = {});
 
     const std::vector<Polygon>& polygons() const noexcept { return polygons_; }
 
@@ -217,7 +218,7 @@ public:
 
 private:
     explicit Geometry(std::vector<Polygon> polygons) : polygons_(std::move(polygons)) {}
-    static Result<Geometry> accept(std::vector<Polygon> polygons, const ops::ApartRegion* apart, Stop stop);
+    static Result<Geometry> accept(std::vector<Polygon> polygons, const ops::SettledRegion* settled, Stop stop);
     std::vector<Polygon> polygons_;
 };
 

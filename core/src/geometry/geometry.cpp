@@ -146,11 +146,11 @@ Result<Geometry> Geometry::from_region(std::vector<Polygon> polygons, Stop stop)
     return accept(std::move(polygons), nullptr, stop);
 }
 
-Result<Geometry> Geometry::from_region(std::vector<Polygon> polygons, const ops::ApartRegion& apart, Stop stop) {
-    return accept(std::move(polygons), &apart, stop);
+Result<Geometry> Geometry::from_region(std::vector<Polygon> polygons, const ops::SettledRegion& settled, Stop stop) {
+    return accept(std::move(polygons), &settled, stop);
 }
 
-Result<Geometry> Geometry::accept(std::vector<Polygon> polygons, const ops::ApartRegion* apart, Stop stop) {
+Result<Geometry> Geometry::accept(std::vector<Polygon> polygons, const ops::SettledRegion* settled, Stop stop) {
     // The area test comes first: a NaN coordinate (a transform by a NaN angle or shift)
     // makes the area NaN and is refused as no area, like any other vanished result.
     if (!has_area(polygons)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");
@@ -160,8 +160,8 @@ Result<Geometry> Geometry::accept(std::vector<Polygon> polygons, const ops::Apar
     // A transform rounds: what touched may now overlap or part by a few units of the last place.
     // Snapped onto itself, the region keeps the topology it had.
     bool as_given = false;
-    auto normal = apart ? ops::normalise_region(std::move(polygons), *apart, stop, &as_given)
-                        : ops::normalise_region(std::move(polygons), stop, &as_given);
+    auto normal = settled ? ops::normalise_region(std::move(polygons), *settled, stop, &as_given)
+                          : ops::normalise_region(std::move(polygons), stop, &as_given);
     if (!normal) return std::unexpected(std::move(normal.error()));
     // Polygons handed back as they were have the area already found.
     if (!as_given && !has_area(*normal)) return fail(ErrorKind::NonPositiveArea, "net area <= 0");

@@ -34,18 +34,21 @@ cl::PolyFillType fill_type(Fill f) {
     return cl::pftEvenOdd;
 }
 
-// How much farther apart than the tolerance the rings of a result must keep for its acceptance to
-// be known without looking (grid units; the tolerance is at least 2^14 of them). Handed on in
+// How much farther apart than the tolerance the rings of a result must keep, but where they share
+// points, for its acceptance to be known without looking (grid units; the tolerance is at least
+// 2^14 of them). Handed on in
 // millimetres and fitted onto the result's own grid, a coordinate of at most 2^60 units moves by
 // at most 128 of them in the rounding to a double, so a point by less than 182 and its distance
 // to an edge by less than 364, and the result's tolerance is at most one unit wider, in these
 // units, than the operation's.
-constexpr std::int64_t kApartMargin = 1024;
+constexpr std::int64_t kSettledMargin = 1024;
 
 // `clip_rings`, told whether edges of one operand may overlap along a line (only then does it
-// look for such edges to cancel).
+// look for such edges to cancel), and telling in `settled` (where it is given) what the repair
+// vouches for (ops/repair.hpp).
 Result<std::vector<IRing>> clip_prepared(std::vector<IRing> subject, std::vector<IRing> clip, BoolOp op, Fill fill,
-                                         std::int64_t tolerance, Stop stop, bool may_overlap, bool* apart = nullptr) {
+                                         std::int64_t tolerance, Stop stop, bool may_overlap,
+                                         std::optional<std::vector<IPoint>>* settled = nullptr) {
     if (stop.requested()) return interrupted();
     return guarded([&]() -> Result<std::vector<IRing>> {
         cl::Paths subject_paths = to_paths(subject, stop), clip_paths = to_paths(clip, stop);
@@ -83,8 +86,8 @@ Result<std::vector<IRing>> clip_prepared(std::vector<IRing> subject, std::vector
         auto back = from_paths(result, stop);
         TAVRIX_LAP("conversions");
         if (stop.stopped()) return interrupted();
-        auto rings = apart ? repair_apart(std::move(back), tolerance, kApartMargin, stop, *apart)
-                           : repair_boundary(std::move(back), tolerance, stop);
+        auto rings = settled ? repair_settled(std::move(back), tolerance, kSettledMargin, stop, *settled)
+                             : repair_boundary(std::move(back), tolerance, stop);
         TAVRIX_LAP("repair");
         if (stop.stopped()) return interrupted();
         return rings;
@@ -116,11 +119,11 @@ Result<std::vector<IRing>> simple_ring(const IRing& ring, std::int64_t tolerance
 
 Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span<const Polygon> clip,
                                      BoolOp op, Stop stop) {
-    return boolean_apart(subject, clip, op, stop, nullptr);
+    return boolean_settled(subject, clip, op, stop, nullptr);
 }
 
-Result<std::vector<Polygon>> boolean_apart(std::span<const Polygon> subject, std::span<const Polygon> clip,
-                                           BoolOp op, Stop stop, std::optional<Grid>* apart) {
+Result<std::vector<Polygon>> boolean_settled(std::span<const Polygon> subject, std::span<const Polygon> clip,
+                                             BoolOp op, Stop stop, std::optional<SettledRegion>* settled) {
     if (auto ok = check_coordinates(subject); !ok) return std::unexpected(ok.error());
     if (auto ok = check_coordinates(clip); !ok) return std::unexpected(ok.error());
     return guarded([&]() -> Result<std::vector<Polygon>> {
@@ -145,9 +148,9 @@ Result<std::vector<Polygon>> boolean_apart(std::span<const Polygon> subject, std
         std::vector<IRing> clip_rings_(std::make_move_iterator(rings.begin() + static_cast<std::ptrdiff_t>(n_subject)),
                                        std::make_move_iterator(rings.end()));
         rings.resize(n_subject);
-        bool rings_apart = false;
+        std::optional<std::vector<IPoint>> shared;
         auto result = clip_prepared(std::move(rings), std::move(clip_rings_), op, Fill::EvenOdd, grid.tolerance, stop,
-                                    may_overlap, apart ? &rings_apart : nullptr);
+                                    may_overlap, settled ? &shared : nullptr);
         if (!result) return std::unexpected(std::move(result.error()));
         const std::size_t ring_count = result->size();
         auto polygons = nest(std::move(*result), stop);
@@ -156,17 +159,25 @@ Result<std::vector<Polygon>> boolean_apart(std::span<const Polygon> subject, std
         auto out = to_polygons(polygons, grid, stop);
         TAVRIX_LAP("conversions");
         if (stop.stopped()) return interrupted();
-        if (apart && rings_apart) {
+        if (settled && shared) {
             std::size_t nested = polygons.size();
             for (const IPolygon& p : polygons) nested += p.holes.size();
-            // The acceptance fits its grid to the result: apartness carries over where that grid is
-            // as fine as this one or finer (so that no coordinate passed 2^60 units here) and its
-            // tolerance, in these units, at most one unit wider (see kApartMargin).
+            // The acceptance fits its grid to the result: what the repair vouched for carries over
+            // where that grid is as fine as this one or finer (so that no coordinate passed 2^60
+            // units here) and its tolerance, in these units, at most one unit wider (see
+            // kSettledMargin). The shared points go where the rings' own points go: to millimetres
+            // as the rings go, and onto that grid as the acceptance puts them.
             const Grid result_grid = fit_grid(max_abs_coordinate(out));
             const double finer = result_grid.scale / grid.scale;
             if (nested == ring_count && finer >= 1.0 &&
-                static_cast<double>(result_grid.tolerance) <= (static_cast<double>(grid.tolerance) + 1.0) * finer)
-                *apart = result_grid;
+                static_cast<double>(result_grid.tolerance) <= (static_cast<double>(grid.tolerance) + 1.0) * finer) {
+                const Ring in_mm = to_mm(*shared, grid);
+                std::vector<IPoint> moved;
+                moved.reserve(shared->size());
+                for (std::size_t k = 0; k < shared->size(); ++k) moved.push_back(result_grid.to_grid(in_mm[k]));
+                std::sort(moved.begin(), moved.end());
+                *settled = SettledRegion{result_grid, std::move(moved)};
+            }
         }
         return out;
     });
@@ -179,12 +190,13 @@ Polygon box(double xmin, double ymin, double xmax, double ymax) {
 }
 
 Result<Geometry> combine(const Geometry& a, const Geometry& b, BoolOp op, Stop stop) {
-    std::optional<Grid> apart;
-    auto result = boolean_apart(a.polygons(), b.polygons(), op, stop, &apart);
+    std::optional<SettledRegion> settled;
+    auto result = boolean_settled(a.polygons(), b.polygons(), op, stop, &settled);
     if (!result) return std::unexpected(std::move(result.error()));
-    // Rings shown to keep apart on the grid the acceptance fits need no second look along them.
-    auto accepted = apart ? Geometry::from_region(std::move(*result), ApartRegion{*apart}, stop)
-                          : Geometry::from_region(std::move(*result), stop);
+    // Rings shown to keep apart, but where they share points, on the grid the acceptance fits need
+    // no second look along them.
+    auto accepted = settled ? Geometry::from_region(std::move(*result), *settled, stop)
+                            : Geometry::from_region(std::move(*result), stop);
     TAVRIX_LAP("accept.checks");
     return accepted;
 }

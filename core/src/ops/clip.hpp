@@ -26,11 +26,13 @@ Result<std::vector<IRing>> clip_rings(std::vector<IRing> subject, std::vector<IR
 // dropped, from Clipper's first point; nothing for a ring narrower than the tolerance, as
 // `clip_rings` drops it. For a ring known to be simple (it keeps farther than the tolerance from
 // itself); anything else is handed to `clip_rings` in full.
-// `boolean`, telling in `apart` (where it is given) the grid the acceptance of the result fits when
-// the result's rings keep apart on it as `normalise_region` would find them (ops/construct.hpp),
-// and leaving it empty otherwise.
-Result<std::vector<Polygon>> boolean_apart(std::span<const Polygon> subject, std::span<const Polygon> clip, BoolOp op,
-                                           Stop stop, std::optional<Grid>* apart);
+struct SettledRegion;
+// `boolean`, telling in `settled` (where it is given) the grid the acceptance of the result fits
+// and the points its rings share on it, when on that grid the result's rings keep apart but at
+// those points as `normalise_region` would find them (ops/construct.hpp), and leaving it empty
+// otherwise.
+Result<std::vector<Polygon>> boolean_settled(std::span<const Polygon> subject, std::span<const Polygon> clip,
+                                             BoolOp op, Stop stop, std::optional<SettledRegion>* settled);
 
 Result<std::vector<IRing>> simple_ring(const IRing& ring, std::int64_t tolerance);
 

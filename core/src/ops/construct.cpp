@@ -368,8 +368,8 @@ Result<std::vector<Polygon>> region_from_nesting(std::span<const Ring> rings, St
 
 namespace {
 
-Result<std::vector<Polygon>> normalise_on(std::vector<Polygon> polygons, const Grid& grid, bool known_apart, Stop stop,
-                                          bool* as_given) {
+Result<std::vector<Polygon>> normalise_on(std::vector<Polygon> polygons, const Grid& grid, const SettledRegion* settled,
+                                          Stop stop, bool* as_given) {
     if (as_given) *as_given = false;
     std::vector<IRing> rings;
     std::vector<bool> is_exterior;
@@ -385,13 +385,13 @@ Result<std::vector<Polygon>> normalise_on(std::vector<Polygon> polygons, const G
     TAVRIX_LAP("accept.grid");
     if (stop.requested()) return interrupted();
     // Rings that keep apart are each a cluster of their own, simple, whatever the grouping would
-    // find about their nesting: one look along them answers that without the grouping.
-    const Contacts contacts = known_apart ? Contacts{} : find_contacts(rings, grid.tolerance, true, stop);
+    // find about their nesting: one look along them answers that without the grouping. Where the
+    // operation that made them vouches for what the look would find, it is not made.
+    const Contacts contacts = settled ? known_contacts(rings, settled->shared, stop)
+                                      : find_contacts(rings, grid.tolerance, true, stop);
     if (stop.stopped()) return interrupted();
     std::vector<RingCluster> clusters;
-    if (known_apart) {
-        // Shown apart by the operation that made them: the look would find what it was told.
-    } else if (contacts.grouped && !contacts.apart) {
+    if (contacts.grouped && !contacts.apart) {
         // They meet only at shared points: the groups of rings joined by those points, in the
         // order of their first rings, are the grouping's clusters (their nesting is not needed).
         std::vector<std::int64_t> cluster_of(rings.size(), -1);
@@ -409,7 +409,7 @@ Result<std::vector<Polygon>> normalise_on(std::vector<Polygon> polygons, const G
     }
     TAVRIX_LAP("accept.contacts");
     if (stop.stopped()) return interrupted();
-    if (known_apart || contacts.apart ||
+    if (contacts.apart ||
         std::all_of(clusters.begin(), clusters.end(), [](const RingCluster& c) { return c.simple; })) {
         // Nothing meets anything else within the tolerance: the rings stand, oriented, but for
         // those narrower than the tolerance, which go as the repair drops them (an exterior
@@ -475,13 +475,13 @@ Result<std::vector<Polygon>> normalise_on(std::vector<Polygon> polygons, const G
 Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Stop stop, bool* as_given) {
     TAVRIX_LAP("accept.checks");
     const Grid grid = fit_grid(max_abs_coordinate(polygons));
-    return normalise_on(std::move(polygons), grid, false, stop, as_given);
+    return normalise_on(std::move(polygons), grid, nullptr, stop, as_given);
 }
 
-Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, const ApartRegion& apart, Stop stop,
+Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, const SettledRegion& settled, Stop stop,
                                               bool* as_given) {
     TAVRIX_LAP("accept.checks");
-    return normalise_on(std::move(polygons), apart.grid, true, stop, as_given);
+    return normalise_on(std::move(polygons), settled.grid, &settled, stop, as_given);
 }
 
 }  // namespace tavrix::ops

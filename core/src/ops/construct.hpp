@@ -28,12 +28,14 @@ Result<std::vector<Polygon>> region_from_nesting(std::span<const Ring> rings, St
 Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, Stop stop = {}, bool* as_given = nullptr);
 
 // What a Boolean operation (ops/boolean.cpp) vouches for about its result: fitted onto `grid` (the
-// grid that `normalise_region` fits to it), its rings keep apart, so that the look along them
-// would find them apart and is not made.
-struct ApartRegion {
+// grid that `normalise_region` fits to it), its rings keep apart but at the `shared` points (sorted;
+// none: they keep apart), which are all the points they pass more than once, so that the look along
+// them would find what it is told and is not made.
+struct SettledRegion {
     Grid grid;
+    std::vector<IPoint> shared;
 };
-Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, const ApartRegion& apart, Stop stop = {},
-                                              bool* as_given = nullptr);
+Result<std::vector<Polygon>> normalise_region(std::vector<Polygon> polygons, const SettledRegion& settled,
+                                              Stop stop = {}, bool* as_given = nullptr);
 
 }  // namespace tavrix::ops

@@ -255,4 +255,38 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
     return found;
 }
 
+Contacts known_contacts(const std::vector<IRing>& rings, std::vector<IPoint> shared, Stop stop) {
+    Contacts found;
+    if (stop.requested()) return found;
+    // Rings joined where they pass one point, and rings that pass one point twice, as the look's
+    // grouping finds them from the pairs of edges that share an end.
+    UnionFind groups(rings.size());
+    std::vector<bool> twice(rings.size(), false);
+    if (!shared.empty()) {
+        constexpr std::uint32_t kNone = UINT32_MAX;
+        std::vector<std::uint32_t> first_ring(shared.size(), kNone), last_ring(shared.size(), kNone);
+        std::size_t count = 0;
+        for (std::uint32_t r = 0; r < rings.size(); ++r) {
+            for (const IPoint& p : rings[r]) {
+                if ((++count & 0xFFFF) == 0 && stop.requested()) return Contacts{};
+                if (!is_shared(shared, p)) continue;
+                const auto s = static_cast<std::size_t>(std::lower_bound(shared.begin(), shared.end(), p) - shared.begin());
+                if (last_ring[s] == r) twice[r] = true;
+                else if (first_ring[s] == kNone) first_ring[s] = r;
+                else groups.unite(first_ring[s], r);
+                last_ring[s] = r;
+            }
+        }
+    }
+    found.complete = true;
+    found.shared_points = !shared.empty();
+    found.shared = std::move(shared);
+    found.apart = !found.shared_points;
+    found.grouped = true;
+    found.group.resize(rings.size());
+    for (std::uint32_t r = 0; r < rings.size(); ++r) found.group[r] = groups.find(r);
+    found.twice = std::move(twice);
+    return found;
+}
+
 }  // namespace tavrix::ops

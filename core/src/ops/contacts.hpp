@@ -103,4 +103,18 @@ struct Contacts {
 // the grouping, run in full, would have found exactly what this look found).
 Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, bool for_grouping, Stop stop = {});
 
+// Whether p is one of the sorted points (with a quick answer for the many points left of or right
+// of all of them).
+inline bool is_shared(const std::vector<IPoint>& shared, IPoint p) {
+    if (shared.empty() || p.x < shared.front().x || p.x > shared.back().x) return false;
+    return std::binary_search(shared.begin(), shared.end(), p);
+}
+
+// What `find_contacts(rings, tolerance, true)` finds over rings known to come within the tolerance
+// of each other and of themselves only where they share a point, with no edge run twice and no
+// more pairs of edges near each other than that look's budget allows, given the points they pass
+// more than once (`shared`, sorted): the same answer, read from the points alone, without the
+// sweep. Incomplete when `stop` stops it.
+Contacts known_contacts(const std::vector<IRing>& rings, std::vector<IPoint> shared, Stop stop = {});
+
 }  // namespace tavrix::ops

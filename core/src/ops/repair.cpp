@@ -105,19 +105,17 @@ private:
     std::vector<std::uint32_t> walk_;
 };
 
-// Whether p is one of the sorted points (with a quick answer for the many points left of or right
-// of all of them).
-bool shared_point(const std::vector<IPoint>& shared, IPoint p) {
-    if (shared.empty() || p.x < shared.front().x || p.x > shared.back().x) return false;
-    return std::binary_search(shared.begin(), shared.end(), p);
-}
-
 // The trace of `repair_boundary` (below) for rings of three points or more that pass no point
 // twice in a row, have no edge run both ways, and meet only at the `shared` points (sorted), which
 // are all the points they pass more than once. Every other point has one edge in and one out, so
 // the walks follow the rings' own arrays, and only at shared points are the edges out compared:
 // the same walks, in the same order, cut into the same loops as the trace over all points.
-std::vector<IRing> trace_known(const std::vector<IRing>& rings, const std::vector<IPoint>& shared, Stop stop) {
+//
+// Where every ring passes each shared point once, and at each the edge out that the trace takes
+// after a ring's edge in, first among all the edges out there, is the ring's own, each walk goes
+// round one ring from its first point and comes back to it uncut: the rings are handed back as
+// they are, without walking them.
+std::vector<IRing> trace_known(std::vector<IRing>& rings, const std::vector<IPoint>& shared, Stop stop) {
     constexpr std::uint32_t kNowhere = UINT32_MAX;
     // Edges numbered ring after ring; per edge, the shared point it leaves from (or -1), and per
     // shared point the edges out of it in order.
@@ -128,13 +126,42 @@ std::vector<IRing> trace_known(const std::vector<IRing>& rings, const std::vecto
     std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> out_at(shared.size());  // (edge, ring)
     for (std::uint32_t r = 0; r < rings.size(); ++r) {
         const IRing& ring = rings[r];
+        if ((offset[r] >> 16) != (offset[r + 1] >> 16) && stop.requested()) return {};
         for (std::uint32_t k = 0; k < ring.size(); ++k) {
-            if (!shared_point(shared, ring[k])) continue;
+            if (!is_shared(shared, ring[k])) continue;
             const auto s = static_cast<std::int32_t>(std::lower_bound(shared.begin(), shared.end(), ring[k]) - shared.begin());
             from_shared[offset[r] + k] = s;
             out_at[static_cast<std::size_t>(s)].emplace_back(offset[r] + k, r);
         }
     }
+    // The edge out of a shared point along an edge of `out_at`, as a direction from that point.
+    auto direction = [&](std::uint32_t f, std::uint32_t fr) {
+        const IRing& ring = rings[fr];
+        const std::uint32_t fk = f - offset[fr];
+        const IPoint v = ring[fk], to = ring[fk + 1 < ring.size() ? fk + 1 : 0];
+        return IPoint{to.x - v.x, to.y - v.y};
+    };
+    // (The trace takes, of the edges out, the last in `angle_less` order from the way back: the
+    // first clockwise. A point with many edges out is left to the walk, which compares fewer.)
+    auto own_ways = [&] {
+        for (const auto& out : out_at) {
+            if (out.size() > 8) return false;
+            for (std::size_t i = 0; i < out.size(); ++i) {
+                const auto [f, fr] = out[i];
+                const IRing& ring = rings[fr];
+                const std::uint32_t fk = f - offset[fr];
+                const IPoint v = ring[fk], from = ring[fk > 0 ? fk - 1 : ring.size() - 1];
+                const IPoint back{from.x - v.x, from.y - v.y}, own = direction(f, fr);
+                for (std::size_t j = 0; j < out.size(); ++j) {
+                    if (j == i) continue;
+                    // Passed twice by one ring, or another edge out taken before (or tied with) its own.
+                    if (out[j].second == fr || !angle_less(back, direction(out[j].first, out[j].second), own)) return false;
+                }
+            }
+        }
+        return true;
+    };
+    if (own_ways()) return std::move(rings);
 
     struct Step {
         IPoint p;
@@ -237,9 +264,9 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
     return repair_boundary(std::move(rings), tolerance, stop, contacts);
 }
 
-std::vector<IRing> repair_apart(std::vector<IRing> rings, std::int64_t tolerance, std::int64_t margin, Stop stop,
-                                bool& apart) {
-    apart = false;
+std::vector<IRing> repair_settled(std::vector<IRing> rings, std::int64_t tolerance, std::int64_t margin, Stop stop,
+                                  std::optional<std::vector<IPoint>>& settled) {
+    settled.reset();
     // Every pair of edges that the look at the tolerance tests, the wider look tests too, and what
     // the narrower one would snap lies within the wider one's reach of an edge: a wider look that
     // found nothing to snap found every shared point and repeated edge the narrower would, and
@@ -247,16 +274,26 @@ std::vector<IRing> repair_apart(std::vector<IRing> rings, std::int64_t tolerance
     const Contacts wide = find_contacts(rings, tolerance + margin, true, stop);
     if (stop.stopped()) return {};
     if (!wide.complete || wide.snaps) return repair_boundary(std::move(rings), tolerance, stop);
-    if (!(wide.clean() && wide.apart)) return repair_boundary(std::move(rings), tolerance, stop, wide);
-    const std::size_t count = rings.size();
-    std::size_t points = 0;
-    for (const IRing& r : rings) points += r.size();
-    drop_straight_vertices(rings, [](IPoint) { return true; });
-    std::vector<IRing> kept = wide_rings(std::move(rings), tolerance);
-    std::size_t left = 0;
-    for (const IRing& r : kept) left += r.size();
-    // Only rings handed on whole keep the wider look's count of pairs (see repair.hpp).
-    apart = kept.size() == count && left == points;
+    auto points = [](const std::vector<IRing>& rs) {
+        std::size_t n = 0;
+        for (const IRing& r : rs) n += r.size();
+        return n;
+    };
+    const std::size_t given = points(rings);
+    std::vector<IRing> kept;
+    if (wide.clean() && wide.apart) {
+        const std::size_t count = rings.size();
+        drop_straight_vertices(rings, [](IPoint) { return true; });
+        kept = wide_rings(std::move(rings), tolerance);
+        // Only rings handed on whole keep the wider look's count of pairs (see repair.hpp).
+        if (kept.size() == count && points(kept) == given) settled.emplace();
+        return kept;
+    }
+    kept = repair_boundary(std::move(rings), tolerance, stop, wide);
+    if (stop.stopped()) return kept;
+    // Walked where they share points, the rings keep their edges, only linked otherwise there:
+    // where no vertex and no ring went, the edges are those the wider look saw.
+    if (wide.grouped && !wide.repeated_segments && points(kept) == given) settled = wide.shared;
     return kept;
 }
 
@@ -273,7 +310,7 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
     if (contacts.settled() && !contacts.repeated_segments) {
         auto traced = trace_known(rings, contacts.shared, stop);
         if (stop.stopped()) return {};
-        drop_straight_vertices(traced, [&](IPoint p) { return !shared_point(contacts.shared, p); });
+        drop_straight_vertices(traced, [&](IPoint p) { return !is_shared(contacts.shared, p); });
         return wide_rings(std::move(traced), tolerance);
     }
     if (!contacts.settled()) snap_rings(rings, tolerance, stop);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "ops/grid.hpp"
@@ -34,12 +35,15 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
 
 // `repair_boundary`, whose look along the rings is made at `tolerance + margin` for the grouping
 // by contact (ops/contacts.hpp) and answers for the repair too where it found nothing to snap.
-// `apart` tells whether the rings came back exactly as given (none dropped, no vertex dropped)
-// and that look found them apart: every two rings, and every ring and itself (its neighbouring
-// edges included), farther than `tolerance + margin` from each other, and within the look's
-// budget, which a look over the same rings moved by less than `margin` (by at most as much as
-// they are apart) at a tolerance of at most `tolerance + 1`, even on a finer grid, keeps too.
-std::vector<IRing> repair_apart(std::vector<IRing> rings, std::int64_t tolerance, std::int64_t margin, Stop stop,
-                                bool& apart);
+// `settled` is given where the rings came back with every edge as given (none dropped, no vertex
+// dropped, though a walk may part them where they share a point) and that look found them apart
+// but at the points they share: every two edges that share no end, and the far end of either of
+// two that share one from the other, farther than `tolerance + margin` from each other, no edge
+// run twice, within the look's budget. It holds those points, sorted (none: the rings keep apart).
+// A look over the same edges moved by less than `margin` (by at most as much as they are apart,
+// the shared points staying shared) at a tolerance of at most `tolerance + 1`, even on a finer
+// grid, finds the same: nothing to snap, the rings apart but at the moved points.
+std::vector<IRing> repair_settled(std::vector<IRing> rings, std::int64_t tolerance, std::int64_t margin, Stop stop,
+                                  std::optional<std::vector<IPoint>>& settled);
 
 }  // namespace tavrix::ops
