@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <random>
@@ -77,6 +78,130 @@ TEST(Contacts, SayNothingOfRingsOfFewerThanThreePointsOrWithRepeatsInARow) {
     EXPECT_FALSE(find_contacts({square(0, 0, 1000), {{5000, 0}, {6000, 0}}}, kTol, false).complete);
     EXPECT_FALSE(find_contacts({{{0, 0}, {1000, 0}, {1000, 0}, {0, 1000}}}, kTol, false).complete);
     EXPECT_FALSE(find_contacts({{{0, 0}, {1000, 0}, {0, 1000}, {0, 0}}}, kTol, true).complete);
+}
+
+namespace {
+
+// A closed polygon of n points on an ellipse, rounded onto the grid (repeats in a row dropped).
+IRing ellipse(int n, double rx, double ry, double cx, double cy, double turn) {
+    IRing r;
+    for (int k = 0; k < n; ++k) {
+        const double t = turn + 2 * 3.14159265358979323846 * k / n;
+        const IPoint p{static_cast<std::int64_t>(std::llround(cx + rx * std::cos(t))),
+                       static_cast<std::int64_t>(std::llround(cy + ry * std::sin(t)))};
+        if (r.empty() || r.back() != p) r.push_back(p);
+    }
+    while (r.size() > 1 && r.back() == r.front()) r.pop_back();
+    return r;
+}
+
+// Long parallel teeth, h high and 1000 apart at their feet, closed underneath: boxes heaped on
+// one another while nothing comes within 700 units of anything else it does not end at.
+IRing teeth(int m, std::int64_t h) {
+    IRing r;
+    for (int i = 0; i <= m; ++i) {
+        r.push_back({1000 * i, 0});
+        r.push_back({1000 * i + h, h});
+    }
+    r.push_back({1000 * m + h, -1000});
+    r.push_back({0, -1000});
+    return r;
+}
+
+}  // namespace
+
+TEST(Contacts, EveryWayAlongTheRingsFindsTheSame) {
+    // A few smooth outlines are walked run by run; a ring whose right ends fall, or many small
+    // rings, send the same look through the sweep, merged or sorted. Such rings added far away
+    // (apart from everything) change none of the answers about the rings that were there.
+    std::mt19937 rng(4242);
+    std::uniform_int_distribution<int> count(1, 3), radius(40, 600), place(-1500, 1500), tol(1, 10);
+    std::uniform_real_distribution<double> turn(0.0, 6.3), squash(0.3, 1.0), fill(0.0, 1.0);
+    // Its second edge ends right of where its third does: the right ends fall along a run.
+    IRing zigzag = {{0, 0}, {10000, 1000}, {6000, 2000}, {7000, 3000}, {20000, 3000}, {20000, 0}};
+    for (IPoint& p : zigzag) p = {p.x + 1000000, p.y + 1000000};
+    std::vector<IRing> specks;
+    for (int k = 0; k < 60; ++k) specks.push_back({{-100000 + 100 * k, -100000}, {-99950 + 100 * k, -100000}, {-99970 + 100 * k, -99950}});
+    int compared = 0, with_shared = 0;
+    for (int trial = 0; trial < 1500; ++trial) {
+        std::vector<IRing> rings;
+        for (int c = count(rng); c > 0; --c) {
+            const double r = radius(rng), squashed = squash(rng);
+            // Steps of some 40 units and more along the outline, well past the tolerance.
+            const int n = 3 + static_cast<int>(fill(rng) * 2 * 3.14159 * r * squashed / 40);
+            IRing ring = ellipse(n, r, r * squashed, place(rng), place(rng), turn(rng));
+            if (ring.size() >= 3) rings.push_back(std::move(ring));
+        }
+        // Every third trial, a triangle whose tip is the first outline's rightmost point.
+        if (trial % 3 == 0 && !rings.empty()) {
+            const IPoint tip = *std::max_element(rings.front().begin(), rings.front().end());
+            rings.push_back({tip, {tip.x + 500, tip.y - 300}, {tip.x + 500, tip.y + 300}});
+        }
+        if (rings.empty()) continue;
+        const std::int64_t t = tol(rng);
+        for (const bool grouping : {false, true}) {
+            const Contacts look = find_contacts(rings, t, grouping);
+            for (const std::vector<IRing>* far : {static_cast<const std::vector<IRing>*>(&specks), static_cast<const std::vector<IRing>*>(nullptr)}) {
+                std::vector<IRing> more = rings;
+                if (far) more.insert(more.end(), far->begin(), far->end());
+                else more.push_back(zigzag);
+                const Contacts other = find_contacts(more, t, grouping);
+                ASSERT_EQ(look.complete, other.complete) << "trial " << trial;
+                ASSERT_EQ(look.snaps, other.snaps) << "trial " << trial;
+                if (!look.complete || (grouping ? !look.grouped : look.snaps)) continue;  // stopped at a contact
+                ++compared;
+                if (!look.shared.empty()) ++with_shared;
+                EXPECT_EQ(look.shared_points, other.shared_points);
+                EXPECT_EQ(look.repeated_segments, other.repeated_segments);
+                EXPECT_EQ(look.shared, other.shared);
+                EXPECT_EQ(look.apart, other.apart);
+                EXPECT_EQ(look.grouped, other.grouped);
+                if (grouping) {
+                    EXPECT_EQ(look.group, std::vector<std::uint32_t>(other.group.begin(), other.group.begin() + rings.size()));
+                    EXPECT_EQ(look.twice, std::vector<bool>(other.twice.begin(), other.twice.begin() + rings.size()));
+                }
+                if (::testing::Test::HasFailure()) FAIL() << "trial " << trial;
+            }
+        }
+    }
+    EXPECT_GT(compared, 1500);
+    EXPECT_GT(with_shared, 100);
+}
+
+TEST(Contacts, GiveUpWhereTheBoxesHeapPastTheBudget) {
+    // Nothing comes near anything in the teeth, so the look is complete exactly where its budget
+    // holds: at most 64 per edge plus 2^20 pairs of edges whose spans along x (widened by the
+    // tolerance) meet, and for the grouping at most 128 boxes met by any one box. Both counted
+    // here pair by pair.
+    for (const int m : {20, 60, 70, 200, 1500}) {
+        for (const std::int64_t h : {50000, 500000}) {
+            const IRing ring = teeth(m, h);
+            const std::size_t n = ring.size();
+            std::uint64_t spans = 0;
+            std::vector<int> met(n, 0);
+            auto lo = [](IPoint a, IPoint b, bool x) { return x ? std::min(a.x, b.x) : std::min(a.y, b.y); };
+            auto hi = [](IPoint a, IPoint b, bool x) { return x ? std::max(a.x, b.x) : std::max(a.y, b.y); };
+            for (std::size_t i = 0; i < n; ++i) {
+                const IPoint a = ring[i], b = ring[(i + 1) % n];
+                for (std::size_t j = i + 1; j < n; ++j) {
+                    const IPoint c = ring[j], d = ring[(j + 1) % n];
+                    if (hi(a, b, true) + kTol < lo(c, d, true) - kTol || hi(c, d, true) + kTol < lo(a, b, true) - kTol) continue;
+                    ++spans;
+                    if (hi(a, b, false) + kTol < lo(c, d, false) - kTol || hi(c, d, false) + kTol < lo(a, b, false) - kTol) continue;
+                    ++met[i];
+                    ++met[j];
+                }
+            }
+            const bool within_budget = spans <= 64 * n + (1u << 20);
+            const bool few_met = *std::max_element(met.begin(), met.end()) <= 128;
+            const Contacts look = find_contacts({ring}, kTol, false);
+            EXPECT_EQ(look.complete, within_budget) << m << " teeth " << h << " high";
+            if (look.complete) EXPECT_FALSE(look.snaps);
+            const Contacts grouping = find_contacts({ring}, kTol, true);
+            EXPECT_EQ(grouping.complete, within_budget && few_met) << m << " teeth " << h << " high";
+            if (grouping.complete) EXPECT_TRUE(grouping.apart);
+        }
+    }
 }
 
 namespace {

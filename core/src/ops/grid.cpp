@@ -130,7 +130,7 @@ double length(std::span<const IPoint> ring) {
     double total = 0.0;
     const std::size_t n = ring.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const IPoint a = ring[i], b = ring[(i + 1) % n];
+        const IPoint a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
         total += std::hypot(static_cast<double>(b.x - a.x), static_cast<double>(b.y - a.y));
     }
     return total;
@@ -148,7 +148,7 @@ bool narrower_than(std::span<const IPoint> ring, std::int64_t tolerance, double 
     double bound = 0.0;
     const std::size_t n = ring.size();
     for (std::size_t i = 0; i < n; ++i) {
-        const IPoint a = ring[i], b = ring[(i + 1) % n];
+        const IPoint a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
         bound += std::fabs(static_cast<double>(b.x - a.x)) + std::fabs(static_cast<double>(b.y - a.y));
     }
     if (twice_area > tol * bound * (1.0 + 1e-12)) return false;
@@ -159,7 +159,7 @@ Where locate(IPoint p, std::span<const IPoint> ring) {
     const std::size_t n = ring.size();
     bool inside = false;
     for (std::size_t i = 0; i < n; ++i) {
-        const IPoint a = ring[i], b = ring[(i + 1) % n];
+        const IPoint a = ring[i], b = ring[i + 1 < n ? i + 1 : 0];
         if (on_segment(p, a, b)) return Where::OnBoundary;
         if ((a.y > p.y) != (b.y > p.y)) {
             // The edge crosses the horizontal through p; count it when it does so right of p.

@@ -43,7 +43,7 @@ void drop_straight_vertices(std::vector<IRing>& rings, Alone&& alone) {
         const std::size_t size = r.size();
         bool straight = false;
         for (std::size_t k = 0; k < size && size > 3 && !straight; ++k)
-            straight = runs_straight(r[(k + size - 1) % size], r[k], r[(k + 1) % size]) && alone(r[k]);
+            straight = runs_straight(r[k > 0 ? k - 1 : size - 1], r[k], r[k + 1 < size ? k + 1 : 0]) && alone(r[k]);
         bool again = straight;
         while (again && r.size() > 3) {
             again = false;
