@@ -269,7 +269,8 @@ Contacts find_contacts(const std::vector<IRing>& rings, std::int64_t tolerance, 
         const Box& operator[](std::uint32_t i) const { return first[step * static_cast<std::ptrdiff_t>(i)]; }
     };
     auto boxes_of = [&](const RunView& v) { return RunBoxes{boxes.get() + v.id0 + v.k0, v.down ? -1 : 1}; };
-    // The right ends must not fall along a run.
+    // Where the right ends fall somewhere along a run, the windows would not only move on: the
+    // sweep takes over.
     for (std::size_t v = 0; v < views.size(); ++v) {
         const RunBoxes b = boxes_of(views[v]);
         for (std::uint32_t i = 1; i < views[v].count; ++i) {
