@@ -173,6 +173,7 @@ TEST(Contacts, GiveUpWhereTheBoxesHeapPastTheBudget) {
     // holds: at most 64 per edge plus 2^20 pairs of edges whose spans along x (widened by the
     // tolerance) meet, and for the grouping at most 128 boxes met by any one box. Both counted
     // here pair by pair.
+    int past_budget = 0, too_many_met = 0, within = 0;
     for (const int m : {20, 60, 70, 200, 1500}) {
         for (const std::int64_t h : {50000, 500000}) {
             const IRing ring = teeth(m, h);
@@ -194,6 +195,9 @@ TEST(Contacts, GiveUpWhereTheBoxesHeapPastTheBudget) {
             }
             const bool within_budget = spans <= 64 * n + (1u << 20);
             const bool few_met = *std::max_element(met.begin(), met.end()) <= 128;
+            past_budget += !within_budget;
+            too_many_met += within_budget && !few_met;
+            within += within_budget && few_met;
             const Contacts look = find_contacts({ring}, kTol, false);
             EXPECT_EQ(look.complete, within_budget) << m << " teeth " << h << " high";
             if (look.complete) EXPECT_FALSE(look.snaps);
@@ -202,6 +206,10 @@ TEST(Contacts, GiveUpWhereTheBoxesHeapPastTheBudget) {
             if (grouping.complete) EXPECT_TRUE(grouping.apart);
         }
     }
+    // Each way to give up, and none, came up.
+    EXPECT_GT(past_budget, 0);
+    EXPECT_GT(too_many_met, 0);
+    EXPECT_GT(within, 0);
 }
 
 namespace {
