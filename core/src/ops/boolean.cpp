@@ -36,11 +36,10 @@ cl::PolyFillType fill_type(Fill f) {
 
 // How much farther apart than the tolerance the rings of a result must keep, but where they share
 // points, for its acceptance to be known without looking (grid units; the tolerance is at least
-// 2^14 of them). Handed on in
-// millimetres and fitted onto the result's own grid, a coordinate of at most 2^60 units moves by
-// at most 128 of them in the rounding to a double, so a point by less than 182 and its distance
-// to an edge by less than 364, and the result's tolerance is at most one unit wider, in these
-// units, than the operation's.
+// 2^14 of them). Handed on in millimetres and fitted onto the result's own grid, a coordinate of
+// at most 2^60 units moves by at most 128 of them in the rounding to a double, so a point by less
+// than 182 and its distance to an edge by less than 364, and the result's tolerance is at most one
+// unit wider, in these units, than the operation's.
 constexpr std::int64_t kSettledMargin = 1024;
 
 // `clip_rings`, told whether edges of one operand may overlap along a line (only then does it
