@@ -108,6 +108,21 @@ IRing teeth(int m, std::int64_t h) {
     return r;
 }
 
+// Two looks give the same answers about the first `rings` rings (the second may have looked at
+// more rings after them).
+void expect_same_answers(const Contacts& a, const Contacts& b, std::size_t rings) {
+    EXPECT_EQ(a.complete, b.complete);
+    EXPECT_EQ(a.snaps, b.snaps);
+    EXPECT_EQ(a.shared_points, b.shared_points);
+    EXPECT_EQ(a.repeated_segments, b.repeated_segments);
+    EXPECT_EQ(a.shared, b.shared);
+    EXPECT_EQ(a.apart, b.apart);
+    EXPECT_EQ(a.grouped, b.grouped);
+    auto first = [&](const auto& v) { return std::vector(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(rings, v.size()))); };
+    EXPECT_EQ(first(a.group), first(b.group));
+    EXPECT_EQ(first(a.twice), first(b.twice));
+}
+
 }  // namespace
 
 TEST(Contacts, EveryWayAlongTheRingsFindsTheSame) {
@@ -151,15 +166,7 @@ TEST(Contacts, EveryWayAlongTheRingsFindsTheSame) {
                 if (!look.complete || (grouping ? !look.grouped : look.snaps)) continue;  // stopped at a contact
                 ++compared;
                 if (!look.shared.empty()) ++with_shared;
-                EXPECT_EQ(look.shared_points, other.shared_points);
-                EXPECT_EQ(look.repeated_segments, other.repeated_segments);
-                EXPECT_EQ(look.shared, other.shared);
-                EXPECT_EQ(look.apart, other.apart);
-                EXPECT_EQ(look.grouped, other.grouped);
-                if (grouping) {
-                    EXPECT_EQ(look.group, std::vector<std::uint32_t>(other.group.begin(), other.group.begin() + rings.size()));
-                    EXPECT_EQ(look.twice, std::vector<bool>(other.twice.begin(), other.twice.begin() + rings.size()));
-                }
+                expect_same_answers(look, other, rings.size());
                 if (::testing::Test::HasFailure()) FAIL() << "trial " << trial;
             }
         }
@@ -409,15 +416,7 @@ TEST(Contacts, ARepairToldRingsSettledHandsOnRingsThatStaySoWhenMovedByLessThanT
                 const Contacts known = known_contacts(moved, shared);
                 ASSERT_TRUE(look.complete && !look.snaps && look.grouped) << "trial " << trial << " finer " << finer;
                 ASSERT_EQ(look.apart, settled->empty()) << "trial " << trial;
-                EXPECT_EQ(known.complete, look.complete);
-                EXPECT_EQ(known.snaps, look.snaps);
-                EXPECT_EQ(known.shared_points, look.shared_points);
-                EXPECT_EQ(known.repeated_segments, look.repeated_segments);
-                EXPECT_EQ(known.shared, look.shared);
-                EXPECT_EQ(known.apart, look.apart);
-                EXPECT_EQ(known.grouped, look.grouped);
-                EXPECT_EQ(known.group, look.group);
-                EXPECT_EQ(known.twice, look.twice);
+                expect_same_answers(known, look, moved.size());
                 if (::testing::Test::HasFailure()) FAIL() << "trial " << trial << " finer " << finer;
             }
         }
