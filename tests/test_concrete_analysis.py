@@ -74,7 +74,10 @@ class TestUltimateBending:
             "ULS ultimate bending capacity for NA orientation `theta` and axial `n`. With\n"
             "`prestress` (a `PrestressState`) the tendons contribute (`reconciliation` optional).")
         assert m.UltimateResult.__doc__ == "ULS ultimate-bending result."
-        assert m.UltimateResult.m_rd.__doc__ == "Resultant moment capacity magnitude."
+        # Each moment says the point it is about.
+        assert m.UltimateResult.m_rd.__doc__.startswith("Resultant moment capacity magnitude about the gross centroid")
+        assert "coordinate origin" in m.UltimateResult.m_x.__doc__
+        assert "coordinate origin" in m.UltimateResult.m_y.__doc__
         with pytest.raises(TypeError):
             m.UltimateResult()
 
@@ -86,7 +89,9 @@ class TestUltimateBending:
         assert r.m_x == pytest.approx(-M_HAND, rel=1e-9)
         assert r.m_y == pytest.approx(0.0, abs=1e-9 * M_HAND)
         assert abs(r.n) < 1e-3
-        assert r.m_rd == pytest.approx(math.hypot(r.m_x, r.m_y), rel=1e-15)
+        # About the gross centroid (150, 300) of the beam drawn with its corner at the origin.
+        assert r.m_rd == pytest.approx(math.hypot(r.m_x - r.n * 300, r.m_y - r.n * 150), rel=1e-15)
+        assert r.m_rd == pytest.approx(M_HAND, rel=1e-9)
 
     def test_reconciliation_is_checked_and_has_no_effect(self):
         s = anchor()

@@ -183,7 +183,8 @@ struct BrittleFailureVerdict {
 //   tendon forces F_k = T_k A_p,k c_k from the state's tensions (0 past its list), P = sum F_k,
 //   M_p = sum F_k (y_k - cy); sigma_cp = max(0, P / A + (y_min - cy) M_p / I_xx);
 //   m_cr = (f_ctm + sigma_cp) I_xx / (cy - y_min);
-//   m_rd = |(m_x, m_y)| of ultimate bending at theta 0 and n 0 with the state resolved;
+//   m_rd = the resisting moment (about the gross centroid) of ultimate bending at theta 0 and
+//   n 0 with the state resolved;
 //   a_s_min = m_cr / (f_yk z) with z = 0.9 (y_max - y_low), y_low the lowest tendon (y_min
 //   without tendons), f_yk the first bar's (500 MPa without bars); 0 when z <= 0.
 // ok: m_rd >= m_cr. Errors: the refusals of the section (ConcreteSection::check) and of the
