@@ -301,16 +301,7 @@ TEST(MomentCurvature, TheCurveIsTheSameWhereverTheBeamIsDrawn) {
         double dx, dy, turn;
     };
     for (const Drawn& d : {Drawn{-150, -300, 0}, Drawn{500, 1000, 0}, Drawn{500, 1000, 0.5}, Drawn{-1e5, 3e4, -2.0}}) {
-        ConcreteSection moved = s;
-        const double c = std::cos(d.turn), sn = std::sin(d.turn);
-        const auto place = [&](double& px, double& py) {
-            const double mx = px + d.dx, my = py + d.dy;
-            px = mx * c - my * sn;
-            py = mx * sn + my * c;
-        };
-        for (Point& p : moved.outer) place(p.x, p.y);
-        for (Bar& b : moved.bars) place(b.x, b.y);
-        const MomentCurvature curve = curve_of(moved, 20, d.turn, n);
+        const MomentCurvature curve = curve_of(placed(s, d.dx, d.dy, d.turn), 20, d.turn, n);
         ASSERT_EQ(curve.moment.size(), 21u);
         EXPECT_NEAR(curve.moment_ult, m_ult, 1e-9 * m_ult) << d.dx << ", " << d.turn;
         EXPECT_NEAR(curve.kappa_ult, reference.kappa_ult, 1e-9 * reference.kappa_ult);

@@ -324,24 +324,6 @@ TEST(UltimateBending, TheCallersSectionIsUnchangedAndConcurrentCallsAgree) {
     for (double g : got) EXPECT_EQ(g, r->m_x);
 }
 
-namespace {
-
-// A section moved by (dx, dy), then turned by `turn` about the origin.
-ConcreteSection placed(ConcreteSection s, double dx, double dy, double turn) {
-    const double c = std::cos(turn), sn = std::sin(turn);
-    const auto move = [&](double& x, double& y) {
-        const double px = x + dx, py = y + dy;
-        x = px * c - py * sn;
-        y = px * sn + py * c;
-    };
-    for (Point& p : s.outer) move(p.x, p.y);
-    for (Bar& b : s.bars) move(b.x, b.y);
-    for (Tendon& t : s.tendons) move(t.x, t.y);
-    return s;
-}
-
-}  // namespace
-
 TEST(UltimateBending, TheResistingMomentIsAboutTheGrossCentroidWhereverTheBeamIsDrawn) {
     // 300 x 600, C30/37, four 20 mm bars at y = 50 (d = 550), n = -1 MN. Pivot B: the block
     // 17/21 f_cd b x carries the compression and the yielded bars, its resultant 99/238 x below
