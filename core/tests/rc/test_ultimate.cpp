@@ -436,3 +436,32 @@ TEST(UltimateBending, ATendonOfConstantStressLimitsNoPlane) {
     EXPECT_EQ(a->pivot, Pivot::A);
     EXPECT_NEAR(bonded.pre_strain + a->plane.at(150, 60), 0.02, 1e-12);
 }
+
+TEST(UltimateBending, PivotAKeepsEveryBarWithinItsOwnUsableStrain) {
+    // Two hardening bars of 400 mm2, the lower at y = 60 usable to 2 %, the upper at y = 160 to
+    // 1.2 %. The upper one reaches its limit first as the plane turns: the plane turns about it,
+    // and the lower one stays within its own. (Turning about the lower one instead would strain
+    // the upper past 1.2 %.) Each bar on its inclined branch, aimed at k f_yd at eps_uk = 5 %
+    // (class B, k = 1.08); the parabolic block above the neutral axis balances them.
+    ConcreteSection s = rect_section(300, 600, concrete(30));
+    add_bar(s, 150, 60, 400, b500(true).with_eps_ud(0.02).value());
+    add_bar(s, 150, 160, 400, b500(true).with_eps_ud(0.012).value());
+    const double eps_yd = kF_yd / 200000.0;
+    const auto sigma = [&](double e) { return kF_yd + (1.08 * kF_yd - kF_yd) / (0.05 - eps_yd) * (e - eps_yd); };
+    const auto lower_strain = [](double et) { return 0.012 + 100 * (0.012 + et) / 440; };
+    const auto block = [&](double et) { return parabolic_block(300, 440 * et / (et + 0.012), et, 20.0, 0.002); };
+    const double et = bisect(1e-6, 0.0035, [&](double e) {
+        return block(e).force - 400 * (sigma(lower_strain(e)) + sigma(0.012));
+    });
+    ASSERT_LT(et, 0.0035);
+    ASSERT_LT(lower_strain(et), 0.02);
+    // About the gross centroid at mid-depth.
+    const double m_rd = 400 * sigma(lower_strain(et)) * 240 + 400 * sigma(0.012) * 140 +
+                        block(et).force * (300 - block(et).depth);
+    const auto r = solve(s);
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    EXPECT_EQ(r->pivot, Pivot::A);
+    EXPECT_NEAR(r->plane.at(150, 160), 0.012, 1e-12);
+    EXPECT_NEAR(r->plane.at(150, 60), lower_strain(et), 1e-9);
+    EXPECT_NEAR(r->m_rd(), m_rd, 1e-7 * m_rd);
+}
