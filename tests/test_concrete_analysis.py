@@ -74,7 +74,10 @@ class TestUltimateBending:
             "ULS ultimate bending capacity for NA orientation `theta` and axial `n`. With\n"
             "`prestress` (a `PrestressState`) the tendons contribute (`reconciliation` optional).")
         assert m.UltimateResult.__doc__ == "ULS ultimate-bending result."
-        assert m.UltimateResult.m_rd.__doc__ == "Resultant moment capacity magnitude."
+        # Each moment says the point it is about.
+        assert m.UltimateResult.m_rd.__doc__.startswith("Resultant moment capacity magnitude about the gross centroid")
+        assert "coordinate origin" in m.UltimateResult.m_x.__doc__
+        assert "coordinate origin" in m.UltimateResult.m_y.__doc__
         with pytest.raises(TypeError):
             m.UltimateResult()
 
@@ -86,7 +89,9 @@ class TestUltimateBending:
         assert r.m_x == pytest.approx(-M_HAND, rel=1e-9)
         assert r.m_y == pytest.approx(0.0, abs=1e-9 * M_HAND)
         assert abs(r.n) < 1e-3
-        assert r.m_rd == pytest.approx(math.hypot(r.m_x, r.m_y), rel=1e-15)
+        # About the gross centroid (150, 300) of the beam drawn with its corner at the origin.
+        assert r.m_rd == pytest.approx(math.hypot(r.m_x - r.n * 300, r.m_y - r.n * 150), rel=1e-15)
+        assert r.m_rd == pytest.approx(M_HAND, rel=1e-9)
 
     def test_reconciliation_is_checked_and_has_no_effect(self):
         s = anchor()
@@ -117,6 +122,24 @@ class TestUltimateBending:
         with_state = s.ultimate_bending(prestress=m.PrestressState.uniform(1, 1170.0, 1.0))
         assert with_state.pivot == "A"
         assert with_state.m_x < 0
+
+    def test_an_unbonded_tendon_without_overstress_acts_as_its_constant_force(self):
+        # Two 20 mm bars at y = 60 and an unbonded strand of 150 mm2 at y = 60 held at 1300 MPa
+        # (rho 0): its pre-strain plus the section's strain passes 2 % in the pivot-B plane, but
+        # that is not its strain, so it sets no pivot. The block 17/21 f_cd b x carries the bars'
+        # yield force and P = 1300 x 150; about mid-depth its lever is 300 - 99/238 x, the
+        # bars' and P's 240.
+        s = m.ConcreteSection([(0, 0), (300, 0), (300, 600), (0, 600)], C30)
+        s.add_bar_array_dia([(60, 60), (240, 60)], 20.0, B500)
+        s.add_tendon(150, 60, 150.0, Y1860, bond="unbonded")
+        state = m.PrestressState(1)
+        state.set(0, 1300.0, 0.0)
+        tension = 2 * math.pi * 100 * F_YD + 1300.0 * 150
+        x = tension / (17 / 21 * 300 * 20)
+        r = s.ultimate_bending(prestress=state)
+        assert r.pivot == "B"
+        assert r.d_n == pytest.approx(x, rel=1e-9)
+        assert r.m_rd == pytest.approx(tension * (300 - 99 / 238 * x) + tension * 240, rel=1e-9)
 
 
 class TestBiaxial:

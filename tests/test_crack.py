@@ -118,6 +118,7 @@ class TestCrackWidthSection:
             "(self, /, n, m_x, m_y, kt=0.4, w_max=0.3)")
         doc = m.ConcreteSection.crack_width_section.__doc__
         assert "A_c,eff" in doc and "0.4 long-term, 0.6 short-term" in doc and "no reinforcement is in tension" in doc
+        assert "across the neutral axis" in doc and "1.3 (h - x)" in doc
 
     def test_pure_compression_gives_a_zero_passing_width(self):
         s = m.ConcreteSection([(0, 0), (300, 0), (300, 500), (0, 500)], C30)
@@ -167,3 +168,63 @@ class TestCrackWidthSection:
         with pytest.raises(m.TavrixError) as info:
             plain.crack_width_section(0.0, -1e8, 0.0)
         assert str(info.value).startswith("singular warping system: ")
+
+
+def placed(ring, turn, dx=0.0, dy=0.0):
+    """Points moved by (dx, dy), then turned by `turn` about the origin."""
+    c, s = math.cos(turn), math.sin(turn)
+    return [((x + dx) * c - (y + dy) * s, (x + dx) * s + (y + dy) * c) for x, y in ring]
+
+
+def turned_beam(b, h, bars, dia, moment, turn, dx=0.0, dy=0.0):
+    """A b x h beam with bars of `dia` at `bars` under the sagging `moment`, turned together with
+    its moment; the moment vector (m_x, m_y) = (-moment, 0) turns with the section."""
+    s = m.ConcreteSection(placed([(0, 0), (b, 0), (b, h), (0, h)], turn, dx, dy), C30)
+    for x, y in placed(bars, turn, dx, dy):
+        s.add_bar_dia(x, y, dia, B500)
+    return s, -moment * math.cos(turn), moment * math.sin(turn)
+
+
+def cracked_depth(b, d, a_s, alpha_e):
+    """b x^2 / 2 = alpha_e A_s (d - x)."""
+    return (-alpha_e * a_s + math.sqrt((alpha_e * a_s) ** 2 + 2 * b * alpha_e * a_s * d)) / b
+
+
+TURNS = [0.0, math.pi / 6, math.pi / 2, 2.35, math.pi, 4.4]
+
+
+class TestCrackWidthAcrossTheNeutralAxis:
+    @pytest.mark.parametrize("turn", TURNS)
+    def test_one_width_at_every_turn(self, turn):
+        # 300 x 500 with three 20 mm bars at y = 50 under 120 kN.m: d = 450, h_c,eff = 125,
+        # c = 40, the bars 90 apart (within 5 (c + phi / 2) = 250): Eq 7.11 at every turn.
+        s, mx, my = turned_beam(300, 500, [(60, 50), (150, 50), (240, 50)], 20.0, 1.2e8, turn, 40.0, -70.0)
+        a_s = 3 * math.pi * 100
+        alpha_e = E_S / C30.e_cm
+        rho = a_s / (300 * 125)
+        sigma_s = cracked_steel_stress(300, 450, a_s, alpha_e, 1.2e8)
+        s_r = eq_7_11(40.0, 20.0, rho)
+        eps = eq_7_9(sigma_s, 0.3 * 30 ** (2 / 3), rho, alpha_e)[2]
+        assert s_r == pytest.approx(271.3, abs=0.05)
+        w = s.crack_width_section(0.0, mx, my)
+        assert w.s_r_max == pytest.approx(s_r, rel=1e-9)
+        assert w.w_k == pytest.approx(s_r * eps, rel=1e-7)
+        assert w.ok is (s_r * eps <= 0.3)
+
+    @pytest.mark.parametrize("turn", TURNS)
+    def test_sparse_bars_take_the_bound_at_every_turn(self, turn):
+        # 352 x 1087 with two 20 mm bars 272 apart at y = 50 under 150 kN.m: beyond
+        # 5 (40 + 10) = 250, s_r,max = 1.3 (h - x), x of the cracked transformed section.
+        s, mx, my = turned_beam(352, 1087, [(40, 50), (312, 50)], 20.0, 1.5e8, turn)
+        a_s = 2 * math.pi * 100
+        alpha_e = E_S / C30.e_cm
+        x = cracked_depth(352, 1037, a_s, alpha_e)
+        rho = a_s / (352 * 125)
+        sigma_s = cracked_steel_stress(352, 1037, a_s, alpha_e, 1.5e8)
+        s_r = 1.3 * (1087 - x)
+        eps = eq_7_9(sigma_s, 0.3 * 30 ** (2 / 3), rho, alpha_e)[2]
+        w = s.crack_width_section(0.0, mx, my)
+        assert w.s_r_max == pytest.approx(s_r, rel=1e-6)
+        assert w.w_k == pytest.approx(s_r * eps, rel=1e-6)
+        assert w.w_k == pytest.approx(0.941, abs=5e-4)
+        assert w.ok is False

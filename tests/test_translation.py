@@ -213,6 +213,8 @@ def test_concrete_ultimate_bending_and_diagrams_do_not_depend_on_where_the_secti
         assert close(u.m_x - u.n * dy, u0.m_x, rel, scale=u0.m_rd)
         assert close(u.m_y - u.n * dx, u0.m_y, rel, scale=u0.m_rd)
         assert close(u.d_n, u0.d_n, rel) and close(u.k_u, u0.k_u, rel)
+        # The resisting moment is about the gross centroid: the same wherever the section lies.
+        assert close(u.m_rd, u0.m_rd, rel)
     b0, b = s0.biaxial(-1e6, 24), s.biaxial(-1e6, 24)
     assert b.n == b0.n and len(b.m_x) == len(b0.m_x) == 24
     size = max(np.abs(b0.m_x).max(), np.abs(b0.m_y).max())
@@ -243,6 +245,21 @@ def test_concrete_ultimate_bending_and_diagrams_do_not_depend_on_where_the_secti
     assert len(p.n) == len(p0.n)
     assert np.allclose(p.n, p0.n, rtol=0, atol=rel * np.abs(p0.n).max())
     assert np.allclose(p.m, p0.m, rtol=0, atol=rel * np.abs(p0.m).max())
+
+
+@pytest.mark.parametrize("shift", SHIFTS)
+def test_concrete_moment_curvature_does_not_depend_on_where_the_section_is_drawn(concrete_reference, shift):
+    s, _, _, rel = shifted_concrete(shift)
+    for theta, n in ((0.3, -1e6), (2.0, -5e5), (0.0, 0.0)):
+        c0, c = concrete_reference.moment_curvature(theta, n, 12), s.moment_curvature(theta, n, 12)
+        assert close(c.moment_ult, c0.moment_ult, rel) and close(c.kappa_ult, c0.kappa_ult, rel)
+        assert np.allclose(c.kappa, c0.kappa, rtol=0, atol=rel * c0.kappa_ult)
+        assert np.allclose(c.moment, c0.moment, rtol=0, atol=rel * c0.moment_ult)
+        for marker, marker0 in ((c.cracking, c0.cracking), (c.first_yield, c0.first_yield)):
+            assert (marker is None) == (marker0 is None)
+            assert marker is None or close(marker[1], marker0[1], rel)
+        # The ultimate moment is the resisting moment of ultimate bending.
+        assert c.moment_ult == s.ultimate_bending(theta, n).m_rd
 
 
 ACTIONS = (-5e5, 8e7, 1e7)  # n, then m_x and m_y about the gross centroid

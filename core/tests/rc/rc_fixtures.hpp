@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,31 @@ inline void add_bar(ConcreteSection& s, double x, double y, double area, const m
 inline void add_tendon(ConcreteSection& s, double x, double y, double area, const material::StrandMaterial& strand,
                        double duct_dia = 0.0, Bond bond = Bond::Bonded) {
     s.tendons.push_back(Tendon{strand, x, y, area, 0.0, 0.0, duct_dia, bond});
+}
+
+// Every point of the section turned by `angle` (radians) about the origin: every contour, bar
+// and tendon. With the orientation theta = angle, the same fibres are compressed.
+inline ConcreteSection turned(const ConcreteSection& s, double angle) {
+    const double c = std::cos(angle), n = std::sin(angle);
+    ConcreteSection r = s;
+    const auto turn = [&](double& x, double& y) {
+        const double xr = x * c - y * n;
+        y = x * n + y * c;
+        x = xr;
+    };
+    for (Point& p : r.outer) turn(p.x, p.y);
+    for (auto& hole : r.holes)
+        for (Point& p : hole) turn(p.x, p.y);
+    for (ConcreteRegion& region : r.regions)
+        for (Point& p : region.polygon) turn(p.x, p.y);
+    for (Bar& b : r.bars) turn(b.x, b.y);
+    for (Tendon& t : r.tendons) turn(t.x, t.y);
+    return r;
+}
+
+// The section moved by (dx, dy), then turned by `angle` about the origin.
+inline ConcreteSection placed(const ConcreteSection& s, double dx, double dy, double angle) {
+    return turned(s.translated(dx, dy), angle);
 }
 
 // Each reconciliation with the long-term modulus it gives, written out from the short-term

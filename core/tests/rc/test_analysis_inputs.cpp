@@ -59,25 +59,6 @@ struct Refusal {
     std::string message;
 };
 
-// Every point of the section turned by `angle` about the origin.
-ConcreteSection turned(const ConcreteSection& s, double angle) {
-    const double c = std::cos(angle), n = std::sin(angle);
-    ConcreteSection r = s;
-    const auto turn = [&](double& x, double& y) {
-        const double xr = x * c - y * n;
-        y = x * n + y * c;
-        x = xr;
-    };
-    for (Point& p : r.outer) turn(p.x, p.y);
-    for (auto& hole : r.holes)
-        for (Point& p : hole) turn(p.x, p.y);
-    for (ConcreteRegion& region : r.regions)
-        for (Point& p : region.polygon) turn(p.x, p.y);
-    for (Bar& b : r.bars) turn(b.x, b.y);
-    for (Tendon& t : r.tendons) turn(t.x, t.y);
-    return r;
-}
-
 // The section where it is drawn, far from the origin, and turned there.
 std::vector<ConcreteSection> placements(const ConcreteSection& s) {
     return {s, s.translated(1e7, -3e6), turned(s, 0.3), turned(s.translated(-2e6, 5e6), -2.1)};

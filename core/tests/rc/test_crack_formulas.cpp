@@ -112,6 +112,29 @@ TEST(CrackWidth, RefusesEveryInputNoFormulaCanUseNamingIt) {
     EXPECT_TRUE(w.ok);
 }
 
+TEST(CrackWidth, SparseBarsTakeTheSpacingBoundAndRefuseADepthNoFormulaCanUse) {
+    // 7.3.4(3): s_r,max = 1.3 (h - x) in place of Eq 7.11; Eq 7.9 and 7.8 unchanged.
+    const CrackInputs in{250.0, 40.0, 16.0, 0.02, 2.9, 6.0, 200000.0, 0.4, 0.3};
+    const CrackWidth w = crack_width_sparse(in, 600.0).value();
+    const double eps = (250.0 - 0.4 * 2.9 / 0.02 * (1 + 6.0 * 0.02)) / 200000.0;
+    EXPECT_DOUBLE_EQ(w.s_r_max, 1.3 * 600.0);
+    EXPECT_DOUBLE_EQ(w.eps_diff, eps);
+    EXPECT_DOUBLE_EQ(w.w_k, 780.0 * eps);
+    EXPECT_FALSE(w.ok);
+    // More than 5 (c + phi / 2) apart: 5 (40 + 8) = 240.
+    EXPECT_TRUE(sparse_bars(240.5, 40.0, 16.0));
+    EXPECT_FALSE(sparse_bars(240.0, 40.0, 16.0));
+    for (const double depth : {-1.0, kNaN, kInf}) {
+        const auto refused = crack_width_sparse(in, depth);
+        ASSERT_FALSE(refused.has_value()) << depth;
+        EXPECT_EQ(refused.error().detail.rfind("depth below the neutral axis h - x must be a finite non-negative value, got ", 0), 0u);
+    }
+    // The inputs are refused first, as crack_width refuses them.
+    CrackInputs bad = in;
+    bad.rho_p_eff = 0.0;
+    EXPECT_EQ(crack_width_sparse(bad, kNaN).error().detail, "reinforcement ratio rho_p_eff must be a finite positive value, got 0");
+}
+
 TEST(CrackWidth, ReadsK3AndTheSpacingConstantFromTheRecord) {
     Ec2Params p;
     p.k3 = 3.0;

@@ -2,6 +2,7 @@
 // the depths, areas and diameters worked out by hand and the cracked-section formulas.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <thread>
@@ -33,6 +34,17 @@ double cracked_steel_stress(double b, double d, double as, double alpha_e, doubl
     const double i_cr = b * x * x * x / 3 + alpha_e * as * (d - x) * (d - x);
     return alpha_e * m * (d - x) / i_cr;
 }
+
+// 300 x 500 with three bars of 300 mm2 whose centroid is (150, 120), and the tension that,
+// acting there, strains them alike.
+ConcreteSection three_bars_in_a_tension() {
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    add_bar(s, 50, 50, 300, b500());
+    add_bar(s, 250, 50, 300, b500());
+    add_bar(s, 150, 260, 300, b500());
+    return s;
+}
+constexpr double kBarsTension = 1.5e5;
 
 CrackGeometry geometry_of(const ConcreteSection& s, const Effort& target) {
     const auto g = ec2::crack_geometry(s, target);
@@ -81,17 +93,23 @@ TEST(CrackGeometry, EquivalentDiameterAndCoverOfMixedBars) {
     const double phi_eq = (16.0 * 16 + 20.0 * 20) / (16.0 + 20);
     EXPECT_NEAR(g.phi_eq, phi_eq, 1e-12);
     EXPECT_NEAR(g.phi_eq, 18.22, 5e-3);
-    EXPECT_NEAR(g.cover, 50.0 - phi_eq / 2, 1e-12);
     EXPECT_NEAR(g.a_s, disc_area(16) + disc_area(20), 1e-12);
+    // The unequal bars tilt the neutral axis of the cracked reading: the cover is read across
+    // it, from the line through the most strained corner parallel to the axis.
+    const StrainPlane plane = stress::elastic_cracked_stress(s, {.m_x = -8e7})->plane;
+    const double chi = std::hypot(plane.chi_x, plane.chi_y), ux = plane.chi_x / chi, uy = plane.chi_y / chi;
+    ASSERT_GT(std::fabs(ux), 1e-3);
+    double face = -1e300;
+    for (const Point& p : rect_points(0, 0, 300, 500)) face = std::fmax(face, ux * p.x + uy * p.y);
+    const double nearest = std::fmin(face - (ux * 80 + uy * 50), face - (ux * 220 + uy * 50));
+    EXPECT_NEAR(g.cover, nearest - phi_eq / 2, 1e-9);
+    EXPECT_GT(g.cover, 50.0 - phi_eq / 2);
 }
 
 TEST(CrackGeometry, EffectiveDepthIsCappedAtHalfTheHeight) {
     // Uniform tension about the bars' centroid (150, 120): d = 380, 2.5 (500 - 380) = 300 > 250.
-    ConcreteSection s = rect_section(300, 500, concrete(30));
-    add_bar(s, 50, 50, 300, b500());
-    add_bar(s, 250, 50, 300, b500());
-    add_bar(s, 150, 260, 300, b500());
-    const double n = 1.5e5;
+    const ConcreteSection s = three_bars_in_a_tension();
+    const double n = kBarsTension;
     const CrackGeometry g = geometry_of(s, {.n = n, .m_x = n * 120, .m_y = n * 150});
     EXPECT_NEAR(g.d, 380.0, 1e-9);
     EXPECT_DOUBLE_EQ(g.h_c_eff, 250.0);
@@ -200,4 +218,137 @@ TEST(ServiceChecks, RunOnManyThreadsAtOnceWithTheResultsOfOne) {
     }
     for (std::thread& w : workers) w.join();
     for (int t = 0; t < 8; ++t) EXPECT_EQ(mismatches[t], 0) << "thread " << t;
+}
+
+namespace {
+
+// Depth of the compressed zone of the cracked rectangle: b x^2 / 2 = alpha_e A_s (d - x).
+double cracked_depth(double b, double d, double as, double alpha_e) {
+    return (-alpha_e * as + std::sqrt(alpha_e * as * alpha_e * as + 2 * b * alpha_e * as * d)) / b;
+}
+
+// The section moved by (dx, dy), then turned by `turn` about the origin, and an effort about
+// the origin carried along with it.
+struct Placed {
+    ConcreteSection section;
+    Effort effort;
+};
+Placed placed(const ConcreteSection& s, Effort e, double dx, double dy, double turn) {
+    const double c = std::cos(turn), sn = std::sin(turn);
+    const double m_x = e.m_x + e.n * dy, m_y = e.m_y + e.n * dx;
+    return {rc::testing::placed(s, dx, dy, turn), {.n = e.n, .m_x = m_y * sn + m_x * c, .m_y = m_y * c - m_x * sn}};
+}
+
+struct Drawn {
+    double dx, dy, turn;
+};
+constexpr Drawn kDrawings[] = {{0, 0, 0},       {0, 0, std::numbers::pi / 6}, {0, 0, std::numbers::pi / 2},
+                               {0, 0, 2.35},    {0, 0, std::numbers::pi},     {-150, -250, 4.4},
+                               {1e4, -3e3, -1.0}};
+
+}  // namespace
+
+TEST(CrackWidthSection, TheCrackIsReadAcrossTheNeutralAxisAtEveryTurn) {
+    // 300 x 500 with three 20 mm bars at y = 50 under a sagging 120 kN.m, turned together with
+    // its moment: one cracked state, so one crack width. EN 1992 by hand: d = 450, h_c,eff =
+    // min(2.5 x 50, 250) = 125, A_c,eff = 300 x 125, c = 40, Eq 7.11 (the bars 90 mm apart,
+    // within 5 (c + phi / 2) = 250).
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    for (double x : {60.0, 150.0, 240.0}) add_bar(s, x, 50, disc_area(20), b500());
+    const double as = 3 * disc_area(20), alpha_e = kEs / s.concrete.e_cm;
+    const double f_ct = 0.3 * std::pow(30.0, 2.0 / 3.0);
+    const double sigma_s = cracked_steel_stress(300, 450, as, alpha_e, 1.2e8);
+    const double rho = as / 37500.0;
+    const double s_r = 3.4 * 40.0 + 0.8 * 0.5 * 0.425 * 20.0 / rho;
+    const double eps = std::max((sigma_s - 0.4 * f_ct / rho * (1 + alpha_e * rho)) / kEs, 0.6 * sigma_s / kEs);
+    EXPECT_NEAR(s_r, 271.3, 0.05);
+    for (const Drawn& d : kDrawings) {
+        for (bool reversed : {false, true}) {
+            Placed p = placed(s, {.m_x = -1.2e8}, d.dx, d.dy, d.turn);
+            if (reversed) std::reverse(p.section.bars.begin(), p.section.bars.end());
+            const CrackGeometry g = geometry_of(p.section, p.effort);
+            EXPECT_NEAR(g.h, 500.0, 1e-9) << d.turn;
+            EXPECT_NEAR(g.d, 450.0, 1e-9) << d.turn;
+            EXPECT_NEAR(g.h_c_eff, 125.0, 1e-9) << d.turn;
+            EXPECT_NEAR(g.a_c_eff, 37500.0, 1e-6) << d.turn;
+            EXPECT_NEAR(g.cover, 40.0, 1e-9) << d.turn;
+            EXPECT_NEAR(g.x, cracked_depth(300, 450, as, alpha_e), 1e-6) << d.turn;
+            EXPECT_NEAR(g.bar_spacing, 90.0, 1e-9) << d.turn;
+            const auto w = ec2::crack_width_section(p.section, p.effort, 0.4, 0.3, ec2::Ec2Params{});
+            ASSERT_TRUE(w.has_value()) << w.error().message();
+            EXPECT_NEAR(w->s_r_max, s_r, 1e-9 * s_r) << d.turn;
+            EXPECT_NEAR(w->w_k, s_r * eps, 1e-7 * s_r * eps) << d.turn;
+            EXPECT_EQ(w->ok, s_r * eps <= 0.3) << d.turn;
+        }
+    }
+}
+
+TEST(CrackWidthSection, SparseBarsBoundTheSpacingByTheDepthBelowTheNeutralAxis) {
+    // 352 x 1087, C30/37, two 20 mm bars at y = 50 under a sagging 150 kN.m. 272 mm apart, beyond
+    // 5 (c + phi / 2) = 5 (40 + 10) = 250: Eq 7.11 does not hold between them and
+    // s_r,max = 1.3 (h - x), x the compressed depth of the cracked transformed section.
+    const double b = 352, h = 1087, d = 1037, m = 1.5e8;
+    const auto beam = [&](std::initializer_list<double> xs) {
+        ConcreteSection s = rect_section(b, h, concrete(30));
+        for (double x : xs) add_bar(s, x, 50, disc_area(20), b500());
+        return s;
+    };
+    const double alpha_e = kEs / concrete(30).e_cm, f_ct = 0.3 * std::pow(30.0, 2.0 / 3.0);
+    // Eq 7.9 and 7.8 at the spacing s_r, under the moment `moment`.
+    const auto width = [&](double as, double s_r, double moment) {
+        const double sigma_s = cracked_steel_stress(b, d, as, alpha_e, moment), rho = as / (b * 125.0);
+        return s_r * std::max((sigma_s - 0.4 * f_ct / rho * (1 + alpha_e * rho)) / kEs, 0.6 * sigma_s / kEs);
+    };
+    const double as = 2 * disc_area(20), x = cracked_depth(b, d, as, alpha_e);
+    EXPECT_NEAR(1.3 * (h - x), 1231, 1.0);
+    EXPECT_NEAR(width(as, 1.3 * (h - x), m), 0.941, 5e-4);
+    // The plane is settled to 1e-9 of the section's force scale w h f_cd: depths and stresses
+    // from it agree to about 1e-7.
+    constexpr double rel = 1e-6;
+    for (const Drawn& drawn : kDrawings) {
+        const Placed p = placed(beam({40, 312}), {.m_x = -m}, drawn.dx, drawn.dy, drawn.turn);
+        const CrackGeometry g = geometry_of(p.section, p.effort);
+        EXPECT_NEAR(g.x, x, rel * x) << drawn.turn;
+        EXPECT_NEAR(g.h, h, 1e-9) << drawn.turn;
+        EXPECT_NEAR(g.bar_spacing, 272.0, 1e-9) << drawn.turn;
+        const auto w = ec2::crack_width_section(p.section, p.effort, 0.4, 0.3, ec2::Ec2Params{});
+        ASSERT_TRUE(w.has_value()) << w.error().message();
+        EXPECT_NEAR(w->s_r_max, 1.3 * (h - x), rel * h) << drawn.turn;
+        EXPECT_NEAR(w->w_k, width(as, 1.3 * (h - x), m), rel) << drawn.turn;
+        EXPECT_FALSE(w->ok);
+    }
+    // 240 mm apart the bars control the face between them: Eq 7.11.
+    const auto dense = ec2::crack_width_section(beam({56, 296}), {.m_x = -m}, 0.4, 0.3, ec2::Ec2Params{});
+    ASSERT_TRUE(dense.has_value()) << dense.error().message();
+    const double s_r = 3.4 * 40 + 0.17 * 20 / (as / (b * 125.0));
+    EXPECT_NEAR(dense->s_r_max, s_r, 1e-9 * s_r);
+    EXPECT_NEAR(dense->w_k, width(as, s_r, m), rel);
+    // A lone bar controls the width of the area around it as bars that far apart would: the
+    // bound across 352 mm, Eq 7.11 across 200 mm (a strip of a slab whose bars lie 200 apart).
+    const double one = disc_area(20), x_one = cracked_depth(b, d, one, alpha_e);
+    const auto lone = ec2::crack_width_section(beam({176}), {.m_x = -1e8}, 0.4, 0.3, ec2::Ec2Params{});
+    ASSERT_TRUE(lone.has_value()) << lone.error().message();
+    EXPECT_NEAR(lone->s_r_max, 1.3 * (h - x_one), rel * h);
+    EXPECT_NEAR(lone->w_k, width(one, 1.3 * (h - x_one), 1e8), rel);
+    ConcreteSection strip = rect_section(200, 500, concrete(30));
+    add_bar(strip, 100, 50, one, b500());
+    const auto narrow = ec2::crack_width_section(strip, {.m_x = -3e7}, 0.4, 0.3, ec2::Ec2Params{});
+    ASSERT_TRUE(narrow.has_value()) << narrow.error().message();
+    EXPECT_NEAR(narrow->s_r_max, 3.4 * 40 + 0.17 * 20 / (one / (200 * 125.0)), 1e-9);
+}
+
+TEST(CrackGeometry, AUniformTensionIsReadTowardsTheTensionBarsWhateverTheTurn) {
+    // Without a neutral axis (a tension at the bars' centroid (150, 120)) the face is the one on
+    // the bars' side of the gross centroid (150, 250): the bottom, d = 380, h_c,eff = h / 2.
+    const ConcreteSection s = three_bars_in_a_tension();
+    const double n = kBarsTension;
+    for (const Drawn& d : kDrawings) {
+        const Placed p = placed(s, {.n = n, .m_x = n * 120, .m_y = n * 150}, d.dx, d.dy, d.turn);
+        const CrackGeometry g = geometry_of(p.section, p.effort);
+        EXPECT_NEAR(g.d, 380.0, 1e-6) << d.turn;
+        EXPECT_NEAR(g.h_c_eff, 250.0, 1e-6) << d.turn;
+        EXPECT_NEAR(g.a_c_eff, 75000.0, 1e-4) << d.turn;
+        EXPECT_NEAR(g.cover, 50.0 - std::sqrt(4 * 300 / std::numbers::pi) / 2, 1e-6) << d.turn;
+        EXPECT_EQ(g.x, 0.0);
+    }
 }

@@ -466,9 +466,9 @@ TEST(BrittleFailure, PrestressAtTheBottomFibreFromTheStatesTensionsDirectly) {
     const std::vector<ResolvedTendon> resolved = resolve(s, state);
     const auto u = ultimate::ultimate_bending_inner(s, std::span<const ResolvedTendon>(resolved), 0.0, 0.0);
     ASSERT_TRUE(u.has_value());
-    EXPECT_DOUBLE_EQ(v->m_rd, std::hypot(u->m_x, u->m_y));
+    EXPECT_DOUBLE_EQ(v->m_rd, u->m_rd());
     const auto bare = ultimate::ultimate_bending_inner(s, std::nullopt, 0.0, 0.0);
-    EXPECT_GT(v->m_rd, std::hypot(bare->m_x, bare->m_y));
+    EXPECT_GT(v->m_rd, bare->m_rd());
     EXPECT_EQ(v->ok, v->m_rd >= v->m_cr);
 }
 

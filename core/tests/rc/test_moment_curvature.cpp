@@ -75,15 +75,15 @@ TEST(MomentCurvature, StepsGiveEqualCurvatureStepsFromZeroToTheUltimatePlane) {
     for (std::uint64_t steps : {0u, 1u, 2u}) EXPECT_EQ(curve_of(s, steps).kappa.size(), 3u) << steps;
 }
 
-TEST(MomentCurvature, AtZeroCurvatureTheMomentIsThatOfTheUniformStrainAboutTheOrigin) {
+TEST(MomentCurvature, AtZeroCurvatureTheMomentIsThatOfTheUniformStrainAboutTheGrossCentroid) {
     const ConcreteSection s = anchor_beam();
     const MomentCurvature at_zero = curve_of(s, 40);
     EXPECT_LE(std::fabs(at_zero.moment[0]), 1e-6 * at_zero.moment_ult);
     // Under compression the unconfined bars carry nothing: the force acts at the concrete's
-    // centroid (150, 300), at a lever hypot(150, 300) from the origin.
+    // centroid (150, 300), which is the gross centroid: no moment, wherever the beam is drawn.
     const double n = -1e6;
     const MomentCurvature compressed = curve_of(s, 40, 0.0, n);
-    EXPECT_NEAR(compressed.moment[0], 1e6 * std::hypot(150.0, 300.0), 1e-6 * 1e6 * 300.0);
+    EXPECT_NEAR(compressed.moment[0], 0.0, 1e-6 * 1e6 * 300.0);
     EXPECT_EQ(compressed.n, n);
 }
 
@@ -144,8 +144,9 @@ TEST(MomentCurvature, NoFirstYieldWhenTheBarsHaveYieldedAtZeroCurvature) {
     const MomentCurvature c = curve_of(s, 40, 0.0, n);
     ASSERT_EQ(c.kappa.size(), 41u);
     EXPECT_FALSE(c.first_yield);
-    // The uniform state's moment about the origin: the force at the bars' centroid (150, 60).
-    EXPECT_NEAR(c.moment[0], n * std::hypot(150.0, 60.0), 1e-6 * n * 150);
+    // The uniform state's moment about the gross centroid (150, 300): the force at the bars'
+    // centroid (150, 60), 240 mm below it.
+    EXPECT_NEAR(c.moment[0], n * 240.0, 1e-6 * n * 240.0);
     // Below yield at zero curvature the crossing is found, after the first step.
     const MomentCurvature below = curve_of(s, 40, 0.0, 0.9 * kAs * kFyd);
     ASSERT_TRUE(below.first_yield.has_value());
@@ -277,5 +278,39 @@ TEST(MomentCurvature, APrestressedCurveStartsFromTheLockedInCouple) {
     const auto resolved = resolve(s, *state);
     const auto u = ultimate::ultimate_bending_inner(s, std::span<const ResolvedTendon>(resolved), 0.0, 0.0);
     ASSERT_TRUE(u.has_value());
-    EXPECT_EQ(c->moment_ult, std::hypot(u->m_x, u->m_y));
+    EXPECT_EQ(c->moment_ult, u->m_rd());
+}
+
+TEST(MomentCurvature, TheCurveIsTheSameWhereverTheBeamIsDrawn) {
+    // 300 x 600 with four 20 mm bars at y = 50, n = -1 MN, drawn about its centroid, with its
+    // corner at the origin, far away and turned with its orientation. Every moment is about the
+    // gross centroid: the ultimate one is the pivot-B block's (17/21 f_cd b x carrying n and the
+    // yielded bars, its resultant 99/238 x below the top, the bars 250 below mid-depth).
+    ConcreteSection s = rect_section(kB, kH, concrete(30));
+    for (int i = 0; i < 4; ++i) add_bar(s, 45 + 70.0 * i, 50, std::numbers::pi * 100, b500());
+    const double n = -1e6, tension = 4 * std::numbers::pi * 100 * kFyd, compression = tension - n;
+    const double x = compression / (17.0 / 21.0 * kB * kFcd);
+    const double m_ult = compression * (kH / 2 - 99.0 / 238.0 * x) + tension * 250;
+    const MomentCurvature reference = curve_of(s, 20, 0.0, n);
+    ASSERT_EQ(reference.moment.size(), 21u);
+    EXPECT_NEAR(reference.moment_ult, m_ult, 1e-9 * m_ult);
+    // At zero curvature the unconfined bars carry no compression: n acts at the centroid.
+    EXPECT_NEAR(reference.moment[0], 0.0, 1e-9 * m_ult);
+    ASSERT_TRUE(reference.cracking.has_value() && reference.first_yield.has_value());
+    struct Drawn {
+        double dx, dy, turn;
+    };
+    for (const Drawn& d : {Drawn{-150, -300, 0}, Drawn{500, 1000, 0}, Drawn{500, 1000, 0.5}, Drawn{-1e5, 3e4, -2.0}}) {
+        const MomentCurvature curve = curve_of(placed(s, d.dx, d.dy, d.turn), 20, d.turn, n);
+        ASSERT_EQ(curve.moment.size(), 21u);
+        EXPECT_NEAR(curve.moment_ult, m_ult, 1e-9 * m_ult) << d.dx << ", " << d.turn;
+        EXPECT_NEAR(curve.kappa_ult, reference.kappa_ult, 1e-9 * reference.kappa_ult);
+        for (std::size_t i = 0; i < curve.moment.size(); ++i) {
+            EXPECT_NEAR(curve.kappa[i], reference.kappa[i], 1e-9 * reference.kappa_ult) << i;
+            EXPECT_NEAR(curve.moment[i], reference.moment[i], 1e-9 * m_ult) << i << ": " << d.dx << ", " << d.turn;
+        }
+        ASSERT_TRUE(curve.cracking.has_value() && curve.first_yield.has_value());
+        EXPECT_NEAR(curve.cracking->second, reference.cracking->second, 1e-9 * reference.cracking->second);
+        EXPECT_NEAR(curve.first_yield->second, reference.first_yield->second, 1e-7 * reference.first_yield->second);
+    }
 }

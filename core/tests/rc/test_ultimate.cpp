@@ -1,6 +1,7 @@
 // Ultimate bending by pivot domains against hand calculations of the EN 1992-1-1 stress block.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -91,9 +92,9 @@ TEST(UltimateResult, TheResistingMomentIsTheLengthOfTheMomentVector) {
     r.m_x = 3.0e200;
     r.m_y = 4.0e200;
     EXPECT_DOUBLE_EQ(r.m_rd(), 5.0e200);
-    // The anchor beam bends about x alone.
+    // The anchor beam bends about x alone, read about its gross centroid (150, 300).
     const UltimateResult beam = solve(anchor(b500())).value();
-    EXPECT_DOUBLE_EQ(beam.m_rd(), std::fabs(beam.m_x));
+    EXPECT_DOUBLE_EQ(beam.m_rd(), std::fabs(beam.m_x - beam.n * 300.0));
 }
 TEST(UltimateBending, PivotAWhenALightlyReinforcedHardeningBarReachesItsUsableStrain) {
     const material::SteelMaterial steel = b500(true).with_eps_ud(0.025).value();
@@ -321,4 +322,146 @@ TEST(UltimateBending, TheCallersSectionIsUnchangedAndConcurrentCallsAgree) {
     for (int t = 0; t < 8; ++t) threads.emplace_back([&, t] { got[t] = solve(s, 0.7, -3e5)->m_x; });
     for (auto& t : threads) t.join();
     for (double g : got) EXPECT_EQ(g, r->m_x);
+}
+
+TEST(UltimateBending, TheResistingMomentIsAboutTheGrossCentroidWhereverTheBeamIsDrawn) {
+    // 300 x 600, C30/37, four 20 mm bars at y = 50 (d = 550), n = -1 MN. Pivot B: the block
+    // 17/21 f_cd b x carries the compression and the yielded bars, its resultant 99/238 x below
+    // the top; about the gross centroid (mid-depth) the block's lever is 300 - 99/238 x and the
+    // bars' 250.
+    ConcreteSection s = rect_section(300, 600, concrete(30));
+    for (int i = 0; i < 4; ++i) add_bar(s, 45 + 70.0 * i, 50, kPi * 100, b500());
+    const double n = -1e6, tension = 4 * kPi * 100 * kF_yd, compression = tension - n;
+    const double x = compression / (17.0 / 21.0 * 300 * 20.0);
+    ASSERT_GT(0.0035 * (550 - x) / x, kF_yd / 200000.0);  // the bars yield
+    const double m_rd = compression * (300 - 99.0 / 238.0 * x) + tension * 250;
+    EXPECT_NEAR(m_rd / 1e6, 395.7, 0.05);
+    struct Drawn {
+        double dx, dy, turn;
+    };
+    for (const Drawn& d : {Drawn{-150, -300, 0}, Drawn{0, 0, 0}, Drawn{500, 1000, 0}, Drawn{500, 1000, 0.5},
+                           Drawn{-1e5, 3e4, -2.0}}) {
+        const auto r = solve(placed(s, d.dx, d.dy, d.turn), d.turn, n);
+        ASSERT_TRUE(r.has_value()) << r.error().message();
+        EXPECT_EQ(r->pivot, Pivot::B);
+        EXPECT_NEAR(r->m_rd(), m_rd, 1e-9 * m_rd) << d.dx << ", " << d.dy << ", " << d.turn;
+        EXPECT_NEAR(r->d_n, x, 1e-9 * x);
+        // m_x and m_y stay about the drawing's origin: n acting at the centroid moves them.
+        const double cx = r->centroid.x, cy = r->centroid.y;
+        EXPECT_NEAR(std::hypot(r->m_x - r->n * cy, r->m_y - r->n * cx), m_rd, 1e-9 * m_rd);
+    }
+}
+
+namespace {
+
+// 1000 x 800 about the origin, C40/50, two bonded Y1860 strands of 200 mm2 on the axis x = 0:
+// the deeper at y = -350 tensioned to 900 MPa, the shallower at y = -300 to 1350 MPa.
+struct TwoTendons {
+    ConcreteSection section;
+    std::vector<ResolvedTendon> resolved;
+};
+TwoTendons two_tendons(bool shallower_first) {
+    TwoTendons t{section(rect_points(-500, -400, 500, 400), concrete(40)), {}};
+    const double e_p = 195000.0;
+    const double deep[] = {-350.0, 900.0}, shallow[] = {-300.0, 1350.0};
+    for (const double* k : shallower_first ? std::array{shallow, deep} : std::array{deep, shallow}) {
+        add_tendon(t.section, 0.0, k[0], 200.0, y1860());
+        t.resolved.push_back({k[1] / e_p, 1.0, 1.0});
+    }
+    return t;
+}
+
+}  // namespace
+
+TEST(UltimateBending, PivotAKeepsEveryBondedTendonWithinItsUsableStrain) {
+    // At pivot B the deeper tendon strains most against its limit, but as the plane turns about
+    // it the shallower one, which has less strain left (2 % - 1350 / 195000), passes 2 % first:
+    // the plane turns about the shallower tendon at its limit, and the deeper one stays within.
+    const double f_pd = 1600.0 / 1.15, force = 200.0 * f_pd;
+    const double o = 0.02 - 1350.0 / 195000.0;  // the concrete-level strain at the shallower tendon
+    // Both tendons beyond eps_pd carry f_pd; the parabolic block of C40 (f_cd 40 / 1.5) over
+    // the depth x = 700 et / (et + o) above the neutral axis balances them.
+    const auto block = [&](double et) { return parabolic_block(1000, 700 * et / (et + o), et, 40.0 / 1.5, 0.002); };
+    const double et = bisect(1e-6, 0.0035, [&](double e) { return block(e).force - 2 * force; });
+    ASSERT_LT(et, 0.0035);
+    const double m_rd = force * (350 + 300) + 2 * force * (400 - block(et).depth);
+    const double strain_deep = 900.0 / 195000.0 + o + 50 * (o + et) / 700;
+    ASSERT_LT(strain_deep, 0.02);
+    ASSERT_GT(strain_deep, f_pd / 195000.0);  // the deeper tendon on the plateau too
+    for (bool shallower_first : {false, true}) {
+        const TwoTendons t = two_tendons(shallower_first);
+        const auto r = ultimate::ultimate_bending_inner(t.section, std::span<const ResolvedTendon>(t.resolved), 0.0, 0.0);
+        ASSERT_TRUE(r.has_value()) << r.error().message();
+        EXPECT_EQ(r->pivot, Pivot::A);
+        double largest = 0.0;
+        for (std::size_t i = 0; i < 2; ++i) {
+            const Tendon& k = t.section.tendons[i];
+            const double total = t.resolved[i].pre_strain + r->plane.at(k.x, k.y);
+            EXPECT_LE(total, 0.02 * (1 + 1e-12)) << k.y;
+            EXPECT_NEAR(total, k.y == -300.0 ? 0.02 : strain_deep, 1e-12) << k.y;
+            largest = std::fmax(largest, total);
+        }
+        EXPECT_NEAR(largest, 0.02, 1e-12);
+        EXPECT_NEAR(r->m_rd(), m_rd, 1e-7 * m_rd) << shallower_first;
+        EXPECT_NEAR(r->plane.at(0, 400), -et, 1e-9);
+    }
+}
+
+TEST(UltimateBending, ATendonOfConstantStressLimitsNoPlane) {
+    // 300 x 600, C30/37, two 20 mm bars at y = 60 (no tensile limit), and a strand of 150 mm2 at
+    // y = 60 held at 1300 MPa whatever the section does (no participation in the overstress):
+    // its pre-strain plus the section's strain would pass 2 % in the pivot-B plane, but that sum
+    // is not its strain. It acts as the constant force P = 1300 x 150 at its level: the block
+    // 17/21 f_cd b x carries the bars' yield force and P, about the gross centroid (mid-depth)
+    // at the lever 300 - 99/238 x, the bars and P 240 below it.
+    ConcreteSection s = rect_section(300, 600, concrete(30));
+    for (double x : {60.0, 240.0}) add_bar(s, x, 60, kPi * 100, b500());
+    add_tendon(s, 150, 60, 150.0, y1860(), 0.0, Bond::Unbonded);
+    const double bars = 2 * kPi * 100 * kF_yd, p = 1300.0 * 150.0;
+    const double x = (bars + p) / (17.0 / 21.0 * 300 * 20.0);
+    ASSERT_GT(1300.0 / 195000.0 + 0.0035 * (540 - x) / x, 0.02);
+    const double m_rd = (bars + p) * (300 - 99.0 / 238.0 * x) + (bars + p) * 240;
+    for (const ResolvedTendon constant : {ResolvedTendon{1300.0 / 195000.0, 0.0, 1.0},
+                                          ResolvedTendon{1300.0 / 195000.0, 1.0, 0.0}}) {
+        const auto r = ultimate::ultimate_bending_inner(s, std::span<const ResolvedTendon>(&constant, 1), 0.0, 0.0);
+        ASSERT_TRUE(r.has_value()) << r.error().message();
+        EXPECT_EQ(r->pivot, Pivot::B);
+        EXPECT_NEAR(r->d_n, x, 1e-9 * x);
+        EXPECT_NEAR(r->m_rd(), m_rd, 1e-9 * m_rd);
+    }
+    // With the overstress it takes the section's strain and does limit the plane.
+    const ResolvedTendon bonded{1300.0 / 195000.0, 1.0, 1.0};
+    const auto a = ultimate::ultimate_bending_inner(s, std::span<const ResolvedTendon>(&bonded, 1), 0.0, 0.0);
+    ASSERT_TRUE(a.has_value());
+    EXPECT_EQ(a->pivot, Pivot::A);
+    EXPECT_NEAR(bonded.pre_strain + a->plane.at(150, 60), 0.02, 1e-12);
+}
+
+TEST(UltimateBending, PivotAKeepsEveryBarWithinItsOwnUsableStrain) {
+    // Two hardening bars of 400 mm2, the lower at y = 60 usable to 2 %, the upper at y = 160 to
+    // 1.2 %. The upper one reaches its limit first as the plane turns: the plane turns about it,
+    // and the lower one stays within its own. (Turning about the lower one instead would strain
+    // the upper past 1.2 %.) Each bar on its inclined branch, aimed at k f_yd at eps_uk = 5 %
+    // (class B, k = 1.08); the parabolic block above the neutral axis balances them.
+    ConcreteSection s = rect_section(300, 600, concrete(30));
+    add_bar(s, 150, 60, 400, b500(true).with_eps_ud(0.02).value());
+    add_bar(s, 150, 160, 400, b500(true).with_eps_ud(0.012).value());
+    const double eps_yd = kF_yd / 200000.0;
+    const auto sigma = [&](double e) { return kF_yd + (1.08 * kF_yd - kF_yd) / (0.05 - eps_yd) * (e - eps_yd); };
+    const auto lower_strain = [](double et) { return 0.012 + 100 * (0.012 + et) / 440; };
+    const auto block = [&](double et) { return parabolic_block(300, 440 * et / (et + 0.012), et, 20.0, 0.002); };
+    const double et = bisect(1e-6, 0.0035, [&](double e) {
+        return block(e).force - 400 * (sigma(lower_strain(e)) + sigma(0.012));
+    });
+    ASSERT_LT(et, 0.0035);
+    ASSERT_LT(lower_strain(et), 0.02);
+    // About the gross centroid at mid-depth.
+    const double m_rd = 400 * sigma(lower_strain(et)) * 240 + 400 * sigma(0.012) * 140 +
+                        block(et).force * (300 - block(et).depth);
+    const auto r = solve(s);
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    EXPECT_EQ(r->pivot, Pivot::A);
+    EXPECT_NEAR(r->plane.at(150, 160), 0.012, 1e-12);
+    EXPECT_NEAR(r->plane.at(150, 60), lower_strain(et), 1e-9);
+    EXPECT_NEAR(r->m_rd(), m_rd, 1e-7 * m_rd);
 }

@@ -84,10 +84,10 @@ ClassDef Class<MomentCurvature>::def{
     .getters =
         {
             getter<&fresh_array<MomentCurvature, &MomentCurvature::kappa>>("kappa"),
-            getter<&fresh_array<MomentCurvature, &MomentCurvature::moment>>("moment"),
+            getter<&fresh_array<MomentCurvature, &MomentCurvature::moment>>("moment", doc::moment_curvature_moment),
             getter<&MomentCurvature::n>("n"),
             getter<&MomentCurvature::kappa_ult>("kappa_ult"),
-            getter<&MomentCurvature::moment_ult>("moment_ult"),
+            getter<&MomentCurvature::moment_ult>("moment_ult", doc::moment_curvature_moment_ult),
             getter<&MomentCurvature::cracking>("cracking", doc::moment_curvature_cracking),
             getter<&MomentCurvature::first_yield>("first_yield", doc::moment_curvature_first_yield),
         },

@@ -4,10 +4,11 @@
 // and, for a section without prestress, the elastic cracking point of the gross section.
 //
 // Curvatures are magnitudes in 1/mm and moments magnitudes in N.mm, so the curve lies in the
-// first quadrant whatever the orientation. Curve moments are about the section's coordinate
-// origin; the cracking moment alone is an elastic moment about the gross centroid. theta
-// (radians) orients the neutral axis as for ultimate bending: the compressed side lies in the
-// direction (-sin theta, cos theta). Every function only reads its arguments.
+// first quadrant whatever the orientation. Every moment, the cracking one an elastic moment of
+// the gross section, is about the gross centroid, so that the curve does not depend on where the
+// section is drawn. theta (radians) orients the neutral axis as for ultimate bending: the
+// compressed side lies in the direction (-sin theta, cos theta). Every function only reads its
+// arguments.
 #pragma once
 
 #include <cstdint>
@@ -28,10 +29,10 @@ struct MomentCurvature {
     std::optional<std::pair<double, double>> cracking;     // (kappa_cr, M_cr), gross section
     std::optional<std::pair<double, double>> first_yield;  // (kappa_y, M_y), interpolated on the curve
     std::vector<double> kappa;                             // ascending from 0 to kappa_ult
-    std::vector<double> moment;                            // one per curvature
+    std::vector<double> moment;                            // one per curvature, about the gross centroid
     double n = 0.0;           // the requested axial force, N (tension positive)
     double kappa_ult = 0.0;   // curvature magnitude of the ultimate plane
-    double moment_ult = 0.0;  // hypot(m_x, m_y) of the ultimate result
+    double moment_ult = 0.0;  // m_rd() of the ultimate result, about the gross centroid
 
     // The moment interpolated linearly on the curve: 0 for an empty curve, the first moment at
     // or below the first curvature, the last one beyond the last curvature or for a NaN kappa.

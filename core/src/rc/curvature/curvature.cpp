@@ -99,7 +99,9 @@ Result<MomentCurvature> moment_curvature_inner(InputsChecked, const ConcreteSect
     MomentCurvature curve;
     curve.n = n;
     curve.kappa_ult = std::hypot(ultimate.plane.chi_x, ultimate.plane.chi_y);
-    curve.moment_ult = std::hypot(ultimate.m_x, ultimate.m_y);
+    curve.moment_ult = ultimate.m_rd();
+    // Every moment about the gross centroid, as the ultimate one.
+    const SectionProperties gross = section.properties(false);
 
     const std::size_t count = static_cast<std::size_t>(std::max<std::uint64_t>(steps, 2));
     const double s = std::sin(theta), c = std::cos(theta);
@@ -118,7 +120,7 @@ Result<MomentCurvature> moment_curvature_inner(InputsChecked, const ConcreteSect
         const StrainPlane plane{*eps0, chi_x, chi_y};
         const SectionResponse r = monomial::integrate_prestressed(section, plane, tendons, ws);
         curve.kappa.push_back(kappa);
-        curve.moment.push_back(std::hypot(r.m_y, r.m_x));
+        curve.moment.push_back(r.resultants().moment_about(gross.cx, gross.cy));
         ratios.push_back(yield_ratio(section, plane));
     }
     curve.first_yield = first_yield(curve, ratios);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "tavrix/rc/efforts.hpp"
 
@@ -56,35 +57,41 @@ double bisect_towards(double a, double b, double f_b, double tol, F&& f) {
 
 }  // namespace
 
-GoverningSteel governing_steel(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
-                               double sn, double cs, double eps0, double kappa) {
+std::vector<SteelLimit> steel_limits(const ConcreteSection& section,
+                                     std::optional<std::span<const ResolvedTendon>> tendons, double sn, double cs) {
     // The height as the turned copy of ultimate bending has it, to the last bit.
     const auto height = [&](double x, double y) { return -x * sn + y * cs; };
-    GoverningSteel g;
-    const auto consider = [&](double ratio, double strain, double y) {
-        // Bars before tendons, in order; a later one replaces only with a strictly larger ratio.
-        if (!g.found || ratio > g.ratio) g = {ratio, strain, y, true};
-    };
+    std::vector<SteelLimit> limits;
     for (const Bar& b : section.bars) {
         const auto limit = b.steel.ultimate_strain_limit();
         if (!limit) continue;  // the horizontal top branch has no tensile limit here
-        const double y = height(b.x, b.y);
-        const double e = eps0 + kappa * y;
-        if (e > 0.0) consider(e / *limit, *limit, y);
+        limits.push_back({height(b.x, b.y), 0.0, *limit});
     }
     if (tendons) {
         const std::size_t count = std::min(tendons->size(), section.tendons.size());
         for (std::size_t i = 0; i < count; ++i) {
             const Tendon& t = section.tendons[i];
-            const double eps_ud = t.strand.eps_ud;
-            if (!std::isfinite(eps_ud)) continue;
-            const double pre = (*tendons)[i].pre_strain;
-            const double y = height(t.x, t.y);
-            const double e = eps0 + kappa * y + pre;
-            if (e > 0.0) consider(e / eps_ud, eps_ud - pre, y);
+            const ResolvedTendon& r = (*tendons)[i];
+            if (!std::isfinite(t.strand.eps_ud) || r.rho * r.xi_1 == 0.0) continue;
+            limits.push_back({height(t.x, t.y), r.pre_strain, t.strand.eps_ud});
         }
     }
+    return limits;
+}
+
+GoverningSteel governing_steel(std::span<const SteelLimit> limits, double eps0, double kappa) {
+    GoverningSteel g;
+    for (const SteelLimit& l : limits) {
+        const double e = eps0 + kappa * l.y + l.pre;
+        // In order; a later one replaces only with a strictly larger ratio.
+        if (e > 0.0 && (!g.found || e / l.eps_ud > g.ratio)) g = {e / l.eps_ud, l.eps_ud - l.pre, l.y, true};
+    }
     return g;
+}
+
+GoverningSteel governing_steel(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
+                               double sn, double cs, double eps0, double kappa) {
+    return governing_steel(steel_limits(section, tendons, sn, cs), eps0, kappa);
 }
 
 PivotStrains pivot_strains(const ConcreteSection& s) {
@@ -159,11 +166,20 @@ Result<UltimateResult> ultimate_bending_inner(InputsChecked, const ConcreteSecti
         domain_c = false;
         pivot = Pivot::B;
 
-        // Usable-strain test: pivot A about the steel that exceeds its limit most.
-        const GoverningSteel g = governing_steel(section, tendons, sn, cs, eps0, kappa);
+        // Usable-strain test: pivot A where the plane strains a steel past its limit.
+        const std::vector<SteelLimit> limits = steel_limits(section, tendons, sn, cs);
+        const GoverningSteel g = governing_steel(limits, eps0, kappa);
         if (g.found && g.ratio > kUsableStrainExceeded) {
-            const double o = g.strain, y_s = g.y;
-            const auto plane_a = [&](double k) { return o - y_s * k; };
+            const double o = g.strain;
+            // At each curvature, the plane that keeps every steel within its limit and one at
+            // it: the steel that reaches its limit first as the plane turns governs there. With
+            // pre-strains or usable strains that differ, that need not be the steel the domain-B
+            // plane strained most.
+            const auto plane_a = [&](double k) {
+                double eps0_a = kInf;
+                for (const SteelLimit& l : limits) eps0_a = std::fmin(eps0_a, (l.eps_ud - l.pre) - l.y * k);
+                return eps0_a;
+            };
             const double f_0 = f(plane_a(0.0), 0.0);
             const double kappa_a = -std::fmax(std::fabs(o), 1e-6) / (1e-6 * h);
             const double f_a = f(plane_a(kappa_a), kappa_a);
@@ -202,6 +218,8 @@ Result<UltimateResult> ultimate_bending_inner(InputsChecked, const ConcreteSecti
     out.n = final_response.n;
     out.m_x = final_response.m_x;
     out.m_y = final_response.m_y;
+    const SectionProperties gross = section.properties(false);
+    out.centroid = {gross.cx, gross.cy};
     out.pivot = pivot;
     if (pivot == Pivot::B) {
         out.d_n = x_b;

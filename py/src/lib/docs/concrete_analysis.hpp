@@ -21,7 +21,15 @@ inline constexpr const char* cs_ultimate_bending =
 
 inline constexpr const char* ultimate_result = "ULS ultimate-bending result.";
 
-inline constexpr const char* ultimate_result_m_rd = "Resultant moment capacity magnitude.";
+inline constexpr const char* ultimate_result_m_x =
+    "Moment `integral sigma y` of the ultimate plane about the section's coordinate origin, N.mm.";
+
+inline constexpr const char* ultimate_result_m_y =
+    "Moment `integral sigma x` of the ultimate plane about the section's coordinate origin, N.mm.";
+
+inline constexpr const char* ultimate_result_m_rd =
+    "Resultant moment capacity magnitude about the gross centroid (the same wherever the section is drawn), "
+    "N.mm.";
 
 inline constexpr const char* cs_biaxial =
     "biaxial($self, n, n_points=48, prestress=None, reconciliation=None)\n--\n\n"

@@ -25,6 +25,13 @@ inline constexpr const char* cs_bounded_strain_interaction =
 
 inline constexpr const char* moment_curvature = "Moment-curvature response.";
 
+inline constexpr const char* moment_curvature_moment =
+    "Moment magnitudes, one per curvature, N.mm, about the gross centroid (the same wherever the section is "
+    "drawn).";
+
+inline constexpr const char* moment_curvature_moment_ult =
+    "Ultimate moment magnitude (the ultimate bending's `m_rd`), N.mm, about the gross centroid.";
+
 inline constexpr const char* moment_curvature_cracking =
     "Cracking marker `(kappa_cr, M_cr)` or `None` (gross-section `M_cr = f_ctm * W`).";
 

@@ -28,7 +28,10 @@ inline constexpr const char* cs_crack_width_section =
     "EN 1992 7.3.4 crack width under `(n, m_x, m_y)` with every input derived from the geometry: "
     "`sigma_s` from the cracked elastic stress state, the effective tension area `A_c,eff` "
     "(`h_c,eff = min(2.5 (h - d), h / 2)`) from the section outline at the tension face, `rho_p,eff = "
-    "A_s / A_c,eff`, the equivalent bar diameter and the cover of the tension bars. `kt` is the "
+    "A_s / A_c,eff`, the equivalent bar diameter and the cover of the tension bars, every depth read across "
+    "the neutral axis (from the compressed face to the tension face). Where the tension bars lie more than "
+    "`5 (c + phi / 2)` apart (a lone bar: the width of `A_c,eff`), the crack spacing is `s_r,max = 1.3 (h - x)` "
+    "(EN 1992-1-1 7.3.4(3)). `kt` is the "
     "load-duration factor (0.4 long-term, 0.6 short-term) and `w_max` the limit in mm driving `ok`. A zero "
     "(passing) width is returned when no reinforcement is in tension.";
 

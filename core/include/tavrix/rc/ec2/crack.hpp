@@ -44,6 +44,22 @@ struct CrackInputs {
 // (non-negative).
 Result<CrackWidth> crack_width(const CrackInputs& in, const Ec2Params& params);
 
+// 7.3.4(3): where the bonded bars in tension lie more than 5 (c + phi / 2) apart, Eq 7.11 does
+// not hold between them and the crack spacing is bounded by s_r,max = 1.3 (h - x), h - x the
+// depth of the section below the neutral axis.
+inline constexpr double kSparseBarsFactor = 5.0;
+inline constexpr double kSparseSpacingFactor = 1.3;
+
+// Whether bars `spacing` apart, of cover c and diameter phi, are that sparse:
+// spacing > 5 (c + phi / 2).
+inline bool sparse_bars(double spacing, double cover, double phi) noexcept {
+    return spacing > kSparseBarsFactor * (cover + phi / 2.0);
+}
+
+// crack_width at the spacing s_r,max = 1.3 (h - x) in place of Eq 7.11. The same refusals, then
+// "depth below the neutral axis h - x must be a finite non-negative value, got {}".
+Result<CrackWidth> crack_width_sparse(const CrackInputs& in, double h_minus_x);
+
 // k of 7.3.2(2): 1.0 for h <= 300 mm, 0.65 for h >= 800 mm, linear between. Refuses a depth that
 // is not finite and positive: "member depth h must be a finite positive value, got {}".
 Result<double> crack_control_k(double h);

@@ -67,15 +67,24 @@ struct CrackGeometry {
     double alpha_e;    // E_s / E_cm
     double f_ct_eff;   // f_ctm of the base concrete, MPa
     double e_s;        // E_s of the first tension bar's steel, MPa
+    double h;          // depth of the section across the neutral axis, mm
+    double x;          // depth of the compressed zone of the cracked section, mm (0 in tension)
+    double bar_spacing;  // widest gap between neighbouring tension bars along the neutral axis, mm
 };
 
 // From the elastic cracked reading under `target`: the tension bars are those strained strictly
-// positive; the tension face is the bottom (smallest y) when their area centroid lies below the
-// gross centroid, else the top. With h the outline's height and d the effective depth from the
-// opposite face: h_c,eff = max(min(2.5 (h - d), h / 2), 0) (the (h - x) / 3 term of 7.3.2(3) is
-// not applied); A_c,eff is the outline (outer contour less holes; regions play no part) beyond
-// the line at h_c,eff from the tension face; phi_eq = sum phi^2 / sum phi; cover = the smallest
-// bar-centre distance to the face less phi_eq / 2, floored at 0.
+// positive. Every depth is read across the neutral axis of that reading, from the compressed face
+// to the tension face, so that the geometry turns with the section; a plane whose strain does not
+// vary over the outline (to 1e-6 of its largest strain) has no neutral axis, and the direction
+// from the gross centroid towards the tension bars' area centroid stands for it (the top face
+// where the two coincide). With h the outline's depth across the axis and d the effective depth
+// from the compressed face: h_c,eff = max(min(2.5 (h - d), h / 2), 0) (the (h - x) / 3 term of
+// 7.3.2(3) is not applied); A_c,eff is the outline (outer contour less holes; regions play no
+// part) within h_c,eff of the tension face; phi_eq = sum phi^2 / sum phi; cover = the smallest
+// bar-centre distance to the tension face less phi_eq / 2, floored at 0; x = the depth at which
+// the reading's strain is zero, within [0, h]; bar_spacing = the widest gap between neighbouring
+// tension bars along the neutral axis, or for a lone bar the mean width A_c,eff / h_c,eff of the
+// area it controls.
 //
 // Nothing when no bar is in tension, their area is not positive or A_c,eff is not positive.
 // Errors: those of the stress reading and of the outline's construction, unchanged.
@@ -85,7 +94,9 @@ Result<std::optional<CrackGeometry>> crack_geometry(InputsChecked, const Concret
                                                     const Effort& target);
 
 // The crack width of the section's geometry under `target` with the load-duration factor `kt`
-// and the limit `w_max`; a section without tension steel gives (0, 0, 0, w_max >= 0). Errors:
+// and the limit `w_max`: crack_width, or crack_width_sparse at h - x where the tension bars are
+// sparse (bar_spacing beyond 5 (cover + phi_eq / 2)); a section without tension steel gives
+// (0, 0, 0, w_max >= 0). Errors:
 // first UnsupportedOperation "load-duration factor kt must be a finite non-negative value, got
 // {}" and "crack-width limit w_max ..." (the refusals of crack_width, also where no bar is in
 // tension), then those of crack_geometry.
@@ -183,7 +194,8 @@ struct BrittleFailureVerdict {
 //   tendon forces F_k = T_k A_p,k c_k from the state's tensions (0 past its list), P = sum F_k,
 //   M_p = sum F_k (y_k - cy); sigma_cp = max(0, P / A + (y_min - cy) M_p / I_xx);
 //   m_cr = (f_ctm + sigma_cp) I_xx / (cy - y_min);
-//   m_rd = |(m_x, m_y)| of ultimate bending at theta 0 and n 0 with the state resolved;
+//   m_rd = the resisting moment (about the gross centroid) of ultimate bending at theta 0 and
+//   n 0 with the state resolved;
 //   a_s_min = m_cr / (f_yk z) with z = 0.9 (y_max - y_low), y_low the lowest tendon (y_min
 //   without tendons), f_yk the first bar's (500 MPa without bars); 0 when z <= 0.
 // ok: m_rd >= m_cr. Errors: the refusals of the section (ConcreteSection::check) and of the

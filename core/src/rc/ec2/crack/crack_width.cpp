@@ -10,20 +10,24 @@ using material::require_finite;
 using material::require_finite_non_negative;
 using material::require_finite_positive;
 
-Result<CrackWidth> crack_width(const CrackInputs& in, const Ec2Params& params) {
-    if (auto ok = first_refusal({require_finite_non_negative("steel stress sigma_s", in.sigma_s),
-                                 require_finite_non_negative("cover", in.cover),
-                                 require_finite_non_negative("bar diameter bar_dia", in.bar_dia),
-                                 require_finite_positive("reinforcement ratio rho_p_eff", in.rho_p_eff),
-                                 require_finite_non_negative("tensile strength f_ct_eff", in.f_ct_eff),
-                                 require_finite_non_negative("modular ratio alpha_e", in.alpha_e),
-                                 require_finite_positive("steel modulus e_s", in.e_s),
-                                 require_finite_non_negative("load-duration factor kt", in.kt),
-                                 require_finite_non_negative("crack-width limit w_max", in.w_max)});
-        !ok)
-        return std::unexpected(std::move(ok.error()));
+namespace {
+
+Result<void> check_inputs(const CrackInputs& in) {
+    return first_refusal({require_finite_non_negative("steel stress sigma_s", in.sigma_s),
+                          require_finite_non_negative("cover", in.cover),
+                          require_finite_non_negative("bar diameter bar_dia", in.bar_dia),
+                          require_finite_positive("reinforcement ratio rho_p_eff", in.rho_p_eff),
+                          require_finite_non_negative("tensile strength f_ct_eff", in.f_ct_eff),
+                          require_finite_non_negative("modular ratio alpha_e", in.alpha_e),
+                          require_finite_positive("steel modulus e_s", in.e_s),
+                          require_finite_non_negative("load-duration factor kt", in.kt),
+                          require_finite_non_negative("crack-width limit w_max", in.w_max)});
+}
+
+// Eq 7.9 and 7.8 at the crack spacing s_r_max.
+CrackWidth width_at(const CrackInputs& in, double s_r_max) {
     CrackWidth out;
-    out.s_r_max = params.k3 * in.cover + params.k1_k2_k4() * in.bar_dia / in.rho_p_eff;
+    out.s_r_max = s_r_max;
     const double mean = (in.sigma_s - in.kt * (in.f_ct_eff / in.rho_p_eff) * (1.0 + in.alpha_e * in.rho_p_eff)) / in.e_s;
     const double floor = 0.6 * in.sigma_s / in.e_s;
     const double larger = std::fmax(mean, floor);
@@ -31,6 +35,21 @@ Result<CrackWidth> crack_width(const CrackInputs& in, const Ec2Params& params) {
     out.w_k = out.s_r_max * out.eps_diff;
     out.ok = in.w_max >= out.w_k;
     return out;
+}
+
+}  // namespace
+
+Result<CrackWidth> crack_width(const CrackInputs& in, const Ec2Params& params) {
+    if (auto ok = check_inputs(in); !ok) return std::unexpected(std::move(ok.error()));
+    return width_at(in, params.k3 * in.cover + params.k1_k2_k4() * in.bar_dia / in.rho_p_eff);
+}
+
+Result<CrackWidth> crack_width_sparse(const CrackInputs& in, double h_minus_x) {
+    if (auto ok = first_refusal({check_inputs(in), require_finite_non_negative("depth below the neutral axis h - x",
+                                                                               h_minus_x)});
+        !ok)
+        return std::unexpected(std::move(ok.error()));
+    return width_at(in, kSparseSpacingFactor * h_minus_x);
 }
 
 Result<double> crack_control_k(double h) {

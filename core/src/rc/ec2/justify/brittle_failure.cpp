@@ -46,7 +46,7 @@ Result<BrittleFailureVerdict> brittle_failure(const ConcreteSection& section, co
     auto ultimate =
         ultimate::ultimate_bending_inner(inputs_checked, section, std::span<const ResolvedTendon>(resolved), 0.0, 0.0);
     if (!ultimate) return std::unexpected(std::move(ultimate.error()));
-    v.m_rd = std::hypot(ultimate->m_x, ultimate->m_y);
+    v.m_rd = ultimate->m_rd();
 
     const double z = 0.9 * (y_max - y_low);
     const double f_yk = section.bars.empty() ? kDefaultFyk : section.bars.front().steel.f_yk;
