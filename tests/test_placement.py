@@ -251,9 +251,10 @@ class TestPlaceZone:
     def test_peripheral_square(self):
         square = rect([(0, 0), (400, 0), (400, 400), (0, 400)])
         r = square.place_zone(zone(m.Disposition.Peripheral, member=m.MemberKind.column(0.0)), 1000.0)
-        d = 45 / math.sqrt(2)
-        assert positions(r) == approx_points([(d, d), (400 - d, d), (400 - d, 400 - d), (d, 400 - d)])
-        assert r.layers[0].pitch == pytest.approx(400 - 2 * d, abs=1e-9)
+        # V = 10 + 35 = 45: the outline offset inwards by V is the square 45 ... 355; four bars from
+        # its corner nearest (0, 0), 310 apart along it: its four corners.
+        assert positions(r) == approx_points([(45, 45), (355, 45), (355, 355), (45, 355)])
+        assert r.layers[0].pitch == pytest.approx(310.0, abs=1e-9)
 
     @pytest.mark.parametrize("disposition, area", [
         (m.Disposition.Top, 100.0), (m.Disposition.Bottom, 1500.0), (m.Disposition.Side, 100.0),

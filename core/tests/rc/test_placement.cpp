@@ -253,12 +253,22 @@ TEST(PlaceZone, CollinearEdgesAreFacesOfTheirOwnAndAShortFaceTakesItsMiddle) {
     expect_points(r->layers[1].positions, {{225.0, 45.0}});
     EXPECT_DOUBLE_EQ(r->layers[0].pitch, 50.0);  // a single position records the minimum pitch
 
-    // A 60 mm face (shorter than 2V = 90) offers one position, at x = 30; the 240 mm face takes
-    // the other four of 5 (round(5 * 1/5) = 1, round(5 * 4/5) = 4), spread at 150 / 3 = 50.
-    const ConcreteSection short_face = section({{0, 0}, {60, 0}, {300, 0}, {300, 500}, {0, 500}}, concrete(30.0));
-    const auto s = place_zone(short_face, zone(Disposition::Bottom), 5.0 * bar_area(20.0) - 1.0);
+    // A 60 mm face (shorter than 2V = 90) between collinear faces offers one position, at its
+    // middle x = 150, 45 above the soffit; the 120 mm faces one each at their middles (their
+    // segments run from 45 to 75 and from 225 to 255, u = 30, capacity 1).
+    const ConcreteSection short_face =
+        section({{0, 0}, {120, 0}, {180, 0}, {300, 0}, {300, 500}, {0, 500}}, concrete(30.0));
+    const auto s = place_zone(short_face, zone(Disposition::Bottom), 3.0 * bar_area(20.0) - 1.0);
     ASSERT_TRUE(s.has_value());
-    expect_points(all_positions(*s), {{30.0, 45.0}, {105.0, 45.0}, {155.0, 45.0}, {205.0, 45.0}, {255.0, 45.0}});
+    expect_points(all_positions(*s), {{60.0, 45.0}, {150.0, 45.0}, {240.0, 45.0}});
+
+    // Beside a side face, a short face's middle (30, 45) lies 30 from that face, short of V = 45:
+    // it offers nothing, and the 240 mm face (x from 105 to 255, u = 150, capacity 4) takes all
+    // four bars, spread min(200, max(50, 150 / 3)) = 50 about x = 180.
+    const ConcreteSection beside = section({{0, 0}, {60, 0}, {300, 0}, {300, 500}, {0, 500}}, concrete(30.0));
+    const auto b = place_zone(beside, zone(Disposition::Bottom), 4.0 * bar_area(20.0) - 1.0);
+    ASSERT_TRUE(b.has_value());
+    expect_points(all_positions(*b), {{105.0, 45.0}, {155.0, 45.0}, {205.0, 45.0}, {255.0, 45.0}});
 }
 
 TEST(PlaceZone, ParoisAddsTheUpperEdgeOfAHoleUnderTop) {
@@ -398,20 +408,20 @@ TEST(PlaceZone, ABundleIsOnePositionOfItsWholeAreaAndZeroMeansSingleBars) {
 
 // ---- peripheral
 
-TEST(PlaceZone, PeripheralBarsOfASquareSitOnTheDiagonalsAtDistanceV) {
-    // 400 x 400 column, 20 mm: V = 45, each corner moved 45 / sqrt(2) along both axes; the moved
-    // square has side 400 - 2 * 31.82, s = P / 4 is one side and the four bars sit on its corners.
+TEST(PlaceZone, PeripheralBarsOfASquareSitAtTheCornersOfTheSquareVInFromItsFaces) {
+    // 400 x 400 column, 20 mm: V = 45; the outline offset inwards by V is the square 45 ... 355,
+    // P = 4 * 310; four bars from the corner nearest the first vertex (0, 0), counter-clockwise
+    // as the outline, s = P / 4 = 310: the four corners of the inner square.
     const ConcreteSection sq = rect_section(400.0, 400.0, concrete(30.0));
     const auto r = place_zone(sq, zone(Disposition::Peripheral, {20.0, 25.0}, MemberKind::column(0.0)), 1000.0);
     ASSERT_TRUE(r.has_value());
-    const double d = 45.0 / std::sqrt(2.0);
     ASSERT_EQ(r->layers.size(), 1u);
-    expect_points(r->layers[0].positions, {{d, d}, {400 - d, d}, {400 - d, 400 - d}, {d, 400 - d}}, 1e-9);
-    EXPECT_NEAR(r->layers[0].pitch, 400.0 - 2.0 * d, 1e-9);
+    expect_points(r->layers[0].positions, {{45, 45}, {355, 45}, {355, 355}, {45, 355}}, 1e-9);
+    EXPECT_NEAR(r->layers[0].pitch, 310.0, 1e-9);
     EXPECT_DOUBLE_EQ(r->diameter, 20.0);
-    EXPECT_EQ(r->governing, Governing::SpacingMax);  // 336 mm is far above the 50 mm pitch
-    // With e_min = 400 the ring holds floor(1345.5 / 400) = 3 bars: 2400 mm2 needs 8 bars of 20
-    // and 5 of 25, both more than max(3, 4).
+    EXPECT_EQ(r->governing, Governing::SpacingMax);  // 310 mm is far above the 50 mm pitch
+    // With e_min = 400 the ring holds at most floor(1240 / 400) = 3 bars: 2400 mm2 needs 8 bars of
+    // 20 and 5 of 25 (ring of side 305, 1220 long), both more.
     ZoneSpec sparse = zone(Disposition::Peripheral, {20.0, 25.0}, MemberKind::column(0.0));
     sparse.rules.e_min = 400.0;
     expect_refused(place_zone(sq, sparse, 2400.0),
@@ -419,27 +429,28 @@ TEST(PlaceZone, PeripheralBarsOfASquareSitOnTheDiagonalsAtDistanceV) {
 }
 
 TEST(PlaceZone, PeripheralWalkStartsOnAZeroLengthFirstEdgeWithoutNaN) {
-    // The first vertex listed twice: the ring's first edge has no length, and the bar at arc
-    // length 0 lies at moved vertex 0 (a zero division would make it NaN); the rest as for the
-    // plain square: the four moved corners, 45 / sqrt(2) in from each corner.
+    // The first vertex listed twice: the walk still starts at the inner corner nearest (0, 0), and
+    // the bars sit at the four corners of the inner square, V = 45 in from each face.
     const ConcreteSection sq = section({{0, 0}, {0, 0}, {400, 0}, {400, 400}, {0, 400}}, concrete(30.0));
     const auto r = place_zone(sq, zone(Disposition::Peripheral, {20.0}, MemberKind::column(0.0)), 1000.0);
     ASSERT_TRUE(r.has_value());
-    const double d = 45.0 / std::sqrt(2.0);
-    expect_points(r->layers[0].positions, {{d, d}, {400 - d, d}, {400 - d, 400 - d}, {d, 400 - d}});
+    expect_points(r->layers[0].positions, {{45, 45}, {355, 45}, {355, 355}, {45, 355}});
 }
 
 TEST(PlaceZone, PeripheralAtTheMinimumPitchIsSpacingMin) {
-    // 12 mm bars: V = 6 + 35 = 41, p_min = max(50, 25 + 12) = 50. A square of side
-    // 300 + 2 * 41 / sqrt(2) (and a micrometre) has a moved ring of side 300: P = 1200, which
-    // holds floor(P / 50) = 24 bars; 24 bars are then spaced 50 = p_min.
-    const double a = 300.0 + 2.0 * 41.0 / std::sqrt(2.0) + 1e-6;
+    // 12 mm bars: V = 6 + 35 = 41, p_min = max(50, 25 + 12) = 50. A square of side 300 + 2 * 41
+    // has an inner ring of side 300: P = 1200 holds 24 bars 50 = p_min apart, a bar at each inner
+    // corner (300 / 50 = 6 steps a side), so that no two come closer across a corner.
+    const double a = 300.0 + 2.0 * 41.0;
     const ConcreteSection sq = rect_section(a, a, concrete(30.0));
     const auto r = place_zone(sq, zone(Disposition::Peripheral, {12.0}, MemberKind::column(0.0)), 24.0 * bar_area(12.0) - 1.0);
     ASSERT_TRUE(r.has_value()) << r.error().detail;
     EXPECT_EQ(r->layers[0].n_bars, 24u);
-    EXPECT_NEAR(r->layers[0].pitch, 50.0, 1e-6);
+    EXPECT_NEAR(r->layers[0].pitch, 50.0, 1e-9);
     EXPECT_EQ(r->governing, Governing::SpacingMin);
+    // One bar more would come 1200 / 25 = 48 apart: refused, not squeezed.
+    expect_refused(place_zone(sq, zone(Disposition::Peripheral, {12.0}, MemberKind::column(0.0)), 25.0 * bar_area(12.0) - 1.0),
+                   "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit");
 }
 
 // ---- place_into
