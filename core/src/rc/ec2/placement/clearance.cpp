@@ -93,10 +93,11 @@ bool Clearance::inside(Point p) const {
     return std::ranges::none_of(hole_index_, [&](const planar::RingIndex& h) { return h.odd_crossings(p); });
 }
 
-std::vector<Piece> Clearance::admissible(Point m, Point t, double h, double reach) const {
+std::vector<Piece> Clearance::admissible(Point m, Point t, double h, double cover) const {
+    const double reach = cover - slack(cover);
     const Point p0 = m - h * t, p1 = m + h * t;
-    const double xlo = std::fmin(p0.x, p1.x) - reach, xhi = std::fmax(p0.x, p1.x) + reach;
-    const double ylo = std::fmin(p0.y, p1.y) - reach, yhi = std::fmax(p0.y, p1.y) + reach;
+    const double xlo = std::fmin(p0.x, p1.x) - cover, xhi = std::fmax(p0.x, p1.x) + cover;
+    const double ylo = std::fmin(p0.y, p1.y) - cover, yhi = std::fmax(p0.y, p1.y) + cover;
     // The faces whose boxes come within reach of the line's: their lower ends lie within the
     // tallest face's height below the line's box.
     auto first = std::lower_bound(edges_.begin(), edges_.end(), ylo - tallest_,
@@ -105,7 +106,12 @@ std::vector<Piece> Clearance::admissible(Point m, Point t, double h, double reac
     for (auto it = first; it != edges_.end() && it->box.ymin <= yhi; ++it) {
         const Bounds& box = it->box;
         if (box.ymax < ylo || box.xmax < xlo || box.xmin > xhi) continue;
-        const std::optional<Piece> near = within_reach(m, t, it->a, it->b, reach);
+        // A face that comes closer than the cover less its slack cuts the line where it comes
+        // closer than the cover itself, so that the bars beside the cut keep the whole cover; one
+        // that only reaches the cover within rounding (the face itself, a face square to it at
+        // the segment's end) cuts nothing.
+        if (!within_reach(m, t, it->a, it->b, reach)) continue;
+        const std::optional<Piece> near = within_reach(m, t, it->a, it->b, cover);
         if (near && near->hi > -h && near->lo < h) cut.push_back(*near);
     }
     std::sort(cut.begin(), cut.end(), [](Piece x, Piece y) { return x.lo < y.lo; });

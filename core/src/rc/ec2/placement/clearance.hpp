@@ -34,10 +34,11 @@ public:
     double slack(double cover) const;
 
     // The pieces of the line m + s t (t a unit vector), s in [-h, h], whose points lie inside the
-    // concrete and at least `reach` from every face, in increasing s. A piece of no length is kept
-    // only when the line itself is a point (h = 0). The whole span comes back as the single piece
-    // [-h, h] exactly when nothing is cut from it.
-    std::vector<Piece> admissible(Point m, Point t, double h, double reach) const;
+    // concrete and at least `cover` from every face, in increasing s; a face that keeps the cover
+    // within the slack cuts nothing. A piece of no length is kept only when the line itself is a
+    // point (h = 0). The whole span comes back as the single piece [-h, h] exactly when nothing
+    // is cut from it.
+    std::vector<Piece> admissible(Point m, Point t, double h, double cover) const;
 
     // Whether `p` lies inside the concrete at least `reach` from every face.
     bool keeps_cover(Point p, double reach) const;

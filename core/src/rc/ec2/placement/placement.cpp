@@ -134,7 +134,7 @@ std::vector<PlacementFace> select_faces(const ConcreteSection& section, const Zo
 class FaceLines {
 public:
     FaceLines(std::span<const PlacementFace> faces, const Clearance& clearance, double v, double p_min, double step)
-        : clearance_(clearance), reach_(v - clearance.slack(v)), p_min_(p_min), step_(step) {
+        : clearance_(clearance), cover_(v), p_min_(p_min), step_(step) {
         base_.reserve(faces.size());
         tangent_.reserve(faces.size());
         for (const PlacementFace& f : faces) {
@@ -179,7 +179,7 @@ private:
             if (!is_finite(mid)) continue;
             const Point t = tangent_[k];
             const double h = 0.5 * b.usable;
-            const std::vector<Piece> pieces = clearance_.admissible(mid, t, h, reach_);
+            const std::vector<Piece> pieces = clearance_.admissible(mid, t, h, cover_);
             for (const Piece& piece : pieces) {
                 const bool uncut = pieces.size() == 1 && piece.lo == -h && piece.hi == h;
                 lines.segments.push_back(uncut ? whole
@@ -195,7 +195,7 @@ private:
     }
 
     const Clearance& clearance_;
-    double reach_;
+    double cover_;
     double p_min_;
     double step_;
     bool finite_ = true;
