@@ -949,7 +949,7 @@ TEST(PeripheralRing, MovedTurnedAndReversedTheBarsFollowTheSection) {
     const auto r1 = place_zone(section(turned(kTee, 30.0, by), concrete(30.0)), z, 4000.0);
     ASSERT_TRUE(r1.has_value());
     EXPECT_EQ(r1->diameter, r0->diameter);
-    expect_points(all_positions(*r1), turned(all_positions(*r0), 30.0, by), 1e-6);
+    expect_points(all_positions(*r1), turned(all_positions(*r0), 30.0, by), 1e-8);
     // Listed clockwise from the same first vertex, the walk runs the other way from the same start.
     std::vector<Point> cw = kTee;
     std::reverse(cw.begin() + 1, cw.end());
