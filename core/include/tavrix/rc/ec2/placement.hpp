@@ -22,7 +22,8 @@
 namespace tavrix::rc::ec2 {
 
 // What limited a placement. LayersExhausted is never produced: running out of layers is an
-// error.
+// error. The peripheral ring reports SpacingMin (two bars within 0.01 % of the minimum pitch) or
+// SpacingMax: a ring that holds too few bars at the pitch is refused, not filled closer.
 enum class Governing : std::uint8_t {
     SpacingMax = 0,
     DiameterMax = 1,
