@@ -96,7 +96,8 @@ Result<PlacementResult> place_peripheral(const ConcreteSection& section, const Z
         if (planar::distinct_points(hole) >= 3) holes.push_back(hole);
     const std::span<const Point> outer = planar::open_view(section.outer);
     double outline_length = 0.0;
-    for (std::size_t i = 0; i < outer.size(); ++i) outline_length += planar::distance(outer[i], outer[(i + 1) % outer.size()]);
+    for (std::size_t i = 0; i < outer.size(); ++i)
+        outline_length += planar::distance(outer[i], outer[(i + 1) % outer.size()]);
     // A ring inside a convex outline without voids is no longer than the outline.
     const bool bounded_by_outline = holes.empty() && convex(outer);
     const bool reverse = planar::signed_area(outer) < 0.0;
@@ -182,7 +183,8 @@ Result<PlacementResult> place_peripheral(const ConcreteSection& section, const Z
         return result;
     }
     if (shortfall.over_as_max) return refuse_over_as_max(target, as_max);
-    if (!any_room) return refuse("section non-dimensionnable: no concrete lies the cover and half a bar from every face");
+    if (!any_room)
+        return refuse("section non-dimensionnable: no concrete lies the cover and half a bar from every face");
     return refuse("section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit");
 }
 

@@ -296,7 +296,8 @@ Result<PlacementResult> place_on_faces(const ConcreteSection& section, const Zon
         result.diameter = phi;
         if (layer_count > 1) result.governing = Governing::SpacingMin;
         else if (limits.as_min > area_required) result.governing = Governing::AreaMin;
-        else if (static_cast<double>(all.size()) == min_count && n_req <= min_count) result.governing = Governing::Corners;
+        else if (static_cast<double>(all.size()) == min_count && n_req <= min_count)
+            result.governing = Governing::Corners;
         else if (idx + 1 == catalogue->size()) result.governing = Governing::DiameterMax;
         else result.governing = Governing::SpacingMax;
         return result;
