@@ -785,6 +785,12 @@ TEST(PeripheralRing, BarsEitherSideOfACornerKeepThePitchInStraightLine) {
     expect_detailing_kept(*r, s, z);
 }
 
+TEST(PeripheralRing, ASectionWithNoConcreteVFromEveryFaceIsRefusedSayingSo) {
+    // 80 x 80: V = 10 + 35 = 45 for 20 mm, 47.5 for 25 mm: the outline offset inwards by V is empty.
+    expect_refused(place_zone(rect_section(80.0, 80.0, concrete(30.0)), zone(Disposition::Peripheral), 100.0),
+                   "section non-dimensionnable: no concrete lies the cover and half a bar from every face");
+}
+
 TEST(PeripheralRing, ATeeKeepsItsBarsInTheConcreteAndOutOfTheVoidUnderTheFlange) {
     // The centroid lies at y = 470.45, in the web below the flange: moved towards it, the bars of
     // the overhang corners would land under the flange, outside the concrete. On the inner ring
