@@ -66,10 +66,13 @@ def square(side):
 # 144 separate squares of 100 mm: meshed one by one at 0.5 mm², some twenty seconds in all.
 GRID = ("sec = m.Section(m.Geometry([[(200.0 * i, 200.0 * j), (200.0 * i + 100, 200.0 * j), (200.0 * i + 100, "
         "200.0 * j + 100), (200.0 * i, 200.0 * j + 100)] for i in range(12) for j in range(12)]))")
-# A ring of 100000 vertices and 30000 diameters that do not fit around it: half a minute of trials.
+# A ring of 100000 vertices about a small void and 30000 diameters that do not fit around it: the
+# void keeps the ring from being bounded by the outline's length, so that each diameter offsets the
+# whole ring before it gives up, hours of trials.
 RING_AND_CATALOGUE = (
     "s = m.ConcreteSection([(5000 * math.cos(2 * math.pi * i / 100000), 5000 * math.sin(2 * math.pi * i / 100000))"
     " for i in range(100000)], C30)\n"
+    "s.add_hole([(-50, -50), (50, -50), (50, 50), (-50, 50)])\n"
     "zone = m.ZoneSpec(m.Disposition.Peripheral, m.DiameterCatalogue([6.0 + 0.001 * j for j in range(30000)]),"
     " B500, m.MemberKind.beam(0.0, 0.0))")
 

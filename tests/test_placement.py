@@ -251,9 +251,10 @@ class TestPlaceZone:
     def test_peripheral_square(self):
         square = rect([(0, 0), (400, 0), (400, 400), (0, 400)])
         r = square.place_zone(zone(m.Disposition.Peripheral, member=m.MemberKind.column(0.0)), 1000.0)
-        d = 45 / math.sqrt(2)
-        assert positions(r) == approx_points([(d, d), (400 - d, d), (400 - d, 400 - d), (d, 400 - d)])
-        assert r.layers[0].pitch == pytest.approx(400 - 2 * d, abs=1e-9)
+        # V = 10 + 35 = 45: the outline offset inwards by V is the square 45 ... 355; four bars from
+        # its corner nearest (0, 0), 310 apart along it: its four corners.
+        assert positions(r) == approx_points([(45, 45), (355, 45), (355, 355), (45, 355)])
+        assert r.layers[0].pitch == pytest.approx(310.0, abs=1e-9)
 
     @pytest.mark.parametrize("disposition, area", [
         (m.Disposition.Top, 100.0), (m.Disposition.Bottom, 1500.0), (m.Disposition.Side, 100.0),
@@ -276,6 +277,92 @@ class TestPlaceZone:
         assert sorted(positions(r)) == approx_points([(150, 345), (150, 455)])
         r = s.place_zone(zone(m.Disposition.Top, mode=m.WallMode.Stricte), 100.0)
         assert sorted(positions(r)) == approx_points([(50, 455), (250, 455)])
+
+
+# --- cover to every face, spacing in straight line, As,max -----------------------------------------
+# Measured here, apart from the engine: the distance from each bar centre to every edge of the
+# outline and of the voids, whether it lies in the concrete, and the straight distances between bars.
+
+def _to_segment(p, a, b):
+    (px, py), (ax, ay), (bx, by) = p, a, b
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((px - ax) * dx + (py - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(px - ax - t * dx, py - ay - t * dy)
+
+
+def _inside(p, ring):
+    x, y = p
+    inside = False
+    for (ax, ay), (bx, by) in zip(ring, ring[1:] + ring[:1]):
+        if (ay > y) != (by > y) and x < ax + (y - ay) * (bx - ax) / (by - ay):
+            inside = not inside
+    return inside
+
+
+def cover(p, outline, holes=()):
+    """Distance from p to the nearest face of the concrete, negative outside it."""
+    d = min(_to_segment(p, a, b) for ring in (outline, *holes) for a, b in zip(ring, ring[1:] + ring[:1]))
+    inside = _inside(p, outline) and not any(_inside(p, h) for h in holes)
+    return d if inside else -d
+
+
+def closest_pair(points):
+    return min(math.dist(p, q) for i, p in enumerate(points) for q in points[i + 1:])
+
+
+TEE = [(350, 0), (650, 0), (650, 600), (1000, 600), (1000, 750), (0, 750), (0, 600), (350, 600)]
+TRAPEZOID = [(0, 0), (400, 0), (320, 600), (80, 600)]
+
+
+@pytest.mark.parametrize("outline, area", [
+    (RECT, 2000.0), ([(0, 0), (1200, 0), (1200, 250), (0, 250)], 3000.0), (TEE, 4000.0), (TRAPEZOID, 3000.0)])
+def test_peripheral_bars_keep_v_from_every_face_and_the_pitch_in_straight_line(outline, area):
+    r = rect(outline).place_zone(zone(m.Disposition.Peripheral), area)
+    v = r.diameter / 2 + 35.0
+    bars = positions(r)
+    assert min(cover(p, outline) for p in bars) == pytest.approx(v, abs=1e-9)
+    assert closest_pair(bars) >= 50.0 - 1e-9  # max(50, max(20 or 25, 25, 20) + 20 or 25) = 50
+    assert r.area_placed >= area
+
+
+def test_bottom_bars_of_a_trapezoid_end_v_from_the_inclined_sides():
+    # The bar line y = 45 ends where it comes 45 from the side 600 x + 80 y = 240000.
+    r = rect(TRAPEZOID).place_zone(zone(), 1500.0)
+    x1 = (240000 - 80 * 45 - 45 * math.hypot(600, 80)) / 600
+    xs = [x for x, _ in positions(r)]
+    assert (min(xs), max(xs)) == (pytest.approx(400 - x1, abs=1e-9), pytest.approx(x1, abs=1e-9))
+    assert min(cover(p, TRAPEZOID) for p in positions(r)) == pytest.approx(45.0, abs=1e-9)
+
+
+def test_bars_beside_a_void_keep_the_cover_from_it():
+    # The bar line y = 45 passes 35 below the void: the bars stand aside from it, 45 from its corners.
+    s = m.ConcreteSection([(0, 0), (1000, 0), (1000, 800), (0, 800)], C30)
+    void = [(300, 80), (700, 80), (700, 700), (300, 700)]
+    s.add_hole(void)
+    bars = positions(s.place_zone(zone(), 1000.0))
+    assert len(bars) == 4
+    assert min(cover(p, s.outer, [void]) for p in bars) >= 45.0 - 1e-9
+    assert not any(300 - math.sqrt(45**2 - 35**2) < x < 700 + math.sqrt(45**2 - 35**2) for x, _ in bars)
+
+
+def test_layers_that_meet_those_of_the_opposite_face_are_refused():
+    # 160 mm wall, HA8 on both sides: the second layers would lie at x = 72 and 88, 16 apart.
+    wall = rect([(0, 0), (160, 0), (160, 600), (0, 600)])
+    with pytest.raises(m.TavrixError) as info:
+        wall.place_zone(zone(m.Disposition.Side, catalogue=[8.0], lits=m.LitsSpec(3)), 2000.0)
+    assert str(info.value) == ("unsupported operation: section non-dimensionnable: the layers asked for do not fit: "
+                               "bars of different faces or layers come closer than the spacing of EN 1992 §8.2(2)")
+
+
+def test_the_placed_area_never_passes_as_max():
+    # As,max = 0.04 * 300 * 500 = 6000: 13 bars of 25 (6381) or 8 of 32 (6434) would pass it.
+    z = zone(catalogue=[20.0, 25.0, 32.0], lits=m.LitsSpec(3))
+    with pytest.raises(m.TavrixError) as info:
+        rect().place_zone(z, 5900.0)
+    assert str(info.value) == ("unsupported operation: section non-dimensionnable: required steel 5900 cannot be "
+                               "placed within As,max 6000: every layout of whole bars that fits exceeds it")
+    r = rect().place_zone(z, 5850.0)  # 12 bars of 25: 5890.5
+    assert (r.diameter, r.area_placed) == (25.0, pytest.approx(12 * math.pi * 25**2 / 4, rel=1e-15))
 
 
 # --- errors ---------------------------------------------------------------------------------------

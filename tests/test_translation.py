@@ -291,9 +291,12 @@ def test_concrete_stresses_do_not_depend_on_where_the_section_is_drawn(concrete_
 @pytest.mark.parametrize("shift", SHIFTS)
 def test_bar_placement_moves_with_the_section(concrete_reference, shift):
     s, dx, dy, rel = shifted_concrete(shift)
-    for disposition in (m.Disposition.Peripheral, m.Disposition.Bottom, m.Disposition.Top):
+    # The top bars keep their cover from the void 49.75 below the top face: two bars of 16 mm, one
+    # either side of it, where 1500 mm2 has no room.
+    for disposition, area in ((m.Disposition.Peripheral, 1500.0), (m.Disposition.Bottom, 1500.0),
+                              (m.Disposition.Top, 400.0)):
         spec = m.ZoneSpec(disposition, m.DiameterCatalogue([16.0, 20.0, 25.0]), B500, m.MemberKind.beam(0.0, 0.0))
-        p0, p = concrete_reference.place_zone(spec, 1500.0), s.place_zone(spec, 1500.0)
+        p0, p = concrete_reference.place_zone(spec, area), s.place_zone(spec, area)
         assert (p.diameter, p.area_placed) == (p0.diameter, p0.area_placed)
         got = [q for layer in p.layers for q in layer.positions]
         want = [q for layer in p0.layers for q in layer.positions]

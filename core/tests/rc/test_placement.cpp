@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iostream>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -253,12 +254,22 @@ TEST(PlaceZone, CollinearEdgesAreFacesOfTheirOwnAndAShortFaceTakesItsMiddle) {
     expect_points(r->layers[1].positions, {{225.0, 45.0}});
     EXPECT_DOUBLE_EQ(r->layers[0].pitch, 50.0);  // a single position records the minimum pitch
 
-    // A 60 mm face (shorter than 2V = 90) offers one position, at x = 30; the 240 mm face takes
-    // the other four of 5 (round(5 * 1/5) = 1, round(5 * 4/5) = 4), spread at 150 / 3 = 50.
-    const ConcreteSection short_face = section({{0, 0}, {60, 0}, {300, 0}, {300, 500}, {0, 500}}, concrete(30.0));
-    const auto s = place_zone(short_face, zone(Disposition::Bottom), 5.0 * bar_area(20.0) - 1.0);
+    // A 60 mm face (shorter than 2V = 90) between collinear faces offers one position, at its
+    // middle x = 150, 45 above the soffit; the 120 mm faces one each at their middles (their
+    // segments run from 45 to 75 and from 225 to 255, u = 30, capacity 1).
+    const ConcreteSection short_face =
+        section({{0, 0}, {120, 0}, {180, 0}, {300, 0}, {300, 500}, {0, 500}}, concrete(30.0));
+    const auto s = place_zone(short_face, zone(Disposition::Bottom), 3.0 * bar_area(20.0) - 1.0);
     ASSERT_TRUE(s.has_value());
-    expect_points(all_positions(*s), {{30.0, 45.0}, {105.0, 45.0}, {155.0, 45.0}, {205.0, 45.0}, {255.0, 45.0}});
+    expect_points(all_positions(*s), {{60.0, 45.0}, {150.0, 45.0}, {240.0, 45.0}});
+
+    // Beside a side face, a short face's middle (30, 45) lies 30 from that face, short of V = 45:
+    // it offers nothing, and the 240 mm face (x from 105 to 255, u = 150, capacity 4) takes all
+    // four bars, spread min(200, max(50, 150 / 3)) = 50 about x = 180.
+    const ConcreteSection beside = section({{0, 0}, {60, 0}, {300, 0}, {300, 500}, {0, 500}}, concrete(30.0));
+    const auto b = place_zone(beside, zone(Disposition::Bottom), 4.0 * bar_area(20.0) - 1.0);
+    ASSERT_TRUE(b.has_value());
+    expect_points(all_positions(*b), {{105.0, 45.0}, {155.0, 45.0}, {205.0, 45.0}, {255.0, 45.0}});
 }
 
 TEST(PlaceZone, ParoisAddsTheUpperEdgeOfAHoleUnderTop) {
@@ -398,20 +409,20 @@ TEST(PlaceZone, ABundleIsOnePositionOfItsWholeAreaAndZeroMeansSingleBars) {
 
 // ---- peripheral
 
-TEST(PlaceZone, PeripheralBarsOfASquareSitOnTheDiagonalsAtDistanceV) {
-    // 400 x 400 column, 20 mm: V = 45, each corner moved 45 / sqrt(2) along both axes; the moved
-    // square has side 400 - 2 * 31.82, s = P / 4 is one side and the four bars sit on its corners.
+TEST(PlaceZone, PeripheralBarsOfASquareSitAtTheCornersOfTheSquareVInFromItsFaces) {
+    // 400 x 400 column, 20 mm: V = 45; the outline offset inwards by V is the square 45 ... 355,
+    // P = 4 * 310; four bars from the corner nearest the first vertex (0, 0), counter-clockwise
+    // as the outline, s = P / 4 = 310: the four corners of the inner square.
     const ConcreteSection sq = rect_section(400.0, 400.0, concrete(30.0));
     const auto r = place_zone(sq, zone(Disposition::Peripheral, {20.0, 25.0}, MemberKind::column(0.0)), 1000.0);
     ASSERT_TRUE(r.has_value());
-    const double d = 45.0 / std::sqrt(2.0);
     ASSERT_EQ(r->layers.size(), 1u);
-    expect_points(r->layers[0].positions, {{d, d}, {400 - d, d}, {400 - d, 400 - d}, {d, 400 - d}}, 1e-9);
-    EXPECT_NEAR(r->layers[0].pitch, 400.0 - 2.0 * d, 1e-9);
+    expect_points(r->layers[0].positions, {{45, 45}, {355, 45}, {355, 355}, {45, 355}}, 1e-9);
+    EXPECT_NEAR(r->layers[0].pitch, 310.0, 1e-9);
     EXPECT_DOUBLE_EQ(r->diameter, 20.0);
-    EXPECT_EQ(r->governing, Governing::SpacingMax);  // 336 mm is far above the 50 mm pitch
-    // With e_min = 400 the ring holds floor(1345.5 / 400) = 3 bars: 2400 mm2 needs 8 bars of 20
-    // and 5 of 25, both more than max(3, 4).
+    EXPECT_EQ(r->governing, Governing::SpacingMax);  // 310 mm is far above the 50 mm pitch
+    // With e_min = 400 the ring holds at most floor(1240 / 400) = 3 bars: 2400 mm2 needs 8 bars of
+    // 20 and 5 of 25 (ring of side 305, 1220 long), both more.
     ZoneSpec sparse = zone(Disposition::Peripheral, {20.0, 25.0}, MemberKind::column(0.0));
     sparse.rules.e_min = 400.0;
     expect_refused(place_zone(sq, sparse, 2400.0),
@@ -419,27 +430,28 @@ TEST(PlaceZone, PeripheralBarsOfASquareSitOnTheDiagonalsAtDistanceV) {
 }
 
 TEST(PlaceZone, PeripheralWalkStartsOnAZeroLengthFirstEdgeWithoutNaN) {
-    // The first vertex listed twice: the ring's first edge has no length, and the bar at arc
-    // length 0 lies at moved vertex 0 (a zero division would make it NaN); the rest as for the
-    // plain square: the four moved corners, 45 / sqrt(2) in from each corner.
+    // The first vertex listed twice: the walk still starts at the inner corner nearest (0, 0), and
+    // the bars sit at the four corners of the inner square, V = 45 in from each face.
     const ConcreteSection sq = section({{0, 0}, {0, 0}, {400, 0}, {400, 400}, {0, 400}}, concrete(30.0));
     const auto r = place_zone(sq, zone(Disposition::Peripheral, {20.0}, MemberKind::column(0.0)), 1000.0);
     ASSERT_TRUE(r.has_value());
-    const double d = 45.0 / std::sqrt(2.0);
-    expect_points(r->layers[0].positions, {{d, d}, {400 - d, d}, {400 - d, 400 - d}, {d, 400 - d}});
+    expect_points(r->layers[0].positions, {{45, 45}, {355, 45}, {355, 355}, {45, 355}});
 }
 
 TEST(PlaceZone, PeripheralAtTheMinimumPitchIsSpacingMin) {
-    // 12 mm bars: V = 6 + 35 = 41, p_min = max(50, 25 + 12) = 50. A square of side
-    // 300 + 2 * 41 / sqrt(2) (and a micrometre) has a moved ring of side 300: P = 1200, which
-    // holds floor(P / 50) = 24 bars; 24 bars are then spaced 50 = p_min.
-    const double a = 300.0 + 2.0 * 41.0 / std::sqrt(2.0) + 1e-6;
+    // 12 mm bars: V = 6 + 35 = 41, p_min = max(50, 25 + 12) = 50. A square of side 300 + 2 * 41
+    // has an inner ring of side 300: P = 1200 holds 24 bars 50 = p_min apart, a bar at each inner
+    // corner (300 / 50 = 6 steps a side), so that no two come closer across a corner.
+    const double a = 300.0 + 2.0 * 41.0;
     const ConcreteSection sq = rect_section(a, a, concrete(30.0));
     const auto r = place_zone(sq, zone(Disposition::Peripheral, {12.0}, MemberKind::column(0.0)), 24.0 * bar_area(12.0) - 1.0);
     ASSERT_TRUE(r.has_value()) << r.error().detail;
     EXPECT_EQ(r->layers[0].n_bars, 24u);
-    EXPECT_NEAR(r->layers[0].pitch, 50.0, 1e-6);
+    EXPECT_NEAR(r->layers[0].pitch, 50.0, 1e-9);
     EXPECT_EQ(r->governing, Governing::SpacingMin);
+    // One bar more would come 1200 / 25 = 48 apart: refused, not squeezed.
+    expect_refused(place_zone(sq, zone(Disposition::Peripheral, {12.0}, MemberKind::column(0.0)), 25.0 * bar_area(12.0) - 1.0),
+                   "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit");
 }
 
 // ---- place_into
@@ -612,4 +624,430 @@ TEST(Centroid, AreaCentroidOrTheMeanOfTheVerticesWithoutArea) {
     const Point line = centroid(std::vector<Point>{{0, 0}, {10, 0}, {20, 0}});
     EXPECT_DOUBLE_EQ(line.x, 10.0);
     EXPECT_DOUBLE_EQ(line.y, 0.0);
+}
+
+// ---- cover to every face, spacing in straight line, As,max
+//
+// Each placement below is measured by helpers written here, apart from the engine: the distance
+// from a bar centre to every edge of the outline and of the voids, whether it lies in the
+// concrete (ray casting), the straight centre distances between bars against the minimum pitch of
+// 8.2(2) (in one layer) and its clear distance plus the diameter (between layers), and the area
+// against As,max = 0.04 A_c.
+
+namespace {
+
+double to_segment(Point p, Point a, Point b) {
+    const double dx = b.x - a.x, dy = b.y - a.y, l2 = dx * dx + dy * dy;
+    const double t = l2 == 0.0 ? 0.0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / l2, 0.0, 1.0);
+    return std::hypot(p.x - a.x - t * dx, p.y - a.y - t * dy);
+}
+
+double to_ring(Point p, const std::vector<Point>& ring) {
+    double d = INFINITY;
+    for (std::size_t i = 0; i < ring.size(); ++i) d = std::min(d, to_segment(p, ring[i], ring[(i + 1) % ring.size()]));
+    return d;
+}
+
+bool in_ring(Point p, const std::vector<Point>& ring) {
+    bool in = false;
+    for (std::size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const Point a = ring[i], b = ring[j];
+        if ((a.y > p.y) != (b.y > p.y) && p.x < a.x + (p.y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+    }
+    return in;
+}
+
+// The distance from p to the nearest face of the concrete, negative outside it.
+double cover_of(Point p, const ConcreteSection& s) {
+    double d = to_ring(p, s.outer);
+    bool in = in_ring(p, s.outer);
+    for (const auto& h : s.holes) {
+        d = std::min(d, to_ring(p, h));
+        in = in && !in_ring(p, h);
+    }
+    return in ? d : -d;
+}
+
+double shoelace(const std::vector<Point>& r) {
+    double a = 0.0;
+    for (std::size_t i = 0; i < r.size(); ++i) a += r[i].x * r[(i + 1) % r.size()].y - r[(i + 1) % r.size()].x * r[i].y;
+    return a / 2.0;
+}
+
+// EN 1992-1-1 8.2(2): the clear distance max(k1 phi, d_g + k2, 20 mm), and the pitch of the rules,
+// max(e_min, clear + phi).
+double clear_822(const PlacementRules& r, double phi) { return std::max({r.k1 * phi, r.d_g + r.k2, 20.0}); }
+double pitch_822(const PlacementRules& r, double phi) { return std::max(r.e_min, clear_822(r, phi) + phi); }
+
+struct Measured {
+    double least_cover = INFINITY;      // over the bars, to the nearest face
+    double least_same = INFINITY;       // centre distance of two bars of one layer
+    double least_between = INFINITY;    // centre distance of two bars of different layers
+};
+
+Measured measure(const PlacementResult& r, const ConcreteSection& s) {
+    Measured m;
+    std::vector<std::pair<Point, std::uint64_t>> bars;
+    for (const BarLayout& l : r.layers)
+        for (const Point& p : l.positions) bars.push_back({p, l.layer_index});
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        m.least_cover = std::min(m.least_cover, cover_of(bars[i].first, s));
+        for (std::size_t j = i + 1; j < bars.size(); ++j) {
+            const double d = std::hypot(bars[i].first.x - bars[j].first.x, bars[i].first.y - bars[j].first.y);
+            double& least = bars[i].second == bars[j].second ? m.least_same : m.least_between;
+            least = std::min(least, d);
+        }
+    }
+    return m;
+}
+
+// Every bar V from every face and in the concrete, bars of one layer the pitch apart, of
+// different layers the clear distance plus the (equivalent) diameter, and the area within As,max.
+void expect_detailing_kept(const PlacementResult& r, const ConcreteSection& s, const ZoneSpec& z) {
+    const double phi = r.diameter, phi_eq = phi * std::sqrt(static_cast<double>(std::max<std::uint64_t>(z.bundle, 1)));
+    const double v = phi / 2.0 + z.rules.cover + z.rules.link_dia;
+    const double tol = 1e-9 * 1000.0;
+    const Measured m = measure(r, s);
+    EXPECT_GE(m.least_cover, v - tol) << "a bar closer than V = " << v << " to a face";
+    EXPECT_GE(m.least_same, pitch_822(z.rules, phi_eq) - tol);
+    EXPECT_GE(m.least_between, clear_822(z.rules, phi_eq) + phi_eq - tol);
+    double holes = 0.0;
+    for (const auto& h : s.holes) holes += std::fabs(shoelace(h));
+    EXPECT_LE(r.area_placed, 0.04 * (std::fabs(shoelace(s.outer)) - holes) * (1 + 1e-12));
+}
+
+std::vector<Point> turned(const std::vector<Point>& ring, double degrees, Point by) {
+    const double c = std::cos(degrees * std::numbers::pi / 180.0), s = std::sin(degrees * std::numbers::pi / 180.0);
+    std::vector<Point> out;
+    for (const Point& p : ring) out.push_back({c * p.x - s * p.y + by.x, s * p.x + c * p.y + by.y});
+    return out;
+}
+
+// The same points in any order: each of `want` within `tol` of a point of `got`, none used twice.
+void expect_same_set(const std::vector<Point>& got, const std::vector<Point>& want, double tol) {
+    ASSERT_EQ(got.size(), want.size());
+    std::vector<bool> used(got.size(), false);
+    for (const Point& w : want) {
+        bool found = false;
+        for (std::size_t i = 0; i < got.size() && !found; ++i) {
+            if (!used[i] && std::hypot(got[i].x - w.x, got[i].y - w.y) <= tol) used[i] = found = true;
+        }
+        EXPECT_TRUE(found) << "no bar at (" << w.x << ", " << w.y << ")";
+    }
+}
+
+const std::vector<Point> kTee{{350, 0}, {650, 0}, {650, 600}, {1000, 600}, {1000, 750}, {0, 750}, {0, 600}, {350, 600}};
+const std::vector<Point> kTrapezoid{{0, 0}, {400, 0}, {320, 600}, {80, 600}};
+
+}  // namespace
+
+TEST(PeripheralRing, AWideRectangleKeepsVFromEveryFaceAndThePitchAcrossCorners) {
+    // 1200 x 250, HA20: V = 45, the inner ring 45 ... 1155 x 45 ... 205, P = 2 (1110 + 160) =
+    // 2540; 3000 mm2 is ceil(3000 / 314.16) = 10 bars, s = 254 from (45, 45): five along the
+    // bottom, the sixth at 1270 = 1110 + 160, the far corner, four back along the top.
+    const ConcreteSection s = rect_section(1200.0, 250.0, concrete(30.0));
+    const ZoneSpec z = zone(Disposition::Peripheral, {20.0, 25.0}, MemberKind::column(0.0));
+    const auto r = place_zone(s, z, 3000.0);
+    ASSERT_TRUE(r.has_value()) << r.error().detail;
+    expect_points(r->layers[0].positions, {{45, 45}, {299, 45}, {553, 45}, {807, 45}, {1061, 45}, {1155, 205},
+                                           {901, 205}, {647, 205}, {393, 205}, {139, 205}});
+    EXPECT_NEAR(r->layers[0].pitch, 254.0, 1e-9);
+    // Across the corner (1061, 45) to (1155, 205): hypot(94, 160), the closest pair.
+    EXPECT_NEAR(measure(*r, s).least_same, std::hypot(94.0, 160.0), 1e-9);
+    expect_detailing_kept(*r, s, z);
+}
+
+TEST(PeripheralRing, BarsEitherSideOfACornerKeepThePitchInStraightLine) {
+    // 12 mm bars: V = 41; a 382 mm square has an inner ring of side 300, P = 1200. 22 bars would be
+    // 1200 / 22 = 54.5 apart along it, but the corner at arc 300 falls between the bars at 272.7
+    // and 327.3: 27.3 either side, hypot(27.3, 27.3) = 38.6 apart, short of 50.
+    const double side = 300.0 + 2.0 * 41.0;
+    const ConcreteSection s = rect_section(side, side, concrete(30.0));
+    const double area = 22.0 * bar_area(12.0) - 1.0;
+    const double s22 = 1200.0 / 22.0, before = 300.0 - 5.0 * s22, after = 6.0 * s22 - 300.0;
+    ASSERT_LT(std::hypot(before, after), 50.0);
+    expect_refused(place_zone(s, zone(Disposition::Peripheral, {12.0}, MemberKind::column(0.0)), area),
+                   "section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit");
+    // 16 mm: V = 43, ring of side 296, P = 1184, ceil(area / 201.06) = 13 bars, s = 91.08: the
+    // corners fall 22.8 / 68.3, 45.5 / 45.5 and 68.3 / 22.8 from the bars either side.
+    const ZoneSpec z = zone(Disposition::Peripheral, {12.0, 16.0}, MemberKind::column(0.0));
+    const auto r = place_zone(s, z, area);
+    ASSERT_TRUE(r.has_value()) << r.error().detail;
+    EXPECT_DOUBLE_EQ(r->diameter, 16.0);
+    EXPECT_EQ(r->layers[0].n_bars, 13u);
+    const double s13 = 1184.0 / 13.0;
+    // The closest pair: the two bars either side of the corner at arc 592, 45.5 from it each way.
+    const double across = std::min({std::hypot(296.0 - 3.0 * s13, 4.0 * s13 - 296.0),
+                                    std::hypot(592.0 - 6.0 * s13, 7.0 * s13 - 592.0),
+                                    std::hypot(888.0 - 9.0 * s13, 10.0 * s13 - 888.0), s13});
+    EXPECT_NEAR(across, std::hypot(592.0 - 6.0 * s13, 7.0 * s13 - 592.0), 1e-12);
+    EXPECT_NEAR(measure(*r, s).least_same, across, 1e-9);
+    expect_detailing_kept(*r, s, z);
+}
+
+TEST(PeripheralRing, ASectionWithNoConcreteVFromEveryFaceIsRefusedSayingSo) {
+    // 80 x 80: V = 10 + 35 = 45 for 20 mm, 47.5 for 25 mm: the outline offset inwards by V is empty.
+    expect_refused(place_zone(rect_section(80.0, 80.0, concrete(30.0)), zone(Disposition::Peripheral), 100.0),
+                   "section non-dimensionnable: no concrete lies the cover and half a bar from every face");
+}
+
+TEST(PeripheralRing, ATeeKeepsItsBarsInTheConcreteAndOutOfTheVoidUnderTheFlange) {
+    // The centroid lies at y = 470.45, in the web below the flange: moved towards it, the bars of
+    // the overhang corners would land under the flange, outside the concrete. On the inner ring
+    // every bar lies in the concrete, V from every face (round about the re-entrant corners).
+    for (const bool clockwise : {false, true}) {
+        std::vector<Point> outline = kTee;
+        if (clockwise) std::reverse(outline.begin(), outline.end());
+        const ConcreteSection s = section(outline, concrete(30.0));
+        const ZoneSpec z = zone(Disposition::Peripheral, {16.0, 20.0, 25.0});
+        for (const double area : {1000.0, 4000.0, 8000.0}) {
+            const auto r = place_zone(s, z, area);
+            ASSERT_TRUE(r.has_value()) << r.error().detail;
+            EXPECT_GE(r->area_placed, area);
+            expect_detailing_kept(*r, s, z);
+        }
+    }
+}
+
+TEST(PeripheralRing, TheRingFollowsTheTrapezoidsInclinedSidesAtV) {
+    // Trapezoid (0, 0) (400, 0) (320, 600) (80, 600), HA20: ten bars; every one V = 45 from the
+    // nearest face, and those on the inclined stretches exactly V from the inclined side
+    // 600 x + 80 y = 240000 (or its mirror).
+    const ConcreteSection s = section(kTrapezoid, concrete(30.0));
+    const ZoneSpec z = zone(Disposition::Peripheral);
+    const auto r = place_zone(s, z, 3000.0);
+    ASSERT_TRUE(r.has_value()) << r.error().detail;
+    expect_detailing_kept(*r, s, z);
+    const double n = std::hypot(600.0, 80.0);
+    for (const Point& p : r->layers[0].positions) {
+        const double right = (240000.0 - 600.0 * p.x - 80.0 * p.y) / n;
+        const double left = (600.0 * p.x - 80.0 * p.y) / n;
+        const double nearest = std::min({right, left, p.y, 600.0 - p.y});
+        EXPECT_NEAR(nearest, 45.0, 1e-9);
+    }
+}
+
+TEST(PlaceZoneCover, EndBarsOfATrapezoidsBottomKeepVFromTheInclinedSides) {
+    // Bottom face y = 0 of the trapezoid: the bar line y = 45 ends where it comes V = 45 from the
+    // side 600 x + 80 y = 240000: x = (240000 - 80 * 45 - 45 * hypot(600, 80)) / 600 = 348.60,
+    // and symmetrically 51.40, u = 297.2, capacity 6. 1500 mm2 is 5 bars, spread u / 4 = 74.3.
+    const ConcreteSection s = section(kTrapezoid, concrete(30.0));
+    const auto r = place_zone(s, zone(Disposition::Bottom), 1500.0);
+    ASSERT_TRUE(r.has_value()) << r.error().detail;
+    const double x1 = (240000.0 - 80.0 * 45.0 - 45.0 * std::hypot(600.0, 80.0)) / 600.0, x0 = 400.0 - x1;
+    const double step = (x1 - x0) / 4.0;
+    expect_points(all_positions(*r), {{x0, 45}, {x0 + step, 45}, {x0 + 2 * step, 45}, {x0 + 3 * step, 45}, {x1, 45}});
+    EXPECT_DOUBLE_EQ(r->layers[0].pitch, step);
+    EXPECT_NEAR(measure(*r, s).least_cover, 45.0, 1e-9);
+    // Hexagon and octagon soffits: the end bars keep V from the inclined neighbours.
+    for (const int sides : {6, 8}) {
+        std::vector<Point> ring;
+        for (int k = 0; k < sides; ++k) {
+            const double a = 2.0 * std::numbers::pi * k / sides + (sides == 8 ? std::numbers::pi / 8 : 0.0);
+            ring.push_back({300.0 * std::cos(a), 300.0 * std::sin(a)});
+        }
+        const ConcreteSection poly = section(ring, concrete(30.0));
+        const ZoneSpec z = zone(Disposition::Bottom);
+        const auto p = place_zone(poly, z, 900.0);
+        ASSERT_TRUE(p.has_value()) << p.error().detail;
+        expect_detailing_kept(*p, poly, z);
+    }
+}
+
+TEST(PlaceZoneCover, DeeperLayersOfAThinWallMustNotMeetTheOppositeFaces) {
+    // 160 x 600 wall, Side, HA8: V = 4 + 35 = 39, layer step max(30, 25 + 8) = 33, p_min 50,
+    // u = 600 - 78 = 522, capacity 11 a face. 2000 mm2 is 40 bars: two layers of 20; the second
+    // lines lie at x = 72 and 88, 16 apart where 33 is asked: the layers do not fit.
+    const std::string crowded = "section non-dimensionnable: the layers asked for do not fit: bars of different "
+                                "faces or layers come closer than the spacing of EN 1992 §8.2(2)";
+    ZoneSpec z = zone(Disposition::Side, {8.0});
+    z.lits.max_layers = 3;
+    expect_refused(place_zone(rect_section(160.0, 600.0, concrete(30.0)), z, 2000.0), crowded);
+    // In a 250 mm wall the lines are x = 39, 72 and 178, 211, 106 apart: 10 bars a line at the
+    // pitch 50 about y = 300, layer 1 taking the other 20.
+    const ConcreteSection wide = rect_section(250.0, 600.0, concrete(30.0));
+    const auto r = place_zone(wide, z, 2000.0);
+    ASSERT_TRUE(r.has_value()) << r.error().detail;
+    EXPECT_EQ(r->governing, Governing::SpacingMin);
+    std::vector<double> lines;
+    for (const BarLayout& l : r->layers) {
+        EXPECT_EQ(l.n_bars, 10u);
+        EXPECT_NEAR(std::min(l.positions.front().y, l.positions.back().y), 75.0, 1e-9);
+        EXPECT_NEAR(std::max(l.positions.front().y, l.positions.back().y), 525.0, 1e-9);
+        lines.push_back(l.positions.front().x);
+    }
+    std::sort(lines.begin(), lines.end());
+    expect_points({{lines[0], lines[1]}, {lines[2], lines[3]}}, {{39, 72}, {178, 211}}, 1e-9);
+    expect_detailing_kept(*r, wide, z);
+}
+
+TEST(PlaceZoneCover, BottomBarsStandAsideFromAVoidAboveThem) {
+    // Box 1000 x 800 with a void 300 ... 700 x 80 ... 700: the bar line y = 45 runs 35 below the
+    // void, closer than V = 45, within sqrt(45^2 - 35^2) = 28.28 of its corners' abscissae: the
+    // line keeps 45 ... 271.72 and 728.28 ... 955 (u = 226.72, capacity 5 each). 1000 mm2 is 4
+    // bars, 2 a piece, 200 (e_max) apart about each piece's middle.
+    ConcreteSection s = rect_section(1000.0, 800.0, concrete(30.0));
+    s.holes.push_back(rect_points(300, 80, 700, 700));
+    const double reach = std::sqrt(45.0 * 45.0 - 35.0 * 35.0);
+    const double mid0 = (45.0 + 300.0 - reach) / 2.0, mid1 = (700.0 + reach + 955.0) / 2.0;
+    const ZoneSpec z = zone(Disposition::Bottom);
+    const auto r = place_zone(s, z, 1000.0);
+    ASSERT_TRUE(r.has_value()) << r.error().detail;
+    expect_points(all_positions(*r), {{mid0 - 100, 45}, {mid0 + 100, 45}, {mid1 - 100, 45}, {mid1 + 100, 45}});
+    expect_detailing_kept(*r, s, z);
+    // The holes listed in the other order, or a second void beside, change nothing of it.
+    ConcreteSection two = s;
+    two.holes.insert(two.holes.begin(), rect_points(100, 500, 200, 700));
+    ConcreteSection swapped = two;
+    std::swap(swapped.holes[0], swapped.holes[1]);
+    const auto a = place_zone(two, z, 1000.0), b = place_zone(swapped, z, 1000.0);
+    ASSERT_TRUE(a.has_value() && b.has_value());
+    expect_points(all_positions(*a), all_positions(*r));
+    expect_points(all_positions(*b), all_positions(*r));
+    // A 60 mm soffit under a wide void leaves no line that keeps the cover on both sides.
+    ConcreteSection thin = rect_section(1000.0, 800.0, concrete(30.0));
+    thin.holes.push_back(rect_points(100, 60, 900, 700));
+    expect_refused(place_zone(thin, z, 2000.0),
+                   "section non-dimensionnable: cannot fit the reinforcement within the spacing / cover / layer limits");
+}
+
+TEST(PlaceZoneAsMax, NoLayoutPassesAsMax) {
+    // 300 x 500 beam, As,max = 0.04 * 150000 = 6000. Bottom, three layers of 5 at most:
+    // 5900 mm2 is 19 bars of 20 (four layers), 13 of 25 (6381.4) or 8 of 32 (6434.0): the two
+    // that fit pass As,max.
+    ZoneSpec z = zone(Disposition::Bottom, {20.0, 25.0, 32.0});
+    z.lits.max_layers = 3;
+    ASSERT_GT(13.0 * bar_area(25.0), 6000.0);
+    ASSERT_GT(8.0 * bar_area(32.0), 6000.0);
+    expect_refused(place_zone(rect_300x500(), z, 5900.0),
+                   "section non-dimensionnable: required steel 5900 cannot be placed within As,max 6000: every "
+                   "layout of whole bars that fits exceeds it");
+    // 5850 mm2 is 12 bars of 25, 5890.5 <= 6000: three layers of 4.
+    const auto r = place_zone(rect_300x500(), z, 5850.0);
+    ASSERT_TRUE(r.has_value()) << r.error().detail;
+    EXPECT_DOUBLE_EQ(r->diameter, 25.0);
+    EXPECT_DOUBLE_EQ(r->area_placed, 12.0 * bar_area(25.0));
+    expect_detailing_kept(*r, rect_300x500(), z);
+    // Around a 400 x 400 column (As,max 6400), 6300 mm2 is 17 bars of 22 (6462.2), which fit the
+    // ring (V = 46, side 308, s = 1232 / 17 = 72.5, the corners 18.1 / 54.4, 36.2 / 36.2 and
+    // 54.4 / 18.1 from the bars either side, all at least 51.2 apart): passed over for 13 of 25
+    // (6381.4).
+    const ConcreteSection col = rect_section(400.0, 400.0, concrete(30.0));
+    ASSERT_GT(17.0 * bar_area(22.0), 6400.0);
+    const ZoneSpec p = zone(Disposition::Peripheral, {22.0, 25.0}, MemberKind::column(0.0));
+    const auto q = place_zone(col, p, 6300.0);
+    ASSERT_TRUE(q.has_value()) << q.error().detail;
+    EXPECT_DOUBLE_EQ(q->diameter, 25.0);
+    EXPECT_EQ(q->layers[0].n_bars, 13u);
+    expect_detailing_kept(*q, col, p);
+    expect_refused(place_zone(col, zone(Disposition::Peripheral, {22.0}, MemberKind::column(0.0)), 6300.0),
+                   "section non-dimensionnable: required steel 6300 cannot be placed within As,max 6400: every "
+                   "layout of whole bars that fits exceeds it");
+}
+
+TEST(PeripheralRing, MovedTurnedAndReversedTheBarsFollowTheSection) {
+    // The tee turned by 30 degrees about the origin and moved by 1e7: every bar is the turned and
+    // moved image of the bar at the origin; the outline listed clockwise gives the same bars.
+    const ZoneSpec z = zone(Disposition::Peripheral, {16.0, 20.0, 25.0});
+    const auto r0 = place_zone(section(kTee, concrete(30.0)), z, 4000.0);
+    ASSERT_TRUE(r0.has_value());
+    const Point by{1.0e7, -0.5e7};
+    const auto r1 = place_zone(section(turned(kTee, 30.0, by), concrete(30.0)), z, 4000.0);
+    ASSERT_TRUE(r1.has_value());
+    EXPECT_EQ(r1->diameter, r0->diameter);
+    expect_points(all_positions(*r1), turned(all_positions(*r0), 30.0, by), 1e-8);
+    // Listed clockwise from the same first vertex, the walk runs the other way from the same start.
+    std::vector<Point> cw = kTee;
+    std::reverse(cw.begin() + 1, cw.end());
+    const auto r2 = place_zone(section(cw, concrete(30.0)), z, 4000.0);
+    ASSERT_TRUE(r2.has_value());
+    expect_same_set(all_positions(*r2), all_positions(*r0), 1e-9);
+}
+
+TEST(PlacementSweep, EveryBarPlacedKeepsTheCoverTheSpacingAndAsMax) {
+    // Outlines convex and not, turned, with voids near and far, under every disposition, wall
+    // mode, several catalogues, layer budgets and bundles and areas: every placement that comes
+    // back keeps V from every face, the pitch in a layer, the clear distance between layers and
+    // As,max, and carries the area asked; every refusal is a design refusal.
+    std::vector<std::pair<std::vector<Point>, std::vector<std::vector<Point>>>> outlines;
+    const auto polygon = [](int sides, double radius, double phase) {
+        std::vector<Point> ring;
+        for (int k = 0; k < sides; ++k) {
+            const double a = 2.0 * std::numbers::pi * k / sides + phase;
+            ring.push_back({radius * std::cos(a), radius * std::sin(a)});
+        }
+        return ring;
+    };
+    std::vector<Point> cw = rect_points(0, 0, 300, 500);
+    std::reverse(cw.begin(), cw.end());
+    outlines.push_back({rect_points(0, 0, 300, 500), {}});
+    outlines.push_back({cw, {}});
+    outlines.push_back({rect_points(0, 0, 400, 400), {}});
+    outlines.push_back({rect_points(0, 0, 1200, 250), {}});
+    outlines.push_back({rect_points(0, 0, 160, 600), {}});
+    outlines.push_back({kTee, {}});
+    outlines.push_back({turned(kTee, 90.0, {5000.0, -300.0}), {}});
+    outlines.push_back({turned(kTee, 37.0, {1.0e6, 2.0e6}), {}});
+    outlines.push_back({kTrapezoid, {}});
+    outlines.push_back({polygon(6, 300.0, 0.0), {}});
+    outlines.push_back({polygon(8, 300.0, std::numbers::pi / 8), {}});
+    outlines.push_back({polygon(32, 400.0, 0.1), {}});
+    outlines.push_back({{{0, 0}, {600, 0}, {600, 200}, {200, 200}, {200, 600}, {0, 600}}, {}});
+    outlines.push_back({{{0, 0}, {400, 0}, {400, 100}, {250, 100}, {250, 500}, {400, 500}, {400, 600}, {0, 600},
+                         {0, 500}, {150, 500}, {150, 100}, {0, 100}},
+                        {}});
+    outlines.push_back({rect_points(0, 0, 1000, 800), {rect_points(300, 80, 700, 700)}});
+    outlines.push_back({rect_points(0, 0, 800, 800), {rect_points(200, 200, 600, 600)}});
+    outlines.push_back({rect_points(0, 0, 1200, 600), {rect_points(150, 150, 450, 450), rect_points(750, 150, 1050, 450)}});
+
+    const std::vector<std::vector<double>> catalogues{{20.0, 25.0}, {6, 8, 10, 12, 14, 16, 20, 25, 32}, {8.0}, {32.0}};
+    std::size_t placed = 0, refused = 0, bars = 0;
+    for (const auto& [outer, holes] : outlines) {
+        ConcreteSection s = section(outer, concrete(30.0));
+        s.holes = holes;
+        const double a_c = std::fabs(shoelace(outer)) - [&] {
+            double h = 0.0;
+            for (const auto& ring : holes) h += std::fabs(shoelace(ring));
+            return h;
+        }();
+        for (const Disposition d : {Disposition::Top, Disposition::Bottom, Disposition::Side, Disposition::Peripheral}) {
+            for (const WallMode mode : {WallMode::Stricte, WallMode::Parois}) {
+                if (mode == WallMode::Parois && (holes.empty() || d == Disposition::Peripheral)) continue;
+                for (const auto& catalogue : catalogues) {
+                    for (const std::uint64_t layers : {1u, 2u, 3u}) {
+                        for (const std::uint64_t bundle : {1u, 2u}) {
+                            for (const double area : {200.0, 800.0, 1600.0, 3000.0, 6000.0}) {
+                                ZoneSpec z = zone(d, catalogue);
+                                z.mode = mode;
+                                z.lits.max_layers = layers;
+                                z.bundle = bundle;
+                                const auto r = place_zone(s, z, area);
+                                if (!r) {
+                                    ++refused;
+                                    EXPECT_EQ(r.error().kind, ErrorKind::UnsupportedOperation);
+                                    const std::string& why = r.error().detail;
+                                    EXPECT_TRUE(why.starts_with("section non-dimensionnable: ") ||
+                                                why.starts_with("no face matches"))
+                                        << why;
+                                    continue;
+                                }
+                                ++placed;
+                                SCOPED_TRACE(::testing::Message() << "outline " << outer.size() << " vertices, holes "
+                                                                  << holes.size() << ", disposition "
+                                                                  << static_cast<int>(d) << ", area " << area);
+                                expect_detailing_kept(*r, s, z);
+                                EXPECT_GE(r->area_placed, area);
+                                EXPECT_LE(r->area_placed, 0.04 * a_c * (1 + 1e-12));
+                                for (const BarLayout& l : r->layers) bars += l.n_bars;
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // The counts of the sweep, for the record.
+    std::cout << "placement sweep: " << placed << " placements of " << bars << " bar positions checked, " << refused
+              << " refused\n";
+    EXPECT_GT(placed, 0u);
 }

@@ -22,7 +22,8 @@
 namespace tavrix::rc::ec2 {
 
 // What limited a placement. LayersExhausted is never produced: running out of layers is an
-// error.
+// error. The peripheral ring reports SpacingMin (two bars within 0.01 % of the minimum pitch) or
+// SpacingMax: a ring that holds too few bars at the pitch is refused, not filled closer.
 enum class Governing : std::uint8_t {
     SpacingMax = 0,
     DiameterMax = 1,
@@ -63,8 +64,9 @@ struct PlacementResult {
     Governing governing = Governing::SpacingMax;
 };
 
-// The line on which one face's bars lie in layer 0: offset by V = phi/2 + cover + link_dia
-// along the inward normal and by V from each end, with its usable length max(L - 2V, 0).
+// A line on which bars lie: on a face, layer j runs V = phi/2 + cover + link_dia plus j layer
+// steps in from the face and V from each of its ends, cut down to what keeps V from every other
+// face; `usable` is its length (max(L - 2V, 0) where nothing is cut).
 struct PlacementSegment {
     Point start;
     Point end;
@@ -72,17 +74,42 @@ struct PlacementSegment {
     double usable = 0.0;
 };
 
+// The lines of one layer and the positions each has room for, floor(usable / p_min) + 1.
+struct LayerLines {
+    std::vector<PlacementSegment> segments;
+    std::vector<double> capacities;
+};
+
 // Places the zone; the section is not changed. Checks in this order: a bundle above 4; an
 // area_required that is not finite and non-negative ("required area area_required must be a
 // finite non-negative value, got {}"); the rules (PlacementRules::check), the layer pitch
 // (LitsSpec::check) and the member kind (MemberKind::check); the section
-// (ConcreteSection::check); the target max(area_required,
-// As,min) above As,max; then, for a face disposition, that some face is selected; the catalogue
-// (`admissible_catalogue`); and the escalation over diameters (and layers) until one fits. The
-// faces of the outer contour are classified by their true outward normal whatever the contour's
-// orientation, and bars are set on the inward side of each face. A diameter whose bar lines or
-// layers would not lie at finite coordinates (a cover or layer pitch too large for a double) is
-// not used. Interrupted when `stop` stops the escalation (polled once per diameter).
+// (ConcreteSection::check); the target max(area_required, As,min) above As,max; then, for a face
+// disposition, that some face is selected; the catalogue (`admissible_catalogue`); and the
+// escalation over diameters (and layers) until one fits.
+//
+// Every bar keeps V = phi/2 + cover + link_dia from every face of the concrete, outline and
+// voids, and lies in it; bars of one layer keep the minimum pitch between them in straight line,
+// bars of different layers the clear distance of 8.2(2) plus the (equivalent) diameter; the area
+// placed never exceeds As,max: a diameter whose whole bars would pass it is passed over.
+//
+// Faces: the faces of the outer contour are classified by their true outward normal whatever
+// the contour's orientation, and bars are set on the inward side of each face, on its segment
+// (V in, V from its ends) cut to the pieces that keep V from every other face; a further layer is
+// that line moved in by the layer step and cut likewise, and the fewest layers whose fill each
+// layer has room for are used. Peripheral: the bars lie on the outline offset inwards by V (the
+// geometry's offset of the concrete less its voids, so clear of them too), walked from the point
+// nearest the outline's first vertex in the outline's own direction and spaced evenly along it;
+// a bar on the chord of a round join is pushed out onto the arc.
+//
+// The refusals of the escalation, all "section non-dimensionnable: ...": a layout that fits but
+// passes As,max ("required steel {} cannot be placed within As,max {}: every layout of whole bars
+// that fits exceeds it"), then lines with room whose bars come too close to those of another
+// face or layer ("the layers asked for do not fit: ..."), then the plain lack of room; for the
+// peripheral ring, no concrete V from every face ("no concrete lies the cover and half a bar
+// from every face"). A diameter whose bar lines or layers would not lie at finite coordinates (a
+// cover or layer pitch too large for a double) is not used. Interrupted when `stop` stops the
+// escalation (polled once per diameter and per further layer).
 Result<PlacementResult> place_zone(const ConcreteSection& section, const ZoneSpec& zone, double area_required,
                                    Stop stop = {});
 
@@ -92,14 +119,13 @@ Result<PlacementResult> place_zone(const ConcreteSection& section, const ZoneSpe
 Result<PlacementResult> place_into(ConcreteSection& section, const ZoneSpec& zone, double area_required,
                                    Stop stop = {});
 
-// Distributes n positions of diameter phi over the segments (of capacities `capacities`, one
-// per segment) and `layers` layers, layer j shifted inward by j max(layer_pitch, s_c + phi_eq).
-// With `spread`, m >= 2 positions on one face are spaced min(e_max, max(p_min, u / (m - 1)));
-// otherwise at p_min. Fails when spreading would need e_max below the minimum pitch.
-Result<std::vector<BarLayout>> emit_layers(std::span<const PlacementSegment> segments,
-                                           std::span<const double> capacities, std::uint64_t n, double phi,
-                                           double layer_pitch, std::uint64_t layers, std::uint64_t bundle,
-                                           const PlacementRules& rules, bool spread);
+// Distributes n positions of diameter phi over the layers (at most ceil(n / P) to each of the P
+// layers in turn) and, within a layer, over its lines by their capacities (share rounded half away
+// from zero, leftovers in line order). With `spread`, m >= 2 positions on one line are spaced
+// min(e_max, max(p_min, u / (m - 1))); otherwise at p_min; centred on the line's middle. Fails when
+// spreading would need e_max below the minimum pitch.
+Result<std::vector<BarLayout>> emit_layers(std::span<const LayerLines> layers, std::uint64_t n, double phi,
+                                           std::uint64_t bundle, const PlacementRules& rules, bool spread);
 
 // The zone's diameters sorted ascending; with bundles, only those of equivalent diameter
 // phi sqrt(n_b) <= 55 mm. Fails on an empty catalogue, on a diameter that is NaN, zero or

@@ -6,32 +6,26 @@
 #include <optional>
 #include <string>
 
+#include "clearance.hpp"
+#include "placement_detail.hpp"
 #include "tavrix/format.hpp"
 #include "tavrix/material/checks.hpp"
 #include "tavrix/planar.hpp"
 #include "tavrix/user_count.hpp"
 
 namespace tavrix::rc::ec2 {
-namespace {
 
-constexpr double kTiny = 1e-12;
-// Below this every integer is exact in a double, so a count can be stepped by one.
-constexpr double kExactIntegers = 9007199254740992.0;
+namespace placement_detail {
 
 std::unexpected<TavrixError> refuse(std::string detail) {
     return fail(ErrorKind::UnsupportedOperation, std::move(detail));
 }
 
-bool is_finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-std::uint64_t bars_per_bundle(const ZoneSpec& zone) { return std::max<std::uint64_t>(zone.bundle, 1); }
-
-// The area of one position: n_b bars of diameter phi.
 double bundle_area(std::uint64_t n_b, double phi) { return static_cast<double>(n_b) * disc_area(phi); }
 
-// A number of bar positions, computed in floating point, as an integer: refused when it is not
-// a finite count the placement can emit.
 Result<std::uint64_t> position_count(double n) {
+    // Below this every integer is exact in a double.
+    constexpr double kExactIntegers = 9007199254740992.0;
     constexpr std::string_view name = "bar positions";
     if (n <= static_cast<double>(kMaxUserCount)) return static_cast<std::uint64_t>(std::fmax(n, 0.0));
     if (n < kExactIntegers) {
@@ -42,20 +36,43 @@ Result<std::uint64_t> position_count(double n) {
                   std::to_string(kMaxUserCount));
 }
 
-// The smallest number of layers P in [2, max_layers] with C P >= n, if there is one.
-std::optional<std::uint64_t> layers_needed(double capacity, double n, std::uint64_t max_layers) {
-    if (max_layers < 2 || !(capacity > 0.0)) return std::nullopt;
-    double p = std::fmax(std::ceil(n / capacity), 2.0);
-    if (p < kExactIntegers) {
-        // n / C is rounded: step to the first P that the product itself accepts.
-        while (p > 2.0 && capacity * (p - 1.0) >= n) p -= 1.0;
-        while (!(capacity * p >= n)) p += 1.0;
+std::vector<std::uint64_t> share_out(std::uint64_t m, std::span<const double> capacities) {
+    double capacity_sum = 0.0;
+    for (const double c : capacities) capacity_sum += c;
+    std::vector<std::uint64_t> share(capacities.size());
+    std::uint64_t unassigned = m;
+    for (std::size_t k = 0; k < capacities.size(); ++k) {
+        double s = std::round(static_cast<double>(m) * capacities[k] / std::fmax(capacity_sum, 1.0));
+        if (!(s <= capacities[k])) s = capacities[k];
+        if (!(s <= static_cast<double>(unassigned))) s = static_cast<double>(unassigned);
+        if (!(s >= 0.0)) s = 0.0;
+        share[k] = static_cast<std::uint64_t>(s);
+        unassigned -= share[k];
     }
-    if (!(p <= static_cast<double>(max_layers))) return std::nullopt;
-    // Beyond exact integers the count of positions is far past what is emitted: any layer count
-    // leads to the refusal of the position count.
-    return p < kExactIntegers ? static_cast<std::uint64_t>(p) : max_layers;
+    for (std::size_t k = 0; k < capacities.size() && unassigned > 0; ++k) {
+        const double spare = capacities[k] - static_cast<double>(share[k]);
+        const std::uint64_t take = spare >= static_cast<double>(unassigned) ? unassigned
+                                   : spare > 0.0                          ? static_cast<std::uint64_t>(spare)
+                                                                          : 0;
+        share[k] += take;
+        unassigned -= take;
+    }
+    return share;
 }
+
+std::unexpected<TavrixError> refuse_over_as_max(double target, double as_max) {
+    return refuse(fill("section non-dimensionnable: required steel {} cannot be placed within As,max {}: every "
+                       "layout of whole bars that fits exceeds it",
+                       fmt_fixed(target, 0), fmt_fixed(as_max, 0)));
+}
+
+}  // namespace placement_detail
+
+namespace {
+
+using namespace placement_detail;
+
+std::uint64_t bars_per_bundle(const ZoneSpec& zone) { return std::max<std::uint64_t>(zone.bundle, 1); }
 
 struct PlacementFace {
     Point p0;
@@ -110,67 +127,108 @@ std::vector<PlacementFace> select_faces(const ConcreteSection& section, const Zo
     return faces;
 }
 
-Result<PlacementResult> place_peripheral(const ConcreteSection& section, const ZoneSpec& zone, double target,
-                                         std::uint64_t n_b, Stop stop) {
-    const std::vector<Point>& outer = section.outer;
-    const Point c = centroid(outer);
-    Result<std::vector<double>> catalogue = admissible_catalogue(zone);
-    if (!catalogue) return std::unexpected(std::move(catalogue.error()));
-    const std::size_t m = outer.size();
-    // Each vertex moves towards c by V: v + (c - v) V / max(|c - v|, 1e-12); the direction and
-    // the distance to c are the same for every diameter.
-    std::vector<Point> to_c(m);
-    std::vector<double> to_c_length(m);
-    for (std::size_t i = 0; i < m; ++i) {
-        to_c[i] = c - outer[i];
-        to_c_length[i] = std::fmax(planar::length(to_c[i]), kTiny);
-    }
-    std::vector<Point> moved(m);
-    std::vector<double> edge_length(m);
-    std::vector<double> cumulative(m + 1, 0.0);  // arc length at the start of each edge, and the total
-    for (std::size_t idx = 0; idx < catalogue->size(); ++idx) {
-        if (stop.requested()) return interrupted();
-        const double phi = (*catalogue)[idx];
-        const double phi_eq = phi * std::sqrt(static_cast<double>(n_b));
-        const double v = phi / 2.0 + zone.rules.cover + zone.rules.link_dia;
-        for (std::size_t i = 0; i < m; ++i) moved[i] = outer[i] + (v * to_c[i]) / to_c_length[i];
-        for (std::size_t i = 0; i < m; ++i) {
-            edge_length[i] = planar::length(moved[(i + 1) % m] - moved[i]);
-            cumulative[i + 1] = cumulative[i] + edge_length[i];
+// The bar lines of one diameter on the selected faces, layer by layer: layer 0 on each face's
+// segment (V in from the face and from its two ends), each further layer j shifted inward by j
+// times the layer step, every line cut down to the pieces inside the concrete that keep V from
+// every face, outline and voids. Layers are computed as they are asked for.
+class FaceLines {
+public:
+    FaceLines(std::span<const PlacementFace> faces, const Clearance& clearance, double v, double p_min, double step)
+        : clearance_(clearance), cover_(v), p_min_(p_min), step_(step) {
+        base_.reserve(faces.size());
+        tangent_.reserve(faces.size());
+        for (const PlacementFace& f : faces) {
+            const double l = std::fmax(planar::length(f.p1 - f.p0), kTiny);
+            const Point t = (f.p1 - f.p0) / l;
+            const double usable = std::fmax(l - 2.0 * v, 0.0);
+            base_.push_back({f.p0 + v * f.normal + v * t, f.p1 + v * f.normal - v * t, f.normal, usable});
+            tangent_.push_back(t);
+            finite_ = finite_ && is_finite(base_.back().start) && is_finite(base_.back().end);
         }
-        const double perimeter = cumulative[m];
-        // A perimeter that overflows (a cover too large for a double) is no ring to set bars on either.
-        if (!(perimeter > 0.0) || !std::isfinite(perimeter)) continue;
-        const double p_min = zone.rules.min_pitch(phi_eq);
-        const double a_phi = bundle_area(n_b, phi);
-        const double n_fit = std::floor(perimeter / p_min);
-        const double n_req = std::ceil(target / a_phi);
-        if (n_req > std::fmax(n_fit, 4.0)) continue;
-        const double n_wanted = std::fmax(n_req, 4.0);
-        const Result<std::uint64_t> n = position_count(n_wanted);
-        if (!n) return std::unexpected(n.error());
-        const double s = perimeter / static_cast<double>(*n);
+    }
 
-        BarLayout layout{{}, phi, *n, n_b, s, 0};
-        layout.positions.reserve(*n);
-        std::size_t edge = 0;
-        for (std::uint64_t k = 0; k < *n; ++k) {
-            const double arc = static_cast<double>(k) * s;
-            while (edge + 1 < m && !(arc <= cumulative[edge + 1] + 1e-9)) ++edge;
-            const Point a = moved[edge], b = moved[(edge + 1) % m];
-            const double t = std::clamp((arc - cumulative[edge]) / std::fmax(edge_length[edge], kTiny), 0.0, 1.0);
-            layout.positions.push_back(a + t * (b - a));
-        }
-        PlacementResult result;
-        result.area_placed = static_cast<double>(*n) * a_phi;
-        result.diameter = phi;
-        if (n_wanted > n_fit && idx + 1 == catalogue->size()) result.governing = Governing::DiameterMax;
-        else if (s <= 1.0001 * p_min) result.governing = Governing::SpacingMin;
-        else result.governing = Governing::SpacingMax;
-        result.layers.push_back(std::move(layout));
-        return result;
+    // Whether the layer-0 lines lie at finite coordinates (a cover or link too large for a double
+    // puts them nowhere).
+    bool finite() const { return finite_; }
+
+    std::size_t computed() const { return layers_.size(); }
+
+    // The lines of layer j, computing those up to it first.
+    const LayerLines& layer(std::size_t j) {
+        while (layers_.size() <= j) add_layer();
+        return layers_[j];
     }
-    return refuse("section non-dimensionnable: peripheral reinforcement does not fit within the spacing limit");
+
+    // The total capacity of layer j and the smallest over layers 0 ... j (both computed).
+    double capacity(std::size_t j) const { return totals_[j]; }
+    double lowest_capacity(std::size_t j) const { return lowest_[j]; }
+
+    std::span<const LayerLines> first(std::size_t count) const { return std::span(layers_).first(count); }
+
+private:
+    void add_layer() {
+        const std::size_t j = layers_.size();
+        LayerLines lines;
+        double total = 0.0;
+        for (std::size_t k = 0; k < base_.size(); ++k) {
+            const PlacementSegment& b = base_[k];
+            // Layer 0 lies on the segment itself, whatever the step (0 times an infinite step is no shift).
+            const Point shift = j == 0 ? Point{0.0, 0.0} : (static_cast<double>(j) * step_) * b.normal;
+            const PlacementSegment whole{b.start + shift, b.end + shift, b.normal, b.usable};
+            const Point mid = 0.5 * (whole.start + whole.end);
+            if (!is_finite(mid)) continue;
+            const Point t = tangent_[k];
+            const double h = 0.5 * b.usable;
+            const std::vector<Piece> pieces = clearance_.admissible(mid, t, h, cover_);
+            for (const Piece& piece : pieces) {
+                const bool uncut = pieces.size() == 1 && piece.lo == -h && piece.hi == h;
+                lines.segments.push_back(uncut ? whole
+                                               : PlacementSegment{mid + piece.lo * t, mid + piece.hi * t, b.normal,
+                                                                  piece.hi - piece.lo});
+                lines.capacities.push_back(std::floor(lines.segments.back().usable / p_min_) + 1.0);
+                total += lines.capacities.back();
+            }
+        }
+        layers_.push_back(std::move(lines));
+        lowest_.push_back(j == 0 ? total : std::fmin(lowest_.back(), total));
+        totals_.push_back(total);
+    }
+
+    const Clearance& clearance_;
+    double cover_;
+    double p_min_;
+    double step_;
+    bool finite_ = true;
+    std::vector<PlacementSegment> base_;
+    std::vector<Point> tangent_;
+    std::vector<LayerLines> layers_;
+    std::vector<double> totals_;
+    std::vector<double> lowest_;
+};
+
+// The fewest layers P, from 2 up to `max_layers`, such that filling the layers in turn with
+// ceil(n / P) positions each leaves no layer more than it has room for; nothing when no P does.
+// A needed layer without room is needed by every larger P as well, which ends the search.
+Result<std::optional<std::uint64_t>> layers_for(FaceLines& lines, double n, std::uint64_t max_layers, Stop stop) {
+    if (!std::isfinite(n)) return std::nullopt;
+    // More layers than positions the placement can emit would hold nothing.
+    const std::uint64_t last = std::min<std::uint64_t>(max_layers, kMaxUserCount + 1);
+    for (std::uint64_t p = 2; p <= last; ++p) {
+        const double per_layer = std::ceil(n / static_cast<double>(p));
+        const double used = std::ceil(n / per_layer);
+        while (static_cast<double>(lines.computed()) < used) {
+            if (stop.requested()) return interrupted();
+            const std::size_t j = lines.computed();
+            lines.layer(j);
+            if (!(lines.capacity(j) > 0.0)) return std::nullopt;
+        }
+        const double full = std::floor(n / per_layer);
+        const double rest = n - full * per_layer;
+        const auto full_layers = static_cast<std::size_t>(full);
+        if (lines.lowest_capacity(full_layers - 1) >= per_layer && (rest == 0.0 || lines.capacity(full_layers) >= rest))
+            return p;
+    }
+    return std::nullopt;
 }
 
 Result<PlacementResult> place_on_faces(const ConcreteSection& section, const ZoneSpec& zone, double target,
@@ -180,9 +238,9 @@ Result<PlacementResult> place_on_faces(const ConcreteSection& section, const Zon
     Result<std::vector<double>> catalogue = admissible_catalogue(zone);
     if (!catalogue) return std::unexpected(std::move(catalogue.error()));
     const double min_count = zone.member.kind == MemberKind::Kind::Column ? 4.0 : 2.0;
+    const Clearance clearance(section);
 
-    std::vector<PlacementSegment> segments(faces.size());
-    std::vector<double> capacities(faces.size());
+    Shortfall shortfall;
     for (std::size_t idx = 0; idx < catalogue->size(); ++idx) {
         if (stop.requested()) return interrupted();
         const double phi = (*catalogue)[idx];
@@ -190,53 +248,64 @@ Result<PlacementResult> place_on_faces(const ConcreteSection& section, const Zon
         const double v = phi / 2.0 + zone.rules.cover + zone.rules.link_dia;
         const double p_min = zone.rules.min_pitch(phi_eq);
         const double a_phi = bundle_area(n_b, phi);
+        const double layer_clear = zone.rules.clear_distance(phi_eq) + phi_eq;
+        FaceLines lines(faces, clearance, v, p_min, std::fmax(zone.lits.layer_pitch, layer_clear));
+        if (!lines.finite()) continue;
+        lines.layer(0);
         // Capacities stay floating point: only a count that is emitted becomes an integer.
-        double capacity = 0.0;
-        bool finite_lines = true;
-        for (std::size_t k = 0; k < faces.size(); ++k) {
-            const PlacementFace& f = faces[k];
-            const double l = std::fmax(planar::length(f.p1 - f.p0), kTiny);
-            const Point t = (f.p1 - f.p0) / l;
-            const double usable = std::fmax(l - 2.0 * v, 0.0);
-            segments[k] = {f.p0 + v * f.normal + v * t, f.p1 + v * f.normal - v * t, f.normal, usable};
-            finite_lines = finite_lines && is_finite(segments[k].start) && is_finite(segments[k].end);
-            capacities[k] = std::floor(usable / p_min) + 1.0;
-            capacity += capacities[k];
-        }
-        // A cover or link too large for a double puts the bar lines nowhere: this diameter places nothing.
-        if (!finite_lines) continue;
         const double n_req = std::ceil(target / a_phi);
         const double n_wanted = std::fmax(n_req, min_count);
 
         std::uint64_t layer_count = 1;
-        if (!(n_wanted <= capacity)) {
-            const std::optional<std::uint64_t> needed = layers_needed(capacity, n_wanted, zone.lits.max_layers);
-            if (!needed) continue;
-            layer_count = *needed;
+        if (!(n_wanted <= lines.capacity(0))) {
+            const Result<std::optional<std::uint64_t>> needed = layers_for(lines, n_wanted, zone.lits.max_layers, stop);
+            if (!needed) return std::unexpected(needed.error());
+            if (!*needed) continue;
+            layer_count = **needed;
         }
         const Result<std::uint64_t> n = position_count(n_wanted);
         if (!n) return std::unexpected(n.error());
-        Result<std::vector<BarLayout>> layers = emit_layers(segments, capacities, *n, phi, zone.lits.layer_pitch,
-                                                            layer_count, n_b, zone.rules, layer_count == 1);
+        Result<std::vector<BarLayout>> layers = emit_layers(lines.first(layer_count), *n, phi, n_b, zone.rules,
+                                                            layer_count == 1);
         if (!layers) return std::unexpected(std::move(layers.error()));
         // A layer step too large for a double puts the further layers nowhere: this diameter does
         // not fit in layers that can be placed.
         const auto finite_layout = [](const BarLayout& l) { return std::ranges::all_of(l.positions, is_finite); };
         if (!std::ranges::all_of(*layers, finite_layout)) continue;
+        // Each line keeps its own bars apart; bars of different lines keep the minimum pitch in
+        // one layer and the clear distance of 8.2(2) between layers.
+        std::vector<Point> all;
+        std::vector<std::uint64_t> layer_of;
+        for (const BarLayout& l : *layers) {
+            all.insert(all.end(), l.positions.begin(), l.positions.end());
+            layer_of.insert(layer_of.end(), l.positions.size(), l.layer_index);
+        }
+        if (check_spacing(all, layer_of, p_min, layer_clear, 0.0, clearance.slack(p_min)).clash) {
+            shortfall.crowded = true;
+            continue;
+        }
 
         PlacementResult result;
-        std::uint64_t emitted = 0;
-        for (const BarLayout& l : *layers) emitted += l.n_bars;
+        result.area_placed = static_cast<double>(all.size()) * a_phi;
+        if (result.area_placed > limits.as_max) {
+            shortfall.over_as_max = true;
+            continue;
+        }
         result.layers = std::move(*layers);
-        result.area_placed = static_cast<double>(emitted) * a_phi;
         result.area_required = area_required;
         result.diameter = phi;
         if (layer_count > 1) result.governing = Governing::SpacingMin;
         else if (limits.as_min > area_required) result.governing = Governing::AreaMin;
-        else if (static_cast<double>(emitted) == min_count && n_req <= min_count) result.governing = Governing::Corners;
+        else if (static_cast<double>(all.size()) == min_count && n_req <= min_count)
+            result.governing = Governing::Corners;
         else if (idx + 1 == catalogue->size()) result.governing = Governing::DiameterMax;
         else result.governing = Governing::SpacingMax;
         return result;
+    }
+    if (shortfall.over_as_max) return refuse_over_as_max(target, limits.as_max);
+    if (shortfall.crowded) {
+        return refuse("section non-dimensionnable: the layers asked for do not fit: bars of different faces or "
+                      "layers come closer than the spacing of EN 1992 §8.2(2)");
     }
     return refuse("section non-dimensionnable: cannot fit the reinforcement within the spacing / cover / layer limits");
 }
@@ -278,53 +347,26 @@ Result<std::vector<double>> admissible_catalogue(const ZoneSpec& zone) {
     return sorted;
 }
 
-Result<std::vector<BarLayout>> emit_layers(std::span<const PlacementSegment> segments,
-                                           std::span<const double> capacities, std::uint64_t n, double phi,
-                                           double layer_pitch, std::uint64_t layers, std::uint64_t bundle,
-                                           const PlacementRules& rules, bool spread) {
+Result<std::vector<BarLayout>> emit_layers(std::span<const LayerLines> layers, std::uint64_t n, double phi,
+                                           std::uint64_t bundle, const PlacementRules& rules, bool spread) {
     const std::uint64_t n_b = std::max<std::uint64_t>(bundle, 1);
     const double phi_eq = phi * std::sqrt(static_cast<double>(n_b));
     const double p_min = rules.min_pitch(phi_eq);
-    const double layer_step = std::fmax(layer_pitch, rules.clear_distance(phi_eq) + phi_eq);
-    layers = std::max<std::uint64_t>(layers, 1);
-    const std::uint64_t per_layer = n / layers + (n % layers != 0 ? 1 : 0);
-    double capacity_sum = 0.0;
-    for (const double c : capacities) capacity_sum += c;
+    const std::uint64_t count_of_layers = std::max<std::uint64_t>(layers.size(), 1);
+    const std::uint64_t per_layer = n / count_of_layers + (n % count_of_layers != 0 ? 1 : 0);
 
     std::vector<BarLayout> out;
-    std::vector<std::uint64_t> share(segments.size());
     std::uint64_t remaining = n;
-    for (std::uint64_t j = 0; remaining > 0 && j < layers; ++j) {
+    for (std::uint64_t j = 0; remaining > 0 && j < layers.size(); ++j) {
         const std::uint64_t m = std::min(remaining, per_layer);
-        std::uint64_t unassigned = m;
-        // Shares proportional to the capacities, rounded half away from zero, within each
-        // capacity and what the layer still has to give.
-        for (std::size_t k = 0; k < segments.size(); ++k) {
-            double s = std::round(static_cast<double>(m) * capacities[k] / std::fmax(capacity_sum, 1.0));
-            if (!(s <= capacities[k])) s = capacities[k];
-            if (!(s <= static_cast<double>(unassigned))) s = static_cast<double>(unassigned);
-            if (!(s >= 0.0)) s = 0.0;
-            share[k] = static_cast<std::uint64_t>(s);
-            unassigned -= share[k];
-        }
-        // What rounding left over fills the segments in order, each up to its capacity.
-        for (std::size_t k = 0; k < segments.size() && unassigned > 0; ++k) {
-            const double spare = capacities[k] - static_cast<double>(share[k]);
-            const std::uint64_t take = spare >= static_cast<double>(unassigned) ? unassigned
-                                       : spare > 0.0                          ? static_cast<std::uint64_t>(spare)
-                                                                              : 0;
-            share[k] += take;
-            unassigned -= take;
-        }
+        const LayerLines& lines = layers[j];
+        const std::vector<std::uint64_t> share = share_out(m, lines.capacities);
         remaining -= m;
-        for (std::size_t k = 0; k < segments.size(); ++k) {
+        for (std::size_t k = 0; k < lines.segments.size(); ++k) {
             const std::uint64_t count = share[k];
             if (count == 0) continue;
-            const PlacementSegment& seg = segments[k];
-            // Layer 0 lies on the segment itself, whatever the layer step (0 times an infinite
-            // step is no shift).
-            const Point shift = j == 0 ? Point{0.0, 0.0} : (static_cast<double>(j) * layer_step) * seg.normal;
-            const Point a = seg.start + shift, b = seg.end + shift;
+            const PlacementSegment& seg = lines.segments[k];
+            const Point a = seg.start, b = seg.end;
             double spacing = p_min;
             if (spread && count >= 2) {
                 if (!(rules.e_max >= p_min)) {
@@ -368,7 +410,7 @@ Result<PlacementResult> place_zone(const ConcreteSection& section, const ZoneSpe
     }
     const std::uint64_t n_b = bars_per_bundle(zone);
     if (zone.disposition == Disposition::Peripheral) {
-        Result<PlacementResult> result = place_peripheral(section, zone, target, n_b, stop);
+        Result<PlacementResult> result = place_peripheral(section, zone, target, limits.as_max, stop);
         if (result) result->area_required = area_required;
         return result;
     }
