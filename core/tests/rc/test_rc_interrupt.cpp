@@ -154,6 +154,29 @@ TEST(InterruptedRcCalls, PlacementOnFacesAndAroundThePerimeter) {
     }
 }
 
+// A finely drawn outline has many faces, each cut against its neighbours: one diameter takes a
+// while, so the faces are polled within it, not only between diameters.
+TEST(InterruptedRcCalls, PlacementOnTheFacesOfAFinelyDrawnOutlineStopsWithinADiameter) {
+    std::vector<Point> ring;
+    for (int k = 0; k < 4000; ++k) {
+        const double a = 2.0 * std::numbers::pi * k / 4000.0;
+        ring.push_back({2000.0 * std::cos(a), 2000.0 * std::sin(a)});
+    }
+    const ConcreteSection s = section(ring, concrete(30));
+    ec2::ZoneSpec zone;
+    zone.disposition = ec2::Disposition::Bottom;
+    zone.catalogue = {12.0};
+    zone.material = b500();
+    zone.member = ec2::MemberKind::beam(0, 0);
+    for (const int fire_at : {2, 50}) {
+        Trigger firing{fire_at};
+        const auto placed = under(firing, [&](Stop stop) { return ec2::place_zone(s, zone, 3000.0, stop); });
+        ASSERT_FALSE(placed);
+        EXPECT_EQ(placed.error().kind, ErrorKind::Interrupted) << placed.error().message();
+        EXPECT_EQ(firing.runs, fire_at);
+    }
+}
+
 TEST(InterruptedRcCalls, PhaseSequence) {
     const ConcreteSection s = beam();
     const losses::LossModel model{TimeDependent{30.0, 70.0, 200.0}, RelaxationClass::Class2, {}};

@@ -130,11 +130,14 @@ std::vector<PlacementFace> select_faces(const ConcreteSection& section, const Zo
 // The bar lines of one diameter on the selected faces, layer by layer: layer 0 on each face's
 // segment (V in from the face and from its two ends), each further layer j shifted inward by j
 // times the layer step, every line cut down to the pieces inside the concrete that keep V from
-// every face, outline and voids. Layers are computed as they are asked for.
+// every face, outline and voids. Layers are computed as they are asked for; a layer polls `stop`
+// once per face, since the faces of a finely drawn outline are many and each is cut against its
+// neighbours.
 class FaceLines {
 public:
-    FaceLines(std::span<const PlacementFace> faces, const Clearance& clearance, double v, double p_min, double step)
-        : clearance_(clearance), cover_(v), p_min_(p_min), step_(step) {
+    FaceLines(std::span<const PlacementFace> faces, const Clearance& clearance, double v, double p_min, double step,
+              Stop stop)
+        : clearance_(clearance), cover_(v), p_min_(p_min), step_(step), stop_(stop) {
         base_.reserve(faces.size());
         tangent_.reserve(faces.size());
         for (const PlacementFace& f : faces) {
@@ -153,10 +156,11 @@ public:
 
     std::size_t computed() const { return layers_.size(); }
 
-    // The lines of layer j, computing those up to it first.
-    const LayerLines& layer(std::size_t j) {
-        while (layers_.size() <= j) add_layer();
-        return layers_[j];
+    // The lines of layer j, computing those up to it first; nothing when `stop` stopped them.
+    const LayerLines* layer(std::size_t j) {
+        while (layers_.size() <= j)
+            if (!add_layer()) return nullptr;
+        return &layers_[j];
     }
 
     // The total capacity of layer j and the smallest over layers 0 ... j (both computed).
@@ -166,11 +170,12 @@ public:
     std::span<const LayerLines> first(std::size_t count) const { return std::span(layers_).first(count); }
 
 private:
-    void add_layer() {
+    bool add_layer() {
         const std::size_t j = layers_.size();
         LayerLines lines;
         double total = 0.0;
         for (std::size_t k = 0; k < base_.size(); ++k) {
+            if (stop_.requested()) return false;
             const PlacementSegment& b = base_[k];
             // Layer 0 lies on the segment itself, whatever the step (0 times an infinite step is no shift).
             const Point shift = j == 0 ? Point{0.0, 0.0} : (static_cast<double>(j) * step_) * b.normal;
@@ -192,12 +197,14 @@ private:
         layers_.push_back(std::move(lines));
         lowest_.push_back(j == 0 ? total : std::fmin(lowest_.back(), total));
         totals_.push_back(total);
+        return true;
     }
 
     const Clearance& clearance_;
     double cover_;
     double p_min_;
     double step_;
+    Stop stop_;
     bool finite_ = true;
     std::vector<PlacementSegment> base_;
     std::vector<Point> tangent_;
@@ -219,7 +226,7 @@ Result<std::optional<std::uint64_t>> layers_for(FaceLines& lines, double n, std:
         while (static_cast<double>(lines.computed()) < used) {
             if (stop.requested()) return interrupted();
             const std::size_t j = lines.computed();
-            lines.layer(j);
+            if (!lines.layer(j)) return interrupted();
             if (!(lines.capacity(j) > 0.0)) return std::nullopt;
         }
         const double full = std::floor(n / per_layer);
@@ -249,9 +256,9 @@ Result<PlacementResult> place_on_faces(const ConcreteSection& section, const Zon
         const double p_min = zone.rules.min_pitch(phi_eq);
         const double a_phi = bundle_area(n_b, phi);
         const double layer_clear = zone.rules.clear_distance(phi_eq) + phi_eq;
-        FaceLines lines(faces, clearance, v, p_min, std::fmax(zone.lits.layer_pitch, layer_clear));
+        FaceLines lines(faces, clearance, v, p_min, std::fmax(zone.lits.layer_pitch, layer_clear), stop);
         if (!lines.finite()) continue;
-        lines.layer(0);
+        if (!lines.layer(0)) return interrupted();
         // Capacities stay floating point: only a count that is emitted becomes an integer.
         const double n_req = std::ceil(target / a_phi);
         const double n_wanted = std::fmax(n_req, min_count);
