@@ -107,13 +107,6 @@ Recovery recover_scalars(const Solve& solve, std::span<const Tri6> elements,
                          const PrincipalAxes& axes, std::span<const double> moduli,
                          std::span<const double> poisson);
 
-// The torsion constant of a solve, as the energy of the shear strains of unit twist over its
-// mesh (the recovery's `torsion_energy`); the arguments are those of `recover_scalars`.
-// ixx + iyy less the dot product of the warping function with the torsion load is the same
-// in exact arithmetic, but for a thin part those two agree to all but their last digits.
-double torsion_constant(const Solve& solve, std::span<const Tri6> elements, std::span<const Point> centroidal_nodes,
-                        const AreaMoments& moments, std::span<const double> moduli, std::span<const double> poisson);
-
 // Warping properties of a single-material solve (unit moduli, Poisson's ratio nu).
 // Fails with SingularWarpingSystem when the shear denominator vanishes.
 Result<WarpingResults> recover_warping(const Solve& solve, std::span<const Tri6> elements,

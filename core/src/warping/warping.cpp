@@ -188,12 +188,6 @@ Recovery recover_scalars(const Solve& solve, std::span<const Tri6> elements,
         [](Recovery a, const Recovery& b) { return a += b; });
 }
 
-double torsion_constant(const Solve& solve, std::span<const Tri6> elements, std::span<const Point> centroidal_nodes,
-                        const AreaMoments& moments, std::span<const double> moduli, std::span<const double> poisson) {
-    const PrincipalAxes axes = principal_axes(moments.ixx_c, moments.iyy_c, moments.ixy_c);
-    return recover_scalars(solve, elements, centroidal_nodes, moments, axes, moduli, poisson).torsion_energy;
-}
-
 Result<WarpingResults> recover_warping_weighted(const Solve& solve, std::span<const Tri6> elements,
                                                 std::span<const Point> centroidal_nodes, double nu,
                                                 const AreaMoments& moments,
