@@ -2,7 +2,7 @@
 // union of the regions) at the same largest element area: a steel plate on a concrete slab
 // and a hollow lined tube at about 1e4 and 1e5 elements, with the two materials sharing one
 // Poisson's ratio (one weighted solve) and with different ratios (a second, shear-weighted
-// solve for the torsional rigidity). Each analysis meshes, solves and recovers; the ratio
+// solve for the torsion and the flexure). Each analysis meshes, solves and recovers; the ratio
 // columns divide the composite time by the single-material time, in total and per element.
 // One load case of all eight actions is timed on both solved sections as well.
 //   bench/composite_analysis.sh [repeats]

@@ -319,6 +319,28 @@ class TestStress:
         assert pts[1].sig_zz == pytest.approx(14000.0 * kappa * (50 - h["cy"]), rel=1e-9)
         assert (pts[1].x, pts[1].y) == (300.0, 50.0)
 
+    @pytest.mark.parametrize(("nu_a", "nu_b", "e_b"), [(0.0, 0.45, 2e5), (0.45, 0.0, 2e5), (0.2, 0.3, 2e5), (0.2, 0.3, 3e4)])
+    def test_shear_stresses_carry_the_shear_force_whatever_the_poisson_ratios(self, nu_a, nu_b, e_b):
+        # An L of a 100 x 40 and a 40 x 60 rectangle. The stresses at the points of a 40 x 40
+        # Gauss-Legendre rule over each rectangle, summed with its weights; the stress jumps
+        # from element to element, which such a rule integrates to about 1e-3.
+        rects = [(0.0, 0.0, 100.0, 40.0), (0.0, 40.0, 40.0, 100.0)]
+        materials = [m.Material("a", 2e5, nu_a, 355.0, 0.0), m.Material("b", e_b, nu_b, 355.0, 0.0)]
+        solved = m.CompositeSection(m.CompoundGeometry([region(rect(*r), mt) for r, mt in zip(rects, materials)])).analyze(
+            [4.0, 4.0])
+        g, wg = np.polynomial.legendre.leggauss(40)
+        v = 1e5
+        for load in ({"vx": v}, {"vy": v}):
+            fx = fy = 0.0
+            for x0, y0, x1, y1 in rects:
+                xs, ys = (x0 + x1 + (x1 - x0) * g) / 2, (y0 + y1 + (y1 - y0) * g) / 2
+                weights = np.outer(wg, wg).ravel() * (x1 - x0) * (y1 - y0) / 4
+                points = [(float(x), float(y)) for x in xs for y in ys]
+                stresses = solved.stress_at(points, **load)
+                fx += np.dot(weights, [p.sig_zx for p in stresses])
+                fy += np.dot(weights, [p.sig_zy for p in stresses])
+            assert (fx, fy) == pytest.approx((load.get("vx", 0.0), load.get("vy", 0.0)), abs=3e-3 * v)
+
     def test_result_objects_are_shared_between_reads(self, side_by_side):
         result = side_by_side.stress(n=1.0)
         first, second = result.regions, result.regions

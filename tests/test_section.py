@@ -4,6 +4,7 @@ values, and the four finite-element analyses with their arguments, results and e
 import inspect
 import math
 
+import numpy as np
 import pytest
 
 import tavrix._tavrix as m
@@ -166,6 +167,48 @@ class TestAnalyses:
         s = m.Section(m.Geometry([rect(0, 0, 1000, 1000)]))
         with pytest.raises(m.TavrixError, match=r"^mesh refinement did not converge: "):
             s.analyze(1e-9)
+
+
+class TestWarpingConstant:
+    """The warping constant of a tee (120 x 10 flange, 8 web, 150 deep) is the least, over every
+    pole, of the normalised integral of the squared warping function about that pole: integrated
+    here from the nodal warping function with the exact mass matrix of the six-node triangle."""
+
+    TEE = [(-4, 0), (4, 0), (4, 140), (60, 140), (60, 150), (-60, 150), (-60, 140), (-4, 140)]
+
+    @staticmethod
+    def normalised_square(solved, x0, y0):
+        """∫ ω_P² - (∫ ω_P)² / A for the pole (x0, y0) from the centroid, ω_P = ω - y0 x + x0 y."""
+        nodes, elements, omega = solved.mesh_nodes(), solved.mesh_elements(), solved.warping_field()
+        g = solved.geometric()
+        x, y = nodes[:, 0] - g.cx, nodes[:, 1] - g.cy
+        f = (omega - y0 * x + x0 * y)[elements]
+        corner = nodes[elements[:, :3]]
+        area = 0.5 * np.abs((corner[:, 1, 0] - corner[:, 0, 0]) * (corner[:, 2, 1] - corner[:, 0, 1])
+                            - (corner[:, 2, 0] - corner[:, 0, 0]) * (corner[:, 1, 1] - corner[:, 0, 1]))
+        # Nodes c0, c1, c2, m01, m12, m20: a corner pairs with the midside node opposite it.
+        mass = np.array([[6, -1, -1, 0, -4, 0], [-1, 6, -1, 0, 0, -4], [-1, -1, 6, -4, 0, 0],
+                         [0, 0, -4, 32, 16, 16], [-4, 0, 0, 16, 32, 16], [0, -4, 0, 16, 16, 32]]) / 180.0
+        square = np.sum(area * np.einsum("ei,ij,ej->e", f, mass, f))
+        # The corner shape functions integrate to 0, the midside ones to A / 3.
+        mean = np.sum(area / 3 * f[:, 3:].sum(axis=1))
+        return square - mean**2 / area.sum()
+
+    def test_least_over_the_poles_and_the_same_for_every_poissons_ratio(self):
+        tee = m.Geometry([self.TEE])
+        solved = {nu: m.Section(tee, m.Material("s", 2e5, nu, 355.0, 0.0)).analyze(5.0) for nu in (0.0, 0.3)}
+        w = solved[0.3].warping()
+        assert solved[0.0].warping().cw == pytest.approx(w.cw, rel=1e-12)
+        # About any pole the integral exceeds its least value by the quadratic form of the
+        # second moments in the pole's offset (dx, dy): iyy dy² + ixx dx² - 2 ixy dx dy. The
+        # poles: the elastic centre of nu = 0.3, off the Trefftz centre, and the Trefftz centre
+        # moved by 1 mm.
+        g = solved[0.3].geometric()
+        for x0, y0 in [(w.x_st, w.y_st), (w.x_se, w.y_se), (w.x_st + 1, w.y_st), (w.x_st, w.y_st - 1),
+                       (w.x_st - 1, w.y_st + 1)]:
+            dx, dy = x0 - w.x_st, y0 - w.y_st
+            excess = g.iyy_c * dy**2 + g.ixx_c * dx**2 - 2 * g.ixy_c * dx * dy
+            assert self.normalised_square(solved[0.3], x0, y0) - w.cw == pytest.approx(excess, abs=1e-5 * w.cw)
 
 
 class TestWarpingResultsClass:

@@ -17,6 +17,7 @@
 #include "tavrix/composite_section.hpp"
 #include "tavrix/section.hpp"
 #include "test_composite_shapes.hpp"
+#include "test_composite_solved.hpp"
 
 using namespace tavrix;
 using namespace tavrix::testing_composite;
@@ -24,22 +25,6 @@ using namespace tavrix::testing_composite;
 namespace {
 
 const MeshOptions kOptions = composite::kAnalysisMeshOptions;  // what the Python methods pass
-
-material::Material mat(const std::string& name, double e, double nu, double fy, double rho = 0.0) {
-    return material::Material{name, e, nu, fy, rho};
-}
-
-CompositeSection section_of(std::vector<MaterialRegion> regions) {
-    auto s = CompositeSection::from_geometry(CompositeGeometry{std::move(regions)});
-    EXPECT_TRUE(s.has_value()) << s.error().message();
-    return std::move(*s);
-}
-
-CompositeSolvedSection analyze(const CompositeSection& s, std::vector<double> sizes) {
-    auto solved = CompositeSection::analyze(s, sizes, kOptions);
-    EXPECT_TRUE(solved.has_value()) << solved.error().message();
-    return std::move(*solved);
-}
 
 // ---- A steel plate 300 x 20 on a concrete slab 1000 x 200 (moduli in the ratio 15) ----
 
@@ -281,25 +266,8 @@ TEST(CompositeStress, TorsionStressesCarryTheAppliedTorque) {
     const CompositeSolvedSection solved = analyze(section_of(regions), {4.0, 4.0});
     ASSERT_FALSE(solved.torsion_omega.empty());
     const double t = 2e6;
-    const fea::IntegrationRule rule = fea::integration_rule();
-    std::vector<Point> points;
-    std::vector<double> weights;
-    for (const Tri6& e : solved.mesh.elements) {
-        const fea::ElementNodes p = fea::element_nodes(e, solved.mesh.nodes);
-        for (int q = 0; q < 4; ++q) {
-            const fea::MappedPoint mp = fea::map_point(p, rule.points[q]);
-            points.push_back({mp.x, mp.y});
-            weights.push_back(rule.weights[q] * mp.det_j / 2.0);
-        }
-    }
-    auto at = CompositeSolvedSection::stress_at(solved, stress::LoadCase{.mzz = t}, points);
-    ASSERT_TRUE(at.has_value()) << at.error().message();
-    double torque = 0.0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const double x = points[i].x - solved.results.cx, y = points[i].y - solved.results.cy;
-        torque += weights[i] * (x * (*at)[i].point.sig_zy - y * (*at)[i].point.sig_zx);
-    }
-    EXPECT_NEAR(torque, t, 1e-9 * t);
+    const Resultant r = shear_resultant(solved, stress::LoadCase{.mzz = t});
+    EXPECT_NEAR(r.mz, t, 1e-9 * t);
 }
 
 // ---- Shear centre of a symmetric composite whose materials differ in Poisson's ratio ----

@@ -529,8 +529,9 @@ TEST(Recovery, MonosymmetryPairsAreExactNegatives) {
 }
 
 TEST(Recovery, MonosymmetryOfATeeFollowsItsDefinition) {
-    // A tee symmetric about y: beta_y = 0, and beta_x = -(∫ y (x² + y²) dA / Ixx - 2 y_se)
-    // with the integral written out for its two rectangles.
+    // A tee symmetric about y: beta_y = 0, and beta_x = -(∫ y (x² + y²) dA / Ixx - 2 y_0)
+    // with the integral written out for its two rectangles, y_0 the centre of twist (the
+    // Trefftz centre), with or without Poisson's ratio.
     const double bf = 12.0, tf = 2.0, hw = 10.0, tw = 2.0;
     // One mesh: the web [−1, 1] x [0, 10] and the flange [−6, 6] x [10, 12], on one grid.
     const int nx = 48, ny = 48;
@@ -562,7 +563,6 @@ TEST(Recovery, MonosymmetryOfATeeFollowsItsDefinition) {
     }
     const Mesh mesh = fea_test::make_mesh(kept, tris);
     const AreaMoments m = Mesh::area_moments(mesh);
-    const auto w = solve_ok(mesh, m, 0.0);
 
     // ∫ y (x² + y²) dA about the centroid for a rectangle [x0, x1] x [y0, y1].
     auto rect_integral = [&](double x0, double x1, double y0, double y1) {
@@ -573,11 +573,15 @@ TEST(Recovery, MonosymmetryOfATeeFollowsItsDefinition) {
         return ix2 * iy + (x1 - x0) * iy3;
     };
     const double integral = rect_integral(-tw / 2, tw / 2, 0.0, hw) + rect_integral(-bf / 2, bf / 2, hw, hw + tf);
-    EXPECT_NEAR(w.beta_x_plus, -(integral / m.ixx_c - 2.0 * w.y_se), 1e-6 * hw);
-    EXPECT_NEAR(w.beta_y_plus, 0.0, 1e-6 * hw);
-    EXPECT_NEAR(w.x_se, 0.0, 1e-6 * hw);
-    // The shear centre of a tee lies near the junction of flange and web.
-    EXPECT_NEAR(w.y_se + m.cy, hw + tf / 2, 0.1 * hw);
+    for (const double nu : {0.0, 0.3}) {
+        SCOPED_TRACE(nu);
+        const auto w = solve_ok(mesh, m, nu);
+        EXPECT_NEAR(w.beta_x_plus, -(integral / m.ixx_c - 2.0 * w.y_st), 1e-6 * hw);
+        EXPECT_NEAR(w.beta_y_plus, 0.0, 1e-6 * hw);
+        EXPECT_NEAR(w.x_se, 0.0, 1e-6 * hw);
+        // The shear centre of a tee lies near the junction of flange and web.
+        EXPECT_NEAR(w.y_se + m.cy, hw + tf / 2, 0.1 * hw);
+    }
 }
 
 TEST(Recovery, WithoutPoissonElasticAndTrefftzCentresCoincide) {

@@ -154,6 +154,59 @@ TEST(ThinWalled, WarpingConstantOfAnISection) {
     EXPECT_NEAR(s.warping.beta_y_plus, 0.0, 1e-6 * d);
 }
 
+// Sections with one axis of symmetry or none, whose elastic shear centre moves with Poisson's
+// ratio: their warping constant and monosymmetry constants are geometric and do not. Each
+// warping constant against thin-walled theory, which neglects terms of the order of the wall
+// thickness over the wall length: a tee and an angle, whose walls meet in one point, warp
+// only across their thickness, Cw = (Σ t³ b³ / 36, b the length of a wall from that point, a
+// flange counted as two walls); a monosymmetric I, Cw = tf h² b1³ b2³ / (12 (b1³ + b2³)).
+struct GeometricWarping {
+    const char* name;
+    Ring ring;
+    double cw;   // thin-walled theory
+    double rel;  // its tolerance
+};
+
+const GeometricWarping kGeometricWarping[] = {
+    // A tee: flange 120 x 10 on a web 8 thick, 150 deep; the web from the flange midline.
+    {"tee", {{-4, 0}, {4, 0}, {4, 140}, {60, 140}, {60, 150}, {-60, 150}, {-60, 140}, {-4, 140}},
+     (2 * std::pow(10.0 * 60.0, 3) + std::pow(8.0 * 145.0, 3)) / 36, 0.025},
+    // An angle 100 x 75 x 6, the legs from the corner of their midlines.
+    {"angle", {{0, 0}, {100, 0}, {100, 6}, {6, 6}, {6, 75}, {0, 75}},
+     (std::pow(6.0 * 97.0, 3) + std::pow(6.0 * 72.0, 3)) / 36, 0.015},
+    // Flanges 200 x 10 and 100 x 10 on a web 8 thick, 300 deep: h = 290.
+    {"monosymmetric_i",
+     {{-50, 0}, {50, 0}, {50, 10}, {4, 10}, {4, 290}, {100, 290}, {100, 300}, {-100, 300}, {-100, 290}, {-4, 290},
+      {-4, 10}, {-50, 10}},
+     10.0 * 290.0 * 290.0 * std::pow(200.0, 3) * std::pow(100.0, 3) / (12 * (std::pow(200.0, 3) + std::pow(100.0, 3))),
+     0.01},
+};
+
+class ThinWalledWarping : public ::testing::TestWithParam<GeometricWarping> {};
+
+TEST_P(ThinWalledWarping, WarpingConstantDoesNotMoveWithPoissonsRatio) {
+    const GeometricWarping& c = GetParam();
+    const Geometry g = shape({c.ring});
+    const SolvedSection plain = analyze(g, 2.0, 0.0);
+    const fea::WarpingResults& w0 = plain.warping;
+    expect_rel(w0.cw, c.cw, c.rel);
+    const double size = std::sqrt(g.net_area());
+    for (const double nu : {0.2, 0.3, 0.45}) {
+        SCOPED_TRACE(nu);
+        const fea::WarpingResults w = analyze(g, 2.0, nu).warping;
+        expect_rel(w.cw, w0.cw, 1e-12);
+        EXPECT_NEAR(w.x_st, w0.x_st, 1e-12 * size);
+        EXPECT_NEAR(w.y_st, w0.y_st, 1e-12 * size);
+        for (const auto beta : {&fea::WarpingResults::beta_x_plus, &fea::WarpingResults::beta_y_plus,
+                                &fea::WarpingResults::beta_11_plus, &fea::WarpingResults::beta_22_plus}) {
+            EXPECT_NEAR(w.*beta, w0.*beta, 1e-12 * size);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ThinWalledWarping, ::testing::ValuesIn(kGeometricWarping),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Shear, RectangleShearAreaIsFiveSixths) {
     const Geometry g = shape({box(-5, -12, 5, 12)});
     const SolvedSection s = analyze(g, 240.0 / 3000);

@@ -92,8 +92,9 @@ struct CompositeSection {
     static Result<Mesh> mesh(const CompositeSection& section, std::span<const double> region_mesh_sizes,
                              const MeshOptions& options, Stop stop = {});
 
-    // Mesh, then solve once with each element weighted by its material, and recover the
-    // modulus-weighted warping set and the torsional rigidity. Interrupted when `stop` stops
+    // Mesh, then solve once with each element weighted by its material's elastic modulus (and
+    // once more with its shear modulus when the materials differ in Poisson's ratio), and
+    // recover the modulus-weighted warping set and the torsional rigidity. Interrupted when `stop` stops
     // it: polled while meshing and between the stages of the solves. Refused before any work:
     // a region mesh size that is not a finite number above 0, as section::check_mesh_size
     // refuses "region_mesh_sizes[<i>]" (the first such, in order).
@@ -141,19 +142,28 @@ struct CompositePointStress {
 struct CompositeSolvedSection {
     Mesh mesh;                               // tags index the resolved regions
     std::vector<Point> centroidal_nodes;     // nodes less the modulus-weighted centroid
-    fea::Solve solve;                        // of the modulus-weighted system
+    // The modulus-weighted system's warping function and torsion load; its shear functions are
+    // the section's flexure, those of the shear-modulus-weighted system when the materials
+    // differ in Poisson's ratio (see below).
+    fea::Solve solve;
     std::vector<double> element_moduli;      // E of each element's material
     std::vector<double> element_poisson;     // nu of each element's material
     std::vector<std::string> material_names; // per resolved region
     CompositeStressConstants constants;
     CompositeResults results;
-    fea::WarpingResults warping;             // of the modulus-weighted solve; j is ej
+    // The modulus-weighted warping set: j is ej, and cw, the Trefftz centre and the
+    // monosymmetry constants come from the modulus-weighted warping function; the elastic
+    // centre and the shear areas from the flexure (`solve.psi`, `solve.phi`).
+    fea::WarpingResults warping;
     double gj = 0.0;                         // torsional rigidity (GJ)_eff, N.mm²
 
-    // Torsion when the materials differ in Poisson's ratio (both empty otherwise): the warping
-    // function of the shear-modulus-weighted solve that gives gj, and the shear modulus of each
-    // element. A material's torsion stress is then G_i mzz / gj times the warping gradient
-    // term of that function; with one ratio it is E_i mzz / ej times that of `solve`, the same.
+    // When the materials differ in Poisson's ratio (both empty otherwise) the section twists and
+    // bends with the shear modulus of each material, and a second system, weighted by the shear
+    // moduli, is solved. Its warping function gives gj and the torsion stresses: a material's
+    // torsion stress is G_i mzz / gj times the warping gradient term of that function. Its
+    // shear functions are `solve.psi` and `solve.phi`, and a material's shear stress is G_i
+    // 2 (1 + nu_eff) / delta_s times the shear gradient term with its own ratio. With one ratio
+    // both are E_i over ej or delta_s times those of the modulus-weighted system, the same.
     std::vector<double> torsion_omega;
     std::vector<double> element_shear_moduli;
 

@@ -183,13 +183,18 @@ std::unexpected<TavrixError> disjoint_section();
 
 // How the two shear load vectors enter the solve.
 //
-// The shear loads sum to ∫ 2 (1 + nu_e) E (ixx x - ixy y) dA and its y counterpart, which
-// vanish only when every element has the same Poisson's ratio (x and y are measured from the
-// modulus-weighted centroid). With ratios that differ the system has no solution, and the
-// pinned node would take the imbalance as a point load: the shear functions, and the shear
-// centre and shear areas read from them, would then depend on which node is node 0. With one
-// ratio the sums vanish but for the rounding of the centroid, and a long thin part at a slant
-// is sensitive even to that: its weak-direction shear load is a small part of the whole.
+// With element weights w_e the shear loads of an element are w_e (nu_e / 2) ∇N·d and
+// 2 (1 + nu_e) w_e N (ixx x - ixy y) (and their y counterparts): with the shear moduli
+// G_e = E_e / (2 (1 + nu_e)) as weights, the flexure problem of a section of several materials
+// (its operator ∇·G ∇, its load E times the bending stress gradient); with one Poisson's ratio,
+// any weights proportional to those, the elastic moduli among them. The loads then sum to
+// ∫ E (ixx x - ixy y) dA and its y counterpart, zero about the modulus-weighted centroid but
+// for the rounding of the centroid, and a long thin part at a slant is sensitive even to that:
+// its weak-direction shear load is a small part of the whole, and the pinned node would take
+// the residue as a point load, so that the shear functions, and the shear centre and shear
+// areas read from them, would depend on which node is node 0. Elastic moduli as weights where
+// the ratios differ scale each material's equation by its own 2 (1 + nu_e): the loads no
+// longer sum to zero and the shear functions solve no flexure problem.
 enum class ShearLoads {
     AsAssembled,  // the loads as integrated
     Balanced,     // each less its resultant: f - (sum f / sum m) m, m_i = ∫ E N_i dA

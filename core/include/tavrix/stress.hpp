@@ -82,12 +82,20 @@ ElementStress element_node_stress(const fea::ElementNodes& nodes, const NodalVal
                                   const NodalValues& phi, const StressContext& context, double scale, double nu,
                                   const LoadCase& load);
 
-// The same with the two torsion components scaled by `torsion_scale` instead of `scale`: in a
-// composite whose materials differ in Poisson's ratio, the torsion stress of a material is
-// its shear modulus (not its elastic modulus) times the twist.
+// The scale factors of one element: of its five normal components, of its two torsion
+// components and of its four shear components.
+struct ElementScales {
+    double normal = 1.0;
+    double torsion = 1.0;
+    double shear = 1.0;
+};
+
+// The same with a scale factor for each kind of component: in a composite whose materials
+// differ in Poisson's ratio, the torsion and shear stresses of a material follow from its shear
+// modulus, not its elastic modulus.
 ElementStress element_node_stress(const fea::ElementNodes& nodes, const NodalValues& omega, const NodalValues& psi,
-                                  const NodalValues& phi, const StressContext& context, double scale,
-                                  double torsion_scale, double nu, const LoadCase& load);
+                                  const NodalValues& phi, const StressContext& context, const ElementScales& scales,
+                                  double nu, const LoadCase& load);
 
 // What the evaluation reads from a solved section: its elements, its nodes less the centroid
 // and its solved nodal fields, one value per node each.
@@ -100,18 +108,23 @@ struct SolvedField {
 };
 
 // The scale factor and Poisson's ratio of each element: `scale` and `nu` for every element,
-// unless `scales` / `poisson` hold one value per element. The torsion components take the
-// element's scale too, unless `torsion_scales` holds one value per element.
+// unless `scales` / `poisson` hold one value per element. The torsion and the shear components
+// take the element's scale too, unless `torsion_scales` / `shear_scales` hold one value per
+// element.
 struct ElementWeights {
     double scale = 1.0;
     double nu = 0.0;
     std::span<const double> scales{};
     std::span<const double> poisson{};
     std::span<const double> torsion_scales{};
+    std::span<const double> shear_scales{};
 
     double scale_of(std::size_t e) const { return scales.empty() ? scale : scales[e]; }
     double nu_of(std::size_t e) const { return poisson.empty() ? nu : poisson[e]; }
-    double torsion_scale_of(std::size_t e) const { return torsion_scales.empty() ? scale_of(e) : torsion_scales[e]; }
+    ElementScales scales_of(std::size_t e) const {
+        const double s = scale_of(e);
+        return {s, torsion_scales.empty() ? s : torsion_scales[e], shear_scales.empty() ? s : shear_scales[e]};
+    }
 };
 
 // An allocator whose elements start uninitialised: a list every slot of which a parallel loop

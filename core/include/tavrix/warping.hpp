@@ -42,6 +42,12 @@ PrincipalAxes principal_axes(double ixx, double iyy, double ixy);
 
 // The 23 warping properties; lengths from the centroid. With element moduli, j, cw, the
 // shear areas and the monosymmetry integrals carry the modulus weighting.
+//
+// Two centres: the elastic one (x_se, y_se), through which the shear stresses of flexure pass,
+// and the Trefftz one (x_st, y_st), the pole about which the warping function has no first
+// moments. The warping constant and the monosymmetry constants are geometric: they are taken
+// about the Trefftz centre, where the normalised integral of the squared warping function is
+// least, and so do not move with Poisson's ratio, as the elastic centre does.
 struct WarpingResults {
     double j = 0.0;
     double cw = 0.0;
@@ -76,8 +82,12 @@ struct Recovery {
     double omega_square_integral = 0.0;
     double x_omega_integral = 0.0;
     double y_omega_integral = 0.0;
-    double centre_x_integral = 0.0;
-    double centre_y_integral = 0.0;
+    double centre_x_integral = 0.0;  // ∫ E (iyy x + ixy y)(x² + y²) dA
+    double centre_y_integral = 0.0;  // ∫ E (ixx y + ixy x)(x² + y²) dA
+    // The same with each element's own Poisson's ratio over 2 inside: a flexure solve whose
+    // elements differ in ratio takes its elastic centre from these.
+    double poisson_centre_x_integral = 0.0;
+    double poisson_centre_y_integral = 0.0;
     double shear_energy_x = 0.0;
     double shear_energy_y = 0.0;
     double shear_energy_xy = 0.0;
@@ -97,13 +107,6 @@ Recovery recover_scalars(const Solve& solve, std::span<const Tri6> elements,
                          const PrincipalAxes& axes, std::span<const double> moduli,
                          std::span<const double> poisson);
 
-// The torsion constant of a solve, as the energy of the shear strains of unit twist over its
-// mesh (the recovery's `torsion_energy`); the arguments are those of `recover_scalars`.
-// ixx + iyy less the dot product of the warping function with the torsion load is the same
-// in exact arithmetic, but for a thin part those two agree to all but their last digits.
-double torsion_constant(const Solve& solve, std::span<const Tri6> elements, std::span<const Point> centroidal_nodes,
-                        const AreaMoments& moments, std::span<const double> moduli, std::span<const double> poisson);
-
 // Warping properties of a single-material solve (unit moduli, Poisson's ratio nu).
 // Fails with SingularWarpingSystem when the shear denominator vanishes.
 Result<WarpingResults> recover_warping(const Solve& solve, std::span<const Tri6> elements,
@@ -116,6 +119,18 @@ Result<WarpingResults> recover_warping_weighted(const Solve& solve, std::span<co
                                                 const AreaMoments& moments,
                                                 std::span<const double> moduli,
                                                 std::span<const double> poisson);
+
+// The elastic shear centres and the shear areas of a section whose flexure was solved apart
+// from its warping: a composite whose materials differ in Poisson's ratio takes its warping
+// from the solve weighted by the elastic moduli, its flexure from the one weighted by the
+// shear moduli G_e (fea.hpp, ShearLoads). `flexure_sums` are the recovery integrals of that
+// solve `flexure`, taken with the weights it was assembled with; `scale` turns those weights
+// into the weighting of the shear denominator 2 (1 + nu) (ixx iyy - ixy²) of `moments`
+// (2 (1 + nu) for weights G_e = E_e / (2 (1 + nu_e)), so that with one ratio the weights are
+// the moduli). Overwrites x_se, y_se, a_sx, a_sy, a_sxy, x11_se, y22_se, a_s11 and a_s22 of
+// `w`, and nothing else. The shear denominator is the caller's to have checked.
+void replace_flexure(WarpingResults& w, const Recovery& flexure_sums, const Solve& flexure, double scale, double nu,
+                     const AreaMoments& moments);
 
 // Assemble, solve and recover in one call on a ready mesh; `stop` is polled between the stages.
 // A Poisson's ratio outside (-1, 0.5] is refused first (UnsupportedOperation "poissons_ratio must

@@ -30,39 +30,40 @@ bool one_poisson_ratio(std::span<const MaterialRegion> regions) {
     return true;
 }
 
-// The torsion of the shear-modulus-weighted system: the moments record of the shear moduli
-// about the modulus-weighted centroid, the element weights G_e, one solve.
-struct ShearWeightedTorsion {
-    double gj = 0.0;
-    std::vector<double> omega;
+// The solve weighted by the shear moduli, for materials that differ in Poisson's ratio. Its
+// warping function is that of the section's torsion (a material twists with its shear modulus),
+// and it solves the section's flexure: with G_e as the element weights the assembly's shear
+// loads are G_e (nu_e / 2) ∇N·d + 2 (1 + nu_e) G_e N l = G_e (nu_e / 2) ∇N·d + E_e N l, l the
+// bending stress gradient about the modulus-weighted centroid, which is the flexure problem of
+// the inhomogeneous section: the operator of each region's shear modulus, the axial stress
+// gradient of its elastic modulus and the Poisson term of its own ratio; traction continuity
+// at an interface, with its jump of G_i nu_i, is the natural condition of the weak form. Its
+// loads sum to the first moment of E about the modulus-weighted centroid: zero, but for
+// rounding, which balancing takes from them. With elastic moduli as weights instead, each
+// region's equation is scaled by its own 2 (1 + nu_i): the fluxes across an interface no longer
+// balance and the stresses do not carry the shear force.
+struct ShearWeighted {
+    fea::Solve solve;
+    fea::Recovery sums;  // its recovery integrals; the torsion energy is gj
     std::vector<double> element_shear_moduli;
 };
 
-Result<ShearWeightedTorsion> shear_weighted_torsion(const CompositeSection& section, const Mesh& mesh,
-                                                    std::span<const double> element_poisson, Stop stop) {
-    const CompositeResults& r = section.results;
-    AreaMoments g{r.ga, r.cx, r.cy, 0.0, 0.0, 0.0};
+Result<ShearWeighted> shear_weighted(const CompositeSection& section, const Mesh& mesh, const AreaMoments& weighted,
+                                     std::span<const Point> local, std::span<const double> element_poisson,
+                                     Stop stop) {
     std::vector<double> shear_moduli;
     shear_moduli.reserve(section.regions.size());
-    for (const MaterialRegion& region : section.regions) {
-        const AreaMoments m = region.geometry.area_moments();
-        const double gi = region.material.shear_modulus();
-        const double dx = m.cx - r.cx, dy = m.cy - r.cy;
-        g.ixx_c += gi * (m.ixx_c + m.area * dy * dy);
-        g.iyy_c += gi * (m.iyy_c + m.area * dx * dx);
-        g.ixy_c += gi * (m.ixy_c + m.area * dx * dy);
-        shear_moduli.push_back(gi);
-    }
-    ShearWeightedTorsion out;
+    for (const MaterialRegion& region : section.regions) shear_moduli.push_back(region.material.shear_modulus());
+    ShearWeighted out;
     out.element_shear_moduli.reserve(mesh.elements.size());
     for (const std::uint64_t tag : mesh.regions) out.element_shear_moduli.push_back(shear_moduli[tag]);
-    // Only the warping function of this solve is read: its shear loads need no balancing.
-    auto solve = fea::assemble_and_solve_weighted(mesh, g, out.element_shear_moduli, element_poisson,
-                                                  fea::ShearLoads::AsAssembled, stop);
+    auto solve = fea::assemble_and_solve_weighted(mesh, weighted, out.element_shear_moduli, element_poisson,
+                                                  fea::ShearLoads::Balanced, stop);
     if (!solve) return std::unexpected(std::move(solve.error()));
-    const std::vector<Point> local = fea::centroidal_nodes(mesh, g);
-    out.gj = fea::torsion_constant(*solve, mesh.elements, local, g, out.element_shear_moduli, element_poisson);
-    out.omega = std::move(solve->omega);
+    const fea::PrincipalAxes axes = fea::principal_axes(weighted.ixx_c, weighted.iyy_c, weighted.ixy_c);
+    out.sums = fea::recover_scalars(*solve, mesh.elements, local, weighted, axes, out.element_shear_moduli,
+                                    element_poisson);
+    out.solve = std::move(*solve);
     return out;
 }
 
@@ -94,30 +95,37 @@ Result<CompositeSolvedSection> analyze_impl(const CompositeSection& section, std
         solve = fea::assemble_and_solve_weighted(*mesh, weighted, moduli, poisson, fea::ShearLoads::Balanced, stop);
         if (solve) warping = fea::recover_warping_weighted(*solve, mesh->elements, local, r.nu_eff, weighted, moduli, poisson);
     };
-    // With one Poisson's ratio the shear moduli are the elastic moduli times one factor and
-    // gj follows from ej. Otherwise the shear-weighted system is solved too, beside the first:
-    // each factorisation runs on one thread, so the two take little more than one.
+    // With one Poisson's ratio the shear moduli are the elastic moduli times one factor: the
+    // one solve gives the torsion and the flexure, and gj follows from ej. Otherwise the
+    // shear-weighted system is solved too, beside the first: each factorisation runs on one
+    // thread, so the two take little more than one.
     const bool one_ratio = one_poisson_ratio(section.regions);
-    Result<ShearWeightedTorsion> torsion;
+    Result<ShearWeighted> by_shear;
     if (one_ratio) {
         modulus_weighted();
     } else {
         tbb::parallel_invoke(modulus_weighted,
-                             [&] { torsion = shear_weighted_torsion(section, *mesh, poisson, stop); });
+                             [&] { by_shear = shear_weighted(section, *mesh, weighted, local, poisson, stop); });
     }
     // Either solve may have run on a worker, whose polls only read what the other one saw.
     if (stop.stopped()) return interrupted();
     if (!solve) return std::unexpected(std::move(solve.error()));
     if (!warping) return std::unexpected(std::move(warping.error()));
-    if (!torsion) return std::unexpected(std::move(torsion.error()));
+    if (!by_shear) return std::unexpected(std::move(by_shear.error()));
 
     CompositeSolvedSection out;
     if (one_ratio) {
         out.gj = r.ga * warping->j / r.ea;
     } else {
-        out.gj = torsion->gj;
-        out.torsion_omega = std::move(torsion->omega);
-        out.element_shear_moduli = std::move(torsion->element_shear_moduli);
+        ShearWeighted& g = *by_shear;
+        out.gj = g.sums.torsion_energy;
+        // The shear denominator carries 2 (1 + nu_eff) (ixx iyy - ixy²): the weights G_e times
+        // 2 (1 + nu_eff) are those it is in.
+        fea::replace_flexure(*warping, g.sums, g.solve, 2.0 * (1.0 + r.nu_eff), r.nu_eff, weighted);
+        out.torsion_omega = std::move(g.solve.omega);
+        solve->psi = std::move(g.solve.psi);
+        solve->phi = std::move(g.solve.phi);
+        out.element_shear_moduli = std::move(g.element_shear_moduli);
     }
     for (const MaterialRegion& region : section.regions) out.material_names.push_back(region.material.name);
     // The stress constants from the modulus-weighted moments the solve took (those of its mesh).

@@ -1,6 +1,7 @@
 // Stress fields of each material of a solved composite section, and point stresses tagged
 // with the material that holds the point.
 #include <new>
+#include <vector>
 
 #include "parallel/pool_share.hpp"
 #include "tavrix/composite_section.hpp"
@@ -13,21 +14,29 @@ constexpr const char* kOutOfMemory = "stress evaluation failed: \"out of memory\
 // What the element evaluation reads: the modulus of each element scales its stresses and its
 // own Poisson's ratio enters its shear stresses. When the materials differ in Poisson's ratio,
 // the torsion components come from the shear-modulus-weighted warping function, scaled by the
-// element's shear modulus over gj.
+// element's shear modulus over gj, and the shear components are scaled by the element's shear
+// modulus times the 2 (1 + nu_eff) of delta_s (its shear functions then solve the flexure).
 struct Evaluation {
     stress::SolvedField field;
     stress::StressContext context;
     stress::ElementWeights weights;
+    std::vector<double> shear_scales;
 };
 
 Evaluation evaluation_of(const CompositeSolvedSection& s) {
     Evaluation e{{s.mesh.elements, s.centroidal_nodes, s.solve.omega, s.solve.psi, s.solve.phi},
                  s.constants,
-                 {1.0, 0.0, s.element_moduli, s.element_poisson, {}}};
+                 {1.0, 0.0, s.element_moduli, s.element_poisson, {}, {}},
+                 {}};
     if (!s.torsion_omega.empty()) {
         e.field.omega = s.torsion_omega;
         e.context.j = s.gj;
         e.weights.torsion_scales = s.element_shear_moduli;
+        const double factor = 2.0 * (1.0 + s.constants.nu);
+        e.shear_scales.reserve(s.element_shear_moduli.size());
+        for (const double g : s.element_shear_moduli) e.shear_scales.push_back(factor * g);
+        // The span stays valid when the evaluation is moved: a moved vector keeps its buffer.
+        e.weights.shear_scales = e.shear_scales;
     }
     return e;
 }

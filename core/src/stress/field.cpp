@@ -56,8 +56,7 @@ ElementData gather(const SolvedField& field, std::size_t e) {
 ElementStress evaluate(const SolvedField& field, std::size_t e, const StressContext& context, const LoadCase& load,
                        const ElementWeights& weights) {
     const ElementData d = gather(field, e);
-    return element_node_stress(d.nodes, d.omega, d.psi, d.phi, context, weights.scale_of(e),
-                               weights.torsion_scale_of(e), weights.nu_of(e), load);
+    return element_node_stress(d.nodes, d.omega, d.psi, d.phi, context, weights.scales_of(e), weights.nu_of(e), load);
 }
 
 // The combined stresses of one point from its normal and two shear stresses.
@@ -118,12 +117,13 @@ Result<void> check_load(const StressContext& c, const LoadCase& load, std::strin
 ElementStress element_node_stress(const fea::ElementNodes& nodes, const NodalValues& omega, const NodalValues& psi,
                                   const NodalValues& phi, const StressContext& c, double scale, double nu,
                                   const LoadCase& load) {
-    return element_node_stress(nodes, omega, psi, phi, c, scale, scale, nu, load);
+    return element_node_stress(nodes, omega, psi, phi, c, ElementScales{scale, scale, scale}, nu, load);
 }
 
 ElementStress element_node_stress(const fea::ElementNodes& nodes, const NodalValues& omega, const NodalValues& psi,
-                                  const NodalValues& phi, const StressContext& c, double scale,
-                                  double torsion_scale, double nu, const LoadCase& load) {
+                                  const NodalValues& phi, const StressContext& c, const ElementScales& scales,
+                                  double nu, const LoadCase& load) {
+    const double scale = scales.normal, torsion_scale = scales.torsion, shear_scale = scales.shear;
     const double d = c.ixx * c.iyy - c.ixy * c.ixy;
     const double cs = std::cos(c.principal_angle), sn = std::sin(c.principal_angle);
     const double torsion = load.mzz / c.j;
@@ -153,12 +153,12 @@ ElementStress element_node_stress(const fea::ElementNodes& nodes, const NodalVal
             const double q = x * x - y * y;
             const double p = (x + x) * y;
             if (with_vx) {
-                s[7] = (dot6(psi, mp.dndx) - half_nu * (c.ixx * q - c.ixy * p)) * shear_x * scale;
-                s[8] = (dot6(psi, mp.dndy) - half_nu * (c.ixx * p + c.ixy * q)) * shear_x * scale;
+                s[7] = (dot6(psi, mp.dndx) - half_nu * (c.ixx * q - c.ixy * p)) * shear_x * shear_scale;
+                s[8] = (dot6(psi, mp.dndy) - half_nu * (c.ixx * p + c.ixy * q)) * shear_x * shear_scale;
             }
             if (with_vy) {
-                s[9] = (dot6(phi, mp.dndx) - half_nu * (c.iyy * p - c.ixy * q)) * shear_y * scale;
-                s[10] = (dot6(phi, mp.dndy) - half_nu * (-c.iyy * q - c.ixy * p)) * shear_y * scale;
+                s[9] = (dot6(phi, mp.dndx) - half_nu * (c.iyy * p - c.ixy * q)) * shear_y * shear_scale;
+                s[10] = (dot6(phi, mp.dndy) - half_nu * (-c.iyy * q - c.ixy * p)) * shear_y * shear_scale;
             }
         }
     }

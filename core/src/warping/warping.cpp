@@ -67,6 +67,8 @@ void add_element(Recovery& r, const ElementNodes& p, const std::array<std::uint6
         r.y_omega_integral += c * y * w;
         r.centre_x_integral += c * (m.iyy_c * x + m.ixy_c * y) * rr;
         r.centre_y_integral += c * (m.ixx_c * y + m.ixy_c * x) * rr;
+        r.poisson_centre_x_integral += c * half_nu * (m.iyy_c * x + m.ixy_c * y) * rr;
+        r.poisson_centre_y_integral += c * half_nu * (m.ixx_c * y + m.ixy_c * x) * rr;
         r.shear_energy_x += c * (ex * ex + ey * ey);
         r.shear_energy_y += c * (hx * hx + hy * hy);
         r.shear_energy_xy += c * (ex * hx + ey * hy);
@@ -85,6 +87,43 @@ double dot(const std::vector<double>& a, const std::vector<double>& b) {
     return s;
 }
 
+// What the elastic centre and the shear areas are read from, in the weighting of the shear
+// denominator: the moment about the centroid of the Poisson part of each unit flexure stress
+// field (centre_x for the force along y, centre_y for the one along x), the torsion load times
+// each shear function (the moment of the rest, f·psi = -∫ k (x psi_y - y psi_x) dA), and the
+// three shear energies.
+struct FlexureTerms {
+    double centre_x = 0.0;
+    double centre_y = 0.0;
+    double f_phi = 0.0;
+    double f_psi = 0.0;
+    double energy_x = 0.0;
+    double energy_y = 0.0;
+    double energy_xy = 0.0;
+};
+
+// The elastic centre is where the resultant of the shear stresses of flexure acts; the shear
+// areas are the shear rigidity of the energy of those stresses (a_s = ds² / energy). `area`
+// enters the principal shear areas as a factor that cancels.
+void set_flexure(WarpingResults& w, const FlexureTerms& t, double ds, const PrincipalAxes& axes, double area) {
+    w.x_se = (t.centre_x - t.f_phi) / ds;
+    w.y_se = (t.centre_y + t.f_psi) / ds;
+    const double ds2 = ds * ds;
+    w.a_sx = ds2 / t.energy_x;
+    w.a_sy = ds2 / t.energy_y;
+    w.a_sxy = ds2 / t.energy_xy;
+    w.x11_se = axes.x11(w.x_se, w.y_se);
+    w.y22_se = axes.y22(w.x_se, w.y_se);
+    const double a_xx = t.energy_x * area / ds2;
+    const double a_yy = t.energy_y * area / ds2;
+    const double a_xy = t.energy_xy * area / ds2;
+    const double c = axes.cos, sn = axes.sin;
+    const double a_11 = c * c * a_xx + 2.0 * sn * c * a_xy + sn * sn * a_yy;
+    const double a_22 = c * c * a_yy - 2.0 * sn * c * a_xy + sn * sn * a_xx;
+    w.a_s11 = area / a_11;
+    w.a_s22 = area / a_22;
+}
+
 }  // namespace
 
 Recovery& Recovery::operator+=(const Recovery& o) {
@@ -96,6 +135,8 @@ Recovery& Recovery::operator+=(const Recovery& o) {
     y_omega_integral += o.y_omega_integral;
     centre_x_integral += o.centre_x_integral;
     centre_y_integral += o.centre_y_integral;
+    poisson_centre_x_integral += o.poisson_centre_x_integral;
+    poisson_centre_y_integral += o.poisson_centre_y_integral;
     shear_energy_x += o.shear_energy_x;
     shear_energy_y += o.shear_energy_y;
     shear_energy_xy += o.shear_energy_xy;
@@ -147,12 +188,6 @@ Recovery recover_scalars(const Solve& solve, std::span<const Tri6> elements,
         [](Recovery a, const Recovery& b) { return a += b; });
 }
 
-double torsion_constant(const Solve& solve, std::span<const Tri6> elements, std::span<const Point> centroidal_nodes,
-                        const AreaMoments& moments, std::span<const double> moduli, std::span<const double> poisson) {
-    const PrincipalAxes axes = principal_axes(moments.ixx_c, moments.iyy_c, moments.ixy_c);
-    return recover_scalars(solve, elements, centroidal_nodes, moments, axes, moduli, poisson).torsion_energy;
-}
-
 Result<WarpingResults> recover_warping_weighted(const Solve& solve, std::span<const Tri6> elements,
                                                 std::span<const Point> centroidal_nodes, double nu,
                                                 const AreaMoments& moments,
@@ -187,41 +222,45 @@ Result<WarpingResults> recover_warping_weighted(const Solve& solve, std::span<co
     // part ω·f matches ixx + iyy to all but the last digits, so their difference is rounding.
     // The energy integral is a sum of squares, right to the last digits of each.
     w.j = s.torsion_energy;
-    w.x_se = ((nu / 2.0) * s.centre_x_integral - f_phi) / ds;
-    w.y_se = ((nu / 2.0) * s.centre_y_integral + f_psi) / ds;
-    w.cw = s.omega_square_integral - s.omega_integral * s.omega_integral / area - w.y_se * s.x_omega_integral +
-           w.x_se * s.y_omega_integral;
+    // The Trefftz centre is the pole that makes ∫ x ω_P and ∫ y ω_P vanish, ω_P = ω - y0 x + x0 y
+    // the warping function about the pole (x0, y0); it minimises the normalised ∫ ω_P², and
+    // that least value is the warping constant. Both follow from the warping function alone.
     w.x_st = (ixy * s.x_omega_integral - iyy * s.y_omega_integral) / d;
     w.y_st = (ixx * s.x_omega_integral - ixy * s.y_omega_integral) / d;
-    const double ds2 = ds * ds;
-    w.a_sx = ds2 / s.shear_energy_x;
-    w.a_sy = ds2 / s.shear_energy_y;
-    w.a_sxy = ds2 / s.shear_energy_xy;
-    const double bx = s.mono_x_integral / ixx - 2.0 * w.y_se;
-    w.beta_x_plus = -bx;
-    w.beta_x_minus = bx;
-    const double by = s.mono_y_integral / iyy - 2.0 * w.x_se;
-    w.beta_y_plus = -by;
-    w.beta_y_minus = by;
-    w.x11_se = axes.x11(w.x_se, w.y_se);
-    w.y22_se = axes.y22(w.x_se, w.y_se);
+    w.cw = s.omega_square_integral - s.omega_integral * s.omega_integral / area - w.y_st * s.x_omega_integral +
+           w.x_st * s.y_omega_integral;
     w.x11_st = axes.x11(w.x_st, w.y_st);
     w.y22_st = axes.y22(w.x_st, w.y_st);
-    const double a_xx = s.shear_energy_x * area / ds2;
-    const double a_yy = s.shear_energy_y * area / ds2;
-    const double a_xy = s.shear_energy_xy * area / ds2;
-    const double c = axes.cos, sn = axes.sin;
-    const double a_11 = c * c * a_xx + 2.0 * sn * c * a_xy + sn * sn * a_yy;
-    const double a_22 = c * c * a_yy - 2.0 * sn * c * a_xy + sn * sn * a_xx;
-    w.a_s11 = area / a_11;
-    w.a_s22 = area / a_22;
-    const double b11 = s.mono_11_integral / axes.i11 - 2.0 * w.y22_se;
+    set_flexure(w,
+                FlexureTerms{(nu / 2.0) * s.centre_x_integral, (nu / 2.0) * s.centre_y_integral, f_phi, f_psi,
+                             s.shear_energy_x, s.shear_energy_y, s.shear_energy_xy},
+                ds, axes, area);
+    // The Wagner terms about the centre of twist, the Trefftz centre.
+    const double bx = s.mono_x_integral / ixx - 2.0 * w.y_st;
+    w.beta_x_plus = -bx;
+    w.beta_x_minus = bx;
+    const double by = s.mono_y_integral / iyy - 2.0 * w.x_st;
+    w.beta_y_plus = -by;
+    w.beta_y_minus = by;
+    const double b11 = s.mono_11_integral / axes.i11 - 2.0 * w.y22_st;
     w.beta_11_plus = -b11;
     w.beta_11_minus = b11;
-    const double b22 = s.mono_22_integral / axes.i22 - 2.0 * w.x11_se;
+    const double b22 = s.mono_22_integral / axes.i22 - 2.0 * w.x11_st;
     w.beta_22_plus = -b22;
     w.beta_22_minus = b22;
     return w;
+}
+
+void replace_flexure(WarpingResults& w, const Recovery& flexure_sums, const Solve& flexure, double scale, double nu,
+                     const AreaMoments& moments) {
+    const double ds = 2.0 * (1.0 + nu) * properties::moment_determinant(moments.ixx_c, moments.iyy_c, moments.ixy_c);
+    const PrincipalAxes axes = principal_axes(moments.ixx_c, moments.iyy_c, moments.ixy_c);
+    const Recovery& s = flexure_sums;
+    set_flexure(w,
+                FlexureTerms{scale * s.poisson_centre_x_integral, scale * s.poisson_centre_y_integral,
+                             scale * dot(flexure.f_torsion, flexure.phi), scale * dot(flexure.f_torsion, flexure.psi),
+                             scale * s.shear_energy_x, scale * s.shear_energy_y, scale * s.shear_energy_xy},
+                ds, axes, scale * s.weighted_area);
 }
 
 Result<WarpingResults> recover_warping(const Solve& solve, std::span<const Tri6> elements,
