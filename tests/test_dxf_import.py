@@ -119,12 +119,6 @@ def test_load_failures_carry_the_reader_text(write, tmp_path, capfd):
     assert capfd.readouterr().err == ""
 
 
-def test_a_collapsed_drawing_fails_in_the_geometry_construction(write):
-    with pytest.raises(m.TavrixError) as info:
-        m.import_dxf(write(Dxf(4).circle(5, 5, 1).text()), unit_scale=0.0)
-    assert not str(info.value).startswith("import error: ")
-
-
 @pytest.mark.parametrize(
     ("kwargs", "error", "argument"),
     [
@@ -168,9 +162,14 @@ IMPORTS = {
         ("merge_tol", math.inf, "merge_tol must be a finite non-negative value, got inf"),
         ("merge_tol", -math.inf, "merge_tol must be a finite non-negative value, got -inf"),
         ("merge_tol", math.nan, "merge_tol must be a finite non-negative value, got NaN"),
-        ("unit_scale", math.inf, "unit_scale must be a finite number, got inf"),
-        ("unit_scale", -math.inf, "unit_scale must be a finite number, got -inf"),
-        ("unit_scale", math.nan, "unit_scale must be a finite number, got NaN"),
+        ("unit_scale", math.inf, "unit_scale must be a finite positive value, got inf"),
+        ("unit_scale", -math.inf, "unit_scale must be a finite positive value, got -inf"),
+        ("unit_scale", math.nan, "unit_scale must be a finite positive value, got NaN"),
+        # Millimetres per drawing unit: zero would collapse the drawing onto the origin, a negative
+        # scale turn it by a half turn.
+        ("unit_scale", 0.0, "unit_scale must be a finite positive value, got 0"),
+        ("unit_scale", -1.0, "unit_scale must be a finite positive value, got -1"),
+        ("unit_scale", -2.0, "unit_scale must be a finite positive value, got -2"),
     ],
 )
 def test_an_option_that_no_import_can_use_is_refused_before_any_work(write, tmp_path, capfd, call, option, value,
@@ -185,13 +184,21 @@ def test_an_option_that_no_import_can_use_is_refused_before_any_work(write, tmp_
 
 
 @pytest.mark.parametrize("call", IMPORTS)
-def test_a_negative_unit_scale_turns_the_drawing_by_a_half_turn(write, call):
-    # The 15 mm square of lines at (10, 20), read at -2 mm per unit: a 30 mm square at (-50, -70).
+@pytest.mark.parametrize("scale", [2.0, 1e-300, 5e-324])
+def test_any_positive_unit_scale_scales_the_drawing(write, call, scale):
+    # The 15 mm square of lines at (10, 20), read at 2 mm per unit: a 30 mm square at (20, 40).
+    # The smallest scales are accepted too, and shrink the square within the merge tolerance
+    # and below every area the construction accepts: refused there, not for the scale.
     path = write(square_of_lines(Dxf(4), 10, 20, 15).text())
-    g = IMPORTS[call](path, unit_scale=-2.0)
+    if scale < 1.0:
+        with pytest.raises(m.TavrixError) as info:
+            IMPORTS[call](path, unit_scale=scale)
+        assert "unit_scale" not in str(info.value)
+        return
+    g = IMPORTS[call](path, unit_scale=scale)
     assert g.area == pytest.approx(900.0, rel=1e-12)
     if call == "import_dxf":
-        assert g.bounds == pytest.approx((-50.0, -70.0, -20.0, -40.0))
+        assert g.bounds == pytest.approx((20.0, 40.0, 50.0, 70.0))
 
 
 def square_of_lines(drawing, x, y, side):
