@@ -1,7 +1,9 @@
 """import_dxf: DXF drawings (text, binary, DXB) read into one Geometry."""
 
 import inspect
+import itertools
 import math
+import random
 
 import pytest
 from dxf_drawings import UNITLESS_WARNING as WARNING
@@ -252,3 +254,103 @@ def test_each_copy_inside_a_plate_counts_in_the_nesting_of_what_it_holds(write, 
     for ring in rings_of(copies, small):
         drawing.lwpolyline([(x, y, 0) for x, y in placed(ring, where)], closed=True)
     assert IMPORTS[call](write(drawing.text())).area == pytest.approx(expected_area(copies), rel=1e-9)
+
+
+# ---- lines that meet three or more at a point: the region they enclose, in any order
+
+# A 2 x 1 rectangle of six unit LINEs and a divider from (1, 0) to (1, 1).
+DIVIDED = [(0, 0, 1, 0), (1, 0, 2, 0), (2, 0, 2, 1), (2, 1, 1, 1), (1, 1, 0, 1), (0, 1, 0, 0), (1, 0, 1, 1)]
+# A 2 x 2 grid, each shared edge drawn once.
+GRID = [(i, j, i, j + 1) for i in range(3) for j in range(2)] + [(j, i, j + 1, i) for i in range(3) for j in range(2)]
+
+
+def lines_drawing(lines, reversed_mask=0, place=lambda x, y: (x, y)):
+    drawing = Dxf(4)
+    for k, (x0, y0, x1, y1) in enumerate(lines):
+        if (reversed_mask >> k) & 1:
+            x0, y0, x1, y1 = x1, y1, x0, y0
+        drawing.line(*place(x0, y0), *place(x1, y1))
+    return drawing
+
+
+def read(tmp_path, drawing, call="import_dxf"):
+    """The area and the outlines (the layered import: the area and the perimeter), hashable."""
+    path = tmp_path / "junctions.dxf"
+    path.write_bytes(drawing.text())
+    g = IMPORTS[call](str(path))
+    if call != "import_dxf":
+        return g.area, g.perimeter
+    outers, holes = g.contours()
+    return g.area, (tuple(map(tuple, outers)), tuple(map(tuple, holes)))
+
+
+@pytest.mark.parametrize("call", IMPORTS)
+def test_a_divided_rectangle_is_its_region_in_every_order_of_its_lines(tmp_path, call):
+    # Three ends meet at (1, 0) and (1, 1). Every one of the 5040 orders of the seven lines, each
+    # with a pattern of lines drawn the other way, reads as the rectangle: area 2, one outline.
+    answers = {read(tmp_path, lines_drawing(order, k % 128), call)
+               for k, order in enumerate(itertools.permutations(DIVIDED))}
+    ((area, shape),) = answers
+    assert area == 2.0
+    if call == "import_dxf":
+        outers, holes = shape
+        assert holes == () and sorted(outers[0]) == [(0, 0), (0, 1), (2, 0), (2, 1)]  # the rectangle's corners
+    else:
+        assert shape == 6.0
+
+
+@pytest.mark.parametrize("call", IMPORTS)
+def test_a_grid_is_its_region_in_any_order_of_its_lines(tmp_path, call):
+    rng = random.Random(55)
+    answers = set()
+    for _ in range(300):
+        lines = GRID[:]
+        rng.shuffle(lines)
+        answers.add(read(tmp_path, lines_drawing(lines, rng.getrandbits(12)), call))
+    ((area, shape),) = answers
+    assert area == 4.0
+    if call == "import_dxf":
+        outers, holes = shape
+        assert holes == () and sorted(outers[0]) == [(0, 0), (0, 2), (2, 0), (2, 2)]
+    else:
+        assert shape == 8.0
+
+
+def test_junctions_far_away_and_turned(tmp_path):
+    # The divided rectangle 1000 times larger, turned by 0.7 rad and moved 1e7 mm away.
+    c, s = math.cos(0.7), math.sin(0.7)
+    place = lambda x, y: (1e7 + 1000 * (x * c - y * s), -3e6 + 1000 * (x * s + y * c))  # noqa: E731
+    rng = random.Random(7)
+    answers = set()
+    for _ in range(100):
+        lines = DIVIDED[:]
+        rng.shuffle(lines)
+        answers.add(read(tmp_path, lines_drawing(lines, rng.getrandbits(7), place)))
+    ((area, (outers, holes)),) = answers
+    assert area == pytest.approx(2e6, rel=1e-9)
+    assert len(outers) == 1 and holes == ()
+
+
+def test_a_hole_inside_a_junction_part_stays_a_hole(tmp_path, capfd):
+    # The divided rectangle 100 times larger, a circle of radius 20 in its left half: the region
+    # less the circle's 64-gon, whichever comes first.
+    scaled = [tuple(100 * v for v in line) for line in DIVIDED]
+    hole = 0.5 * 64 * 20 ** 2 * math.sin(2 * math.pi / 64)
+    for circle_first in (False, True):
+        drawing = Dxf(4)
+        if circle_first:
+            drawing.circle(50, 50, 20)
+        for line in scaled[::-1]:
+            drawing.line(*line)
+        if not circle_first:
+            drawing.circle(50, 50, 20)
+        area, (outers, holes) = read(tmp_path, drawing)
+        assert area == pytest.approx(2e4 - hole, rel=1e-12)
+        assert len(outers) == 1 and len(holes) == 1
+
+
+def test_lines_without_junctions_keep_their_loops(tmp_path):
+    # Two squares apart, each line its own entity: two loops, as the stitching always closed them.
+    lines = [(0, 0, 1, 0), (1, 0, 1, 1), (1, 1, 0, 1), (0, 1, 0, 0), (3, 0, 4, 0), (4, 0, 4, 1), (4, 1, 3, 1), (3, 1, 3, 0)]
+    area, (outers, holes) = read(tmp_path, lines_drawing(lines))
+    assert area == 2.0 and len(outers) == 2
