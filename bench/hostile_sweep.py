@@ -23,11 +23,17 @@ charged with the variant it was running and restarted after it. A variant ends a
           methods of a ConcreteSection do) and the probe's are walked: numbers, bools, sequences,
           NumPy arrays and every getter of a result object.
 
+A case may also list named variants of its own (EXTRA below): finite values that no formula can
+use (a tendon outside the concrete, flanges that cross, xi_1 = 2) and must be refused, and values
+or files at the edge of what is valid (a direction on the unit circle, a mesh with clockwise
+elements, lines that meet three at a point) that must be answered.
+
 A result is flagged when a finite input (0 or -1) gave NaN or an infinity that the baseline's
 result did not have, or when a non-finite input (NaN or +-inf) was answered with any number, bool
-or array at all, except +inf for an argument documented to take it (an infinite age). The exit
-status is non-zero on any crash, hang, error, flagged result not in ALLOWED, failed baseline,
-callable without a baseline or getter that no baseline reads.
+or array at all, except +inf for an argument documented to take it (an infinite age); a named
+variant is flagged when it is answered though it must be refused, or refused though it must be
+answered. The exit status is non-zero on any crash, hang, error, flagged result not in ALLOWED,
+failed baseline, callable without a baseline or getter that no baseline reads.
 
 Two lists are printed for reading, without failing the sweep: the refusals of a non-finite value
 whose message neither names the argument nor says that a value is not finite (a heuristic: such a
@@ -396,6 +402,22 @@ def msh_file():
     return FILES["msh"]
 
 
+def dxf_junctions_file():
+    return FILES["dxf_junctions"]
+
+
+def dxf_layered_junctions_file():
+    return FILES["dxf_layered_junctions"]
+
+
+def msh_clockwise_file():
+    return FILES["msh_clockwise"]
+
+
+def msh_unused_node_file():
+    return FILES["msh_unused_node"]
+
+
 # Files written once per child into a private temporary folder.
 FILES = {}
 
@@ -408,9 +430,26 @@ def write_files(folder):
     composite = Dxf(4)
     composite.lwpolyline([(0, 0, 0), (300, 0, 0), (300, 100, 0), (0, 100, 0)], True, layer="CONCRETE")
     composite.lwpolyline([(100, 100, 0), (200, 100, 0), (200, 110, 0), (100, 110, 0)], True, layer="STEEL")
+    # A 200 x 100 rectangle of LINEs divided at x = 100: three ends meet at two points.
+    junctions = Dxf(4)
+    for x0, y0, x1, y1 in ((0, 0, 100, 0), (100, 0, 200, 0), (200, 0, 200, 100), (200, 100, 100, 100),
+                           (100, 100, 0, 100), (0, 100, 0, 0), (100, 0, 100, 100)):
+        junctions.line(x0, y0, x1, y1)
+    layered_junctions = Dxf(4)
+    for x0, y0, x1, y1 in ((0, 0, 100, 0), (100, 0, 200, 0), (200, 0, 200, 100), (200, 100, 100, 100),
+                           (100, 100, 0, 100), (0, 100, 0, 0), (100, 0, 100, 100)):
+        layered_junctions.line(x0, y0, x1, y1, layer="CONCRETE")
     nodes, triangles = rectangle(100.0, 200.0, 4, 8, quadratic=True)
+    # The same mesh with every other element clockwise, and with a node no element uses.
+    clockwise = [(c0, c2, c1, m20, m12, m01) if k % 2 else (c0, c1, c2, m01, m12, m20)
+                 for k, (c0, c1, c2, m01, m12, m20) in enumerate(triangles)]
+    unused = [(1e4, -1e4)] + nodes, [tuple(i + 1 for i in t) for t in triangles]
     for key, name, data in (("dxf", "drawing.dxf", d.text()), ("dxf_composite", "layers.dxf", composite.text()),
-                            ("msh", "rect.msh", msh_text(nodes, triangles).encode())):
+                            ("dxf_junctions", "junctions.dxf", junctions.text()),
+                            ("dxf_layered_junctions", "layered_junctions.dxf", layered_junctions.text()),
+                            ("msh", "rect.msh", msh_text(nodes, triangles).encode()),
+                            ("msh_clockwise", "clockwise.msh", msh_text(nodes, clockwise).encode()),
+                            ("msh_unused_node", "unused.msh", msh_text(*unused).encode())):
         path = os.path.join(folder, name)
         with open(path, "wb") as f:
             f.write(data)
@@ -684,7 +723,7 @@ case("import_dxf", "imports", args=dict(path=R("dxf_file"), arc_segments=32, mer
 case("import_dxf_composite", "imports",
      args=dict(path=R("dxf_layers_file"), layer_materials={"CONCRETE": R("concrete_elastic"), "STEEL": R("material")},
                arc_segments=32, merge_tol=1e-6, unit_scale=1.0))
-case("import_gmsh", "imports", args=dict(path=R("msh_file")))
+case("import_gmsh", "imports", args=dict(path=R("msh_file")), probe=lambda r, out: (out.geometric(), out.warping(0.3)))
 
 # Thin walls ---------------------------------------------------------------------------------
 TW_NODES = [(0.0, 0.0), (300.0, 0.0), (300.0, 200.0), (0.0, 200.0)]
@@ -933,6 +972,50 @@ cases("placement", "plain_beam", {
 case("transform_effort", "frames", args=dict(n=-1e5, mx=-8e7, my=1e6, x0=150.0, y0=300.0, angle=0.3))
 
 
+# Named variants of a case: (expectation, the arguments changed). "refuse": a finite value that
+# no formula can use, which must be refused; "answer": a value or file at the edge of what is
+# valid, which must be answered.
+EXTRA = {
+    "ConcreteSection.add_tendon": [
+        ("refuse", dict(y=-5000.0)),  # bonded, below the section
+        ("refuse", dict(area=-300.0)),
+        ("refuse", dict(alpha_y=2.0)),
+        ("refuse", dict(alpha_y=0.8, alpha_z=0.8)),
+        ("refuse", dict(duct_dia=1000.0)),
+        ("refuse", dict(y=20.0, duct_dia=60.0)),  # the duct across the soffit
+        ("answer", dict(y=-5000.0, bond="external", duct_dia=0.0)),
+        ("answer", dict(alpha_y=0.6, alpha_z=0.8)),  # on the unit circle
+        ("answer", dict(y=25.0)),  # the 50 mm duct touching the soffit
+    ],
+    "ConcreteSection.add_tendon_array": [
+        ("refuse", dict(positions=[(150.0, -5000.0)])),
+        ("refuse", dict(duct_dia=400.0)),
+        ("answer", dict(positions=[(150.0, -5000.0)], bond="external", duct_dia=0.0)),
+    ],
+    "ConcreteSection.set_duct_dia": [("refuse", dict(dia=1000.0))],
+    "ConcreteSection.set_all_duct_dia": [("refuse", dict(dia=1000.0))],
+    "library.i_section": [("refuse", dict(t_f=200.0)), ("refuse", dict(t_w=160.0)), ("refuse", dict(r=80.0)),
+                          ("answer", dict(t_w=150.0, r=0.0))],
+    "library.channel_section": [("refuse", dict(r=70.0))],
+    "library.tee_section": [("refuse", dict(t_f=300.0))],
+    "library.angle_section": [("refuse", dict(t=90.0)), ("refuse", dict(r_r=70.0))],
+    "library.bulb_section": [("refuse", dict(r=40.0))],
+    "library.cee_section": [("refuse", dict(l=120.0)), ("refuse", dict(t=100.0))],
+    "library.zed_section": [("refuse", dict(l=250.0))],
+    "library.cruciform_section": [("refuse", dict(t=250.0)), ("answer", dict(t=200.0, r=0.0))],
+    "library.circular_hollow_section": [("refuse", dict(t=100.0))],
+    "library.elliptical_hollow_section": [("refuse", dict(t=100.0))],
+    "library.rectangular_hollow_section": [("refuse", dict(t=50.0)), ("refuse", dict(r_out=60.0))],
+    "library.box_girder_section": [("refuse", dict(t_ft=900.0))],
+    "library.tee_encorbellement": [("answer", dict(hj=-1.0, lj=-1.0))],  # no haunch
+    "PrestressState.set_xi_1": [("refuse", dict(xi_1=2.0)), ("answer", dict(xi_1=1.0))],
+    "Reconciliation.weighted_law": [("refuse", dict(pond=5.0)), ("answer", dict(pond=1.0))],
+    "import_dxf": [("answer", dict(path=R("dxf_junctions_file")))],
+    "import_dxf_composite": [("answer", dict(path=R("dxf_layered_junctions_file")))],
+    "import_gmsh": [("answer", dict(path=R("msh_clockwise_file"))), ("answer", dict(path=R("msh_unused_node_file")))],
+}
+
+
 # --------------------------------------------------------------------------------------------
 # Variants: the numbers of a baseline call and their replacements
 
@@ -995,7 +1078,19 @@ def plan(c):
                 if type(v) is type(here) and v == here:
                     continue  # the baseline itself
                 out.append((label(name, path), vlabel, name, {**args, name: replaced(value, path, v)}))
+    for expect, changes in EXTRA.get(c.qualname, ()):
+        unknown = set(changes) - set(params)
+        if unknown:
+            raise LookupError(f"a named variant changes no argument {sorted(unknown)}")
+        shown = ", ".join(f"{k}={v!r}" for k, v in changes.items())
+        out.append((", ".join(changes), f"{expect} {shown}", next(iter(changes)), {**args, **changes}))
     return out, params
+
+
+def expectation(vlabel):
+    """"refuse" or "answer" for a named variant, None for a replaced number."""
+    word = vlabel.split(" ", 1)[0]
+    return word if word in ("refuse", "answer") else None
 
 
 # --------------------------------------------------------------------------------------------
@@ -1154,10 +1249,20 @@ def child(qualname, first, out):
             out.write(json.dumps({"ev": "start", "i": i}) + "\n")
             outcome, detail, found, _, refused = run_one(c, kwargs, shared)
             flag, note = "", ""
+            expect = expectation(vlabel)
             if outcome == "result":
                 detail = "; ".join(x for x in (shown(found, usual), refused) if x)
-                flag, note = judge(vlabel, name in inf_ok, found, usual)
-            elif outcome == "raised" and vlabel not in ("0", "-1") and not names_the_input(detail, arg):
+                if expect == "refuse":
+                    flag = "answered, where no computation can use the value"
+                elif expect == "answer":
+                    # Answered means by the call and by what reads its result (the probe).
+                    flag = "refused, where the value is valid" if refused else judge("0", False, found, usual)[0]
+                else:
+                    flag, note = judge(vlabel, name in inf_ok, found, usual)
+            elif outcome == "raised" and expect == "answer":
+                flag = "refused, where the value is valid"
+            elif outcome == "raised" and expect is None and vlabel not in ("0", "-1") and \
+                    not names_the_input(detail, arg):
                 note = "unnamed"
             out.write(json.dumps({"ev": "done", "i": i, "outcome": outcome, "detail": detail[:400],
                                   "flag": flag, "note": note}) + "\n")
@@ -1356,6 +1461,12 @@ def report(reports, api, known, elapsed, a):
     flagged = [f for f in found if f["outcome"] == "result"]
     print(f"flagged results {len(flagged)} ({sum(1 for f in flagged if f['allowed'])} allowed), "
           f"crashes {counts.get('crash', 0)}, hangs {counts.get('hang', 0)}, errors {counts.get('error', 0)}")
+    named = [(expectation(v["value"]), v["outcome"], v["flag"]) for r in reports for v in r.variants
+             if expectation(v["value"])]
+    print(f"named variants {len(named)}: to refuse {sum(e == 'refuse' for e, _, _ in named)} "
+          f"(refused {sum(e == 'refuse' and o == 'raised' for e, o, _ in named)}), to answer "
+          f"{sum(e == 'answer' for e, _, _ in named)} "
+          f"(answered {sum(e == 'answer' and o == 'result' and not f for e, o, f in named)})")
     print_findings(found)
     notes = [(r.qualname, r.nonfinite) for r in reports if r.nonfinite]
     if notes:

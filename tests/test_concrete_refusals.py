@@ -80,6 +80,11 @@ def state(tension=1200.0, rho=1.0, xi_1=None):
     return p
 
 
+def set_entry(p, tendon, tension, rho):
+    p.set(tendon, tension, rho)
+    return p
+
+
 def deck(n=-1e5, label="dead", then=lambda so: None):
     """A ULS set of a dead load and a variable one, then the building call `then`."""
     so = m.Sollicitation("deck", frame="section")
@@ -142,7 +147,7 @@ REFUSALS = {
     "bar of negative area": (with_(lambda s: s.add_bar(150, 550, -1.0, B500)),
                              lambda s: s.size_reinforcement(-1e5, -1e8, 0.0),
                              UO + "bar 3 area must be a finite non-negative value, got -1"),
-    "bar of NaN area": (with_(lambda s: s.add_bar_dia(150, 550, NAN, B500)), lambda s: s.biaxial(0.0),
+    "bar of NaN area": (with_(lambda s: s.add_bar(150, 550, NAN, B500)), lambda s: s.biaxial(0.0),
                         UO + "bar 3 area must be a finite non-negative value, got NaN"),
     "bar outside the concrete": (with_(lambda s: s.add_bar(150, 620, AREA, B500)), lambda s: s.shear(1e5),
                                  UO + "bar 3 at (150, 620) lies outside the concrete"),
@@ -176,7 +181,7 @@ REFUSALS = {
     "homog_properties n NaN": (beam, lambda s: s.homog_properties(NAN),
                                UO + "modular ratio n must be a finite positive value, got NaN"),
     "rebar_area dia inf": (None, lambda _: m.ConcreteSection.rebar_area(INF),
-                           UO + "bar diameter dia must be a finite number, got inf"),
+                           UO + "bar diameter dia must be a finite positive value, got inf"),
     "add_zone_band lo NaN": (beam, lambda s: s.add_zone_band("band", "y", NAN, 100.0),
                              UO + "band bound lo must be a number, got NaN"),
     "add_zone_band hi NaN": (beam, lambda s: s.add_zone_band("band", "x", 0.0, NAN),
@@ -303,6 +308,126 @@ def test_refused_naming_what_is_wrong_and_the_receiver_is_unchanged(make, call, 
     assert_refused(make, call, message, seen=snapshot)
 
 
+# Tendons and their ducts, stored as given and refused by their index at every analysis: the beam's
+# tendon 0 lies at (150, 120) in a 60 mm duct; tendon 1 is the one added.
+TENDONS = {
+    "negative area": (with_(lambda s: s.add_tendon(150, 500, -300, Y1860)), lambda s: s.sls_stress(-1e5, -1e8, 0.0),
+                      UO + "tendon 1 area must be a finite non-negative value, got -300"),
+    "negative area in an array": (with_(lambda s: s.add_tendon_array([(100, 500), (200, 500)], -1.0, Y1860)),
+                                  lambda s: s.net_properties(),
+                                  UO + "tendon 1 area must be a finite non-negative value, got -1"),
+    "bonded, below the section": (with_(lambda s: s.add_tendon(150, -5000, 600, Y1860)),
+                                  lambda s: s.ultimate_bending(),
+                                  UO + "tendon 1 at (150, -5000) lies outside the concrete (only an unbonded tendon "
+                                       "may)"),
+    "injected, beside the section": (with_(lambda s: s.add_tendon_array([(300.5, 300)], 600, Y1860, bond="injected")),
+                                     lambda s: s.moment_interaction(),
+                                     UO + "tendon 1 at (300.5, 300) lies outside the concrete (only an unbonded "
+                                          "tendon may)"),
+    "bonded, in a hole": (with_(lambda s: s.add_hole(HOLE), lambda s: s.add_tendon(150, 300, 600, Y1860)),
+                          lambda s: s.elastic_cracked_stress(-1e5, -1e8, 0.0),
+                          UO + "tendon 1 at (150, 300) lies inside hole 0 (only an unbonded tendon may)"),
+    "direction alpha_y 2": (with_(lambda s: s.add_tendon(150, 500, 600, Y1860, alpha_y=2.0)),
+                            lambda s: s.ultimate_bending(),
+                            UO + "tendon 1 direction (alpha_y, alpha_z) must lie within the unit disc, got (2, 0)"),
+    "direction 0.8 and 0.8": (with_(lambda s: s.add_tendon(150, 500, 600, Y1860, alpha_y=0.8, alpha_z=0.8)),
+                              lambda s: s.prestress_isostatic_action(state()),
+                              UO + "tendon 1 direction (alpha_y, alpha_z) must lie within the unit disc, got "
+                                   "(0.8, 0.8)"),
+    "direction alpha_z -1.5": (with_(lambda s: s.add_tendon(150, 500, 600, Y1860, bond="unbonded", alpha_z=-1.5)),
+                               lambda s: s.moment_curvature(),
+                               UO + "tendon 1 direction (alpha_y, alpha_z) must lie within the unit disc, got "
+                                    "(0, -1.5)"),
+    "a 1000 mm duct": (with_(lambda s: s.set_duct_dia(0, 1000.0)), lambda s: s.net_properties(),
+                       UO + "tendon 0 duct of diameter 1000 at (150, 120) does not lie inside the concrete"),
+    "ducts wider than the web": (with_(lambda s: s.set_all_duct_dia(301.0)), lambda s: s.homog_properties(6.0),
+                                 UO + "tendon 0 duct of diameter 301 at (150, 120) does not lie inside the "
+                                      "concrete"),
+    "a duct across the soffit": (with_(lambda s: s.add_tendon(150, 20, 600, Y1860, duct_dia=60.0)),
+                                 lambda s: s.geometric_frame(),
+                                 UO + "tendon 1 duct of diameter 60 at (150, 20) does not lie inside the concrete"),
+    "a duct over a hole": (with_(lambda s: s.add_hole(HOLE),
+                                 lambda s: s.add_tendon_array([(150, 230)], 600, Y1860, duct_dia=60.0)),
+                           lambda s: s.shear(1e5),
+                           UO + "tendon 1 duct of diameter 60 at (150, 230) does not lie inside the concrete"),
+    "a duct around a hole": (with_(lambda s: s.add_hole(rect(140, 440, 160, 460)),
+                                   lambda s: s.add_tendon(150, 450, 600, Y1860, bond="unbonded", duct_dia=60.0)),
+                             lambda s: s.pivot3(),
+                             UO + "tendon 1 duct of diameter 60 at (150, 450) does not lie inside the concrete"),
+    "an external tendon's duct": (with_(lambda s: s.add_tendon(150, -100, 600, Y1860, bond="external",
+                                                                 duct_dia=60.0)),
+                                  lambda s: s.net_properties(),
+                                  UO + "tendon 1 duct of diameter 60 at (150, -100) does not lie inside the "
+                                       "concrete"),
+}
+
+
+@pytest.mark.parametrize("make, call, message", TENDONS.values(), ids=TENDONS.keys())
+def test_tendons_and_ducts_no_analysis_can_use_are_refused_by_index(make, call, message):
+    assert_refused(make, call, message, seen=snapshot)
+
+
+# Bar diameters are squared: refused where they are given, the section unchanged.
+BAR_DIAMETERS = {
+    "add_bar_dia -20": (beam, lambda s: s.add_bar_dia(150, 100, -20.0, B500),
+                        UO + "bar diameter dia must be a finite positive value, got -20"),
+    "add_bar_dia 0": (beam, lambda s: s.add_bar_dia(150, 100, 0.0, B500),
+                      UO + "bar diameter dia must be a finite positive value, got 0"),
+    "add_bar_dia NaN": (beam, lambda s: s.add_bar_dia(150, 100, NAN, B500, confined=True),
+                        UO + "bar diameter dia must be a finite positive value, got NaN"),
+    "add_bar_array_dia -20": (beam, lambda s: s.add_bar_array_dia([(100, 100), (200, 100)], -20.0, B500),
+                              UO + "bar diameter dia must be a finite positive value, got -20"),
+    "add_bar_array_dia -inf": (beam, lambda s: s.add_bar_array_dia([(100, 100)], -INF, B500),
+                               UO + "bar diameter dia must be a finite positive value, got -inf"),
+    "rebar_area -20": (beam, lambda s: s.rebar_area(-20.0),
+                       UO + "bar diameter dia must be a finite positive value, got -20"),
+    "rebar_area 0": (None, lambda _: m.ConcreteSection.rebar_area(0.0),
+                     UO + "bar diameter dia must be a finite positive value, got 0"),
+}
+
+
+@pytest.mark.parametrize("make, call, message", BAR_DIAMETERS.values(), ids=BAR_DIAMETERS.keys())
+def test_bar_diameters_that_are_not_positive_are_refused_where_given(make, call, message):
+    assert_refused(make, call, message, seen=snapshot)
+
+
+# Prestress states and reconciliations, stored as given: refused by the analyses that read them;
+# the factors of a new state refused where they are given.
+PRESTRESS = {
+    "uniform tension -1000": (lambda: m.PrestressState.uniform(1, -1000.0, 1.0),
+                              lambda p: beam().ultimate_bending(prestress=p),
+                              UO + "tendon 0 tension must be a finite non-negative value, got -1000"),
+    "set tension -1": (lambda: set_entry(m.PrestressState(1), 0, -1.0, 1.0), lambda p: beam().biaxial(0.0, prestress=p),
+                       UO + "tendon 0 tension must be a finite non-negative value, got -1"),
+    "rho -1": (lambda: state(rho=-1.0), lambda p: beam().nonlinear_stress(-1e5, -1e8, 0.0, prestress=p),
+               UO + "tendon 0 rho must be a finite non-negative value, got -1"),
+    "xi_1 -1": (lambda: state(xi_1=-1.0), lambda p: beam().ultimate_bending(prestress=p),
+                UO + "xi_1 must lie in (0, 1], got -1"),
+    "xi_1 0": (lambda: state(xi_1=0.0), lambda p: beam().moment_curvature(prestress=p),
+               UO + "xi_1 must lie in (0, 1], got 0"),
+    "xi_1 2": (lambda: state(xi_1=2.0), lambda p: beam().justify(deck(), prestress=p, n_points=8),
+               UO + "xi_1 must lie in (0, 1], got 2"),
+    "in the losses": (lambda: state(-100.0), lambda p: beam().prestress_losses(p, m.TimeDependent(30), 365.0),
+                      UO + "tendon 0 tension must be a finite non-negative value, got -100"),
+    "scaled -1": (state, lambda p: p.scaled(-1.0), UO + "scale factor r must be a finite non-negative value, got -1"),
+    "dispersion r_sup -1": (state, lambda p: p.dispersion_bounds(-1.0, 0.9),
+                            UO + "dispersion factor r_sup must be a finite non-negative value, got -1"),
+    "dispersion r_inf -0.5": (state, lambda p: p.dispersion_bounds(r_inf=-0.5),
+                              UO + "dispersion factor r_inf must be a finite non-negative value, got -0.5"),
+    "weighted law pond -1": (state, lambda p: beam().elastic_uncracked_stress(
+        -1e5, -1e8, 0.0, prestress=p, reconciliation=m.Reconciliation.weighted_law(-1.0), phi=2.0),
+        UO + "reconciliation pond must lie in [0, 1], got -1"),
+    "weighted law pond 5": (state, lambda p: beam().cover_zone(
+        -1e5, -1e8, 0.0, p, reconciliation=m.Reconciliation.weighted_law(5.0), phi=2.0),
+        UO + "reconciliation pond must lie in [0, 1], got 5"),
+}
+
+
+@pytest.mark.parametrize("make, call, message", PRESTRESS.values(), ids=PRESTRESS.keys())
+def test_prestress_states_no_analysis_can_use_are_refused_by_name(make, call, message):
+    assert_refused(make, call, message, seen=snapshot)
+
+
 def test_a_set_refused_by_its_reader_can_be_mended():
     # Stored as given and read, not changed: the set that was refused combines once its factor
     # is finite.
@@ -420,8 +545,7 @@ class TestValidNeighbours:
         s.add_zone_band("up to 60", "y", -INF, 60.0)
         s.add_zone_band("none", "y", INF, -INF)
         assert [z.bars for z in s.zones[1:]] == [[0, 1, 2], [0, 1, 2], []]
-        # A negative diameter has the area of its magnitude; a duct not above 0 is none.
-        assert m.ConcreteSection.rebar_area(-20.0) == m.ConcreteSection.rebar_area(20.0) == math.pi * 100
+        # A duct not above 0 is none.
         s.add_tendon(150, 500, 600, Y1860, duct_dia=-5.0)
         assert s.net_properties()[0] == pytest.approx(300 * 600 - math.pi * 900 - 600, rel=1e-12)
         # Queries below and beyond the curve, at a curvature of 0, outside the axial range.
@@ -433,3 +557,91 @@ class TestValidNeighbours:
         assert m.xi_1(0.5, 20.0, 0.0) == 1.0
         # A zero scale keeps the state, without tension.
         assert m.PrestressState.uniform(1, 1200.0, 1.0).scaled(0.0).tension(0) == 0.0
+
+
+class TestTendonAndPrestressNeighbours:
+    """The tendons, diameters and states next to the refused ones, answered where they are drawn,
+    far away and turned."""
+
+    # (position, bond, duct, direction) of the added tendons; the expected net area deducts the
+    # duct's disc, or the strand area where there is none.
+    TENDONS = {
+        "external, below the section": [((150, -100), "external", 0.0, (0.0, 0.0))],
+        "unbonded, in a hole": [((150, 300), "unbonded", 0.0, (0.0, 0.0))],
+        "bonded, on the soffit and at a corner": [((150, 0), "bonded", 0.0, (0.0, 0.0)),
+                                                  ((300, 600), "bonded", 0.0, (0.0, 0.0))],
+        "a duct touching the soffit": [((150, 30), "bonded", 60.0, (0.0, 0.0))],
+        "a duct touching a hole and the side": [((150, 220), "bonded", 60.0, (0.0, 0.0)),
+                                                ((270, 450), "bonded", 60.0, (0.0, 0.0))],
+        "directions inside and on the unit circle": [((150, 500), "bonded", 0.0, (0.28, 0.96)),
+                                                     ((100, 500), "bonded", 0.0, (0.6, -0.8)),
+                                                     ((200, 500), "bonded", 0.0, (-1.0, 0.0))],
+    }
+
+    @staticmethod
+    def built(tendons, place, area=600.0):
+        s = m.ConcreteSection(place(RECT), C30)
+        s.add_hole(place(HOLE))
+        [(x, y)] = place([(150, 50)])
+        s.add_bar(x, y, AREA, B500)
+        for (pos, bond, duct, (ay, az)) in tendons:
+            [(x, y)] = place([pos])
+            s.add_tendon(x, y, area, Y1860, bond=bond, alpha_y=ay, alpha_z=az, duct_dia=duct)
+        return s
+
+    @pytest.mark.parametrize("where", ["here", "far and turned"])
+    @pytest.mark.parametrize("name", TENDONS)
+    def test_answered(self, name, where):
+        place = (lambda pts: list(pts)) if where == "here" else far_and_turned
+        tendons = self.TENDONS[name]
+        s = self.built(tendons, place)
+        deducted = sum(math.pi * duct ** 2 / 4 if duct > 0 else 600.0 for _, _, duct, _ in tendons)
+        assert s.net_properties()[0] == pytest.approx(300 * 600 - 100 * 100 - deducted, rel=1e-9)
+        p = m.PrestressState.uniform(len(tendons), 1000.0, 1.0)
+        assert s.ultimate_bending(0.5 if where == "far and turned" else 0.0, 0.0, prestress=p).m_rd > 0
+        assert s.elastic_uncracked_stress(0.0, 0.0, 0.0, prestress=p).tendons is not None
+
+    @pytest.mark.parametrize("where", ["here", "far and turned"])
+    def test_a_duct_a_hair_too_wide_and_a_bonded_tendon_a_hair_outside_stay_refused(self, where):
+        place = (lambda pts: list(pts)) if where == "here" else far_and_turned
+        duct = self.built([((150, 30), "bonded", 60.01, (0.0, 0.0))], place)
+        outside = self.built([((150, -0.01), "bonded", 0.0, (0.0, 0.0))], place)
+        for s, message in ((duct, "tendon 0 duct of diameter 60.01 at ("), (outside, "tendon 0 at (")):
+            with pytest.raises(m.TavrixError) as info:
+                s.ultimate_bending()
+            assert str(info.value).startswith(UO + message)
+
+    def test_a_tendon_on_the_unit_circle_carries_nothing(self):
+        # The force factor sqrt(1 - alpha_y^2 - alpha_z^2) is 0 on the circle and 0.8 at
+        # (0.36, 0.48), whose squares add to 0.36.
+        s = m.ConcreteSection(RECT, C30)
+        for ay, az in ((0.6, 0.8), (0.0, -1.0), (0.36, 0.48)):
+            s.add_tendon(150, 300, 600, Y1860, alpha_y=ay, alpha_z=az)
+        n, _, _ = s.prestress_isostatic_action(m.PrestressState.uniform(3, 1000.0, 1.0))
+        assert n == pytest.approx(1000.0 * 600 * 0.8, rel=1e-12)
+
+    def test_the_bonded_and_ducted_tendon_is_named_by_its_index_whatever_the_order(self):
+        for order in ((0, 1), (1, 0)):
+            s = m.ConcreteSection(RECT, C30)
+            made = [lambda: s.add_tendon(150, 300, 600, Y1860), lambda: s.add_tendon(150, 700, 600, Y1860)]
+            for i in order:
+                made[i]()
+            with pytest.raises(m.TavrixError) as info:
+                s.net_properties()
+            assert str(info.value).startswith(UO + f"tendon {order.index(1)} at (150, 700) lies outside")
+
+    def test_diameters_and_states_at_the_edge_of_their_range(self):
+        s = beam()
+        s.add_bar_dia(150, 100, 20.0, B500)
+        s.add_bar_array_dia([(100, 100)], 1e-3, B500)
+        assert s.steel_area == pytest.approx(4 * math.pi * 100 + math.pi * 1e-6 / 4, rel=1e-15)
+        assert m.ConcreteSection.rebar_area(5e-324) == 0.0  # the area underflows; the diameter is valid
+        # xi_1 = 1 is the full prestress of an unset weight; a tension or share of 0, and factors
+        # of 0, are valid.
+        full = beam().ultimate_bending(prestress=state()).m_rd
+        assert beam().ultimate_bending(prestress=state(xi_1=1.0)).m_rd == full
+        assert beam().ultimate_bending(prestress=state(xi_1=1e-9)).m_rd > 0
+        assert beam().ultimate_bending(prestress=state(0.0, 0.0)).m_rd > 0
+        sup, inf = state().dispersion_bounds(0.0, 0.0)
+        assert sup.tension(0) == inf.tension(0) == 0.0
+        assert beam().moment_curvature(prestress=state().scaled(0.0), steps=8).moment[-1] != 0

@@ -70,7 +70,9 @@ class TestSurface:
     def test_rebar_area_on_the_class_and_an_instance(self):
         assert m.ConcreteSection.rebar_area(20.0) == pytest.approx(math.pi * 100, rel=1e-15)
         assert rect().rebar_area(20) == pytest.approx(math.pi * 100, rel=1e-15)
-        assert m.ConcreteSection.rebar_area(-12) == m.ConcreteSection.rebar_area(12)
+        with pytest.raises(m.TavrixError) as info:
+            m.ConcreteSection.rebar_area(-12)
+        assert str(info.value) == "unsupported operation: bar diameter dia must be a finite positive value, got -12"
 
 
 class TestProperties:

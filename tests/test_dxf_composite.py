@@ -132,9 +132,10 @@ def test_nothing_mapped_fails_after_the_warning(write, capfd):
 
 
 def test_a_layer_that_makes_no_geometry_ends_the_import_without_a_warning(write, capfd):
-    path = write(box(box(Dxf(4), 0, 0, 1, 1, "A"), 0, 0, 1, 1, "0").text())  # "0" is skipped before "A" fails
+    # "A" is a rectangle of no height; "0" is skipped before "A" fails.
+    path = write(box(box(Dxf(4), 0, 0, 1, 0, "A"), 0, 0, 1, 1, "0").text())
     with pytest.raises(m.TavrixError) as info:
-        m.import_dxf_composite(path, {"A": STEEL}, unit_scale=0.0)
+        m.import_dxf_composite(path, {"A": STEEL})
     assert not str(info.value).startswith("import error: ")
     assert capfd.readouterr().err == ""
 

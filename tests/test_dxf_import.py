@@ -1,7 +1,9 @@
 """import_dxf: DXF drawings (text, binary, DXB) read into one Geometry."""
 
 import inspect
+import itertools
 import math
+import random
 
 import pytest
 from dxf_drawings import UNITLESS_WARNING as WARNING
@@ -119,12 +121,6 @@ def test_load_failures_carry_the_reader_text(write, tmp_path, capfd):
     assert capfd.readouterr().err == ""
 
 
-def test_a_collapsed_drawing_fails_in_the_geometry_construction(write):
-    with pytest.raises(m.TavrixError) as info:
-        m.import_dxf(write(Dxf(4).circle(5, 5, 1).text()), unit_scale=0.0)
-    assert not str(info.value).startswith("import error: ")
-
-
 @pytest.mark.parametrize(
     ("kwargs", "error", "argument"),
     [
@@ -168,9 +164,14 @@ IMPORTS = {
         ("merge_tol", math.inf, "merge_tol must be a finite non-negative value, got inf"),
         ("merge_tol", -math.inf, "merge_tol must be a finite non-negative value, got -inf"),
         ("merge_tol", math.nan, "merge_tol must be a finite non-negative value, got NaN"),
-        ("unit_scale", math.inf, "unit_scale must be a finite number, got inf"),
-        ("unit_scale", -math.inf, "unit_scale must be a finite number, got -inf"),
-        ("unit_scale", math.nan, "unit_scale must be a finite number, got NaN"),
+        ("unit_scale", math.inf, "unit_scale must be a finite positive value, got inf"),
+        ("unit_scale", -math.inf, "unit_scale must be a finite positive value, got -inf"),
+        ("unit_scale", math.nan, "unit_scale must be a finite positive value, got NaN"),
+        # Millimetres per drawing unit: zero would collapse the drawing onto the origin, a negative
+        # scale turn it by a half turn.
+        ("unit_scale", 0.0, "unit_scale must be a finite positive value, got 0"),
+        ("unit_scale", -1.0, "unit_scale must be a finite positive value, got -1"),
+        ("unit_scale", -2.0, "unit_scale must be a finite positive value, got -2"),
     ],
 )
 def test_an_option_that_no_import_can_use_is_refused_before_any_work(write, tmp_path, capfd, call, option, value,
@@ -185,13 +186,21 @@ def test_an_option_that_no_import_can_use_is_refused_before_any_work(write, tmp_
 
 
 @pytest.mark.parametrize("call", IMPORTS)
-def test_a_negative_unit_scale_turns_the_drawing_by_a_half_turn(write, call):
-    # The 15 mm square of lines at (10, 20), read at -2 mm per unit: a 30 mm square at (-50, -70).
+@pytest.mark.parametrize("scale", [2.0, 1e-300, 5e-324])
+def test_any_positive_unit_scale_scales_the_drawing(write, call, scale):
+    # The 15 mm square of lines at (10, 20), read at 2 mm per unit: a 30 mm square at (20, 40).
+    # The smallest scales are accepted too, and shrink the square within the merge tolerance
+    # and below every area the construction accepts: refused there, not for the scale.
     path = write(square_of_lines(Dxf(4), 10, 20, 15).text())
-    g = IMPORTS[call](path, unit_scale=-2.0)
+    if scale < 1.0:
+        with pytest.raises(m.TavrixError) as info:
+            IMPORTS[call](path, unit_scale=scale)
+        assert "unit_scale" not in str(info.value)
+        return
+    g = IMPORTS[call](path, unit_scale=scale)
     assert g.area == pytest.approx(900.0, rel=1e-12)
     if call == "import_dxf":
-        assert g.bounds == pytest.approx((-50.0, -70.0, -20.0, -40.0))
+        assert g.bounds == pytest.approx((20.0, 40.0, 50.0, 70.0))
 
 
 def square_of_lines(drawing, x, y, side):
@@ -245,3 +254,103 @@ def test_each_copy_inside_a_plate_counts_in_the_nesting_of_what_it_holds(write, 
     for ring in rings_of(copies, small):
         drawing.lwpolyline([(x, y, 0) for x, y in placed(ring, where)], closed=True)
     assert IMPORTS[call](write(drawing.text())).area == pytest.approx(expected_area(copies), rel=1e-9)
+
+
+# ---- lines that meet three or more at a point: the region they enclose, in any order
+
+# A 2 x 1 rectangle of six unit LINEs and a divider from (1, 0) to (1, 1).
+DIVIDED = [(0, 0, 1, 0), (1, 0, 2, 0), (2, 0, 2, 1), (2, 1, 1, 1), (1, 1, 0, 1), (0, 1, 0, 0), (1, 0, 1, 1)]
+# A 2 x 2 grid, each shared edge drawn once.
+GRID = [(i, j, i, j + 1) for i in range(3) for j in range(2)] + [(j, i, j + 1, i) for i in range(3) for j in range(2)]
+
+
+def lines_drawing(lines, reversed_mask=0, place=lambda x, y: (x, y)):
+    drawing = Dxf(4)
+    for k, (x0, y0, x1, y1) in enumerate(lines):
+        if (reversed_mask >> k) & 1:
+            x0, y0, x1, y1 = x1, y1, x0, y0
+        drawing.line(*place(x0, y0), *place(x1, y1))
+    return drawing
+
+
+def read(tmp_path, drawing, call="import_dxf"):
+    """The area and the outlines (the layered import: the area and the perimeter), hashable."""
+    path = tmp_path / "junctions.dxf"
+    path.write_bytes(drawing.text())
+    g = IMPORTS[call](str(path))
+    if call != "import_dxf":
+        return g.area, g.perimeter
+    outers, holes = g.contours()
+    return g.area, (tuple(map(tuple, outers)), tuple(map(tuple, holes)))
+
+
+@pytest.mark.parametrize("call", IMPORTS)
+def test_a_divided_rectangle_is_its_region_in_every_order_of_its_lines(tmp_path, call):
+    # Three ends meet at (1, 0) and (1, 1). Every one of the 5040 orders of the seven lines, each
+    # with a pattern of lines drawn the other way, reads as the rectangle: area 2, one outline.
+    answers = {read(tmp_path, lines_drawing(order, k % 128), call)
+               for k, order in enumerate(itertools.permutations(DIVIDED))}
+    ((area, shape),) = answers
+    assert area == 2.0
+    if call == "import_dxf":
+        outers, holes = shape
+        assert holes == () and sorted(outers[0]) == [(0, 0), (0, 1), (2, 0), (2, 1)]  # the rectangle's corners
+    else:
+        assert shape == 6.0
+
+
+@pytest.mark.parametrize("call", IMPORTS)
+def test_a_grid_is_its_region_in_any_order_of_its_lines(tmp_path, call):
+    rng = random.Random(55)
+    answers = set()
+    for _ in range(300):
+        lines = GRID[:]
+        rng.shuffle(lines)
+        answers.add(read(tmp_path, lines_drawing(lines, rng.getrandbits(12)), call))
+    ((area, shape),) = answers
+    assert area == 4.0
+    if call == "import_dxf":
+        outers, holes = shape
+        assert holes == () and sorted(outers[0]) == [(0, 0), (0, 2), (2, 0), (2, 2)]
+    else:
+        assert shape == 8.0
+
+
+def test_junctions_far_away_and_turned(tmp_path):
+    # The divided rectangle 1000 times larger, turned by 0.7 rad and moved 1e7 mm away.
+    c, s = math.cos(0.7), math.sin(0.7)
+    place = lambda x, y: (1e7 + 1000 * (x * c - y * s), -3e6 + 1000 * (x * s + y * c))  # noqa: E731
+    rng = random.Random(7)
+    answers = set()
+    for _ in range(100):
+        lines = DIVIDED[:]
+        rng.shuffle(lines)
+        answers.add(read(tmp_path, lines_drawing(lines, rng.getrandbits(7), place)))
+    ((area, (outers, holes)),) = answers
+    assert area == pytest.approx(2e6, rel=1e-9)
+    assert len(outers) == 1 and holes == ()
+
+
+def test_a_hole_inside_a_junction_part_stays_a_hole(tmp_path, capfd):
+    # The divided rectangle 100 times larger, a circle of radius 20 in its left half: the region
+    # less the circle's 64-gon, whichever comes first.
+    scaled = [tuple(100 * v for v in line) for line in DIVIDED]
+    hole = 0.5 * 64 * 20 ** 2 * math.sin(2 * math.pi / 64)
+    for circle_first in (False, True):
+        drawing = Dxf(4)
+        if circle_first:
+            drawing.circle(50, 50, 20)
+        for line in scaled[::-1]:
+            drawing.line(*line)
+        if not circle_first:
+            drawing.circle(50, 50, 20)
+        area, (outers, holes) = read(tmp_path, drawing)
+        assert area == pytest.approx(2e4 - hole, rel=1e-12)
+        assert len(outers) == 1 and len(holes) == 1
+
+
+def test_lines_without_junctions_keep_their_loops(tmp_path):
+    # Two squares apart, each line its own entity: two loops, as the stitching always closed them.
+    lines = [(0, 0, 1, 0), (1, 0, 1, 1), (1, 1, 0, 1), (0, 1, 0, 0), (3, 0, 4, 0), (4, 0, 4, 1), (4, 1, 3, 1), (3, 1, 3, 0)]
+    area, (outers, holes) = read(tmp_path, lines_drawing(lines))
+    assert area == 2.0 and len(outers) == 2

@@ -84,7 +84,7 @@ def test_geometric_frame_deducts_the_duct():
 ])
 def test_effort_to_analysis_words(word, kind):
     section, _ = l_section()
-    section.add_tendon(30.0, 150.0, 100.0, m.StrandMaterial.eurocode(1600.0, 1860.0), duct_dia=40.0)
+    section.add_tendon(10.0, 150.0, 100.0, m.StrandMaterial.eurocode(1600.0, 1860.0), duct_dia=16.0)
     frame = {"gross": section.brut_frame(), "net": section.geometric_frame(), "own": (0.0, 0.0, 0.0)}[kind]
     n, mx, my = 1000.0, 2.0e6, -3.0e6
     got = section.effort_to_analysis(n, mx, my, word)

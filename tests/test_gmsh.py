@@ -113,6 +113,69 @@ class TestRectangleTorsion:
         assert a.j == pytest.approx(rectangle_j(40.0, 100.0), rel=2e-5)
 
 
+class TestClockwiseElementsAndUnusedNodes:
+    """A mesh whose elements run clockwise (all of them, or some) is the same mesh read the other
+    way round, and a node that no element uses is no part of it: each gives the results of the
+    plain mesh, whose torsion constant approaches Saint-Venant's."""
+
+    @staticmethod
+    def reversed_element(tri):
+        if len(tri) == 3:
+            a, b, c = tri
+            return (a, c, b)
+        c0, c1, c2, m01, m12, m20 = tri
+        return (c0, c2, c1, m20, m12, m01)
+
+    @staticmethod
+    def results(mesh):
+        g, w = mesh.geometric(), mesh.warping(0.3)
+        return dict(area=g.area, cx=g.cx, cy=g.cy, ixx=g.ixx_c, iyy=g.iyy_c, j=w.j, cw=w.cw, a_sx=w.a_sx,
+                    a_sy=w.a_sy, x_se=w.x_se, y_se=w.y_se)
+
+    @staticmethod
+    def variants(nodes, triangles):
+        flip = TestClockwiseElementsAndUnusedNodes.reversed_element
+        # Some far-off unused nodes: before the first, among the others, after the last.
+        def with_unused(where):
+            extra = (1e6, -3e5)
+            moved = [n + (n >= where) for tri in triangles for n in tri]
+            it = iter(moved)
+            return nodes[:where] + [extra] + nodes[where:], [tuple(next(it) for _ in tri) for tri in triangles]
+        return {
+            "all clockwise": (nodes, [flip(t) for t in triangles]),
+            "one clockwise": (nodes, [flip(t) if k == 5 else t for k, t in enumerate(triangles)]),
+            "every other clockwise, reordered": (nodes, [flip(t) if k % 2 else t for k, t in enumerate(triangles)][::-1]),
+            "an unused node first": with_unused(0),
+            "an unused node in the middle": with_unused(len(nodes) // 2),
+            "an unused node last": with_unused(len(nodes)),
+        }
+
+    @pytest.mark.parametrize("quadratic", [False, True], ids=["T3", "T6"])
+    @pytest.mark.parametrize("variant", ["all clockwise", "one clockwise", "every other clockwise, reordered",
+                                         "an unused node first", "an unused node in the middle",
+                                         "an unused node last"])
+    def test_same_results_as_the_plain_mesh(self, tmp_path, quadratic, variant):
+        nodes, triangles = rectangle(40.0, 100.0, 8, 20, quadratic=quadratic, x0=25.0, y0=-60.0)
+        plain = m.import_gmsh(write_msh(tmp_path / "plain.msh", nodes, triangles))
+        other = m.import_gmsh(write_msh(tmp_path / "other.msh", *self.variants(nodes, triangles)[variant]))
+        assert other.n_nodes == plain.n_nodes
+        got, want = self.results(other), self.results(plain)
+        assert got["area"] == pytest.approx(4000.0, rel=1e-13)
+        assert (got["ixx"], got["iyy"]) == pytest.approx((40.0 * 100.0**3 / 12, 100.0 * 40.0**3 / 12), rel=1e-12)
+        assert got["j"] > rectangle_j(40.0, 100.0)
+        for key in want:
+            assert got[key] == pytest.approx(want[key], rel=1e-9, abs=1e-9), key
+
+    def test_a_turned_clockwise_mesh(self, tmp_path):
+        # Mirrored by x -> -x, every triangle of the rectangle runs clockwise: read the other way
+        # round, it is the rectangle 40 x 100 again.
+        nodes, triangles = rectangle(40.0, 100.0, 8, 20, quadratic=True)
+        mirrored = [(-x, y) for x, y in nodes]
+        mesh = m.import_gmsh(write_msh(tmp_path / "mirrored.msh", mirrored, triangles))
+        assert mesh.geometric().area == pytest.approx(4000.0, rel=1e-13)
+        assert mesh.warping(0.3).j == pytest.approx(rectangle_j(40.0, 100.0), rel=1e-4)
+
+
 class TestErrors:
     @pytest.mark.parametrize("text, detail", [
         ("$MeshFormat\n4.1 0 8\n$EndMeshFormat\n", "Gmsh .msh format v4.1 is unsupported; export as version 2 ASCII"),

@@ -163,14 +163,16 @@ REFUSALS = {
     # ---- placement
     "cover -40": (beam, lambda s: s.place_into(zone(rules=m.PlacementRules(cover=-40.0)), 300.0),
                   "rules cover must be a finite non-negative value, got -40"),
-    "e_min 0": (beam, lambda s: s.place_zone(zone(rules=m.PlacementRules(e_min=0.0)), 300.0),
-                "rules e_min must be a finite positive value, got 0"),
+    "e_min -1": (beam, lambda s: s.place_zone(zone(rules=m.PlacementRules(e_min=-1.0)), 300.0),
+                 "rules e_min must be a finite non-negative value, got -1"),
     "e_max -200": (beam, lambda s: s.place_into(zone(rules=m.PlacementRules(e_max=-200.0)), 300.0),
                    "rules e_max must be a finite positive value, got -200"),
-    "layer pitch 0": (beam, lambda s: s.place_into(zone(lits=m.LitsSpec(2, 0.0)), 300.0),
-                      "lits layer_pitch must be a finite positive value, got 0"),
+    "layer pitch -30": (beam, lambda s: s.place_into(zone(lits=m.LitsSpec(2, -30.0)), 300.0),
+                        "lits layer_pitch must be a finite non-negative value, got -30"),
     "min pitch of e_min NaN": (lambda: m.PlacementRules(e_min=NAN), lambda r: r.min_pitch(20.0),
-                               "rules e_min must be a finite positive value, got NaN"),
+                               "rules e_min must be a finite non-negative value, got NaN"),
+    "min pitch of e_min -1": (lambda: m.PlacementRules(e_min=-1.0), lambda r: r.min_pitch(20.0),
+                              "rules e_min must be a finite non-negative value, got -1"),
     "area limits of a beam bt -300": (beam, lambda s: s.detailing_area_limits(m.MemberKind.beam(-300, 450), B500),
                                       "beam bt must be a finite non-negative value, got -300"),
     # ---- composite results
@@ -235,6 +237,17 @@ class TestValidNeighbours:
         placed = beam().place_zone(zone(rules=m.PlacementRules(cover=0.0)), 300.0)
         # No cover and no links: bars of 20 mm at their radius from the soffit.
         assert {round(y, 9) for layout in placed.layers for _, y in layout.positions} == {10.0}
+
+    def test_no_pitch_floor_beyond_the_clear_distance(self):
+        # EN 1992-1-1 8.2(2): clear distance max(k1 phi, d_g + k2, 20 mm), pitch that plus phi.
+        assert m.PlacementRules(d_g=32.0, e_min=0.0).min_pitch(12.0) == max(12.0, 32.0 + 5.0, 20.0) + 12.0 == 49.0
+        assert m.PlacementRules(e_min=0.0).min_pitch(16.0) == max(16.0, 20.0 + 5.0, 20.0) + 16.0
+        # Layers of 20 mm bars stand max(20, 25, 20) + 20 = 45 apart, a pitch of 0 asking for no
+        # more, as the default 30 does not.
+        apart = [beam().place_into(zone(lits=m.LitsSpec(2, pitch)), 2000.0).layers for pitch in (0.0, 30.0)]
+        heights = [[layout.positions[0][1] for layout in layers] for layers in apart]
+        assert heights[0] == heights[1]
+        assert heights[0][1] - heights[0][0] == pytest.approx(45.0, rel=1e-12)
 
     def test_a_tension_above_f_pk_without_time_to_relax(self):
         # Up to the loading age nothing relaxes: the state is still answered.

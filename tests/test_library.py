@@ -263,7 +263,6 @@ TE = "degenerate polygon: TE_ENCORBELLEMENT: "
 ASYM = "degenerate polygon: asymmetric I: "
 CAISSON = "degenerate polygon: CAISSON: "
 VERTICES = "degenerate polygon: contour has {} vertices (minimum 3)"
-NET_AREA = "non-positive material area: net area <= 0"
 
 
 def caisson(**changes):
@@ -276,14 +275,18 @@ REFUSALS = [
     (lambda: L.circular_section_by_area(100, 0), VERTICES.format(0)),
     (lambda: L.rectangular_hollow_section(200, 100, 10, 15, 0), VERTICES.format(0)),
     (lambda: L.bulb_section(200, 30, 10, 4, 0), VERTICES.format(2)),
-    (lambda: L.circular_section(0, 16), NET_AREA),
-    (lambda: L.rectangular_section(0, 10), NET_AREA),
-    (lambda: L.triangular_section(3, 0), NET_AREA),
-    (lambda: L.circular_hollow_section(100, 0, 32), NET_AREA),
+    # Dimensions of no shape, named (a zero thickness is a hollow section without wall).
+    (lambda: L.circular_section(0, 16), "degenerate polygon: circular_section: d must be a finite positive value, got 0"),
+    (lambda: L.rectangular_section(0, 10),
+     "degenerate polygon: rectangular_section: d must be a finite positive value, got 0"),
+    (lambda: L.triangular_section(3, 0), "degenerate polygon: triangular_section: h must be a finite positive value, got 0"),
+    (lambda: L.circular_hollow_section(100, 0, 32),
+     "degenerate polygon: circular_hollow_section: t must be a finite positive value, got 0"),
     (lambda: L.i_section(NAN, 100, 10, 6, 0, 4), "degenerate polygon: i_section: d must be a finite number, got NaN"),
     (lambda: L.elliptical_section(math.inf, 10, 8),
      "degenerate polygon: elliptical_section: d_x must be a finite number, got inf"),
-    (lambda: L.box_girder_section(0, 50, 40, 10, 10, 5), "degenerate polygon: coordinate NaN is not a number"),
+    (lambda: L.box_girder_section(0, 50, 40, 10, 10, 5),
+     "degenerate polygon: box_girder_section: d must be a finite positive value, got 0"),
     # Counts that would size an unreasonable allocation.
     (lambda: L.points_arc(0, 0, 1, 0, 1, 2**40),
      "unsupported operation: point count 1099511627776 exceeds the limit of 16777216"),

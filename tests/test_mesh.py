@@ -75,9 +75,9 @@ class TestWarping:
         two = mesh_of(SQUARES + [(5.0, 5.0), (6.0, 5.0), (5.0, 6.0)], TRIANGLES + [(6, 7, 8)])
         with pytest.raises(m.TavrixError, match="^singular warping system: disjoint multi-region section"):
             two.warping()
+        # Clockwise triangles are the same elements read the other way round.
         clockwise = mesh_of(SQUARES, [(a, c, b) for a, b, c in TRIANGLES])
-        with pytest.raises(m.TavrixError, match="^singular warping system: reduced warping system is not positive"):
-            clockwise.warping()
+        assert clockwise.warping().j == pytest.approx(mesh_of(SQUARES, TRIANGLES).warping().j, rel=1e-12)
 
     @pytest.mark.parametrize(
         "nodes, triangles",

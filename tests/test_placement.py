@@ -391,7 +391,7 @@ NON_DIM = "unsupported operation: "
      "rules link_dia must be a finite non-negative value, got NaN"),
     (lambda: zone(m.Disposition.Peripheral, rules=m.PlacementRules(cover=-40.0)), 100.0,
      "rules cover must be a finite non-negative value, got -40"),
-    (lambda: zone(lits=m.LitsSpec(1, math.inf)), 100.0, "lits layer_pitch must be a finite positive value, got inf"),
+    (lambda: zone(lits=m.LitsSpec(1, math.inf)), 100.0, "lits layer_pitch must be a finite non-negative value, got inf"),
 ])
 def test_refused_inputs_raise_and_leave_the_section_unchanged(make, area, message):
     s = rect()

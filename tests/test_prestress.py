@@ -254,23 +254,26 @@ class TestIsostaticAction:
         c = section()
         c.add_tendon(80, 100, 150, Y1860)                               # F1 = 1200 * 150
         c.add_tendon(320, 60, 100, Y1860, alpha_y=0.3, alpha_z=0.4)     # F2 = 1000 * 100 * c2
-        c.add_tendon(200, 700, 50, Y1860, bond="unbonded")              # F3 = -400 * 50, compressed
-        c.add_tendon(200, 400, 150, Y1860, alpha_y=1.0, alpha_z=0.5)    # out of the plane: nothing
+        c.add_tendon(200, 700, 50, Y1860, bond="unbonded")              # F3 = 400 * 50
+        c.add_tendon(200, 400, 150, Y1860, alpha_y=0.6, alpha_z=0.8)    # in the plane: nothing
         c.add_tendon(200, 400, 150, Y1860, alpha_y=1.0)                 # in the plane: nothing
-        s = state((1200.0, 1.0), (1000.0, 0.0), (-400.0, 0.0), (1000.0, 1.0), (1000.0, 1.0))
-        f1, f2, f3 = 1200.0 * 150, 1000.0 * 100 * math.sqrt(1 - 0.09 - 0.16), -400.0 * 50
+        s = state((1200.0, 1.0), (1000.0, 0.0), (400.0, 0.0), (1000.0, 1.0), (1000.0, 1.0))
+        f1, f2, f3 = 1200.0 * 150, 1000.0 * 100 * math.sqrt(1 - 0.09 - 0.16), 400.0 * 50
         n, m_x, m_y = c.prestress_isostatic_action(s)
         assert n == pytest.approx(f1 + f2 + f3, rel=1e-12)
         assert m_x == pytest.approx(f1 * 100 + f2 * 60 + f3 * 700, rel=1e-12)
         assert m_y == pytest.approx(f1 * 80 + f2 * 320 + f3 * 200, rel=1e-12)
 
-    def test_a_negative_tension_gives_a_compressive_force(self):
+    def test_a_negative_tension_is_refused_and_zero_carries_nothing(self):
+        # A tendon pulled into compression is no prestress: stored as given, refused where read.
         c = section()
         c.add_tendon(0, 250, 120, Y1860)
-        n, m_x, m_y = c.prestress_isostatic_action(state((-600.0, 1.0)))
-        assert n == pytest.approx(-600.0 * 120, rel=1e-12)
-        assert m_x == pytest.approx(-600.0 * 120 * 250, rel=1e-12)
-        assert m_y == 0.0
+        s = state((-600.0, 1.0))
+        with pytest.raises(m.TavrixError) as err:
+            c.prestress_isostatic_action(s)
+        assert str(err.value) == "unsupported operation: tendon 0 tension must be a finite non-negative value, got -600"
+        assert entries(s, 1) == [(-600.0, 1.0)]
+        assert c.prestress_isostatic_action(state((0.0, 1.0))) == (0.0, 0.0, 0.0)
 
     def test_above_the_plateau_the_force_is_the_plateau_stress(self):
         c = section()

@@ -104,6 +104,193 @@ def test_the_first_parameter_that_is_not_finite_is_named_before_the_shapes_own_c
         "degenerate polygon: points_arc: cx must be a finite number, got NaN")
 
 
+# Dimensions no section has, named: (the shape with the spoiled dimensions, the detail after the
+# prefix "degenerate polygon: ").
+DIMENSIONS = {
+    # lengths a shape needs positive
+    "i_section d 0": (lambda: L.i_section(0, 150, 10, 7, 0, 4), "i_section: d must be a finite positive value, got 0"),
+    "i_section d -300": (lambda: L.i_section(-300, 150, 10, 7, 0, 4),
+                         "i_section: d must be a finite positive value, got -300"),
+    "i_section r -1": (lambda: L.i_section(300, 150, 10, 7, -1, 4),
+                       "i_section: r must be a finite non-negative value, got -1"),
+    "channel_section t_w 0": (lambda: L.channel_section(200, 75, 10, 0, 0, 4),
+                              "channel_section: t_w must be a finite positive value, got 0"),
+    "tee_section b -100": (lambda: L.tee_section(100, -100, 10, 8, 0, 4),
+                           "tee_section: b must be a finite positive value, got -100"),
+    "angle_section r_t -2": (lambda: L.angle_section(100, 80, 10, 0, -2, 4),
+                             "angle_section: r_t must be a finite non-negative value, got -2"),
+    "bulb_section t 0": (lambda: L.bulb_section(200, 30, 0, 5, 4), "bulb_section: t must be a finite positive value, got 0"),
+    "cee_section t -2": (lambda: L.cee_section(200, 75, 20, -2, 0, 4),
+                         "cee_section: t must be a finite positive value, got -2"),
+    "zed_section t -2": (lambda: L.zed_section(200, 60, 75, 20, -2, 0, 4),
+                         "zed_section: t must be a finite positive value, got -2"),
+    "zed_section b_l 0": (lambda: L.zed_section(200, 0, 75, 20, 2, 0, 4),
+                          "zed_section: b_l must be a finite positive value, got 0"),
+    "cee_section r_out -5": (lambda: L.cee_section(200, 75, 20, 2, -5, 4),
+                             "cee_section: r_out must be a finite non-negative value, got -5"),
+    "rectangular_section d -1": (lambda: L.rectangular_section(-1, 200),
+                                 "rectangular_section: d must be a finite positive value, got -1"),
+    "circular_section d -200": (lambda: L.circular_section(-200, 24),
+                                "circular_section: d must be a finite positive value, got -200"),
+    "triangular_section b -300": (lambda: L.triangular_section(-300, -200),
+                                  "triangular_section: b must be a finite positive value, got -300"),
+    "elliptical_section d_y 0": (lambda: L.elliptical_section(100, 0, 16),
+                                 "elliptical_section: d_y must be a finite positive value, got 0"),
+    "circular_section_by_area -5": (lambda: L.circular_section_by_area(-5, 16),
+                                    "circular_section_by_area: area must be a finite positive value, got -5"),
+    "cruciform_section r -10": (lambda: L.cruciform_section(200, 100, 10, -10, 4),
+                                "cruciform_section: r must be a finite non-negative value, got -10"),
+    "elliptical_hollow_section d_x -1": (lambda: L.elliptical_hollow_section(-1, 100, 10, 16),
+                                       "elliptical_hollow_section: d_x must be a finite positive value, got -1"),
+    "rectangular_hollow_section r_out -1": (lambda: L.rectangular_hollow_section(200, 100, 8, -1, 4),
+                                            "rectangular_hollow_section: r_out must be a finite non-negative value, "
+                                            "got -1"),
+    "box_girder_section t_w 0": (lambda: L.box_girder_section(1000, 2000, 1000, 200, 150, 0),
+                                 "box_girder_section: t_w must be a finite positive value, got 0"),
+    "box_girder_section t_w -100": (lambda: L.box_girder_section(1000, 2000, 1000, 200, 150, -100),
+                                    "box_girder_section: t_w must be a finite positive value, got -100"),
+    "TE_ENCORBELLEMENT lt -2000": (lambda: L.tee_encorbellement(1000, -2000, 150, 250, -1200, 0, 0),
+                                   "TE_ENCORBELLEMENT: lt must be a finite positive value, got -2000"),
+    "TE_ENCORBELLEMENT le -10": (lambda: L.tee_encorbellement(1000, 2000, 150, 250, -10, 0, 0),
+                                 "TE_ENCORBELLEMENT: le must be a finite non-negative value, got -10"),
+    "TE_ENCORBELLEMENT lj -50 under a haunch": (lambda: L.tee_encorbellement(1000, 2000, 150, 250, 700, 100, -50),
+                                                "TE_ENCORBELLEMENT: lj must be a finite non-negative value, got -50"),
+    "asymmetric I la 0": (lambda: L.i_section_asymmetric(1000, 0, 600, 800, 100, 150, 0, 0, 0, 0),
+                          "asymmetric I: la must be a finite positive value, got 0"),
+    "asymmetric I ht_inf -1": (lambda: L.i_section_asymmetric(1000, 200, 600, 800, 100, -1, 0, 0, 0, 0),
+                               "asymmetric I: ht_inf must be a finite positive value, got -1"),
+    "asymmetric I hj_sup -50": (lambda: L.i_section_asymmetric(1000, 200, 600, 800, 100, 150, -50, 0, 0, 0),
+                                "asymmetric I: hj_sup must be a finite non-negative value, got -50"),
+    "asymmetric I lj_inf -30 under a haunch": (lambda: L.i_section_asymmetric(1000, 200, 600, 800, 100, 150, 0, 0, 60, -30),
+                                               "asymmetric I: lj_inf must be a finite non-negative value, got -30"),
+    "CAISSON e_ext 0": (lambda: L.caisson_section(**{**CAISSON, "e_ext": 0.0}),
+                        "CAISSON: e_ext must be a finite positive value, got 0"),
+    "CAISSON e_ame -1": (lambda: L.caisson_section(**{**CAISSON, "e_ame": -1.0}),
+                         "CAISSON: e_ame must be a finite positive value, got -1"),
+    "CAISSON lj -200 under a haunch": (lambda: L.caisson_section(**{**CAISSON, "lj": -200.0}),
+                                       "CAISSON: lj must be a finite non-negative value, got -200"),
+    # dimensions that leave no shape together
+    "i_section flanges overlapping": (lambda: L.i_section(300, 150, 200, 7, 0, 4),
+                                      "i_section: flanges t_f meet or cross (2 t_f must be less than the depth d)"),
+    "i_section flanges meeting": (lambda: L.i_section(300, 150, 150, 7, 0, 4),
+                                  "i_section: flanges t_f meet or cross (2 t_f must be less than the depth d)"),
+    "i_section web wider than the flanges": (lambda: L.i_section(300, 150, 10, 160, 0, 4),
+                                             "i_section: web t_w is wider than the flanges b"),
+    "i_section root radius": (lambda: L.i_section(300, 150, 10, 7, 72, 4),
+                              "i_section: root radius r does not fit between the web and the flange tips, or between "
+                              "the flanges"),
+    "channel_section root radius": (lambda: L.channel_section(200, 75, 10, 6, 70, 4),
+                                    "channel_section: root radius r does not fit between the web and the flange tips, "
+                                    "or between the flanges"),
+    "tee_section flange as deep as the tee": (lambda: L.tee_section(100, 100, 100, 8, 0, 4),
+                                              "tee_section: flange thickness t_f must be less than the depth d"),
+    "tee_section root radius under the flange": (lambda: L.tee_section(100, 200, 10, 8, 91, 4),
+                                                 "tee_section: root radius r does not fit between the stem and the "
+                                                 "flange tips, or under the flange"),
+    "angle_section leg thinner than thick": (lambda: L.angle_section(100, 80, 90, 0, 0, 4),
+                                             "angle_section: leg thickness t exceeds a leg length d or b"),
+    "angle_section radii along a leg": (lambda: L.angle_section(100, 80, 10, 65, 10, 4),
+                                        "angle_section: root radius r_r and toe radius r_t do not fit along the legs "
+                                        "(t + r_r + r_t exceeds d or b)"),
+    "bulb_section radius beyond the bulb": (lambda: L.bulb_section(200, 30, 10, 40, 4),
+                                            "bulb_section: radius r exceeds the bulb's projection b"),
+    "bulb_section bulb deeper than the flat": (lambda: L.bulb_section(20, 30, 10, 5, 4),
+                                               "bulb_section: the bulb (b, r) does not fit in the depth d"),
+    "cee_section flanges meeting": (lambda: L.cee_section(200, 75, 20, 100, 0, 4),
+                                    "cee_section: thickness t at or beyond half the depth d (the flanges meet)"),
+    "cee_section web meeting the lips": (lambda: L.cee_section(200, 40, 30, 20, 0, 4),
+                                         "cee_section: the thickness t and the bends leave no room across the width b"),
+    "cee_section lips crossing": (lambda: L.cee_section(200, 75, 120, 2, 0, 4),
+                                  "cee_section: lips l cross (2 l exceeds the depth d)"),
+    "cee_section bends deeper than the web": (lambda: L.cee_section(200, 75, 20, 2, 120, 4),
+                                              "cee_section: outer radius r_out exceeds half the depth d"),
+    "cee_section bends wider than the flange": (lambda: L.cee_section(200, 75, 50, 2, 40, 4),
+                                                "cee_section: the thickness t and the bends leave no room across the "
+                                                "width b"),
+    "zed_section lip beyond the depth": (lambda: L.zed_section(200, 60, 75, 250, 2, 0, 4),
+                                         "zed_section: lip l exceeds the depth d"),
+    "zed_section web across a flange": (lambda: L.zed_section(200, 2, 75, 0, 2, 0, 4),
+                                        "zed_section: the thickness t and the bends leave no room across a flange "
+                                        "width b_l or b_r"),
+    "cruciform_section arm thicker than wide": (lambda: L.cruciform_section(200, 100, 150, 0, 4),
+                                                "cruciform_section: arm thickness t exceeds the depth d or the width b"),
+    "cruciform_section root radius": (lambda: L.cruciform_section(200, 100, 10, 50, 4),
+                                      "cruciform_section: root radius r does not fit between the arms (t + 2 r exceeds d "
+                                      "or b)"),
+    "circular_hollow_section wall at the centre": (lambda: L.circular_hollow_section(100, 50, 32),
+                                                   "circular_hollow_section: wall thickness t at or beyond half the "
+                                                   "diameter d"),
+    "elliptical_hollow_section wall past an axis": (lambda: L.elliptical_hollow_section(200, 100, 60, 32),
+                                                    "elliptical_hollow_section: wall thickness t at or beyond half an "
+                                                    "axis d_x or d_y"),
+    "rectangular_hollow_section wall at half the width": (lambda: L.rectangular_hollow_section(200, 100, 50, 0, 4),
+                                                          "rectangular_hollow_section: wall thickness t at or beyond "
+                                                          "half the depth d or the width b"),
+    "rectangular_hollow_section corner radius": (lambda: L.rectangular_hollow_section(200, 100, 10, 60, 4),
+                                                 "rectangular_hollow_section: outer radius r_out exceeds half the depth "
+                                                 "d or the width b"),
+    "box_girder_section flanges meeting": (lambda: L.box_girder_section(100, 50, 50, 60, 40, 5),
+                                           "box_girder_section: flanges t_ft and t_fb meet or cross (t_ft + t_fb must "
+                                           "be less than the depth d)"),
+    "box_girder_section webs meeting": (lambda: L.box_girder_section(100, 50, 50, 10, 10, 25),
+                                        "box_girder_section: webs t_w meet or cross across the cell"),
+}
+
+
+@pytest.mark.parametrize("make, detail", DIMENSIONS.values(), ids=DIMENSIONS.keys())
+def test_dimensions_no_section_has_are_refused_by_name(make, detail):
+    assert refusal(make) == "degenerate polygon: " + detail
+
+
+def polygon_quarter(r, n):
+    """Area of the polygon of a quarter circle of radius r drawn with n points (n - 1 chords),
+    with the centre: (n - 1) triangles of apex angle (pi / 2) / (n - 1)."""
+    return (n - 1) * 0.5 * r * r * math.sin(math.pi / 2 / (n - 1))
+
+
+class TestTheSmallestShapes:
+    """Shapes at the edge of their dimensions, with the areas of the outlines they stand for."""
+
+    def test_flush_webs_and_arms_give_rectangles(self):
+        # A web as wide as the flanges, an arm as thick as the cross is wide, a tee with its stem as
+        # wide as the flange: each is the rectangle that bounds it.
+        assert L.i_section(300, 150, 10, 150, 0, 4).area == pytest.approx(300 * 150, rel=1e-12)
+        assert L.cruciform_section(200, 100, 100, 0, 4).area == pytest.approx(200 * 100, rel=1e-12)
+        assert L.tee_section(100, 80, 10, 80, 0, 4).area == pytest.approx(100 * 80, rel=1e-12)
+
+    def test_root_radii_that_just_fit(self):
+        # i_section: 2 r = b - t_w fills each side of the web between the tips with a fillet; the
+        # area adds 4 (r^2 - polygon of the quarter circle) to the sharp-cornered I.
+        d, b, t_f, t_w, n = 300.0, 150.0, 10.0, 10.0, 64
+        r = (b - t_w) / 2
+        sharp = 2 * b * t_f + (d - 2 * t_f) * t_w
+        assert L.i_section(d, b, t_f, t_w, r, n).area == pytest.approx(sharp + 4 * (r * r - polygon_quarter(r, n)),
+                                                                        rel=1e-12)
+        # Angle: t + r_r + r_t = b exactly, sharp toe r_t = 0.
+        assert L.angle_section(100, 80, 10, 70, 0, n).area == pytest.approx(
+            100 * 10 + 70 * 10 + (70 * 70 - polygon_quarter(70, n)), rel=1e-12)
+
+    def test_thin_and_thick_walls(self):
+        # A wall just under half the width: the hole is a sliver; a hair-thin wall.
+        n = 64
+        ring = lambda rho: n / 2 * math.sin(2 * math.pi / n) * rho * rho  # noqa: E731
+        assert L.circular_hollow_section(100, 49.999, n).area == pytest.approx(ring(50) - ring(0.001), rel=1e-12)
+        assert L.circular_hollow_section(100, 1e-3, n).area == pytest.approx(ring(50) - ring(50 - 1e-3), rel=1e-9)
+        assert L.rectangular_hollow_section(200, 100, 49.9, 0, 4).area == pytest.approx(
+            200 * 100 - 0.2 * 100.2, rel=1e-9)
+        assert L.box_girder_section(100, 50, 50, 49.9, 50, 5).area == pytest.approx(50 * 100 - 40 * 0.1, rel=1e-6)
+
+    def test_a_tee_without_cantilevers_is_its_web(self):
+        assert L.tee_encorbellement(1000, 2000, 150, 250, 0, 0, 0).area == pytest.approx(1000 * 2000, rel=1e-12)
+
+    def test_folded_shapes_at_their_limits(self):
+        # Lips reaching half the depth, the lip just clear of the web, bends of half the depth.
+        long_lips = L.cee_section(200, 75, 100, 2, 0, 4)
+        assert long_lips.area == pytest.approx(200 * 2 + 2 * 73 * 2 + 2 * 98 * 2, rel=1e-12)
+        assert L.cee_section(200, 4.001, 20, 2, 0, 4).area == pytest.approx(
+            200 * 2 + 2 * 0.001 * 2 + 2 * 18 * 2 + 2 * 2 * 2, rel=1e-9)
+
+
 class TestDimensionsThatMeanNone:
     """The finite values the shapes give a meaning to are kept, with the areas of the outlines
     they stand for."""

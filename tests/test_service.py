@@ -239,6 +239,9 @@ class TestPrestressedReadings:
             (m.Reconciliation.return_to_zero("identique"), e / (1 + self.PHI)),
             (m.Reconciliation.weighted_law(0.25), 0.25 * e + 0.75 * e / (1 + self.PHI)),
             (m.Reconciliation.return_to_zero("instantane"), e),
+            # The ends of the fraction: all long-term, all short-term.
+            (m.Reconciliation.weighted_law(0.0), e / (1 + self.PHI)),
+            (m.Reconciliation.weighted_law(1.0), e),
         ]
         for rec, e_long in cases:
             st = getattr(s, reading)(0, 0, 0, prestress=p, reconciliation=rec, phi=self.PHI)
@@ -254,7 +257,7 @@ class TestPrestressedReadings:
         # At phi = 0 all of them read the instantaneous modulus.
         at_zero = [getattr(s, reading)(0, 0, 0, prestress=p, reconciliation=rec).concrete_stress_min
                    for rec, _ in cases]
-        assert at_zero == pytest.approx([self.hand(e)[1]] * 4, rel=1e-8)
+        assert at_zero == pytest.approx([self.hand(e)[1]] * len(cases), rel=1e-8)
 
     def test_an_inclined_tendon_gives_its_force_along_the_axis(self):
         s = rect(300.0, 500.0, -150.0, -250.0, m.ConcreteMaterial.eurocode(40))

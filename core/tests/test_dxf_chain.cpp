@@ -6,6 +6,8 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
+#include <optional>
 #include <random>
 
 #include "tavrix/io/dxf.hpp"
@@ -103,20 +105,26 @@ TEST(DxfChain, ToleranceBoundaries) {
 }
 
 TEST(DxfChain, AStuckChainTurnsAndIsDroppedWithAllItAbsorbed) {
-    // A rectangle with a spur at one corner: whichever piece starts the chain, the spur ends
-    // up at one end with nothing beyond it, the chain turns, grows round the rectangle from
-    // the other end and gets stuck there too, so everything is dropped.
+    // A chain of three lines that does not close: whichever piece starts the chain, it grows to
+    // one end, turns, grows to the other and is dropped with everything it absorbed.
+    const std::vector<Piece> open_path = {{{0, 0}, {10, 0}}, {{10, 0}, {10, 5}}, {{10, 5}, {0, 5}}};
+    EXPECT_TRUE(chain_open(open_path, 1e-6).empty());
+    EXPECT_TRUE(chain_open({open_path[1], open_path[0], open_path[2]}, 1e-6).empty());
+}
+
+TEST(DxfChain, ASpurAtACornerIsDroppedAndTheRectangleCloses) {
+    // Three ends meet at the corner (0, 0): the spur closes nothing, and the rectangle is the
+    // region the lines enclose, whichever comes first.
     const Piece spur = {{-5, -5}, {0, 0}};
     const std::vector<Piece> rectangle = {{{0, 0}, {10, 0}}, {{10, 0}, {10, 5}}, {{10, 5}, {0, 5}}, {{0, 5}, {0, 0}}};
     std::vector<Piece> spur_last = rectangle, spur_first = {spur};
     spur_last.push_back(spur);
     spur_first.insert(spur_first.end(), rectangle.begin(), rectangle.end());
-    EXPECT_TRUE(chain_open(spur_last, 1e-6).empty());
-    EXPECT_TRUE(chain_open(spur_first, 1e-6).empty());
-    // Without the spur the rectangle closes.
-    const auto loops = chain_open(rectangle, 1e-6);
-    ASSERT_EQ(loops.size(), 1u);
-    EXPECT_NEAR(std::fabs(planar::signed_area(loops[0])), 50, 1e-12);
+    for (const auto& pieces : {spur_last, spur_first, rectangle}) {
+        const auto loops = chain_open(pieces, 1e-6);
+        ASSERT_EQ(loops.size(), 1u);
+        EXPECT_TRUE(same_cycle(loops[0], {{0, 0}, {10, 0}, {10, 5}, {0, 5}}));
+    }
 }
 
 TEST(DxfChain, LoopsComeOutInTheOrderTheyClose) {
@@ -194,6 +202,32 @@ bool same_bits(const std::vector<Piece>& a, const std::vector<Piece>& b) {
     return true;
 }
 
+// The pieces kept in order as long as no end meets two others (its own piece's other end
+// counted): the drawings in which no more than two ends meet at a point, which the stitching
+// reads alone. (A group of three or more ends that meet, directly or through others, always has
+// an end that meets two.)
+std::vector<Piece> without_junctions(const std::vector<Piece>& pieces, double tol) {
+    auto meet = [&](Point a, Point b) { return planar::distance(a, b) <= tol; };
+    std::vector<Piece> kept;
+    std::vector<Point> ends;
+    for (const Piece& p : pieces) {
+        if (p.size() < 2) {
+            kept.push_back(p);
+            continue;
+        }
+        std::vector<Point> with = ends;
+        with.push_back(p.front());
+        with.push_back(p.back());
+        const bool junction = std::ranges::any_of(with, [&](const Point& e) {
+            return std::ranges::count_if(with, [&](const Point& f) { return meet(e, f); }) - (meet(e, e) ? 1 : 0) >= 2;
+        });
+        if (junction) continue;
+        ends = std::move(with);
+        kept.push_back(p);
+    }
+    return kept;
+}
+
 // Pieces whose ends sit on a small lattice of `spacing`, moved off it by 0, a fraction of the
 // tolerance, about the tolerance or a few times it, so that ends meet, nearly meet and miss in
 // every way; some pieces have an inner point, some ends are not finite.
@@ -227,9 +261,9 @@ TEST(DxfChain, MatchesTheListScanPointForPoint) {
     int loops = 0;
     for (const double tol : tolerances) {
         for (const double far : {0.0, 1e12}) {
-            for (int trial = 0; trial < 60; ++trial) {
+            for (int trial = 0; trial < 240; ++trial) {
                 const double spacing = std::isfinite(tol) && tol > 1e-300 ? 3.0 * tol : 1.0;
-                const auto pieces = random_pieces(rng, 2 + trial % 40, spacing, tol, far);
+                const auto pieces = without_junctions(random_pieces(rng, 2 + trial % 40, spacing, tol, far), tol);
                 const auto expected = chain_by_list_scan(pieces, tol);
                 const auto got = chain_open(pieces, tol);
                 ASSERT_TRUE(same_bits(got, expected)) << "tol " << tol << " far " << far << " trial " << trial;
@@ -259,4 +293,127 @@ TEST(DxfChain, ManySquaresDrawnAsLinesCloseInTheOrderOfTheListScan) {
     ASSERT_EQ(got.size(), 2500u);
     for (const Piece& loop : got) EXPECT_EQ(std::fabs(planar::signed_area(loop)), 100.0);
     EXPECT_TRUE(same_bits(got, chain_by_list_scan(pieces, 1e-6)));
+}
+
+namespace {
+
+// The pieces in the order `order`, those whose bit is set in `reversed` drawn the other way.
+std::vector<Piece> drawn(const std::vector<Piece>& pieces, const std::vector<int>& order, std::uint32_t reversed) {
+    std::vector<Piece> out;
+    for (std::size_t k = 0; k < order.size(); ++k) {
+        Piece p = pieces[static_cast<std::size_t>(order[k])];
+        if ((reversed >> k) & 1u) std::reverse(p.begin(), p.end());
+        out.push_back(std::move(p));
+    }
+    return out;
+}
+
+// A 2 x 1 rectangle drawn as six unit lines and a divider from (1, 0) to (1, 1).
+const std::vector<Piece> kDividedRectangle = {{{0, 0}, {1, 0}}, {{1, 0}, {2, 0}}, {{2, 0}, {2, 1}}, {{2, 1}, {1, 1}},
+                                             {{1, 1}, {0, 1}}, {{0, 1}, {0, 0}}, {{1, 0}, {1, 1}}};
+// Its outline, counter-clockwise from its least point, every point where lines end on it.
+const Piece kDividedOutline = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}};
+
+}  // namespace
+
+TEST(DxfChain, ADividedRectangleReadsAsItsRegionInEveryOrderAndDirection) {
+    // Three ends meet at (1, 0) and at (1, 1): the stitching alone would close 2, 1 or no
+    // squares depending on which end it met first. All 5040 orders, each with a pattern of
+    // reversed lines, give the outline of the rectangle, point for point.
+    std::vector<int> order = {0, 1, 2, 3, 4, 5, 6};
+    std::uint32_t pattern = 0;
+    do {
+        const auto loops = chain_open(drawn(kDividedRectangle, order, pattern++ % 128), 1e-6);
+        ASSERT_EQ(loops.size(), 1u) << pattern;
+        ASSERT_EQ(loops[0], kDividedOutline) << pattern;
+    } while (std::next_permutation(order.begin(), order.end()));
+    EXPECT_EQ(pattern, 5040u);
+}
+
+TEST(DxfChain, AGridReadsAsItsRegionInAnyOrder) {
+    // A 2 x 2 grid with each shared edge drawn once: twelve unit lines, shuffled and reversed.
+    std::vector<Piece> grid;
+    for (int i = 0; i <= 2; ++i) {
+        for (int j = 0; j < 2; ++j) {
+            grid.push_back({{double(i), double(j)}, {double(i), double(j + 1)}});
+            grid.push_back({{double(j), double(i)}, {double(j + 1), double(i)}});
+        }
+    }
+    const Piece outline = {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}};
+    std::mt19937 rng(55);
+    std::vector<int> order(grid.size());
+    std::iota(order.begin(), order.end(), 0);
+    for (int trial = 0; trial < 500; ++trial) {
+        std::shuffle(order.begin(), order.end(), rng);
+        const auto loops = chain_open(drawn(grid, order, static_cast<std::uint32_t>(rng())), 1e-6);
+        ASSERT_EQ(loops.size(), 1u) << trial;
+        ASSERT_EQ(loops[0], outline) << trial;
+    }
+}
+
+TEST(DxfChain, JunctionsFarAwayTurnedAndWithinTheTolerance) {
+    // The divided rectangle turned by 0.7 rad and moved 1e7 mm away, its ends moved by up to half
+    // the tolerance: one outline of area 2 in every order, the same points whatever the order.
+    const double c = std::cos(0.7), s = std::sin(0.7), tol = 1e-6;
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<double> jitter(-0.35 * tol, 0.35 * tol);
+    std::vector<Piece> far;
+    for (const Piece& p : kDividedRectangle) {
+        Piece q;
+        for (const Point& a : p)
+            q.push_back({1e7 + a.x * c - a.y * s + jitter(rng), -3e6 + a.x * s + a.y * c + jitter(rng)});
+        far.push_back(q);
+    }
+    std::vector<int> order = {0, 1, 2, 3, 4, 5, 6};
+    std::optional<Piece> first;
+    for (int trial = 0; trial < 200; ++trial) {
+        std::shuffle(order.begin(), order.end(), rng);
+        const auto loops = chain_open(drawn(far, order, static_cast<std::uint32_t>(rng())), tol);
+        ASSERT_EQ(loops.size(), 1u);
+        ASSERT_EQ(loops[0].size(), 6u);
+        EXPECT_NEAR(planar::signed_area(loops[0]), 2.0, 1e-6);
+        if (!first) first = loops[0];
+        ASSERT_EQ(loops[0], *first) << trial;
+    }
+}
+
+TEST(DxfChain, WhatTheLinesOfAJunctionPartEnclose) {
+    const auto area_of = [](const std::vector<Piece>& pieces) {
+        const auto loops = chain_open(pieces, 1e-6);
+        EXPECT_EQ(loops.size(), 1u);
+        return loops.empty() ? 0.0 : planar::signed_area(loops[0]);
+    };
+    // A rectangle with both diagonals: the rectangle.
+    EXPECT_EQ(area_of({{{0, 0}, {4, 0}}, {{4, 0}, {4, 3}}, {{4, 3}, {0, 3}}, {{0, 3}, {0, 0}}, {{0, 0}, {4, 3}},
+                       {{4, 0}, {0, 3}}}),
+              12.0);
+    // Two squares meeting at a corner: both, the outline passing the corner twice.
+    EXPECT_EQ(area_of({{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {2, 1}},
+                       {{2, 1}, {2, 2}}, {{2, 2}, {1, 2}}, {{1, 2}, {1, 1}}}),
+              2.0);
+    // A square with a spur inside and one outside, and a line drawn twice: the square.
+    EXPECT_EQ(area_of({{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1}, {0, 0}}, {{0, 0}, {0.5, 0.5}},
+                       {{1, 1}, {3, 3}}, {{1, 0}, {1, 1}}}),
+              1.0);
+    // A square of lines divided by a polyline through an inner point, and an arc-like bulge.
+    EXPECT_EQ(area_of({{{0, 0}, {2, 0}}, {{2, 0}, {2, 2}}, {{2, 2}, {0, 2}}, {{0, 2}, {0, 0}},
+                       {{0, 0}, {1, 0.5}, {2, 2}}, {{2, 0}, {3, 1}, {2, 2}}}),
+              5.0);
+}
+
+TEST(DxfChain, JunctionPartsComeAfterTheStitchedLoopsAndPartsWithoutANumberAreStitched) {
+    // A triangle apart (stitched as before), then the divided rectangle moved to x = 10.
+    std::vector<Piece> pieces = {{{-5, 0}, {-4, 0}}, {{-4, 0}, {-5, 1}}, {{-5, 1}, {-5, 0}}};
+    for (Piece p : kDividedRectangle) {
+        for (Point& q : p) q.x += 10;
+        pieces.push_back(p);
+    }
+    auto loops = chain_open(pieces, 1e-6);
+    ASSERT_EQ(loops.size(), 2u);
+    EXPECT_TRUE(same_cycle(loops[0], {{-5, 0}, {-4, 0}, {-5, 1}}));
+    EXPECT_EQ(loops[1], (Piece{{10, 0}, {11, 0}, {12, 0}, {12, 1}, {11, 1}, {10, 1}}));
+    // A divider with a point that is not a number leaves the part to the stitching, as before.
+    std::vector<Piece> spoiled = kDividedRectangle;
+    spoiled[6] = {{1, 0}, {std::nan(""), 0.5}, {1, 1}};
+    EXPECT_TRUE(same_bits(chain_open(spoiled, 1e-6), chain_by_list_scan(spoiled, 1e-6)));
 }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "test_dxf_writer.hpp"
+#include "tavrix/format.hpp"
 #include "tavrix/io/dxf.hpp"
 
 using namespace tavrix;
@@ -186,11 +187,14 @@ TEST(DxfImport, FailuresReachTheCallerAsImportErrors) {
         EXPECT_EQ(g.error().kind, ErrorKind::ImportFailed);
         EXPECT_EQ(g.error().detail, none);
     }
-    // A zero scale collapses the drawing: the geometry construction refuses it.
-    const auto collapsed =
-        import(DxfWriter().header(4).circle("0", 5, 5, 1).end().text(), DxfOptions{0.0, {}, 64, 1e-6});
-    ASSERT_FALSE(collapsed);
-    EXPECT_NE(collapsed.error().kind, ErrorKind::ImportFailed);
+    // A scale that is not positive would collapse the drawing or turn it round: refused by name.
+    for (const double scale : {0.0, -1.0}) {
+        const auto collapsed =
+            import(DxfWriter().header(4).circle("0", 5, 5, 1).end().text(), DxfOptions{scale, {}, 64, 1e-6});
+        ASSERT_FALSE(collapsed);
+        EXPECT_EQ(collapsed.error().message(),
+                  "import error: unit_scale must be a finite positive value, got " + fmt_num(scale));
+    }
 }
 
 TEST(DxfImport, OpenPiecesStitchWithinMergeTolerance) {

@@ -101,13 +101,14 @@ TEST(DxfOutlines, LoopsStitchedFromLinesAreSearchedForCopiesToo) {
         lines.push_back({{10, 10}, {0, 10}});
         lines.push_back({{0, 10}, {0, 0}});
     }
+    // Four hundred ends meet at every corner: the lines read as the square they enclose, once.
     const auto all = chain_open(lines, 1e-6);
-    ASSERT_EQ(all.size(), 200u);
-    // The loops differ in where they start and which way they run: one loop all the same.
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0], (Piece{{0, 0}, {10, 0}, {10, 10}, {0, 10}}));
     const auto loops = outline_loops({}, lines, 1e-6);
     ASSERT_EQ(loops.size(), 1u);
     EXPECT_EQ(loops[0], all[0]);
-    expect_same_construction(loops, all, "squares of lines");
+    expect_same_construction(loops, {square(0, 0, 10)}, "squares of lines");
     // A loop that passes its lowest point twice, or has two points closer than the vertex
     // tolerance, is a copy only where it is drawn point for point the same.
     const Piece twice = {{0, 0}, {10, 10}, {10, 5}, {0, 0}, {10, -5}, {10, -10}};

@@ -191,10 +191,11 @@ TEST(GmshReader, BlocksInAnyOrderAndRepeatedIds) {
                              "$Elements\n1\n2 2 0 1 2 3\n$EndElements\n";
     auto mesh = parse_gmsh(text);
     ASSERT_TRUE(mesh) << mesh.error().detail;
-    EXPECT_EQ(mesh->n_corner, 5u);  // every node given, used or not
+    EXPECT_EQ(mesh->n_corner, 4u);  // the nodes used: ids 1, 2 and both 3s; id 4 is left out
     EXPECT_EQ(mesh->elements[0].c2, 2u);
     EXPECT_EQ(mesh->elements[1].c2, 3u);
     EXPECT_EQ(mesh->nodes[3], (Point{5, 5}));
+    EXPECT_EQ(mesh->nodes.size(), 4u + 5u);  // and the five midside nodes
 
     // A count smaller than the lines that follow: the rest is outside the block and ignored.
     const std::string short_count = "$Nodes\n3\n1 0 0\n2 1 0\n3 0 1\n4 7 7\n$EndNodes\n"
@@ -335,8 +336,11 @@ TEST(GmshBuilders, FromT3) {
     const std::vector<std::array<std::uint64_t, 3>> clockwise = {{0, 2, 1}};
     auto mesh = Mesh::from_t3(nodes, clockwise, {5});
     ASSERT_TRUE(mesh);
-    EXPECT_EQ(mesh->elements[0], (Tri6{0, 2, 1, 3, 4, 5}));  // corners not reordered
+    // Read the other way round: the midside nodes of (0, 1), (1, 2) and (2, 0).
+    EXPECT_EQ(mesh->elements[0], (Tri6{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(mesh->nodes[3], (Point{2, 0}));
     EXPECT_EQ(mesh->nodes[4], (Point{2, 1.5}));
+    EXPECT_EQ(mesh->nodes[5], (Point{0, 1.5}));
     EXPECT_EQ(mesh->regions, (std::vector<std::uint64_t>{5}));
     EXPECT_EQ(mesh->n_corner, 3u);
     EXPECT_DOUBLE_EQ(mesh->max_area, 6.0);
@@ -365,11 +369,40 @@ TEST(GmshBuilders, FromT3) {
     EXPECT_DOUBLE_EQ(nan_mesh->max_area, 0.5);
 }
 
+TEST(GmshBuilders, ClockwiseElementsAreReadTheOtherWayRoundAndUnusedNodesLeftOut) {
+    // A clockwise six-node element: corners 1 and 2 change places, and the midside nodes of the
+    // edges 0-1 and 2-0 with them.
+    const std::vector<Point> six = {{0, 0}, {2, 0}, {0, 2}, {1, 0}, {1, 1}, {0, 1}};
+    auto turned = Mesh::from_tri6(six, {Tri6{0, 2, 1, 5, 4, 3}}, {});
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(turned->elements[0], (Tri6{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(turned->nodes, six);
+
+    // Nodes no triangle uses, before, between and after the used ones: left out, the others
+    // keeping their order.
+    const std::vector<Point> spread = {{9, 9}, {0, 0}, {8, 8}, {4, 0}, {0, 3}, {7, 7}};
+    auto t3 = Mesh::from_t3(spread, std::vector<std::array<std::uint64_t, 3>>{{1, 3, 4}}, {});
+    ASSERT_TRUE(t3);
+    EXPECT_EQ(t3->n_corner, 3u);
+    EXPECT_EQ(t3->elements[0], (Tri6{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(std::vector<Point>(t3->nodes.begin(), t3->nodes.begin() + 3),
+              (std::vector<Point>{{0, 0}, {4, 0}, {0, 3}}));
+    EXPECT_EQ(t3->nodes.size(), 6u);
+    std::vector<Point> six_spread = six;
+    six_spread.insert(six_spread.begin() + 3, Point{5, 5});
+    auto t6 = Mesh::from_tri6(six_spread, {Tri6{0, 2, 1, 6, 5, 4}}, {});
+    ASSERT_TRUE(t6);
+    EXPECT_EQ(t6->nodes, six);
+    EXPECT_EQ(t6->elements[0], (Tri6{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(t6->n_corner, 3u);
+}
+
 TEST(GmshBuilders, FromTri6) {
     const std::vector<Point> nodes = {{0, 0}, {2, 0}, {0, 2}, {1, 0}, {1, 1}, {0, 1}, {7, 7}};
     auto mesh = Mesh::from_tri6(nodes, {Tri6{0, 1, 2, 3, 4, 5}, Tri6{0, 1, 2, 3, 4, 5}}, {});
     ASSERT_TRUE(mesh);
-    EXPECT_EQ(mesh->nodes, nodes);
+    // The node (7, 7) that no element uses is left out.
+    EXPECT_EQ(mesh->nodes, std::vector<Point>(nodes.begin(), nodes.end() - 1));
     EXPECT_EQ(mesh->n_corner, 3u);
     EXPECT_EQ(mesh->regions, (std::vector<std::uint64_t>{0, 0}));
 

@@ -286,11 +286,13 @@ TEST(Primitives, RectangleAndTriangleStandOnTheOrigin) {
     EXPECT_EQ(b.ymin, 0);
     EXPECT_EQ(b.ymax, 300);  // the depth d along y
     EXPECT_TRUE(same_cycle(outers(must(prim::triangular_section(3, 4)))[0], {{0, 0}, {3, 0}, {0, 4}}));
-    for (const auto& zero : {prim::rectangular_section(0, 200), prim::triangular_section(3, 0)}) {
-        ASSERT_FALSE(zero);
-        EXPECT_EQ(zero.error().kind, ErrorKind::NonPositiveArea);
-        EXPECT_EQ(zero.error().detail, "net area <= 0");
-    }
+    // A side of no length is refused by name.
+    const auto flat = prim::rectangular_section(0, 200);
+    ASSERT_FALSE(flat);
+    EXPECT_EQ(flat.error().message(), "degenerate polygon: rectangular_section: d must be a finite positive value, got 0");
+    const auto mirrored = prim::triangular_section(-3, 4);
+    ASSERT_FALSE(mirrored);
+    EXPECT_EQ(mirrored.error().message(), "degenerate polygon: triangular_section: b must be a finite positive value, got -3");
 }
 
 TEST(Primitives, CruciformBoundsAndRoundedPointCount) {

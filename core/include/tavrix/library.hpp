@@ -6,8 +6,16 @@
 // finite number, before any other check: DegeneratePolygon "<shape>: <name> must be a finite
 // number, got <value>" (a point "<shape>: <name> must be a finite point, got (<x>, <y>)"), the
 // shape being the function's name, or the tag of its other messages for the French outlines
-// ("TE_ENCORBELLEMENT", "asymmetric I", "CAISSON"). A value the shape gives a meaning to (an
-// optional dimension of 0 or below: no haunch, no gusset, no lip, webs from the root) keeps it.
+// ("TE_ENCORBELLEMENT", "asymmetric I", "CAISSON"). Every shape then refuses, before any point is
+// built, a length it needs that is not positive ("<shape>: <name> must be a finite positive
+// value, got <value>": a depth, a width, a thickness, an area), a radius below 0, or a haunch
+// width below 0 where its height draws the haunch ("... must be a finite non-negative value
+// ...", a radius of 0 being the sharp corner), and the dimensions that leave no shape together
+// ("<shape>: <what>"): flanges that meet or cross, a web wider than its flanges, a wall at or
+// beyond half the width it hollows, a radius without room; the French outlines then make their
+// own checks. A value the shape gives a meaning to (an optional dimension of 0 or below that
+// draws nothing: no haunch, no gusset, no lip, webs from the root; any crown or cross-fall)
+// keeps it.
 #pragma once
 
 #include <cstdint>

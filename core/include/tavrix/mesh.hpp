@@ -58,14 +58,19 @@ struct Mesh {
 
     // A mesh of imported three-node triangles [a, b, c] (node indices): the nodes as given,
     // then one midside node at the midpoint of each distinct corner pair, shared by the
-    // triangles on that edge; corners keep the given order. `regions` holds one entry per
-    // triangle (any other length gives all zeros). n_corner is the number of nodes given.
-    // Interrupted when `stop` stops it (as `from_tri6`).
+    // triangles on that edge; corners keep the given order, except that a clockwise triangle
+    // is read the other way round, [a, c, b] (its integrals are the same). A node no triangle
+    // uses is left out, the later nodes moving up (a mesh that uses every node keeps its
+    // numbering). `regions` holds one entry per triangle (any other length gives all zeros).
+    // n_corner is the number of nodes the triangles use. Interrupted when `stop` stops it (as
+    // `from_tri6`).
     static Result<Mesh> from_t3(std::vector<Point> nodes, std::span<const std::array<std::uint64_t, 3>> triangles,
                                 std::vector<std::uint64_t> regions, Stop stop = {});
 
     // A mesh of imported six-node triangles, taken as they are: midside nodes are neither
-    // moved nor checked. n_corner is the number of distinct corner nodes.
+    // moved nor checked; a clockwise element is read the other way round, [c0, c2, c1, m20,
+    // m12, m01], and a node no element uses is left out, as in from_t3. n_corner is the number
+    // of distinct corner nodes.
     static Result<Mesh> from_tri6(std::vector<Point> nodes, std::vector<Tri6> elements,
                                   std::vector<std::uint64_t> regions, Stop stop = {});
 

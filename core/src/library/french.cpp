@@ -24,8 +24,12 @@ double joue_width(double hj, double lj) { return hj > 0.0 && lj == 0.0 ? hj : lj
 }  // namespace
 
 Result<Geometry> tee_encorbellement(double ht, double lt, double he, double ho, double le, double hj, double lj) {
-    if (auto ok = detail::finite_parameters(
-            "TE_ENCORBELLEMENT", {{"ht", ht}, {"lt", lt}, {"he", he}, {"ho", ho}, {"le", le}, {"hj", hj}, {"lj", lj}});
+    if (auto ok = detail::ShapeCheck("TE_ENCORBELLEMENT",
+                                     {{"ht", ht}, {"lt", lt}, {"he", he}, {"ho", ho}, {"le", le}, {"hj", hj}, {"lj", lj}})
+                      .positive({"ht", "lt"})
+                      .non_negative({"le"})
+                      .non_negative({"lj"}, hj > 0.0)
+                      .result();
         !ok)
         return std::unexpected(ok.error());
     const double ljw = joue_width(hj, lj);
@@ -51,10 +55,15 @@ Result<Geometry> tee_encorbellement(double ht, double lt, double he, double ho, 
 
 Result<Geometry> i_section_asymmetric(double ht, double la, double lt_sup, double lt_inf, double ht_sup,
                                       double ht_inf, double hj_sup, double lj_sup, double hj_inf, double lj_inf) {
-    if (auto ok = detail::finite_parameters(
-            "asymmetric I", {{"ht", ht}, {"la", la}, {"lt_sup", lt_sup}, {"lt_inf", lt_inf}, {"ht_sup", ht_sup},
-                             {"ht_inf", ht_inf}, {"hj_sup", hj_sup}, {"lj_sup", lj_sup}, {"hj_inf", hj_inf},
-                             {"lj_inf", lj_inf}});
+    if (auto ok = detail::ShapeCheck("asymmetric I",
+                                     {{"ht", ht}, {"la", la}, {"lt_sup", lt_sup}, {"lt_inf", lt_inf}, {"ht_sup", ht_sup},
+                                      {"ht_inf", ht_inf}, {"hj_sup", hj_sup}, {"lj_sup", lj_sup}, {"hj_inf", hj_inf},
+                                      {"lj_inf", lj_inf}})
+                      .positive({"ht", "la", "lt_sup", "lt_inf", "ht_sup", "ht_inf"})
+                      .non_negative({"hj_sup", "hj_inf"})  // the web vertices read them as given
+                      .non_negative({"lj_sup"}, hj_sup > 0.0)
+                      .non_negative({"lj_inf"}, hj_inf > 0.0)
+                      .result();
         !ok)
         return std::unexpected(ok.error());
     const double ljs = joue_width(hj_sup, lj_sup);
@@ -87,10 +96,16 @@ Result<Geometry> i_section_asymmetric(double ht, double la, double lt_sup, doubl
 Result<Geometry> caisson_section(double ht, double lt, double he, double ho, double le, double e_ext, double e_int,
                                  double e_ame, double l_int, double crete, double devers, double l_gi, double h_gi,
                                  double l_ge, double h_ge, double hj, double lj) {
-    if (auto ok = detail::finite_parameters(
-            "CAISSON", {{"ht", ht}, {"lt", lt}, {"he", he}, {"ho", ho}, {"le", le}, {"e_ext", e_ext},
-                        {"e_int", e_int}, {"e_ame", e_ame}, {"l_int", l_int}, {"crete", crete}, {"devers", devers},
-                        {"l_gi", l_gi}, {"h_gi", h_gi}, {"l_ge", l_ge}, {"h_ge", h_ge}, {"hj", hj}, {"lj", lj}});
+    // The soffit width l_int (0 or less: webs from the root), the crown and the cross-fall take any
+    // sign, a haunch or a gusset of 0 or less is none; the slabs and the webs need a thickness.
+    if (auto ok = detail::ShapeCheck(
+                      "CAISSON", {{"ht", ht}, {"lt", lt}, {"he", he}, {"ho", ho}, {"le", le}, {"e_ext", e_ext},
+                                  {"e_int", e_int}, {"e_ame", e_ame}, {"l_int", l_int}, {"crete", crete},
+                                  {"devers", devers}, {"l_gi", l_gi}, {"h_gi", h_gi}, {"l_ge", l_ge}, {"h_ge", h_ge},
+                                  {"hj", hj}, {"lj", lj}})
+                      .positive({"e_ext", "e_int", "e_ame"})
+                      .non_negative({"lj"}, hj > 0.0)
+                      .result();
         !ok)
         return std::unexpected(ok.error());
     const double ljw = joue_width(hj, lj);

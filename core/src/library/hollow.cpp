@@ -24,7 +24,11 @@ Result<Ring> rounded_rectangle(double x0, double y0, double x1, double y1, doubl
 }  // namespace
 
 Result<Geometry> circular_hollow_section(double d, double t, std::uint64_t n) {
-    if (auto ok = detail::finite_parameters("circular_hollow_section", {{"d", d}, {"t", t}}); !ok)
+    if (auto ok = detail::ShapeCheck("circular_hollow_section", {{"d", d}, {"t", t}})
+                      .positive({"d", "t"})
+                      .fits(2.0 * t < d, "wall thickness t at or beyond half the diameter d")
+                      .result();
+        !ok)
         return std::unexpected(ok.error());
     const double rho = d * 0.5;
     const double rho_i = d * 0.5 - t;
@@ -32,7 +36,11 @@ Result<Geometry> circular_hollow_section(double d, double t, std::uint64_t n) {
 }
 
 Result<Geometry> elliptical_hollow_section(double d_x, double d_y, double t, std::uint64_t n) {
-    if (auto ok = detail::finite_parameters("elliptical_hollow_section", {{"d_x", d_x}, {"d_y", d_y}, {"t", t}}); !ok)
+    if (auto ok = detail::ShapeCheck("elliptical_hollow_section", {{"d_x", d_x}, {"d_y", d_y}, {"t", t}})
+                      .positive({"d_x", "d_y", "t"})
+                      .fits(2.0 * t < d_x && 2.0 * t < d_y, "wall thickness t at or beyond half an axis d_x or d_y")
+                      .result();
+        !ok)
         return std::unexpected(ok.error());
     // The hole has both semi-axes reduced by t (not an offset of the outer ellipse), so the
     // wall is exactly t thick only at the ends of the axes.
@@ -41,8 +49,12 @@ Result<Geometry> elliptical_hollow_section(double d_x, double d_y, double t, std
 }
 
 Result<Geometry> rectangular_hollow_section(double d, double b, double t, double r_out, std::uint64_t n_r) {
-    if (auto ok = detail::finite_parameters(
-            "rectangular_hollow_section", {{"d", d}, {"b", b}, {"t", t}, {"r_out", r_out}});
+    if (auto ok = detail::ShapeCheck("rectangular_hollow_section", {{"d", d}, {"b", b}, {"t", t}, {"r_out", r_out}})
+                      .positive({"d", "b", "t"})
+                      .non_negative({"r_out"})
+                      .fits(2.0 * t < d && 2.0 * t < b, "wall thickness t at or beyond half the depth d or the width b")
+                      .fits(2.0 * r_out <= d && 2.0 * r_out <= b, "outer radius r_out exceeds half the depth d or the width b")
+                      .result();
         !ok)
         return std::unexpected(ok.error());
     // Concentric bends: the inner radius is the outer one less the wall, sharp once r_out <= t.
@@ -52,10 +64,11 @@ Result<Geometry> rectangular_hollow_section(double d, double b, double t, double
 }
 
 Result<Geometry> box_girder_section(double d, double b_t, double b_b, double t_ft, double t_fb, double t_w) {
-    if (auto ok = detail::finite_parameters(
-            "box_girder_section", {{"d", d}, {"b_t", b_t}, {"b_b", b_b}, {"t_ft", t_ft}, {"t_fb", t_fb}, {"t_w", t_w}});
-        !ok)
-        return std::unexpected(ok.error());
+    auto check = detail::ShapeCheck("box_girder_section",
+                                    {{"d", d}, {"b_t", b_t}, {"b_b", b_b}, {"t_ft", t_ft}, {"t_fb", t_fb}, {"t_w", t_w}});
+    check.positive({"d", "b_t", "b_b", "t_ft", "t_fb", "t_w"})
+        .fits(t_ft + t_fb < d, "flanges t_ft and t_fb meet or cross (t_ft + t_fb must be less than the depth d)");
+    if (auto ok = check.result(); !ok) return std::unexpected(ok.error());
     const double w = std::fmax(b_t, b_b);  // a NaN width gives way to the other
     const double x0 = w * 0.5 - b_b * 0.5;
     const double x1 = b_b * 0.5 + w * 0.5;
@@ -81,6 +94,11 @@ Result<Geometry> box_girder_section(double d, double b_t, double b_b, double t_f
         {x2 + t_ft / k_l - f, d - t_ft},
         {x3 - t_ft / k_l + f, d - t_ft},
     };
+    // The cell must keep a width at both flanges, between the inner faces of the webs.
+    if (auto ok = check.fits(hole[1].x > hole[0].x && hole[2].x > hole[3].x, "webs t_w meet or cross across the cell")
+                      .result();
+        !ok)
+        return std::unexpected(ok.error());
     return detail::hollow(outer, hole);
 }
 

@@ -23,6 +23,39 @@ Result<void> finite_parameters(std::string_view shape, std::initializer_list<Nam
     return check_finite(ErrorKind::DegeneratePolygon, parameters, fill("{}: ", shape));
 }
 
+ShapeCheck::ShapeCheck(std::string_view shape, std::initializer_list<NamedNumber> parameters)
+    : shape_(shape), parameters_(parameters) {
+    if (auto ok = finite_parameters(shape, parameters); !ok) error_ = std::move(ok.error());
+}
+
+ShapeCheck& ShapeCheck::sign_rule(std::initializer_list<std::string_view> names, bool zero_allowed) {
+    for (const std::string_view name : names) {
+        if (error_) break;
+        const auto p = std::ranges::find(parameters_, name, &NamedNumber::name);
+        if (p == parameters_.end() || p->value > 0.0 || (zero_allowed && p->value >= 0.0)) continue;
+        error_ = TavrixError{ErrorKind::DegeneratePolygon,
+                             fill("{}: {} must be a finite {} value, got {}", shape_, name,
+                                  zero_allowed ? "non-negative" : "positive", fmt_num(p->value))};
+    }
+    return *this;
+}
+
+ShapeCheck& ShapeCheck::positive(std::initializer_list<std::string_view> names) { return sign_rule(names, false); }
+
+ShapeCheck& ShapeCheck::non_negative(std::initializer_list<std::string_view> names, bool drawn) {
+    return drawn ? sign_rule(names, true) : *this;
+}
+
+ShapeCheck& ShapeCheck::fits(bool holds, std::string_view what) {
+    if (!error_ && !holds) error_ = TavrixError{ErrorKind::DegeneratePolygon, fill("{}: {}", shape_, what)};
+    return *this;
+}
+
+Result<void> ShapeCheck::result() const {
+    if (error_) return std::unexpected(*error_);
+    return {};
+}
+
 }  // namespace detail
 
 Result<std::vector<Point>> draw_radius(std::uint64_t n, bool ccw, double cx, double cy, double r, double t0,

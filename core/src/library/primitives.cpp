@@ -21,12 +21,13 @@ Result<Geometry> circle(double d, std::uint64_t n) {
 }  // namespace
 
 Result<Geometry> circular_section(double d, std::uint64_t n) {
-    if (auto ok = detail::finite_parameters("circular_section", {{"d", d}}); !ok) return std::unexpected(ok.error());
+    if (auto ok = detail::ShapeCheck("circular_section", {{"d", d}}).positive({"d"}).result(); !ok)
+        return std::unexpected(ok.error());
     return circle(d, n);
 }
 
 Result<Geometry> circular_section_by_area(double area, std::uint64_t n) {
-    if (auto ok = detail::finite_parameters("circular_section_by_area", {{"area", area}}); !ok)
+    if (auto ok = detail::ShapeCheck("circular_section_by_area", {{"area", area}}).positive({"area"}).result(); !ok)
         return std::unexpected(ok.error());
     const double count = static_cast<double>(n);
     const double s = 2.0 * std::sqrt(area / count);
@@ -40,13 +41,21 @@ Result<Geometry> circular_section_by_area(double area, std::uint64_t n) {
 }
 
 Result<Geometry> elliptical_section(double d_x, double d_y, std::uint64_t n) {
-    if (auto ok = detail::finite_parameters("elliptical_section", {{"d_x", d_x}, {"d_y", d_y}}); !ok)
+    if (auto ok = detail::ShapeCheck("elliptical_section", {{"d_x", d_x}, {"d_y", d_y}}).positive({"d_x", "d_y"}).result();
+        !ok)
         return std::unexpected(ok.error());
     return detail::solid(detail::ellipse_ring(n, d_x * 0.5, d_y * 0.5));
 }
 
 Result<Geometry> cruciform_section(double d, double b, double t, double r, std::uint64_t n_r) {
-    if (auto ok = detail::finite_parameters("cruciform_section", {{"d", d}, {"b", b}, {"t", t}, {"r", r}}); !ok)
+    if (auto ok = detail::ShapeCheck("cruciform_section", {{"d", d}, {"b", b}, {"t", t}, {"r", r}})
+                      .positive({"d", "b", "t"})
+                      .non_negative({"r"})
+                      .fits(t <= d && t <= b, "arm thickness t exceeds the depth d or the width b")
+                      .fits(t + 2.0 * r <= d && t + 2.0 * r <= b,
+                            "root radius r does not fit between the arms (t + 2 r exceeds d or b)")
+                      .result();
+        !ok)
         return std::unexpected(ok.error());
     const double ht = t * 0.5, hd = d * 0.5, hb = b * 0.5;
     const double mt = t * -0.5, md = d * -0.5, mb = b * -0.5;
@@ -69,13 +78,13 @@ Result<Geometry> cruciform_section(double d, double b, double t, double r, std::
 }
 
 Result<Geometry> rectangular_section(double d, double b) {
-    if (auto ok = detail::finite_parameters("rectangular_section", {{"d", d}, {"b", b}}); !ok)
+    if (auto ok = detail::ShapeCheck("rectangular_section", {{"d", d}, {"b", b}}).positive({"d", "b"}).result(); !ok)
         return std::unexpected(ok.error());
     return detail::solid(Ring{{0.0, 0.0}, {b, 0.0}, {b, d}, {0.0, d}});
 }
 
 Result<Geometry> triangular_section(double b, double h) {
-    if (auto ok = detail::finite_parameters("triangular_section", {{"b", b}, {"h", h}}); !ok)
+    if (auto ok = detail::ShapeCheck("triangular_section", {{"b", b}, {"h", h}}).positive({"b", "h"}).result(); !ok)
         return std::unexpected(ok.error());
     return detail::solid(Ring{{0.0, 0.0}, {b, 0.0}, {0.0, h}});
 }

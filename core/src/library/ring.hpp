@@ -5,6 +5,7 @@
 #include <numbers>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "tavrix/library.hpp"
 #include "tavrix/user_number.hpp"
@@ -20,6 +21,35 @@ inline constexpr double kThreeHalfPi = 3.0 * kPi / 2.0;
 // ring): DegeneratePolygon "<shape>: <name> must be a finite number, got <value>" for the first
 // such parameter in order.
 Result<void> finite_parameters(std::string_view shape, std::initializer_list<NamedNumber> parameters);
+
+// The parameters of a shape, checked in order before any point is built; the first rule that
+// fails is the refusal, of kind DegeneratePolygon with the detail "<shape>: <text>":
+//   every parameter (on construction): "<name> must be a finite number, got <value>", as
+//     finite_parameters;
+//   positive(names):     "<name> must be a finite positive value, got <value>" (a length the
+//                        shape needs: a depth, a width, a thickness);
+//   non_negative(names, drawn): "<name> must be a finite non-negative value, got <value>" (a
+//                        radius of 0 is the sharp corner), where the value is drawn (a haunch
+//                        width where its height draws the haunch; an optional dimension of 0 or
+//                        below that draws nothing keeps its meaning, none);
+//   fits(holds, what):   "<what>" unless `holds` (dimensions that leave no shape together:
+//                        flanges that meet, a wall through the width it hollows, a radius
+//                        without room).
+// Rules after a failure are passed over, so a later comparison may read a refused number.
+class ShapeCheck {
+public:
+    ShapeCheck(std::string_view shape, std::initializer_list<NamedNumber> parameters);
+    ShapeCheck& positive(std::initializer_list<std::string_view> names);
+    ShapeCheck& non_negative(std::initializer_list<std::string_view> names, bool drawn = true);
+    ShapeCheck& fits(bool holds, std::string_view what);
+    Result<void> result() const;
+
+private:
+    ShapeCheck& sign_rule(std::initializer_list<std::string_view> names, bool zero_allowed);
+    std::string_view shape_;
+    std::vector<NamedNumber> parameters_;
+    std::optional<TavrixError> error_;
+};
 
 // Collects one open ring. The first failure (a corner or a ring with more points than the
 // limit) sticks and is returned by `take`, so shape code reads as the list of its points.

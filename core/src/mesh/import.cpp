@@ -1,5 +1,6 @@
 // Meshes completed from imported triangles: three-node triangles get shared midside nodes at
-// their edge midpoints, six-node triangles are taken as they are.
+// their edge midpoints, six-node triangles are taken as they are. Both turn a clockwise element
+// counter-clockwise and leave out the nodes no element uses.
 #include <algorithm>
 #include <bit>
 #include <string>
@@ -67,12 +68,62 @@ private:
     std::size_t count_ = 0;
 };
 
+// Twice the signed area of the corner triangle a, b, c: negative when it runs clockwise.
+double twice_signed_area(Point a, Point b, Point c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+
+// The given nodes that some element uses, kept in their order, and each node's new index. A node
+// no element uses belongs to no element of the section: left in, it would stand alone as a part
+// of the section that no element joins to the rest. Nothing is built when every node is used,
+// so such a mesh keeps its numbering.
+class UsedNodes {
+public:
+    explicit UsedNodes(std::size_t n) : used_(n, false) {}
+    void use(std::uint64_t i) {
+        if (used_[i]) return;
+        used_[i] = true;
+        ++count_;
+    }
+    std::uint64_t count() const { return count_; }
+    bool all() const { return count_ == used_.size(); }
+
+    // Drops the unused nodes from `nodes` and gives the new index of each old one.
+    std::vector<std::uint64_t> compact(std::vector<Point>& nodes) const {
+        std::vector<std::uint64_t> index(nodes.size(), 0);
+        std::uint64_t next = 0;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            if (!used_[i]) continue;
+            index[i] = next;
+            nodes[next++] = nodes[i];
+        }
+        nodes.resize(next);
+        return index;
+    }
+
+private:
+    std::vector<bool> used_;
+    std::uint64_t count_ = 0;
+};
+
 }  // namespace
 
 Result<Mesh> Mesh::from_t3(std::vector<Point> nodes, std::span<const std::array<std::uint64_t, 3>> triangles,
                            std::vector<std::uint64_t> regions, Stop stop) {
     if (triangles.empty()) return fail(ErrorKind::EmptyMesh, "no triangles in imported mesh");
     const std::uint64_t n_given = nodes.size();
+    UsedNodes used(nodes.size());
+    for (std::size_t k = 0; k < triangles.size(); ++k) {
+        if (k % kPollEvery == 0 && stop.requested()) return interrupted();
+        const auto& [a, b, c] = triangles[k];
+        if (a >= n_given || b >= n_given || c >= n_given) {
+            return fail(ErrorKind::ImportFailed,
+                        fill("imported triangle references node index out of range (n_nodes = {})",
+                             std::to_string(n_given)));
+        }
+        used.use(a), used.use(b), used.use(c);
+    }
+    const std::uint64_t n_corner = used.count();
+    const std::vector<std::uint64_t> index = used.all() ? std::vector<std::uint64_t>{} : used.compact(nodes);
+    const auto node = [&](std::uint64_t i) { return index.empty() ? i : index[i]; };
     // A mesh with shared edges has about three edges for two triangles.
     MidsideTable midside_of(triangles.size() * 3 / 2);
     auto midside = [&](std::uint64_t a, std::uint64_t b) {
@@ -87,20 +138,19 @@ Result<Mesh> Mesh::from_t3(std::vector<Point> nodes, std::span<const std::array<
     std::vector<Tri6> elements;
     elements.reserve(triangles.size());
     mesh::Quality quality;
-    for (const auto& [a, b, c] : triangles) {
+    for (const auto& [given_a, given_b, given_c] : triangles) {
         if (elements.size() % kPollEvery == 0 && stop.requested()) return interrupted();
-        if (a >= n_given || b >= n_given || c >= n_given) {
-            return fail(ErrorKind::ImportFailed,
-                        fill("imported triangle references node index out of range (n_nodes = {})",
-                             std::to_string(n_given)));
-        }
+        const std::uint64_t a = node(given_a);
+        std::uint64_t b = node(given_b), c = node(given_c);
+        // A clockwise triangle is the same element read the other way round.
+        if (twice_signed_area(nodes[a], nodes[b], nodes[c]) < 0.0) std::swap(b, c);
         const std::uint64_t m01 = midside(a, b);
         const std::uint64_t m12 = midside(b, c);
         const std::uint64_t m20 = midside(c, a);
         elements.push_back(Tri6{a, b, c, m01, m12, m20});
         quality.add(nodes[a], nodes[b], nodes[c]);
     }
-    return finish_imported(std::move(nodes), std::move(elements), std::move(regions), n_given,
+    return finish_imported(std::move(nodes), std::move(elements), std::move(regions), n_corner,
                            quality.min_angle_deg, quality.max_area);
 }
 
@@ -110,16 +160,18 @@ Result<Mesh> Mesh::from_tri6(std::vector<Point> nodes, std::vector<Tri6> element
     const std::uint64_t n = nodes.size();
     std::vector<bool> is_corner(nodes.size(), false);
     std::uint64_t n_corner = 0;
+    UsedNodes used(nodes.size());
     mesh::Quality quality;
     for (std::size_t k = 0; k < elements.size(); ++k) {
         if (k % kPollEvery == 0 && stop.requested()) return interrupted();
-        const Tri6& e = elements[k];
+        Tri6& e = elements[k];
         for (const std::uint64_t i : {e.c0, e.c1, e.c2, e.m01, e.m12, e.m20}) {
             if (i >= n) {
                 return fail(ErrorKind::ImportFailed,
                             fill("imported T6 element references node index out of range (n_nodes = {})",
                                  std::to_string(n)));
             }
+            used.use(i);
         }
         for (const std::uint64_t i : {e.c0, e.c1, e.c2}) {
             if (!is_corner[i]) {
@@ -127,7 +179,18 @@ Result<Mesh> Mesh::from_tri6(std::vector<Point> nodes, std::vector<Tri6> element
                 ++n_corner;
             }
         }
+        // A clockwise element is the same element read the other way round: the corners 1 and 2
+        // change places, and with them the midside nodes of the edges 0-1 and 2-0.
+        if (twice_signed_area(nodes[e.c0], nodes[e.c1], nodes[e.c2]) < 0.0) {
+            std::swap(e.c1, e.c2);
+            std::swap(e.m01, e.m20);
+        }
         quality.add(nodes[e.c0], nodes[e.c1], nodes[e.c2]);
+    }
+    if (!used.all()) {
+        const std::vector<std::uint64_t> index = used.compact(nodes);
+        for (Tri6& e : elements)
+            for (std::uint64_t* i : {&e.c0, &e.c1, &e.c2, &e.m01, &e.m12, &e.m20}) *i = index[*i];
     }
     return finish_imported(std::move(nodes), std::move(elements), std::move(regions), n_corner,
                            quality.min_angle_deg, quality.max_area);

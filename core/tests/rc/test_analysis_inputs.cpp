@@ -262,6 +262,27 @@ TEST(SectionCheck, NamesWhatIsWrongAndWhere) {
          "unsupported operation: tendon 0 direction alpha_y must be a finite number, got NaN"},
         {[](ConcreteSection& c) { c.tendons[0].alpha_z = kInf; },
          "unsupported operation: tendon 0 direction alpha_z must be a finite number, got inf"},
+        // A negative area, a direction whose force factor is imaginary, a bonded tendon outside
+        // the concrete or in a hole, a duct that does not lie in the concrete.
+        {[](ConcreteSection& c) { c.tendons[0].area = -600.0; },
+         "unsupported operation: tendon 0 area must be a finite non-negative value, got -600"},
+        {[](ConcreteSection& c) { c.tendons[0].alpha_y = 0.8, c.tendons[0].alpha_z = 0.9; },
+         "unsupported operation: tendon 0 direction (alpha_y, alpha_z) must lie within the unit disc, got (0.8, 0.9)"},
+        {[](ConcreteSection& c) { add_tendon(c, 150, -200, 600, y1860(), 0.0); },
+         "unsupported operation: tendon 1 at (150, -200) lies outside the concrete (only an unbonded tendon may)"},
+        {[](ConcreteSection& c) {
+             c.add_hole(rect_points(100, 250, 200, 350));
+             add_tendon(c, 150, 300, 600, y1860(), 0.0);
+         },
+         "unsupported operation: tendon 1 at (150, 300) lies inside hole 0 (only an unbonded tendon may)"},
+        {[](ConcreteSection& c) { c.tendons[0].duct_dia = 1000.0; },
+         "unsupported operation: tendon 0 duct of diameter 1000 at (150, 150) does not lie inside the concrete"},
+        {[](ConcreteSection& c) { c.tendons[0].y = 29.0; },
+         "unsupported operation: tendon 0 duct of diameter 60 at (150, 29) does not lie inside the concrete"},
+        {[](ConcreteSection& c) { c.add_hole(rect_points(100, 150, 200, 250)); },
+         "unsupported operation: tendon 0 duct of diameter 60 at (150, 150) does not lie inside the concrete"},
+        {[](ConcreteSection& c) { add_tendon(c, 150, -200, 600, y1860(), 60.0, Bond::Unbonded); },
+         "unsupported operation: tendon 1 duct of diameter 60 at (150, -200) does not lie inside the concrete"},
         // The first fault in order is named: the outline before a bar, a bar before a tendon.
         {[](ConcreteSection& c) { c.tendons[0].area = kNaN, c.bars[2].x = 400, c.outer[1].x = kNaN; },
          "degenerate polygon: outer contour vertex 1 must be a finite point, got (NaN, 0)"},
@@ -309,6 +330,7 @@ TEST(SectionCheck, KeepsTheSectionsNextToTheRefusedOnes) {
             c.add_hole(rect_points(100, 250, 200, 350));
             c.add_hole(rect_points(100, 150, 200, 250));
             c.add_hole(rect_points(200, 350, 250, 400));
+            c.tendons[0].y = 450.0;  // its duct clear of the holes
         },
         [](ConcreteSection& c) {
             c.add_region(rect_points(0, 300, 300, 600), concrete(50));
@@ -323,11 +345,11 @@ TEST(SectionCheck, KeepsTheSectionsNextToTheRefusedOnes) {
         [](ConcreteSection& c) { c.outer = {{0, 0}, {300, 0}, {300, 600}, {150, 600}, {150, 300}, {150, 600}, {0, 600}}; },
         // A hole or region of fewer than three distinct points encloses nothing and adds nothing.
         [](ConcreteSection& c) { c.add_hole({{100, 300}, {200, 300}}); },
-        // An external tendon outside the concrete; a negative duct (no duct); direction
-        // components whose squares exceed 1 (the tendon carries nothing).
+        // An external tendon outside the concrete; a negative duct (no duct); a direction on the
+        // unit circle (the tendon carries nothing).
         [](ConcreteSection& c) { add_tendon(c, 150, -200, 600, y1860(), 0.0, Bond::Unbonded); },
         [](ConcreteSection& c) { c.tendons[0].duct_dia = -5.0; },
-        [](ConcreteSection& c) { c.tendons[0].alpha_y = 0.8, c.tendons[0].alpha_z = 0.9; },
+        [](ConcreteSection& c) { c.tendons[0].alpha_y = 0.6, c.tendons[0].alpha_z = 0.8; },
         // Without bars or tendons.
         [](ConcreteSection& c) { c.bars.clear(), c.tendons.clear(); },
     };

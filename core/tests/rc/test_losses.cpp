@@ -251,8 +251,8 @@ TEST(Losses, TendonsWithoutTensionOrWithoutAnEntryDoNotRelax) {
     ConcreteSection s = beam();
     add_tendon(s, 150.0, 120.0, kAp, y1860());
     add_tendon(s, 150.0, 140.0, kAp, y1860());
-    // Tendon 0 at zero tension, tendon 1 negative, tendon 2 without an entry.
-    const auto all = losses::prestress_losses_per_tendon(s, state_of({{0.0, 1.0}, {-50.0, 1.0}}),
+    // Tendon 0 at zero tension, tendon 1 at a negative zero, tendon 2 without an entry.
+    const auto all = losses::prestress_losses_per_tendon(s, state_of({{0.0, 1.0}, {-0.0, 1.0}}),
                                                          model(RelaxationClass::Class1), 365.0, kT0, kTs);
     ASSERT_TRUE(all.has_value()) << all.error().message();
     ASSERT_EQ(all->size(), 3u);
@@ -325,8 +325,10 @@ TEST_P(LossesGoverning, TheLargestTensionInTheTotalOrderGovernsTheLastAmongEqual
     for (const double y : {80.0, 120.0, 160.0}) add_tendon(s, 150.0, y, 500.0, y1860());
     const PrestressState state = state_of(p.entries);
     EXPECT_EQ(losses::governing_tendon(state, 3), p.governing);
-    // A NaN tension has no strain plane to read; the rule alone is checked there.
-    if (!std::ranges::all_of(p.entries, [](const TendonPrestress& e) { return std::isfinite(e.tension); })) return;
+    // A NaN tension has no strain plane to read, and the analyses refuse a negative one; the rule
+    // alone is checked there.
+    if (!std::ranges::all_of(p.entries, [](const TendonPrestress& e) { return std::isfinite(e.tension) && e.tension >= 0.0; }))
+        return;
 
     // A hogging moment compresses all three, so that creep also tells them apart.
     const auto m = model(RelaxationClass::Class2, {.m_x = 2.0e7});

@@ -101,7 +101,7 @@ TEST(MinPitch, TheCheckedPitchRefusesWhatItReads) {
               "unsupported operation: bar diameter phi must be a finite positive value, got 0");
     rules.e_min = kNaN;
     EXPECT_EQ(rules.checked_min_pitch(20.0).error().message(),
-              "unsupported operation: rules e_min must be a finite positive value, got NaN");
+              "unsupported operation: rules e_min must be a finite non-negative value, got NaN");
     rules = PlacementRules{};
     rules.k2 = -5.0;
     EXPECT_EQ(rules.checked_min_pitch(20.0).error().message(),
@@ -566,7 +566,7 @@ TEST(PlaceZone, CountsBeyondWhatCanBeEmittedAreRefusedNotAllocated) {
 
 TEST(PlaceZone, RulesAndLayerPitchThatNoPlacementCanUseAreRefusedBeforeAnyWork) {
     // A negative cover would put the bars outside the concrete, a cover that is not finite no
-    // line at all; a pitch of zero or less no spacing; an angle of 0 no face.
+    // line at all; a negative pitch no spacing; an angle of 0 no face.
     struct Case {
         void (*spoil)(ZoneSpec&);
         const char* detail;
@@ -574,15 +574,15 @@ TEST(PlaceZone, RulesAndLayerPitchThatNoPlacementCanUseAreRefusedBeforeAnyWork) 
     const Case cases[] = {
         {[](ZoneSpec& z) { z.rules.cover = -40.0; }, "rules cover must be a finite non-negative value, got -40"},
         {[](ZoneSpec& z) { z.rules.cover = kInf; }, "rules cover must be a finite non-negative value, got inf"},
-        {[](ZoneSpec& z) { z.rules.e_min = 0.0; }, "rules e_min must be a finite positive value, got 0"},
+        {[](ZoneSpec& z) { z.rules.e_min = -1.0; }, "rules e_min must be a finite non-negative value, got -1"},
         {[](ZoneSpec& z) { z.rules.d_g = kNaN; }, "rules d_g must be a finite non-negative value, got NaN"},
         {[](ZoneSpec& z) { z.rules.k1 = -1.0; }, "rules k1 must be a finite non-negative value, got -1"},
         {[](ZoneSpec& z) { z.rules.e_max = -200.0; }, "rules e_max must be a finite positive value, got -200"},
         {[](ZoneSpec& z) { z.rules.link_dia = kNaN; }, "rules link_dia must be a finite non-negative value, got NaN"},
         {[](ZoneSpec& z) { z.rules.devap_deg = 0.0; }, "rules devap_deg must lie in (0, 90], got 0"},
         {[](ZoneSpec& z) { z.rules.devap_deg = 135.0; }, "rules devap_deg must lie in (0, 90], got 135"},
-        {[](ZoneSpec& z) { z.lits.layer_pitch = 0.0; }, "lits layer_pitch must be a finite positive value, got 0"},
-        {[](ZoneSpec& z) { z.lits.layer_pitch = kInf; }, "lits layer_pitch must be a finite positive value, got inf"},
+        {[](ZoneSpec& z) { z.lits.layer_pitch = -30.0; }, "lits layer_pitch must be a finite non-negative value, got -30"},
+        {[](ZoneSpec& z) { z.lits.layer_pitch = kInf; }, "lits layer_pitch must be a finite non-negative value, got inf"},
         {[](ZoneSpec& z) { z.member = MemberKind::beam(kNaN, 450.0); },
          "beam bt must be a finite non-negative value, got NaN"},
     };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rc_fixtures.hpp"
+#include "tavrix/format.hpp"
 #include "tavrix/rc/prestress.hpp"
 
 using namespace tavrix;
@@ -131,12 +132,16 @@ TEST(PrestressState, ScaledAndDispersionBoundsMultiplyTensionsAndKeepRhoAndXi1) 
 
 TEST(PrestressState, AFactorThatIsNotFiniteIsRefusedAndWhatAnAnalysisReadsIsChecked) {
     const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-    const PrestressState s = state_of({{1000.0, 1.0}, {-200.0, 0.0}});
+    const PrestressState s = state_of({{1000.0, 1.0}, {200.0, 0.0}});
     EXPECT_EQ(s.scaled(nan).error().message(), "unsupported operation: scale factor r must be a finite number, got NaN");
     EXPECT_EQ(s.dispersion_bounds(1.1, -inf).error().message(),
               "unsupported operation: dispersion factor r_inf must be a finite number, got -inf");
     EXPECT_EQ(s.scaled(0.0)->tendons[0].tension, 0.0);  // a zero factor is a state without prestress
-    EXPECT_EQ(s.scaled(-1.0)->tendons[1].tension, 200.0);
+    // A negative factor would pull every tendon into compression.
+    EXPECT_EQ(s.scaled(-1.0).error().message(),
+              "unsupported operation: scale factor r must be a finite non-negative value, got -1");
+    EXPECT_EQ(s.dispersion_bounds(-1.0, 0.9).error().message(),
+              "unsupported operation: dispersion factor r_sup must be a finite non-negative value, got -1");
 
     // Stored as given; refused by what reads it: the entries of the section's tendons and xi_1.
     PrestressState spoiled = s;
@@ -149,6 +154,23 @@ TEST(PrestressState, AFactorThatIsNotFiniteIsRefusedAndWhatAnAnalysisReadsIsChec
     weighted.xi_1 = nan;
     EXPECT_TRUE(weighted.check(0).has_value());  // no tendon reads it
     EXPECT_EQ(weighted.check(1).error().message(), "unsupported operation: xi_1 must be a finite number, got NaN");
+
+    // A negative tension or share pulls a tendon into compression; xi_1 lies in (0, 1].
+    PrestressState negative = state_of({{1000.0, 1.0}, {-0.0, 0.0}, {-200.0, 0.0}});
+    EXPECT_TRUE(negative.check(2).has_value());  // -0 is no tension
+    EXPECT_EQ(negative.check(3).error().message(),
+              "unsupported operation: tendon 2 tension must be a finite non-negative value, got -200");
+    negative.tendons[2] = {200.0, -0.5};
+    EXPECT_EQ(negative.check(3).error().message(),
+              "unsupported operation: tendon 2 rho must be a finite non-negative value, got -0.5");
+    for (const double xi : {-1.0, 0.0, 1.0000000001, 2.0}) {
+        weighted.xi_1 = xi;
+        EXPECT_EQ(weighted.check(1).error().message(), "unsupported operation: xi_1 must lie in (0, 1], got " + fmt_num(xi));
+    }
+    for (const double xi : {1e-300, 0.5, 1.0}) {
+        weighted.xi_1 = xi;
+        EXPECT_TRUE(weighted.check(1).has_value());
+    }
 }
 
 // ---- resolution

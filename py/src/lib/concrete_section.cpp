@@ -46,14 +46,21 @@ ConcreteSection construct(Args& a) {
 
 // ---- building methods
 
+// The bar area an argument gives: the area as given (stored, and refused by the analyses that
+// read it), or the area of a diameter, refused here unless finite and positive.
+double bar_area_arg(Args& a, const char* size_arg, bool by_diameter) {
+    const double size = a.get<double>(size_arg);
+    return by_diameter ? unwrap(rc::rebar_area(size)) : size;
+}
+
 Ref add_bar_with(PyConcreteSection& self, Args& a, const char* size_arg, bool by_diameter) {
     auto borrowed = self.borrow.exclusive();
     const double x = a.get<double>("x");
     const double y = a.get<double>("y");
-    const double size = a.get<double>(size_arg);
+    const double area = bar_area_arg(a, size_arg, by_diameter);
     const SteelMaterial& steel = a.object<SteelMaterial>("material").value;
     const bool confined = a.get<bool>("confined");
-    self.value.add_bar(x, y, by_diameter ? rc::disc_area(size) : size, steel, confined);
+    self.value.add_bar(x, y, area, steel, confined);
     return none();
 }
 
@@ -63,10 +70,10 @@ Ref add_bar_dia(PyConcreteSection& self, Args& a) { return add_bar_with(self, a,
 Ref add_bar_array_with(PyConcreteSection& self, Args& a, const char* size_arg, bool by_diameter) {
     auto borrowed = self.borrow.exclusive();
     const Points positions = a.get<Points>("positions");
-    const double size = a.get<double>(size_arg);
+    const double area = bar_area_arg(a, size_arg, by_diameter);
     const SteelMaterial& steel = a.object<SteelMaterial>("material").value;
     const bool confined = a.get<bool>("confined");
-    self.value.add_bar_array(positions, by_diameter ? rc::disc_area(size) : size, steel, confined);
+    self.value.add_bar_array(positions, area, steel, confined);
     return none();
 }
 

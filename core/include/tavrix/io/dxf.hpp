@@ -20,7 +20,8 @@ namespace tavrix {
 
 // The options of one DXF load, filled by the import functions from their keyword arguments.
 struct DxfOptions {
-    // Millimetres per drawing unit, used unchanged; absent: from the drawing's $INSUNITS.
+    // Millimetres per drawing unit, used unchanged; absent: from the drawing's $INSUNITS. The
+    // imports refuse one that is not finite and positive (check_options).
     std::optional<double> unit_scale;
     // Layer name -> material, for the layered import; the loader itself never reads it.
     std::map<std::string, material::Material> layer_materials;
@@ -171,7 +172,9 @@ std::vector<std::vector<Point>> outline_loops(std::vector<std::vector<Point>> cl
 
 // What both imports refuse before any work: a merge tolerance that is negative or not a finite
 // number (an infinite one would stitch every piece to any other), ImportFailed
-// "merge_tol must be a finite non-negative value, got <value>".
+// "merge_tol must be a finite non-negative value, got <value>"; a unit scale that is not a finite
+// positive number (zero collapses the drawing, a negative one turns it round), ImportFailed
+// "unit_scale must be a finite positive value, got <value>".
 Result<void> check_options(const DxfOptions& options);
 
 // The whole drawing as one Geometry: every closed piece and every stitched loop of every

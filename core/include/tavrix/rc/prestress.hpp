@@ -36,7 +36,8 @@ struct TendonPrestress {
 
 // Entry i belongs to the section's tendon i. The list may be shorter than the section's
 // tendon list (the missing tendons take the defaults of `resolve`) or longer (the surplus is
-// ignored). Tensions, rho and xi_1 are used as given, never range-checked.
+// ignored). Tensions, rho and xi_1 are stored as given; the analyses that read them refuse what
+// they cannot use (check).
 struct PrestressState {
     // The section-wide weight of every tendon's overstress (partial prestress); absent counts
     // as 1.0.
@@ -64,19 +65,22 @@ struct PrestressState {
     double rho(std::uint64_t i) const noexcept { return i < tendons.size() ? tendons[i].rho : 0.0; }
 
     // A copy with every tension multiplied by r; rho and xi_1 kept. UnsupportedOperation
-    // "scale factor r must be a finite number, got {}" for an r that is not.
+    // "scale factor r must be a finite number, got {}" for an r that is not, "... must be a
+    // finite non-negative value, got {}" for one below 0 (0 leaves the tendons without tension).
     Result<PrestressState> scaled(double r) const;
 
     // The service dispersion of the prestress: (sup, inf) = (scaled(r_sup), scaled(r_inf)).
-    // UnsupportedOperation "dispersion factor r_sup (r_inf) must be a finite number, got {}".
+    // UnsupportedOperation "dispersion factor r_sup (r_inf) must be a finite number, got {}",
+    // then "... must be a finite non-negative value, got {}".
     Result<std::pair<PrestressState, PrestressState>> dispersion_bounds(double r_sup, double r_inf) const;
 
     // The refusal of what no analysis of a section with `tendons` tendons can resolve, asked by
     // every analysis that reads a state (storing checks nothing): UnsupportedOperation "tendon
-    // {} tension must be a finite number, got {}", then "tendon {} rho ...", for the first such
-    // entry among the first `tendons` in order (the surplus is never read), then, with at least
-    // one tendon, "xi_1 must be a finite number, got {}". Negative tensions and any finite rho
-    // and xi_1 are used as given.
+    // {} tension must be a finite number, got {}", then "tendon {} rho ...", then "tendon {}
+    // tension (rho) must be a finite non-negative value, got {}" (a negative tension or share
+    // would pull the tendon into compression), for the first such entry among the first
+    // `tendons` in order (the surplus is never read), then, with at least one tendon, "xi_1
+    // must be a finite number, got {}" and "xi_1 must lie in (0, 1], got {}".
     Result<void> check(std::size_t tendons) const;
 };
 
@@ -103,7 +107,8 @@ struct Reconciliation {
     // The refusal of what the long-term modulus cannot be built from, asked by the readings that
     // build it (the reconciliation stores its pond as given): UnsupportedOperation "creep
     // coefficient phi must be a finite non-negative value, got {}", then, for the weighted law,
-    // "reconciliation pond must be a finite number, got {}".
+    // "reconciliation pond must be a finite number, got {}" and "reconciliation pond must lie
+    // in [0, 1], got {}" (a fraction, 0 and 1 included).
     Result<void> check(double phi) const;
 };
 

@@ -72,9 +72,9 @@ struct SectionProperties {
     double i_xy = 0.0;
 };
 
-// The area pi dia^2 / 4 of a bar of the diameter `dia` a caller gives, a negative diameter
-// counting as its magnitude: UnsupportedOperation "bar diameter dia must be a finite number, got
-// {}" for one that is not.
+// The area pi dia^2 / 4 of a bar of the diameter `dia` a caller gives: UnsupportedOperation
+// "bar diameter dia must be a finite positive value, got {}" for one that is not (squared, a
+// negative diameter would pass for its magnitude).
 Result<double> rebar_area(double dia);
 
 // Passed by a caller that has made a computation's refusals (the section's check and those of
@@ -188,7 +188,14 @@ struct ConcreteSection {
     //   each tendon (UnsupportedOperation): "tendon {} area must be a finite number, got {}",
     //     "tendon {} position must be a finite point, got (x, y)", "tendon {} duct diameter
     //     duct_dia must be a finite number, got {}", "tendon {} direction alpha_y (alpha_z) must
-    //     be a finite number, got {}". A tendon may lie outside the concrete (external prestress).
+    //     be a finite number, got {}", "tendon {} area must be a finite non-negative value, got
+    //     {}", "tendon {} direction (alpha_y, alpha_z) must lie within the unit disc, got (ay,
+    //     az)" (on the circle, within 1e-12, it is valid and carries nothing), for a bonded
+    //     tendon "tendon {} at (x, y) lies outside the concrete (only an unbonded tendon may)"
+    //     or "... lies inside hole {} (...)", "tendon {} duct of diameter {} at (x, y) does not
+    //     lie inside the concrete" (the duct's circle must lie within the outline and clear of
+    //     every hole, touching allowed). An unbonded tendon without a duct may lie anywhere
+    //     (external prestress).
     // Rings that touch themselves or the outline (a vertex on an edge, a shared stretch) are
     // valid, and so is a point on a boundary: the tests allow the snapping tolerance of the
     // outline's box (planar::snap_tolerance). A hole or region of fewer than three distinct

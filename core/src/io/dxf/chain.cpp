@@ -15,6 +15,7 @@
 #include <limits>
 #include <tuple>
 
+#include "io/dxf/junctions.hpp"
 #include "ops/sort.hpp"
 #include "tavrix/io/dxf.hpp"
 #include "tavrix/planar.hpp"
@@ -158,10 +159,9 @@ private:
     std::vector<std::array<std::size_t, 2>> places_;  // per piece: the places of its ends kept, or kNone
 };
 
-}  // namespace
-
-std::vector<Piece> chain_open(std::vector<Piece> pieces, double tol, Stop stop) {
-    std::erase_if(pieces, [](const Piece& p) { return p.size() < 2; });
+// The stitching of pieces whose ends meet two at a point at most: the last remaining piece grows
+// by the first remaining piece, in list order, with an end that meets the chain's end.
+std::vector<Piece> stitch(std::vector<Piece> pieces, double tol, Stop stop) {
     EndIndex index(pieces, tol, stop);
     if (stop.stopped()) return {};
     std::vector<Piece> loops;
@@ -198,6 +198,19 @@ std::vector<Piece> chain_open(std::vector<Piece> pieces, double tol, Stop stop) 
             reversed = true;
         }
     }
+    return loops;
+}
+
+}  // namespace
+
+std::vector<Piece> chain_open(std::vector<Piece> pieces, double tol, Stop stop) {
+    std::erase_if(pieces, [](const Piece& p) { return p.size() < 2; });
+    // The parts where three or more ends meet are read as the regions their lines enclose; the
+    // stitching below takes the rest, whose every end has one partner at most.
+    detail::JunctionReading reading = detail::read_junctions(std::move(pieces), tol, stop);
+    if (stop.stopped()) return {};
+    std::vector<Piece> loops = stitch(std::move(reading.plain), tol, stop);
+    for (Piece& loop : reading.loops) loops.push_back(std::move(loop));
     return loops;
 }
 

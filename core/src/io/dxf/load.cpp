@@ -26,10 +26,12 @@ Result<void> check_options(const DxfOptions& options) {
         return fail(ErrorKind::ImportFailed,
                     "merge_tol must be a finite non-negative value, got " + fmt_num(options.merge_tol));
     }
-    // A given scale multiplies every coordinate: zero collapses the drawing and a negative one
-    // turns it by a half turn, each answered downstream, but no drawing has a scale of NaN or inf.
-    if (options.unit_scale && !std::isfinite(*options.unit_scale))
-        return fail(ErrorKind::ImportFailed, "unit_scale must be a finite number, got " + fmt_num(*options.unit_scale));
+    // A given scale multiplies every coordinate: millimetres per drawing unit are a positive
+    // number, where zero would collapse the drawing onto the origin and a negative one turn it by
+    // a half turn.
+    if (options.unit_scale && !(std::isfinite(*options.unit_scale) && *options.unit_scale > 0.0))
+        return fail(ErrorKind::ImportFailed,
+                    "unit_scale must be a finite positive value, got " + fmt_num(*options.unit_scale));
     return {};
 }
 

@@ -38,16 +38,27 @@ PrestressState times(const PrestressState& state, double r) {
     return out;
 }
 
+// A number that is not finite is refused as such ("<quantity> must be a finite number"), then
+// one below 0 ("... must be a finite non-negative value"): a tension, an overstress share or a
+// factor on tensions below 0 would pull a tendon into compression.
+Result<void> require_not_negative(const std::string& quantity, double value) {
+    return material::first_refusal(
+        {material::require_finite(quantity, value), material::require_finite_non_negative(quantity, value)});
+}
+
 }  // namespace
 
 Result<PrestressState> PrestressState::scaled(double r) const {
-    if (auto ok = material::require_finite("scale factor r", r); !ok) return std::unexpected(std::move(ok.error()));
+    if (auto ok = require_not_negative("scale factor r", r); !ok) return std::unexpected(std::move(ok.error()));
     return times(*this, r);
 }
 
 Result<std::pair<PrestressState, PrestressState>> PrestressState::dispersion_bounds(double r_sup, double r_inf) const {
-    if (auto ok = check_finite(ErrorKind::UnsupportedOperation,
-                               {{"dispersion factor r_sup", r_sup}, {"dispersion factor r_inf", r_inf}});
+    if (auto ok = material::first_refusal({check_finite(ErrorKind::UnsupportedOperation,
+                                                        {{"dispersion factor r_sup", r_sup},
+                                                         {"dispersion factor r_inf", r_inf}}),
+                                           require_not_negative("dispersion factor r_sup", r_sup),
+                                           require_not_negative("dispersion factor r_inf", r_inf)});
         !ok)
         return std::unexpected(std::move(ok.error()));
     return std::pair{times(*this, r_sup), times(*this, r_inf)};
@@ -57,19 +68,28 @@ Result<void> PrestressState::check(std::size_t count) const {
     const std::size_t read = std::min(count, tendons.size());
     for (std::size_t i = 0; i < read; ++i) {
         // The names are written only for a refusal: this runs at every analysis of the state.
-        if (std::isfinite(tendons[i].tension) && std::isfinite(tendons[i].rho)) continue;
+        const TendonPrestress& e = tendons[i];
+        if (std::isfinite(e.tension) && e.tension >= 0.0 && std::isfinite(e.rho) && e.rho >= 0.0) continue;
         const std::string entry = "tendon " + std::to_string(i);
-        return check_finite(ErrorKind::UnsupportedOperation,
-                            {{entry + " tension", tendons[i].tension}, {entry + " rho", tendons[i].rho}});
+        return material::first_refusal(
+            {check_finite(ErrorKind::UnsupportedOperation, {{entry + " tension", e.tension}, {entry + " rho", e.rho}}),
+             require_not_negative(entry + " tension", e.tension), require_not_negative(entry + " rho", e.rho)});
     }
     if (count == 0) return {};
-    return material::require_finite("xi_1", xi_1_or_full());
+    // The overstress weight of partial prestress lies in (0, 1]: 1 is full prestress, and a
+    // weight of 0 or below would take the overstress away or turn it round.
+    const double xi = xi_1_or_full();
+    if (auto ok = material::require_finite("xi_1", xi); !ok) return ok;
+    if (xi > 0.0 && xi <= 1.0) return {};
+    return material::refuse_value("xi_1", "must lie in (0, 1]", xi);
 }
 
 Result<void> Reconciliation::check(double phi) const {
     if (auto ok = material::require_finite_non_negative("creep coefficient phi", phi); !ok) return ok;
     if (method != Method::WeightedLaw) return {};
-    return material::require_finite("reconciliation pond", pond);
+    // The short-term fraction of the weighted law, as the creep weighting of the concrete reads it.
+    return material::first_refusal({material::require_finite("reconciliation pond", pond),
+                                    material::require_within("reconciliation pond", pond, 0.0, 1.0)});
 }
 
 double Reconciliation::long_term_modulus(double e, double phi) const noexcept {

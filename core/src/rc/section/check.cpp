@@ -3,8 +3,10 @@
 // every computation that reads it.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tavrix/format.hpp"
@@ -102,11 +104,57 @@ Result<void> check_holes_against_regions(std::span<const std::span<const Point>>
 
 std::string at(double x, double y) { return fill("({}, {})", fmt_num(x), fmt_num(y)); }
 
-Result<void> check_bars(const ConcreteSection& s, const planar::RingIndex& outer, double tol) {
-    if (s.bars.empty()) return {};
+// The outline and the holes, indexed once for every bar and tendon that must lie in the concrete.
+struct Concrete {
+    const ConcreteSection& section;
+    const planar::RingIndex& outer;
     std::vector<planar::RingIndex> holes;
-    holes.reserve(s.holes.size());
-    for (const auto& hole : s.holes) holes.emplace_back(hole);
+    double tol;
+    double extent;
+
+    Concrete(const ConcreteSection& s, const planar::RingIndex& outer_index, double tolerance, double box_extent)
+        : section(s), outer(outer_index), tol(tolerance), extent(box_extent) {
+        holes.reserve(s.holes.size());
+        for (const auto& hole : s.holes) holes.emplace_back(hole);
+    }
+
+    // Nothing when the point (finite) lies in the concrete or on its boundary; otherwise the
+    // refusal of the item `name` there: "<name> at (x, y) lies outside the concrete<why>" or
+    // "... lies inside hole {}<why>".
+    Result<void> holds(const std::string& name, Point p, std::string_view why = {}) const {
+        if (!outer.within(p, tol))
+            return fail(ErrorKind::UnsupportedOperation,
+                        name + " at " + at(p.x, p.y) + " lies outside the concrete" + std::string(why));
+        for (std::size_t h = 0; h < holes.size(); ++h)
+            if (holes[h].strictly_inside(p, tol))
+                return fail(ErrorKind::UnsupportedOperation, name + " at " + at(p.x, p.y) + " lies inside hole " +
+                                                                 std::to_string(h) + std::string(why));
+        return {};
+    }
+
+    // Whether the disc of radius r about `c` lies in the concrete: its centre in the concrete and
+    // no boundary nearer to it than r (within the tolerance). A hole that encloses no area removes
+    // nothing and is passed over, as the integration passes over it.
+    bool holds_disc(Point c, double r) const {
+        if (!holds("", c)) return false;
+        const auto clear = [&](std::span<const Point> ring) { return distance_to_ring(c, ring) >= r - tol; };
+        if (!clear(section.outer)) return false;
+        for (const auto& hole : section.holes) {
+            if (hole.size() < 3 || !encloses_area(planar::signed_area(hole), extent)) continue;
+            if (!clear(hole)) return false;
+        }
+        return true;
+    }
+
+    static double distance_to_ring(Point p, std::span<const Point> ring) {
+        double d = std::numeric_limits<double>::infinity();
+        for (std::size_t i = 0; i < ring.size(); ++i)
+            d = std::fmin(d, planar::distance_to_segment(p, ring[i], ring[(i + 1) % ring.size()]));
+        return d;
+    }
+};
+
+Result<void> check_bars(const ConcreteSection& s, const Concrete& concrete) {
     const auto name = [](std::size_t i) { return "bar " + std::to_string(i); };
     for (std::size_t i = 0; i < s.bars.size(); ++i) {
         const Bar& b = s.bars[i];
@@ -115,30 +163,49 @@ Result<void> check_bars(const ConcreteSection& s, const planar::RingIndex& outer
             return material::require_finite_non_negative(name(i) + " area", b.area);
         const Point p{b.x, b.y};
         if (!finite(p)) return check_finite_point(ErrorKind::UnsupportedOperation, name(i) + " position", b.x, b.y);
-        if (!outer.within(p, tol))
-            return fail(ErrorKind::UnsupportedOperation, name(i) + " at " + at(b.x, b.y) + " lies outside the concrete");
-        for (std::size_t h = 0; h < holes.size(); ++h)
-            if (holes[h].strictly_inside(p, tol))
-                return fail(ErrorKind::UnsupportedOperation,
-                            name(i) + " at " + at(b.x, b.y) + " lies inside hole " + std::to_string(h));
+        if (auto ok = concrete.holds(name(i), p); !ok) return ok;
     }
     return {};
 }
 
-// Tendons may lie outside the concrete (external prestress); their numbers must be finite.
-Result<void> check_tendons(const ConcreteSection& s) {
+// A direction on the unit circle within rounding (a unit vector written in decimals) lies in the
+// plane of the section; beyond it the force factor sqrt(1 - alpha_y^2 - alpha_z^2) is imaginary.
+constexpr double kUnitDiscRounding = 1e-12;
+
+bool usable(const Tendon& t, const Concrete& concrete) {
+    return std::isfinite(t.area) && t.area >= 0.0 && finite({t.x, t.y}) && std::isfinite(t.duct_dia) &&
+           std::isfinite(t.alpha_y) && std::isfinite(t.alpha_z) &&
+           std::hypot(t.alpha_y, t.alpha_z) <= 1.0 + kUnitDiscRounding &&
+           (t.bond != Bond::Bonded || concrete.holds("", {t.x, t.y})) &&
+           (t.duct_dia <= 0.0 || concrete.holds_disc({t.x, t.y}, t.duct_dia / 2.0));
+}
+
+// Tendons may lie outside the concrete (external prestress), unless bonded to it; their numbers
+// must be finite, their area not negative, their direction within the unit disc, and a duct, the
+// hole the net section deducts, must lie in the concrete.
+Result<void> check_tendons(const ConcreteSection& s, const Concrete& concrete) {
     for (std::size_t i = 0; i < s.tendons.size(); ++i) {
         const Tendon& t = s.tendons[i];
-        if (std::isfinite(t.area) && finite({t.x, t.y}) && std::isfinite(t.duct_dia) && std::isfinite(t.alpha_y) &&
-            std::isfinite(t.alpha_z))
-            continue;
+        if (usable(t, concrete)) continue;
         const std::string name = "tendon " + std::to_string(i);
-        return material::first_refusal(
-            {material::require_finite(name + " area", t.area),
-             check_finite_point(ErrorKind::UnsupportedOperation, name + " position", t.x, t.y),
-             material::require_finite(name + " duct diameter duct_dia", t.duct_dia),
-             material::require_finite(name + " direction alpha_y", t.alpha_y),
-             material::require_finite(name + " direction alpha_z", t.alpha_z)});
+        if (auto ok = material::first_refusal(
+                {material::require_finite(name + " area", t.area),
+                 check_finite_point(ErrorKind::UnsupportedOperation, name + " position", t.x, t.y),
+                 material::require_finite(name + " duct diameter duct_dia", t.duct_dia),
+                 material::require_finite(name + " direction alpha_y", t.alpha_y),
+                 material::require_finite(name + " direction alpha_z", t.alpha_z),
+                 material::require_finite_non_negative(name + " area", t.area)});
+            !ok)
+            return ok;
+        if (std::hypot(t.alpha_y, t.alpha_z) > 1.0 + kUnitDiscRounding)
+            return fail(ErrorKind::UnsupportedOperation,
+                        name + " direction (alpha_y, alpha_z) must lie within the unit disc, got " +
+                            at(t.alpha_y, t.alpha_z));
+        if (t.bond == Bond::Bonded)
+            if (auto ok = concrete.holds(name, {t.x, t.y}, " (only an unbonded tendon may)"); !ok) return ok;
+        return fail(ErrorKind::UnsupportedOperation, fill("{} duct of diameter {} at {} does not lie inside the "
+                                                          "concrete",
+                                                          name, fmt_num(t.duct_dia), at(t.x, t.y)));
     }
     return {};
 }
@@ -188,8 +255,10 @@ Result<void> ConcreteSection::check() const {
     if (auto ok = check_holes_against_regions(hole_rings, region_rings, tol, extent); !ok) return ok;
     if (!encloses_area(net_area, extent))
         return fail(ErrorKind::NonPositiveArea, outer_name + " less its holes encloses no area");
-    if (auto ok = check_bars(*this, outer_index, tol); !ok) return ok;
-    return check_tendons(*this);
+    if (bars.empty() && tendons.empty()) return {};
+    const Concrete concrete(*this, outer_index, tol, extent);
+    if (auto ok = check_bars(*this, concrete); !ok) return ok;
+    return check_tendons(*this, concrete);
 }
 
 }  // namespace tavrix::rc

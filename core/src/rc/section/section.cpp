@@ -152,7 +152,9 @@ Result<void> ConcreteSection::add_zone_band(std::string name, int axis, double l
 }
 
 Result<double> rebar_area(double dia) {
-    if (auto ok = material::require_finite("bar diameter dia", dia); !ok) return std::unexpected(std::move(ok.error()));
+    // The diameter is squared: a negative one would pass for its magnitude.
+    if (auto ok = material::require_finite_positive("bar diameter dia", dia); !ok)
+        return std::unexpected(std::move(ok.error()));
     return disc_area(dia);
 }
 

@@ -15,7 +15,8 @@ inline constexpr const char* cs_add_bar =
 inline constexpr const char* cs_add_bar_dia =
     "add_bar_dia($self, x, y, dia, material, confined=False)\n--\n\n"
     "Add one bar given by its diameter `dia` (the reference engine `DIAMETRE`, mm): area `pi dia^2 / 4`. "
-    "`confined` as in `add_bar` (an unconfined bar contributes nothing for `eps < 0`).";
+    "`confined` as in `add_bar` (an unconfined bar contributes nothing for `eps < 0`). A diameter that is not "
+    "finite and positive is refused.";
 
 inline constexpr const char* cs_add_bar_array =
     "add_bar_array($self, positions, area, material, confined=False)\n--\n\n"
@@ -47,7 +48,9 @@ inline constexpr const char* cs_add_tendon =
     "`StrandMaterial`. `bond` is \"bonded\" (or \"injected\") or \"unbonded\" (\"external\", \"non_injected\"). "
     "`alpha_y`, `alpha_z` are direction components of the tendon, not angles: its force across the section is "
     "scaled by `sqrt(1 - alpha_y^2 - alpha_z^2)`. `duct_dia` is the post-tension GAINE bore (mm): when > 0 the "
-    "net section deducts the full duct hole, otherwise the strand area.";
+    "net section deducts the full duct hole, otherwise the strand area. Stored as given; every analysis refuses "
+    "a negative area, a direction outside the unit disc, a bonded tendon outside the concrete and a duct that "
+    "does not lie inside it (an unbonded tendon without a duct may run anywhere).";
 
 inline constexpr const char* cs_add_tendon_array =
     "add_tendon_array($self, positions, area, material, bond=\"bonded\", duct_dia=0.0)\n--\n\n"

@@ -9,8 +9,9 @@ inline constexpr const char* import_dxf =
     "is assembled and holes are detected by nesting. `arc_segments` sets the tessellation "
     "density (segments per full turn of arcs, circles, bulges and splines); `merge_tol` is the "
     "end-point tolerance (mm, finite and not negative) for stitching open `LINE`/`ARC` segments "
-    "into loops. Coordinates are "
-    "scaled to millimetres from `$INSUNITS` unless `unit_scale` (millimetres per drawing unit) "
-    "overrides it; a `Unitless` header is read as millimetres with a warning.";
+    "into loops; where three or more of their ends meet, the lines are read as the region they "
+    "enclose. Coordinates are "
+    "scaled to millimetres from `$INSUNITS` unless `unit_scale` (millimetres per drawing unit, "
+    "finite and positive) overrides it; a `Unitless` header is read as millimetres with a warning.";
 
 }  // namespace tavrix::py::doc

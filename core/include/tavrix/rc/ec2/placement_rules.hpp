@@ -50,10 +50,10 @@ struct PlacementRules {
     // reads as check() does.
     Result<double> checked_min_pitch(double phi) const;
 
-    // The refusals of the rules, in field order: a cover, d_g, k1, k2 or link_dia that is not
-    // finite and non-negative, an e_min or e_max that is not finite and positive ("rules cover
-    // must be a finite non-negative value, got {}", "rules e_min must be a finite positive value,
-    // got {}", ...), and a face-selection angle outside (0, 90] degrees ("rules devap_deg must
+    // The refusals of the rules, in field order: a cover, e_min, d_g, k1, k2 or link_dia that is
+    // not finite and non-negative (an e_min of 0 sets no floor beyond the clear distance), an
+    // e_max that is not finite and positive ("rules cover must be a finite non-negative value,
+    // got {}", "rules e_max must be a finite positive value, got {}", ...), and a face-selection angle outside (0, 90] degrees ("rules devap_deg must
     // lie in (0, 90], got {}").
     Result<void> check() const;
 };
@@ -71,8 +71,9 @@ struct LitsSpec {
     std::uint64_t max_layers = 1;
     double layer_pitch = 30.0;
 
-    // A layer pitch that is not finite and positive is refused: "lits layer_pitch must be a
-    // finite positive value, got {}".
+    // A layer pitch that is not finite and non-negative is refused: "lits layer_pitch must be a
+    // finite non-negative value, got {}". Layers stand at least the clear distance plus a
+    // diameter apart, so a pitch of 0 asks for nothing more.
     Result<void> check() const;
 };
 

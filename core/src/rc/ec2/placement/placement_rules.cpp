@@ -12,9 +12,10 @@ using material::require_finite_positive;
 
 namespace {
 
-// The fields the minimum pitch reads.
+// The fields the minimum pitch reads. An e_min of 0 sets no floor beyond the clear distance
+// of 8.2(2), which max(e_min, s + phi) allows at its edge.
 Result<void> check_pitch_fields(const PlacementRules& r) {
-    return first_refusal({require_finite_positive("rules e_min", r.e_min),
+    return first_refusal({require_finite_non_negative("rules e_min", r.e_min),
                           require_finite_non_negative("rules d_g", r.d_g),
                           require_finite_non_negative("rules k1", r.k1),
                           require_finite_non_negative("rules k2", r.k2)});
@@ -48,7 +49,9 @@ Result<void> PlacementRules::check() const {
     return {};
 }
 
-Result<void> LitsSpec::check() const { return require_finite_positive("lits layer_pitch", layer_pitch); }
+// Layers stand at least the clear distance plus a diameter apart whatever the pitch asks, so a
+// pitch of 0 asks for nothing more.
+Result<void> LitsSpec::check() const { return require_finite_non_negative("lits layer_pitch", layer_pitch); }
 
 Result<void> MemberKind::check() const {
     switch (kind) {
