@@ -110,3 +110,47 @@ def test_xor_of_crossing_circles_gives_rings_touching_only_where_they_cross():
     for x, y in common:
         assert x == pytest.approx(250.0, abs=1e-6)
         assert abs(y) == pytest.approx(math.sqrt(1000.0**2 - 250.0**2), rel=1e-3)
+
+
+# An L, 4 x 4 less its lower right 2 x 2 quarter (area 12), and a triangle touching it at (2, 1),
+# on the L's inner edge, and at its corner (4, 2): between them a void (2, 1), (2, 2), (4, 2).
+L_SHAPE = [(0, 0), (2, 0), (2, 2), (4, 2), (4, 4), (0, 4)]
+TRIANGLE = [(2, 1), (4, 2), (4, 0)]  # base 2 on x = 4, height 2: area 2
+
+
+class TestXorWherePartsTouch:
+    """The xor of an operand whose parts touch at two points, enclosing a void, with a shifted copy
+    of itself: the xor is the union less the intersection, and so both differences together."""
+
+    def test_the_copy_shifted_up_by_three(self):
+        g = m.Geometry([L_SHAPE, TRIANGLE])
+        assert g.area == pytest.approx(14.0, rel=1e-15)
+        h = g.shift(0, 3)
+        # g & h: the L's top row y = 3..4 under the copy's left column (2 x 1 = 2), and the part of
+        # the copy's triangle (2, 4), (4, 5), (4, 3) below y = 4, the triangle (2, 4), (4, 3), (4, 4)
+        # (1). So |g ^ h| = 14 + 14 - 2 * 3 = 22.
+        assert (g & h).area == pytest.approx(3.0, rel=1e-12)
+        assert (g ^ h).area == pytest.approx(22.0, rel=1e-12)
+
+    @pytest.mark.parametrize("angle, dx, dy", PLACES)
+    @pytest.mark.parametrize("shift", [(0, 3), (0, 1), (0, 2), (1, 0), (1, 1), (2, 1), (0.5, 2.5), (0, 4)])
+    def test_the_xor_is_the_union_less_the_intersection(self, shift, angle, dx, dy):
+        g = placed(m.Geometry([L_SHAPE, TRIANGLE]), angle, dx, dy)
+        h = g.shift(*shift)
+        union = (g | h).area
+        try:
+            inter = (g & h).area
+        except m.TavrixError:
+            inter = 0.0  # they touch along edges at most
+        xor = g ^ h
+        assert xor.area == pytest.approx(union - inter, rel=1e-9, abs=1e-9)
+        assert xor.area == pytest.approx((g - h).area + (h - g).area, rel=1e-9)
+        assert xor.area == pytest.approx(2 * 14.0 - 2 * inter, rel=1e-9)
+        # Exteriors counter-clockwise and holes clockwise.
+        outers, holes = xor.contours()
+        assert all(_area(r) > 0 for r in outers) and all(_area(r) < 0 for r in holes)
+
+
+def _area(ring):
+    x0, y0 = ring[0]
+    return 0.5 * sum((a - x0) * (d - y0) - (c - x0) * (b - y0) for (a, b), (c, d) in zip(ring, ring[1:] + ring[:1]))
