@@ -1,0 +1,93 @@
+"""A fuzz of islands in holes and of xors where an operand's parts touch, by section, with counts.
+
+    PYTHONPATH=build/dev/python python3 -P bench/island_fuzz.py [drawings] [seed]   (default 20000, 1)
+
+Sections:
+- islands: random drawings of tests/island_drawings.py (an outline with a convex hole and an island
+  in it, apart, touching at a corner, at points of the hole's sides or at their midpoints, now and
+  then an island in a hole of the island; 1 to 2000 mm, turned by any angle, placed up to 1e5 mm
+  away). Each is built three ways (constructor with the lists shuffled, from_polygons of the rings
+  shuffled and turned either way, a union of the outline with its hole and the islands), each
+  moved four ways (shift(0, 0), a rotation, a mirror, a shift by 3.3e6), and each of those rebuilt
+  from its contours: area against the drawing's own shoelace sums, outer and hole counts as drawn.
+- xor: an L and a triangle drawn on whole numbers (touching, apart or crossing), xored with a copy of
+  themselves shifted by whole numbers: the xor's area against the union less the intersection and
+  against the two differences together.
+Prints the counts and the failures found (none expected).
+"""
+
+import collections
+import math
+import os
+import random
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
+
+import tavrix._tavrix as m  # noqa: E402
+from island_drawings import check, drawing, shoelace  # noqa: E402
+
+
+def islands(count, rnd):
+    kinds, failures, geometries = collections.Counter(), [], 0
+    for _ in range(count):
+        outers, holes, area, how = drawing(rnd)
+        kinds[how] += 1
+        found, checked = check(rnd, outers, holes, area)
+        geometries += checked
+        failures += [(how,) + f for f in found]
+    print(f"islands: {count} drawings ({dict(kinds)}), {geometries} geometries checked, {len(failures)} failures")
+    for f in failures[:10]:
+        print("  ", f)
+
+
+def l_shape(rnd):
+    w, h = rnd.randint(2, 6), rnd.randint(2, 6)
+    nx, ny = rnd.randint(1, w - 1), rnd.randint(1, h - 1)
+    # The w x h rectangle less an nx x ny notch at its top right corner, turned by quarter turns.
+    ring = [(0, 0), (w, 0), (w, h - ny), (w - nx, h - ny), (w - nx, h), (0, h)]
+    for _ in range(rnd.randrange(4)):
+        ring = [(-y, x) for x, y in ring]
+    return ring
+
+
+def area_or_zero(f):
+    try:
+        return f().area
+    except m.TavrixError:
+        return 0.0
+
+
+def xors(count, rnd):
+    pairs, failures = 0, []
+    for _ in range(count):
+        triangle = [(rnd.randint(-1, 7), rnd.randint(-1, 7)) for _ in range(3)]
+        if shoelace(triangle) == 0:
+            continue
+        try:
+            g = m.Geometry([l_shape(rnd), triangle])
+        except m.TavrixError:
+            continue
+        for shift in [(0, 3), (0, 1), (1, 1), (2, 1), (rnd.randint(-3, 3), rnd.randint(-3, 3))]:
+            h = g.shift(*shift)
+            pairs += 1
+            xor = area_or_zero(lambda: g ^ h)
+            union, inter = area_or_zero(lambda: g | h), area_or_zero(lambda: g & h)
+            halves = area_or_zero(lambda: g - h) + area_or_zero(lambda: h - g)
+            if not (math.isclose(xor, union - inter, rel_tol=1e-9, abs_tol=1e-9)
+                    and math.isclose(xor, halves, rel_tol=1e-9, abs_tol=1e-9)):
+                failures.append((g.contours(), shift, xor, union - inter, halves))
+    print(f"xor: {pairs} pairs, {len(failures)} failures")
+    for f in failures[:10]:
+        print("  ", f)
+
+
+def main(argv):
+    count = int(argv[0]) if argv else 20000
+    rnd = random.Random(int(argv[1]) if len(argv) > 1 else 1)
+    islands(count, rnd)
+    xors(count, rnd)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
