@@ -325,6 +325,9 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
         if (stop.stopped()) return {};
         auto traced = trace_known(rings, contacts.shared, stop);
         if (stop.stopped()) return {};
+        // A loop that Clipper ran the wrong way within a ring is one of the traced rings now.
+        if (from_clipper) orient_touching(traced, contacts.shared, stop);
+        if (stop.stopped()) return {};
         drop_straight_vertices(traced, [&](IPoint p) { return !is_shared(contacts.shared, p); });
         return wide_rings(std::move(traced), tolerance);
     }
@@ -420,6 +423,14 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
     std::unordered_map<IPoint, std::uint32_t, IPointHash> uses;
     for (const IRing& r : traced)
         for (const IPoint& p : r) ++uses[p];
+    if (from_clipper) {
+        std::vector<IPoint> shared;
+        for (const auto& [p, n] : uses)
+            if (n > 1) shared.push_back(p);
+        std::sort(shared.begin(), shared.end());
+        orient_touching(traced, shared, stop);
+        if (stop.stopped()) return {};
+    }
     drop_straight_vertices(traced, [&](IPoint p) { return uses[p] == 1; });
     return wide_rings(std::move(traced), tolerance);
 }
