@@ -10,9 +10,9 @@ Sections:
   shuffled and turned either way, a union of the outline with its hole and the islands), each
   moved four ways (shift(0, 0), a rotation, a mirror, a shift by 3.3e6), and each of those rebuilt
   from its contours: area against the drawing's own shoelace sums, outer and hole counts as drawn.
-- xor: an L and a triangle drawn on whole numbers (touching, apart or crossing), xored with a copy of
-  themselves shifted by whole numbers: the xor's area against the union less the intersection and
-  against the two differences together.
+- Booleans: an L and a triangle drawn on whole numbers (touching or apart, not overlapping), combined with a
+  copy of themselves shifted by whole numbers by each of the four operations, against the areas of
+  an exact integration by slabs (tests/exact_areas.py).
 Prints the counts and the failures found (none expected).
 """
 
@@ -25,6 +25,7 @@ import sys
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
 
 import tavrix._tavrix as m  # noqa: E402
+from exact_areas import INSIDE, boolean_area  # noqa: E402
 from island_drawings import check, drawing, shoelace  # noqa: E402
 
 
@@ -59,27 +60,32 @@ def area_or_zero(f):
 
 
 def xors(count, rnd):
-    pairs, failures = 0, []
+    pairs, failures = 0, collections.Counter()
+    examples = []
     for _ in range(count):
         triangle = [(rnd.randint(-1, 7), rnd.randint(-1, 7)) for _ in range(3)]
         if shoelace(triangle) == 0:
             continue
+        rings = [l_shape(rnd), triangle]
         try:
-            g = m.Geometry([l_shape(rnd), triangle])
+            g = m.Geometry(rings)
         except m.TavrixError:
             continue
+        if not math.isclose(g.area, sum(abs(shoelace(r)) for r in rings), rel_tol=1e-12):
+            continue  # parts that overlap: the operand is their union, not their even-odd region
         for shift in [(0, 3), (0, 1), (1, 1), (2, 1), (rnd.randint(-3, 3), rnd.randint(-3, 3))]:
             h = g.shift(*shift)
+            copy = [[(x + shift[0], y + shift[1]) for x, y in r] for r in rings]
             pairs += 1
-            xor = area_or_zero(lambda: g ^ h)
-            union, inter = area_or_zero(lambda: g | h), area_or_zero(lambda: g & h)
-            halves = area_or_zero(lambda: g - h) + area_or_zero(lambda: h - g)
-            if not (math.isclose(xor, union - inter, rel_tol=1e-9, abs_tol=1e-9)
-                    and math.isclose(xor, halves, rel_tol=1e-9, abs_tol=1e-9)):
-                failures.append((g.contours(), shift, xor, union - inter, halves))
-    print(f"xor: {pairs} pairs, {len(failures)} failures")
-    for f in failures[:10]:
-        print("  ", f)
+            for op in INSIDE:
+                exact = float(boolean_area(rings, copy, op))
+                got = area_or_zero(lambda: getattr(g, op)(h))
+                if not math.isclose(got, exact, rel_tol=1e-9, abs_tol=1e-9):
+                    failures[op] += 1
+                    examples.append((op, rings, shift, got, exact))
+    print(f"Booleans against exact areas: {pairs} pairs, failures {dict(failures) or 'none'}")
+    for e in examples[:10]:
+        print("  ", e)
 
 
 def main(argv):
