@@ -2,6 +2,8 @@
 
     PYTHONPATH=build/dev/python python3 -P bench/island_fuzz.py [drawings] [seed]   (default 20000, 1)
 
+The Boolean section draws a tenth as many operands (its exact integration is slow).
+
 Sections:
 - islands: random drawings of tests/island_drawings.py (an outline with a convex hole and an island
   in it, apart, touching at a corner, at points of the hole's sides or at their midpoints, now and
@@ -92,7 +94,7 @@ def main(argv):
     count = int(argv[0]) if argv else 20000
     rnd = random.Random(int(argv[1]) if len(argv) > 1 else 1)
     islands(count, rnd)
-    xors(count, rnd)
+    xors(max(count // 10, 1), rnd)
 
 
 if __name__ == "__main__":
