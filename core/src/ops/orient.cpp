@@ -60,10 +60,13 @@ std::vector<std::optional<bool>> even_around(const std::vector<IRing>& rings,
     std::vector<std::int64_t> heights(n);
     for (std::size_t i = 0; i < n; ++i) heights[i] = mid[order[i]].y;
     std::vector<bool> odd(n, false), on(n, false);
+    // A ring that every query is of counts for none of them.
+    std::vector<std::uint32_t> asked_of(rings.size(), 0);
+    for (const auto& [r, k] : queries) ++asked_of[r];
     std::size_t polls = 0;
     for (std::uint32_t r = 0; r < rings.size(); ++r) {
         const IRing& ring = rings[r];
-        const std::size_t size = ring.size();
+        const std::size_t size = asked_of[r] == n ? 0 : ring.size();
         for (std::size_t e = 0; e < size; ++e) {
             if ((++polls & 0xFFFF) == 0 && stop.requested()) return {};
             const IPoint p{2 * ring[e].x, 2 * ring[e].y};

@@ -116,7 +116,8 @@ private:
 // after a ring's edge in, first among all the edges out there, is the ring's own, each walk goes
 // round one ring from its first point and comes back to it uncut: the rings are handed back as
 // they are, without walking them.
-std::vector<IRing> trace_known(std::vector<IRing>& rings, const std::vector<IPoint>& shared, Stop stop) {
+std::vector<IRing> trace_known(std::vector<IRing>& rings, const std::vector<IPoint>& shared, Stop stop, bool& walked) {
+    walked = false;
     constexpr std::uint32_t kNowhere = UINT32_MAX;
     // Edges numbered ring after ring; per edge, the shared point it leaves from (or -1), and per
     // shared point the edges out of it in order.
@@ -163,6 +164,7 @@ std::vector<IRing> trace_known(std::vector<IRing>& rings, const std::vector<IPoi
         return true;
     };
     if (own_ways()) return std::move(rings);
+    walked = true;
 
     struct Step {
         IPoint p;
@@ -323,10 +325,12 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
     if (contacts.settled() && !contacts.repeated_segments) {
         if (from_clipper) orient_touching(rings, contacts.shared, stop);
         if (stop.stopped()) return {};
-        auto traced = trace_known(rings, contacts.shared, stop);
+        bool walked = false;
+        auto traced = trace_known(rings, contacts.shared, stop, walked);
         if (stop.stopped()) return {};
-        // A loop that Clipper ran the wrong way within a ring is one of the traced rings now.
-        if (from_clipper) orient_touching(traced, contacts.shared, stop);
+        // A loop that Clipper ran the wrong way within a ring is one of the traced rings now (rings
+        // handed back as they are have no such loop).
+        if (from_clipper && walked) orient_touching(traced, contacts.shared, stop);
         if (stop.stopped()) return {};
         drop_straight_vertices(traced, [&](IPoint p) { return !is_shared(contacts.shared, p); });
         return wide_rings(std::move(traced), tolerance);
