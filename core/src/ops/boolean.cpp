@@ -16,7 +16,6 @@
 #include "ops/contacts.hpp"
 #include "ops/grid.hpp"
 #include "ops/nest.hpp"
-#include "ops/orient.hpp"
 #include "ops/overlaps.hpp"
 #include "ops/pass_times.hpp"
 #include "ops/repair.hpp"

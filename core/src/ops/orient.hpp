@@ -3,8 +3,10 @@
 // Clipper parts an output ring where it comes back to a point, and decides whether the part split
 // off is a hole of the rest from the part's points alone: where all of them lie on the rest at
 // that time, it takes the part for a hole and turns it round, whichever side of it the region lies
-// on (an xor of parts that touch in a loop does this). Such a ring touches another ring of the
-// result, so only the rings that touch others are read again, group by group of rings that touch.
+// on (an xor of parts that touch in a loop does this); and it may run a loop within a ring the
+// wrong way, which the trace that parts rings where they pass a point twice hands on as a ring of
+// its own. Either touches another ring, so only the rings that touch others are read again (before
+// the trace and after it), group by group of rings that touch.
 // Round a point that rings share, the edges of rings that run the right way alternate, out and in
 // (the region lies left of each), so that with the other rings there known, one way of a ring
 // keeps that alternation and the other breaks it. The first ring of a group is read from the rings
