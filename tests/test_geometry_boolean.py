@@ -7,6 +7,7 @@ import math
 import pytest
 
 import tavrix._tavrix as m
+from exact_areas import INSIDE, boolean_area
 
 S = 2.0  # side of the squares
 
@@ -110,3 +111,70 @@ def test_xor_of_crossing_circles_gives_rings_touching_only_where_they_cross():
     for x, y in common:
         assert x == pytest.approx(250.0, abs=1e-6)
         assert abs(y) == pytest.approx(math.sqrt(1000.0**2 - 250.0**2), rel=1e-3)
+
+
+# An L, 4 x 4 less its lower right 2 x 2 quarter (area 12), and a triangle touching it at (2, 1),
+# on the L's inner edge, and at its corner (4, 2): between them a void (2, 1), (2, 2), (4, 2).
+L_SHAPE = [(0, 0), (2, 0), (2, 2), (4, 2), (4, 4), (0, 4)]
+TRIANGLE = [(2, 1), (4, 2), (4, 0)]  # base 2 on x = 4, height 2: area 2
+
+# Operands whose parts touch each other or their copy at points, as (rings, shift of the copy):
+# the L and the triangle; another L and a triangle that touch the copy's L at two points, leaving
+# pieces of the xor that touch in a loop; and a ring pinched at (1, 2.666...) whose xor with its
+# copy has a loop that Clipper runs the wrong way round within a ring.
+TOUCHING = [([L_SHAPE, TRIANGLE], (0, 3)),
+            ([[(0, 0), (3, 0), (3, 3), (1, 3), (1, 1), (0, 1)], [(4, 5), (0, 3), (1, 5)]], (0, 2)),
+            ([[(2, 0.5), (5, 0), (1, 8 / 3), (1, 5), (0, 5), (0, 10 / 3), (-1, 4), (-1, 1), (0, 5 / 6), (0, 0), (2, 0)]], (1, 1))]
+
+
+class TestXorWherePartsTouch:
+    """The xor of an operand whose parts touch at two points, enclosing a void, with a shifted copy
+    of itself: the union less the intersection, the two differences together, and the area that an
+    exact integration by slabs gives (exact_areas.py)."""
+
+    def test_the_copy_shifted_up_by_three(self):
+        g = m.Geometry([L_SHAPE, TRIANGLE])
+        assert g.area == pytest.approx(14.0, rel=1e-15)
+        h = g.shift(0, 3)
+        # g & h: the L's top row y = 3..4 under the copy's left column (2 x 1 = 2), and the part of
+        # the copy's triangle (2, 4), (4, 5), (4, 3) below y = 4, the triangle (2, 4), (4, 3), (4, 4)
+        # (1). So |g ^ h| = 14 + 14 - 2 * 3 = 22.
+        assert (g & h).area == pytest.approx(3.0, rel=1e-12)
+        assert (g ^ h).area == pytest.approx(22.0, rel=1e-12)
+
+    @pytest.mark.parametrize("angle, dx, dy", PLACES)
+    @pytest.mark.parametrize("shift", [(0, 3), (0, 1), (0, 2), (1, 0), (1, 1), (2, 1), (0.5, 2.5), (3, 1), (0, 4)])
+    def test_every_operation_against_the_exact_area(self, shift, angle, dx, dy):
+        rings = [L_SHAPE, TRIANGLE]
+        g = m.Geometry(rings)
+        h = g.shift(*shift)
+        copy = [[(x + shift[0], y + shift[1]) for x, y in r] for r in rings]
+        moved_g, moved_h = placed(g, angle, dx, dy), placed(h, angle, dx, dy)
+        for op in INSIDE:
+            exact = float(boolean_area(rings, copy, op))
+            if exact == 0.0:
+                with pytest.raises(m.TavrixError, match="net area <= 0"):
+                    getattr(moved_g, op)(moved_h)
+                continue
+            assert getattr(moved_g, op)(moved_h).area == pytest.approx(exact, rel=1e-9), op
+        xor = moved_g ^ moved_h
+        # Exteriors counter-clockwise and holes clockwise.
+        outers, holes = xor.contours()
+        assert all(_area(r) > 0 for r in outers) and all(_area(r) < 0 for r in holes)
+
+    @pytest.mark.parametrize("angle, dx, dy", PLACES)
+    @pytest.mark.parametrize("rings, shift", TOUCHING)
+    def test_xor_of_touching_parts_against_the_exact_area(self, rings, shift, angle, dx, dy):
+        g = placed(m.Geometry(rings), angle, dx, dy)
+        h = placed(m.Geometry(rings).shift(*shift), angle, dx, dy)
+        copy = [[(x + shift[0], y + shift[1]) for x, y in r] for r in rings]
+        exact = float(boolean_area(rings, copy, "symmetric_difference"))
+        xor = (g ^ h).area
+        assert xor == pytest.approx(exact, rel=1e-9)
+        assert xor == pytest.approx((g - h).area + (h - g).area, rel=1e-9)
+        assert xor == pytest.approx((g | h).area - (g & h).area, rel=1e-9)
+
+
+def _area(ring):
+    x0, y0 = ring[0]
+    return 0.5 * sum((a - x0) * (d - y0) - (c - x0) * (b - y0) for (a, b), (c, d) in zip(ring, ring[1:] + ring[:1]))

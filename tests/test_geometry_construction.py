@@ -1,6 +1,7 @@
 """Building geometries from Python: conversions of rings and points, nesting, refusals."""
 
 import inspect
+import itertools
 import math
 
 import pytest
@@ -65,6 +66,108 @@ class TestFromPolygons:
         outers, holes = g.contours()
         assert len(outers) == 2 and len(holes) == 1
         assert g.area == pytest.approx(100 - 36 + 4)
+
+
+def shoelace(ring):
+    x0, y0 = ring[0]
+    return 0.5 * sum((a - x0) * (d - y0) - (c - x0) * (b - y0) for (a, b), (c, d) in zip(ring, ring[1:] + ring[:1]))
+
+
+def form(g):
+    """The rings a geometry hands on: its outer and hole areas, sorted, to a part in 1e6."""
+    outers, holes = g.contours()
+    return ([round(abs(shoelace(r)), 2) for r in sorted(outers, key=shoelace, reverse=True)],
+            sorted(round(abs(shoelace(r)), 2) for r in holes))
+
+
+def ngon(n, r, cx, cy):
+    return [(cx + r * math.cos(2 * math.pi * k / n), cy + r * math.sin(2 * math.pi * k / n)) for k in range(n)]
+
+
+OUTLINE, HOLE = square(0, 0, 100), square(20, 20, 60)
+TRIANGLE, MEDIAL = [(10, 10), (90, 10), (50, 90)], [(50, 10), (70, 50), (30, 50)]
+CORNERS = [[(10, 10), (50, 10), (30, 50)], [(50, 10), (90, 10), (70, 50)], [(30, 50), (70, 50), (50, 90)]]
+DIAMOND = [(50, 20), (80, 50), (50, 80), (20, 50)]
+
+# Islands in holes, (outers, holes, area worked out by hand).
+ISLANDS = {
+    # 10000 - 60^2 + 20^2.
+    "apart": ([OUTLINE, square(40, 40, 20)], [HOLE], 10000 - 3600 + 400),
+    "touching at a corner": ([OUTLINE, square(20, 20, 20)], [HOLE], 10000 - 3600 + 400),
+    # The diamond's corners on the midpoints of the hole's sides: + 60^2 / 2.
+    "touching at four points": ([OUTLINE, DIAMOND], [HOLE], 10000 - 3600 + 1800),
+    # A triangle 80 wide and 80 high, 3200, and its medial triangle, a quarter of it.
+    "touching at three points": ([OUTLINE, MEDIAL], [TRIANGLE], 10000 - 3200 + 800),
+    # An island with a hole holding an island: squares of 60, 40, 20, 10 about the centre.
+    "island in a hole of an island": ([OUTLINE, square(30, 30, 40), square(45, 45, 10)], [HOLE, square(40, 40, 20)],
+                                      10000 - 3600 + 1600 - 400 + 100),
+    # Regular 12-gons drawn with cos and sin, hole of radius 30 and island of radius 20: 3 r^2 each.
+    "twelve-gons": ([OUTLINE, ngon(12, 20, 50, 50)], [ngon(12, 30, 50, 50)], 10000 - 3 * 30**2 + 3 * 20**2),
+}
+
+MOVES = {
+    "as built": lambda g: g,
+    "shift0": lambda g: g.shift(0, 0),
+    "rotate37": lambda g: g.rotate(37),
+    "mirror": lambda g: g.mirror("y", 7.0),
+    "far": lambda g: g.shift(3.3e6, -1e5),
+}
+
+
+class TestIslandsInHoles:
+    """An outer ring inside a hole is an island there, whatever the order of the lists, so that
+    `Geometry(*g.contours())` rebuilds every geometry; rings that touch at points nest as rings
+    apart do; one region has one form whatever builds or moves it."""
+
+    @pytest.mark.parametrize("move", sorted(MOVES))
+    @pytest.mark.parametrize("case", sorted(ISLANDS))
+    def test_contours_rebuild_the_geometry_in_any_order(self, case, move):
+        outers, holes, area = ISLANDS[case]
+        for o, h in ((outers, holes), (outers[::-1], holes[::-1])):
+            g = MOVES[move](Geometry(o, h))
+            assert g.area == pytest.approx(area, rel=1e-9)
+            outers_back, holes_back = g.contours()
+            for again in (Geometry(outers_back, holes_back), Geometry(outers_back[::-1], holes_back[::-1])):
+                assert again.area == pytest.approx(area, rel=1e-9)
+                assert form(again) == form(g)
+
+    def test_the_constructor_keeps_the_island_it_used_to_delete(self):
+        g = Geometry([OUTLINE, square(40, 40, 20)], [HOLE])
+        assert g.area == pytest.approx(6800.0, rel=1e-12)
+        assert form(g) == ([10000.0, 400.0], [3600.0])
+        # A hole in a hole still takes nothing more out.
+        assert Geometry([OUTLINE], [HOLE, square(40, 40, 20)]).area == pytest.approx(6400.0, rel=1e-12)
+
+    @pytest.mark.parametrize("island, area", [(DIAMOND, 8200.0), (square(40, 40, 20), 6800.0)])
+    def test_the_even_odd_island_touching_its_hole_is_solid(self, island, area):
+        # Inside the hole and the outline: depth 2, solid, touching its hole or apart from it.
+        for rings in itertools.permutations([OUTLINE, HOLE, island]):
+            for turned in (list(rings), [r[::-1] for r in rings]):
+                g = Geometry.from_polygons(turned)
+                assert g.area == pytest.approx(area, rel=1e-12)
+                assert len(g.contours()[0]) == 2 and len(g.contours()[1]) == 1
+
+    THREE_POINTS = {
+        "outline and hole, island": lambda: Geometry([OUTLINE, MEDIAL], [TRIANGLE]),
+        "three touching holes": lambda: Geometry([OUTLINE], CORNERS),
+        "flat list": lambda: Geometry.from_polygons([MEDIAL, TRIANGLE, OUTLINE]),
+        "flat list of corners": lambda: Geometry.from_polygons([OUTLINE] + CORNERS),
+        "union": lambda: Geometry([OUTLINE], [TRIANGLE]) | Geometry([MEDIAL]),
+        "difference": lambda: Geometry([OUTLINE]) - Geometry(CORNERS),
+        "cut one by one": lambda: Geometry([OUTLINE]) - Geometry([CORNERS[0]]) - Geometry([CORNERS[1]]) - Geometry([CORNERS[2]]),
+        "xor": lambda: Geometry([OUTLINE], [TRIANGLE]) ^ Geometry([MEDIAL]),
+    }
+
+    @pytest.mark.parametrize("move", sorted(MOVES))
+    @pytest.mark.parametrize("build", sorted(THREE_POINTS))
+    def test_an_island_touching_its_hole_at_three_points_has_one_form(self, build, move):
+        g = MOVES[move](self.THREE_POINTS[build]())
+        # The outline with the triangular hole, and the island: two pieces that touch at points.
+        assert form(g) == ([10000.0, 800.0], [3200.0])
+        assert g.area == pytest.approx(10000 - 3200 + 800, rel=1e-9)
+        outers, holes = g.contours()
+        for ring in outers + holes:
+            assert len(set(ring)) == len(ring), "a ring passes a point twice"
 
 
 class TestRingsDrawnOverAgain:

@@ -1,10 +1,13 @@
 // Construction of geometries from rings, their queries, and the refusals of bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "shapes_for_tests.hpp"
+#include "tavrix/ops.hpp"
 
 using namespace tavrix;
 using namespace tavrix::testing;
@@ -190,5 +193,117 @@ TEST(GeometryCoordinates, TinyAndHugeSectionsKeepTheirShape) {
     for (double size : {1e-3, 1.0, 1e8}) {
         const Geometry g = make({rect_ring(0, 0, size, size)}, {rect_ring(size / 4, size / 4, size / 2, size / 2)});
         EXPECT_NEAR(g.net_area(), size * size * (1 - 1.0 / 16), size * size * 1e-12);
+    }
+}
+
+namespace {
+
+// Outer and hole ring counts of a geometry.
+std::pair<std::size_t, std::size_t> form_of(const Geometry& g) { return {g.polygons().size(), hole_count(g)}; }
+
+Geometry made(const Result<Geometry>& r) {
+    EXPECT_TRUE(r.has_value()) << (r ? "" : r.error().message());
+    return *r;
+}
+
+}  // namespace
+
+TEST(GeometryFromContours, AnOuterInAHoleIsAnIslandWhateverTheOrderOfTheLists) {
+    // A 100 square, a 60 hole, a 20 island: 10000 - 3600 + 400.
+    const Ring outline = rect_ring(0, 0, 100, 100), hole = rect_ring(20, 20, 80, 80), island = rect_ring(40, 40, 60, 60);
+    for (const auto& outers : {std::vector<Ring>{outline, island}, std::vector<Ring>{island, outline}}) {
+        const Geometry g = make(outers, {hole});
+        EXPECT_NEAR(g.net_area(), 6800.0, 1e-9);
+        EXPECT_EQ(form_of(g), std::make_pair(std::size_t{2}, std::size_t{1}));
+        expect_oriented(g);
+    }
+    // An island with a hole of its own holding a second island: the levels alternate inwards,
+    // 10000 - 3600 + 1600 - 400 + 100 (squares of 60, 40, 20, 10 about the centre).
+    const std::vector<Ring> outers{rect_ring(45, 45, 55, 55), rect_ring(30, 30, 70, 70), outline};
+    const std::vector<Ring> holes{rect_ring(40, 40, 60, 60), hole};
+    const Geometry deep = make(outers, holes);
+    EXPECT_NEAR(deep.net_area(), 10000.0 - 3600 + 1600 - 400 + 100, 1e-9);
+    EXPECT_EQ(form_of(deep), std::make_pair(std::size_t{3}, std::size_t{2}));
+    // A hole in a hole takes nothing more out, as before; an outer that lies in a hole and
+    // nowhere else is an island all the same.
+    EXPECT_NEAR(make({outline}, {hole, island}).net_area(), 6400.0, 1e-9);
+    EXPECT_NEAR(make({island}, {hole}).net_area(), 400.0, 1e-9);
+}
+
+TEST(GeometryFromContours, ContoursRebuildTheGeometryWithItsIslands) {
+    // Islands apart from their hole, touching it at a corner, and touching it at three points
+    // (the medial triangle of a triangular hole): every geometry made of them, moved and turned,
+    // gives back the same rings from its contours.
+    const Ring outline = rect_ring(0, 0, 100, 100);
+    const Ring triangle{{10, 10}, {90, 10}, {50, 90}}, medial{{50, 10}, {70, 50}, {30, 50}};
+    struct Case {
+        std::vector<Ring> outers, holes;
+        double area;
+    } cases[] = {
+        {{outline, rect_ring(40, 40, 60, 60)}, {rect_ring(20, 20, 80, 80)}, 10000.0 - 3600 + 400},
+        {{outline, rect_ring(20, 20, 40, 40)}, {rect_ring(20, 20, 80, 80)}, 10000.0 - 3600 + 400},
+        // The triangle 80 wide and 80 high, 3200; its medial triangle a quarter of it.
+        {{outline, medial}, {triangle}, 10000.0 - 3200 + 800},
+    };
+    for (const Case& c : cases) {
+        const Geometry g = make(c.outers, c.holes);
+        EXPECT_NEAR(g.net_area(), c.area, 1e-9);
+        for (const Geometry& moved : {g, made(g.shift(1e5, -3e4)), made(g.rotate(37.0, std::nullopt)), made(g.mirror(MirrorAxis::X, 5.0))}) {
+            const auto contours = moved.contours();
+            const Geometry again = make(contours.outers, contours.holes);
+            EXPECT_NEAR(again.net_area(), c.area, 1e-9 * c.area);
+            EXPECT_EQ(form_of(again), form_of(moved));
+            EXPECT_EQ(form_of(moved), form_of(g));
+        }
+    }
+}
+
+TEST(GeometryFromPolygons, AnIslandTouchingItsHoleAtPointsIsSolidAsOneApart) {
+    // The diamond's corners are the midpoints of the hole's sides: it lies in the hole and the
+    // outline, at depth 2, so solid: 10000 - 3600 + 60 * 60 / 2. Apart, a 20 square: + 400.
+    const Ring outline = rect_ring(0, 0, 100, 100), hole = rect_ring(20, 20, 80, 80);
+    const Ring diamond{{50, 20}, {80, 50}, {50, 80}, {20, 50}};
+    for (const auto& [island, area] : {std::pair{diamond, 8200.0}, std::pair{rect_ring(40, 40, 60, 60), 6800.0}}) {
+        const Ring drawn[] = {outline, hole, island};
+        int order[] = {0, 1, 2};
+        do {
+            const Geometry g = made(Geometry::from_polygons(std::vector<Ring>{drawn[order[0]], drawn[order[1]], drawn[order[2]]}));
+            EXPECT_NEAR(g.net_area(), area, 1e-9);
+            EXPECT_EQ(form_of(g), std::make_pair(std::size_t{2}, std::size_t{1}));
+        } while (std::next_permutation(std::begin(order), std::end(order)));
+    }
+    // A ring whose corners all lie on another and whose edges run along it stays out of it, as
+    // does a ring drawn again: the left half of a square, drawn with it, unites with it.
+    const Geometry half = made(Geometry::from_polygons(std::vector<Ring>{rect_ring(0, 0, 10, 10), rect_ring(0, 0, 5, 10)}));
+    EXPECT_NEAR(half.net_area(), 100.0, 1e-12);
+}
+
+TEST(GeometryConstructions, AnIslandTouchingItsHoleAtThreePointsHasOneForm) {
+    // A triangular hole with its medial triangle left solid: the three corner triangles of the
+    // hole touch each other and the island at the midpoints. Pieces that touch at points are
+    // separate polygons: the outline with the triangular hole, and the island.
+    const Ring outline = rect_ring(0, 0, 100, 100);
+    const Ring triangle{{10, 10}, {90, 10}, {50, 90}}, medial{{50, 10}, {70, 50}, {30, 50}};
+    const std::vector<Ring> corners{{{10, 10}, {50, 10}, {30, 50}}, {{50, 10}, {90, 10}, {70, 50}}, {{30, 50}, {70, 50}, {50, 90}}};
+    std::vector<Ring> flat{outline};
+    flat.insert(flat.end(), corners.begin(), corners.end());
+    const Geometry hole = make({outline}, {triangle});
+    const std::vector<Geometry> built{
+        make({outline, medial}, {triangle}),
+        make({medial, outline}, {triangle}),
+        make({outline}, corners),
+        made(Geometry::from_polygons(std::vector<Ring>{medial, triangle, outline})),
+        made(Geometry::from_polygons(flat)),
+        made(ops::combine(hole, make({medial}), ops::BoolOp::Union)),
+        made(ops::combine(rect(0, 0, 100, 100), make(corners), ops::BoolOp::Difference)),
+        made(ops::combine(hole, make({medial}), ops::BoolOp::Xor)),
+    };
+    for (const Geometry& g : built) {
+        for (const Geometry& moved : {g, made(g.shift(0, 0)), made(g.rotate(90.0, std::nullopt)), made(g.rotate(37.0, std::nullopt)),
+                                      made(g.mirror(MirrorAxis::Y, 0.0)), made(g.shift(3.3e6, 1e5))}) {
+            EXPECT_EQ(form_of(moved), std::make_pair(std::size_t{2}, std::size_t{1}));
+            EXPECT_NEAR(moved.net_area(), 10000.0 - 3200 + 800, 1e-6);
+            expect_oriented(moved);
+        }
     }
 }

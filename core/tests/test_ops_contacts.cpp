@@ -207,10 +207,14 @@ TEST(Contacts, GiveUpWhereTheBoxesHeapPastTheBudget) {
             within += within_budget && few_met;
             const Contacts look = find_contacts({ring}, kTol, false);
             EXPECT_EQ(look.complete, within_budget) << m << " teeth " << h << " high";
-            if (look.complete) EXPECT_FALSE(look.snaps);
+            if (look.complete) {
+                EXPECT_FALSE(look.snaps);
+            }
             const Contacts grouping = find_contacts({ring}, kTol, true);
             EXPECT_EQ(grouping.complete, within_budget && few_met) << m << " teeth " << h << " high";
-            if (grouping.complete) EXPECT_TRUE(grouping.apart);
+            if (grouping.complete) {
+                EXPECT_TRUE(grouping.apart);
+            }
         }
     }
     // Each way to give up, and none, came up.

@@ -13,6 +13,7 @@
 #include "ops/cluster.hpp"
 #include "ops/grid.hpp"
 #include "ops/nest.hpp"
+#include "ops/orient.hpp"
 #include "ops/repair.hpp"
 #include "ops/snap.hpp"
 
@@ -123,6 +124,36 @@ TEST(RepairBoundary, RingsTouchingAtAVertexArePartedWhereTheRegionIs) {
     for (const IRing& r : holes) {
         EXPECT_EQ(r.size(), 4u);
         EXPECT_DOUBLE_EQ(area(r), area(r) > 0 ? 10000 : -400);
+    }
+}
+
+TEST(OrientTouching, RingsTurnedTheWrongWayAreTurnedBackFromTheirNeighbours) {
+    // A square with a triangular hole, and the hole's medial triangle left solid, touching it at
+    // the midpoints of its sides: the outline apart (counter-clockwise), the hole clockwise, the
+    // island counter-clockwise. The points that rings pass more than once: the three midpoints.
+    const IRing outline = square(0, 0, 100, 100);
+    const IRing hole = reversed({{10, 10}, {50, 10}, {90, 10}, {70, 50}, {50, 90}, {30, 50}});
+    const IRing island{{50, 10}, {70, 50}, {30, 50}};
+    std::vector<IPoint> shared{{30, 50}, {50, 10}, {70, 50}};
+    std::sort(shared.begin(), shared.end());
+    const std::vector<IRing> right{outline, hole, island};
+    // As they are, nothing moves; with the island or the hole turned round (and each a group of
+    // its own with the other, so that the first is read from the even-odd count beside an edge),
+    // the turned ring comes back.
+    for (std::size_t wrong : {std::size_t{3}, std::size_t{1}, std::size_t{2}}) {
+        std::vector<IRing> rings = right;
+        if (wrong < rings.size()) std::reverse(rings[wrong].begin(), rings[wrong].end());
+        orient_touching(rings, shared);
+        for (std::size_t k = 0; k < rings.size(); ++k) EXPECT_EQ(area_sign(rings[k]), area_sign(right[k])) << wrong << " " << k;
+    }
+    // Three solid triangles touching in a loop round a void (the corner triangles of the hole):
+    // each is read from its neighbours once one of them is known.
+    const std::vector<IRing> corners{{{10, 10}, {50, 10}, {30, 50}}, {{50, 10}, {90, 10}, {70, 50}}, {{30, 50}, {70, 50}, {50, 90}}};
+    for (std::size_t wrong = 0; wrong < corners.size(); ++wrong) {
+        std::vector<IRing> rings = corners;
+        std::reverse(rings[wrong].begin(), rings[wrong].end());
+        orient_touching(rings, shared);
+        for (const IRing& r : rings) EXPECT_GT(area_sign(r), 0) << wrong;
     }
 }
 

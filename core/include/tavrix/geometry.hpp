@@ -129,15 +129,22 @@ using SplitResult = std::pair<std::optional<Geometry>, std::optional<Geometry>>;
 // is at most the tolerance) is left; a result with no area left is refused ("net area <= 0").
 // Each fails with Interrupted when `stop` stops it (Clipper's sweep, once begun, runs to its end).
 //
-// Every geometry has one form, which a move does not change: the polygons are the connected
-// pieces of the region (pieces that touch only at points are separate polygons), no ring passes
-// a point twice, and rings that touch at a point (holes touching each other or the outline, an
-// outline pinched at a point) are separate rings sharing that vertex.
+// Every geometry has one form, which neither the construction that made it nor a move changes:
+// the polygons are the connected pieces of the region (pieces that touch only at points are
+// separate polygons, an island that touches its hole at points included), no ring passes a point
+// twice, and rings that touch at a point (holes touching each other or the outline, an outline
+// pinched at a point) are separate rings sharing that vertex.
 class Geometry {
 public:
-    // Outer rings united in order, then holes subtracted in order (even-odd fill of each ring).
+    // Outer rings united, then holes subtracted (even-odd fill of each ring); an outer that lies
+    // in a hole (inside it or on it, touching it at points) is an island there, added after the
+    // holes, and a hole in an island is taken out of it, and so on, whatever the order of the
+    // lists: `from_contours(g.contours())` is g. Which ring lies in which is read as by
+    // `from_polygons`.
     static Result<Geometry> from_contours(std::span<const Ring> outers, std::span<const Ring> holes, Stop stop = {});
-    // One flat list of rings; nesting depth decides solid (even) and hole (odd).
+    // One flat list of rings; nesting depth decides solid (even) and hole (odd). A ring lies in
+    // another when its points lie inside or on it, one of them inside; or, all of them on it, when
+    // each of its edges runs inside it (rings that touch at points nest as rings apart do).
     static Result<Geometry> from_polygons(std::span<const Ring> contours, Stop stop = {});
     // The raw result of a Boolean operation or transform: area test, then orientation; where a
     // transform's rounding left something within the tolerance of something else, the boundary

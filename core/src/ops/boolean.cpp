@@ -85,8 +85,8 @@ Result<std::vector<IRing>> clip_prepared(std::vector<IRing> subject, std::vector
         auto back = from_paths(result, stop);
         TAVRIX_LAP("conversions");
         if (stop.stopped()) return interrupted();
-        auto rings = settled ? repair_settled(std::move(back), tolerance, kSettledMargin, stop, *settled)
-                             : repair_boundary(std::move(back), tolerance, stop);
+        auto rings = settled ? repair_settled(std::move(back), tolerance, kSettledMargin, stop, *settled, true)
+                             : repair_boundary(std::move(back), tolerance, stop, true);
         TAVRIX_LAP("repair");
         if (stop.stopped()) return interrupted();
         return rings;

@@ -43,10 +43,9 @@ enum class Role : std::uint8_t { Outer, Hole };
 
 // What surrounds a cluster: the rings of other clusters whose regions hold it.
 struct Context {
-    bool outer = false;           // an outer ring holds it
     bool hole = false;            // a hole ring holds it
-    std::int64_t count = 0;       // how many rings hold it
-    std::int64_t deepest = -1;    // the largest depth among them
+    std::int64_t count = 0;       // how many of them count towards a depth (see Builder::deepens)
+    std::int64_t deepest = -1;    // the highest level among them (see Builder::level)
 };
 
 struct Cluster : RingCluster {
@@ -67,7 +66,20 @@ std::vector<IRing> reversed(std::vector<IRing> rings) {
     return rings;
 }
 
-// Whether ring w lies inside ring r by the nesting rule: every point inside or on r, one inside.
+// Whether two lists hold the same rings, whatever their order and first points.
+bool same_rings(std::vector<IRing> a, std::vector<IRing> b) {
+    if (a.size() != b.size()) return false;
+    for (auto* list : {&a, &b}) {
+        for (IRing& r : *list) std::rotate(r.begin(), std::min_element(r.begin(), r.end()), r.end());
+        std::sort(list->begin(), list->end());
+    }
+    return a == b;
+}
+
+// Whether ring w lies inside ring r by the nesting rule: every point inside or on r, one inside;
+// or, where every point lies on r, every edge running inside r between them. A ring that meets
+// the other only at points (an island touching its hole at corners) lies in it as one apart does;
+// one that runs along the other's boundary, or the same ring drawn again, does not.
 bool nested_in(const IRing& w, const IRing& r) {
     bool strictly = false;
     for (const IPoint& p : w) {
@@ -75,7 +87,11 @@ bool nested_in(const IRing& w, const IRing& r) {
         if (where == Where::Outside) return false;
         strictly |= where == Where::Inside;
     }
-    return strictly;
+    if (strictly) return true;
+    const std::size_t n = w.size();
+    for (std::size_t i = 0; i < n; ++i)
+        if (locate_midpoint(w[i], w[i + 1 < n ? i + 1 : 0], r) != Where::Inside) return false;
+    return true;
 }
 
 // Where a ring is read from to compare it with others: from its lowest point (which it must pass
@@ -212,25 +228,47 @@ private:
         return out;
     }
 
-    // The depth of each ring within its cluster, for the nesting rule: how many rings of the
-    // cluster hold it, each counted as many times as it was drawn. A ring lies in another only
-    // where its box lies in the other's, so only rings whose boxes meet are compared. False when
-    // `stop_` stopped it.
+    // Whether ring r counts towards the depth of the rings it holds: every ring by the nesting
+    // rule; by the contours rule the holes alone, so that an outer in a hole is an island in it.
+    bool deepens(std::uint32_t r) const { return rule_ == Rule::Nesting || roles_[r] == Role::Hole; }
+
+    // Where a ring's region goes in: the result is solid where the highest level among the rings
+    // that hold a point is even. By the nesting rule, the ring's depth; by the contours rule, twice
+    // the number of holes that hold it, and one more for a hole: the outers, the holes, the islands
+    // in the holes, the holes in the islands, and so on. Without islands, that is the outers united
+    // and the holes taken out of them.
+    std::int64_t level(std::uint32_t r) const {
+        return rule_ == Rule::Nesting ? depth_[r] : 2 * depth_[r] + (roles_[r] == Role::Hole ? 1 : 0);
+    }
+
+    bool has(const Cluster& c, Role role) const {
+        return std::any_of(c.rings.begin(), c.rings.end(), [&](std::uint32_t r) { return roles_[r] == role; });
+    }
+
+    // By the contours rule, whether an outer of the cluster lies in a hole.
+    bool has_island(const Cluster& c) const {
+        return std::any_of(c.rings.begin(), c.rings.end(),
+                           [&](std::uint32_t r) { return roles_[r] == Role::Outer && depth_[r] > 0; });
+    }
+
+    // The depth of each ring within its cluster: how many rings of the cluster that count towards
+    // it (`deepens`) hold it, each counted as many times as it was drawn. By the contours rule only
+    // a cluster of outers and holes can hold an island. A ring lies in another only where its box
+    // lies in the other's, so only rings whose boxes meet are compared. False when `stop_` stopped
+    // it.
     bool count_inner_depths(const Cluster& c) {
-        if (rule_ != Rule::Nesting) return true;
+        for (const std::uint32_t r : c.rings) depth_[r] = 0;
+        if (rule_ == Rule::Contours && !(has(c, Role::Outer) && has(c, Role::Hole))) return true;
         std::vector<IBox> boxes;
         boxes.reserve(c.rings.size());
-        for (const std::uint32_t r : c.rings) {
-            depth_[r] = 0;
-            boxes.push_back(box_of(rings_[r]));
-        }
+        for (const std::uint32_t r : c.rings) boxes.push_back(box_of(rings_[r]));
         std::size_t compared = 0;
         return overlapping_pairs(std::span<const IBox>(boxes), [&](std::uint32_t i, std::uint32_t j) {
             if ((++compared & 0xFFF) == 0 && stop_.requested()) return false;
             const std::uint32_t a = c.rings[i], b = c.rings[j];
             if (rings_[a].size() < 3 || rings_[b].size() < 3) return true;
-            if (boxes[j].contains(boxes[i]) && nested_in(rings_[a], rings_[b])) depth_[a] += drawn_[b];
-            if (boxes[i].contains(boxes[j]) && nested_in(rings_[b], rings_[a])) depth_[b] += drawn_[a];
+            if (deepens(b) && boxes[j].contains(boxes[i]) && nested_in(rings_[a], rings_[b])) depth_[a] += drawn_[b];
+            if (deepens(a) && boxes[i].contains(boxes[j]) && nested_in(rings_[b], rings_[a])) depth_[b] += drawn_[a];
             return true;
         }, stop_);
     }
@@ -252,10 +290,9 @@ private:
                 c.context = p.context;
                 for (const std::uint32_t r : p.rings) {
                     if (rings_[r].size() < 3 || locate(probe, rings_[r]) != Where::Inside) continue;
-                    c.context.outer |= roles_[r] == Role::Outer;
                     c.context.hole |= roles_[r] == Role::Hole;
-                    c.context.count += drawn_[r];
-                    c.context.deepest = std::max(c.context.deepest, depth_[r]);
+                    if (deepens(r)) c.context.count += drawn_[r];
+                    c.context.deepest = std::max(c.context.deepest, level(r));
                 }
             }
             if (!count_inner_depths(c)) return;
@@ -264,9 +301,23 @@ private:
         }
     }
 
-    bool solid_around(const Cluster& c) const {
-        if (rule_ == Rule::Contours) return c.context.outer && !c.context.hole;
-        return c.context.deepest >= 0 && c.context.deepest % 2 == 0;
+    bool solid_around(const Cluster& c) const { return c.context.deepest >= 0 && c.context.deepest % 2 == 0; }
+
+    // The rings that bound what a cluster takes out of the solid around it, turned round so that
+    // the solid lies on their left. Traced from the side of what is taken out, they part where its
+    // corners part; where the solid's corners part otherwise (an island that touches its hole at
+    // several points, holes that touch in a loop round a piece of solid), they are traced again
+    // from the solid's side, as every other construction and move traces them.
+    Result<std::vector<IRing>> solid_side(std::vector<IRing> taken) const {
+        std::vector<IRing> turned = reversed(std::move(taken));
+        const Contacts look = find_contacts(turned, grid_.tolerance, false, stop_);
+        if (stop_.stopped()) return interrupted();
+        if (look.clean()) return turned;
+        std::vector<IRing> traced = look.complete ? repair_boundary(turned, grid_.tolerance, stop_, look)
+                                                  : repair_boundary(turned, grid_.tolerance, stop_);
+        if (stop_.stopped()) return interrupted();
+        if (same_rings(traced, turned)) return turned;
+        return traced;
     }
 
     // The boundary rings that this cluster contributes, the region on their left.
@@ -274,44 +325,40 @@ private:
         const bool around = solid_around(c);
         if (c.simple) {
             const std::uint32_t r = c.rings.front();
-            bool within = false;
-            if (rule_ == Rule::Contours) {
-                within = (c.context.outer || roles_[r] == Role::Outer) && !(c.context.hole || roles_[r] == Role::Hole);
-            } else {
-                within = std::max(c.context.deepest, depth_[r]) % 2 == 0;
-            }
+            const bool within = std::max(c.context.deepest, level(r)) % 2 == 0;
             if (within == around) return std::vector<IRing>{};
             auto ring = simple_ring(rings_[r], grid_.tolerance);
             if (!ring) return ring;
             return within ? std::move(*ring) : reversed(std::move(*ring));
         }
-        if (rule_ == Rule::Contours) {
+        if (rule_ == Rule::Contours && !has_island(c)) {
             auto is_hole = [&](std::uint32_t r) { return roles_[r] == Role::Hole; };
             auto is_outer = [&](std::uint32_t r) { return roles_[r] == Role::Outer; };
-            if (c.context.hole) return std::vector<IRing>{};
+            // Holes in a hole take nothing more out (holes in an island do: the solid is around them).
+            if (c.context.hole && !around) return std::vector<IRing>{};
             auto holes = pieces(c, is_hole);
             if (!holes) return holes;
             if (around) {
-                // Inside an outer already: only this cluster's holes change anything.
+                // Inside the solid already: only this cluster's holes change anything.
                 auto cut = clip_rings(std::move(*holes), {}, BoolOp::Union, Fill::Positive, grid_.tolerance, stop_);
                 if (!cut) return cut;
-                return reversed(std::move(*cut));
+                return solid_side(std::move(*cut));
             }
             auto outers = pieces(c, is_outer);
             if (!outers) return outers;
             return clip_rings(std::move(*outers), std::move(*holes), BoolOp::Difference, Fill::Positive, grid_.tolerance,
                               stop_);
         }
-        // Nesting: level by level within the cluster, its rings' depths counted from the outside.
+        // Level by level within the cluster, its rings' depths counted from the outside.
         std::vector<std::int64_t> levels;
-        for (const std::uint32_t r : c.rings) levels.push_back(depth_[r]);
+        for (const std::uint32_t r : c.rings) levels.push_back(level(r));
         std::sort(levels.begin(), levels.end());
         levels.erase(std::unique(levels.begin(), levels.end()), levels.end());
         std::vector<IRing> region;
-        for (const std::int64_t level : levels) {
-            auto ring_set = pieces(c, [&](std::uint32_t r) { return depth_[r] == level; });
+        for (const std::int64_t at : levels) {
+            auto ring_set = pieces(c, [&](std::uint32_t r) { return level(r) == at; });
             if (!ring_set) return ring_set;
-            const BoolOp op = level % 2 == 0 ? BoolOp::Union : BoolOp::Difference;
+            const BoolOp op = at % 2 == 0 ? BoolOp::Union : BoolOp::Difference;
             auto next = clip_rings(std::move(region), std::move(*ring_set), op, Fill::Positive, grid_.tolerance, stop_);
             if (!next) return next;
             region = std::move(*next);
@@ -325,7 +372,7 @@ private:
         auto rest = clip_rings(std::move(*hull), std::move(region), BoolOp::Difference, Fill::Positive, grid_.tolerance,
                                stop_);
         if (!rest) return rest;
-        return reversed(std::move(*rest));
+        return solid_side(std::move(*rest));
     }
 
     Rule rule_;

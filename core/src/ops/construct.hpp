@@ -9,15 +9,18 @@
 
 namespace tavrix::ops {
 
-// The union of the even-odd regions of `outers` less the union of those of `holes`.
+// The union of the even-odd regions of `outers` less the union of those of `holes`, where no outer
+// lies in a hole; an outer in a hole is an island in it, in order of the number of holes that hold
+// a ring (ops/construct.cpp, Builder::level).
 Result<std::vector<Polygon>> region_from_contours(std::span<const Ring> outers, std::span<const Ring> holes,
                                                   Stop stop = {});
 
 // Each of the three fails with Interrupted when `stop` stops it.
 
 // The region of rings sorted by nesting: a ring's depth is the number of other rings that hold
-// every one of its points inside or on their boundary and at least one strictly inside; a point
-// is solid when the deepest ring whose even-odd region holds it has an even depth.
+// every one of its points inside or on their boundary and at least one strictly inside, or, where
+// all of them lie on the boundary, every one of its edges inside; a point is solid when the
+// deepest ring whose even-odd region holds it has an even depth.
 Result<std::vector<Polygon>> region_from_nesting(std::span<const Ring> rings, Stop stop = {});
 
 // Polygons that are already a region (a transform or a Boolean operation made them), snapped

@@ -170,4 +170,19 @@ Where locate(IPoint p, std::span<const IPoint> ring) {
     return inside ? Where::Inside : Where::Outside;
 }
 
+Where locate_midpoint(IPoint a, IPoint b, std::span<const IPoint> ring) {
+    const IPoint m{a.x + b.x, a.y + b.y};
+    const std::size_t n = ring.size();
+    bool inside = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const IPoint p{2 * ring[i].x, 2 * ring[i].y}, q{2 * ring[(i + 1) % n].x, 2 * ring[(i + 1) % n].y};
+        if (on_segment(m, p, q)) return Where::OnBoundary;
+        if ((p.y > m.y) != (q.y > m.y)) {
+            const i128 o = orient(p, q, m);
+            if (q.y > p.y ? o > 0 : o < 0) inside = !inside;
+        }
+    }
+    return inside ? Where::Inside : Where::Outside;
+}
+
 }  // namespace tavrix::ops

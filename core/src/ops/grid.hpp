@@ -117,6 +117,8 @@ enum class Where : std::uint8_t { Outside, OnBoundary, Inside };
 
 // Where p lies with respect to the even-odd region of the ring, exactly.
 Where locate(IPoint p, std::span<const IPoint> ring);
+// Where the midpoint of a-b lies with respect to the ring, exactly (everything doubled).
+Where locate_midpoint(IPoint a, IPoint b, std::span<const IPoint> ring);
 
 struct IBox {
     std::int64_t xmin = INT64_MAX, ymin = INT64_MAX, xmax = INT64_MIN, ymax = INT64_MIN;

@@ -7,22 +7,6 @@
 namespace tavrix::ops {
 namespace {
 
-// Where the midpoint of a-b lies with respect to the ring, exactly: everything doubled.
-Where locate_midpoint(IPoint a, IPoint b, std::span<const IPoint> ring) {
-    const IPoint m{a.x + b.x, a.y + b.y};
-    const std::size_t n = ring.size();
-    bool inside = false;
-    for (std::size_t i = 0; i < n; ++i) {
-        const IPoint p{2 * ring[i].x, 2 * ring[i].y}, q{2 * ring[(i + 1) % n].x, 2 * ring[(i + 1) % n].y};
-        if (on_segment(m, p, q)) return Where::OnBoundary;
-        if ((p.y > m.y) != (q.y > m.y)) {
-            const i128 o = orient(p, q, m);
-            if (q.y > p.y ? o > 0 : o < 0) inside = !inside;
-        }
-    }
-    return inside ? Where::Inside : Where::Outside;
-}
-
 // Whether ring `inner` lies inside the even-odd region of `outer`: at its first point that is not
 // on `outer`, or, when all its points are, at the first midpoint of its edges that is not.
 bool ring_inside(std::span<const IPoint> inner, std::span<const IPoint> outer) {

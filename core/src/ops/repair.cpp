@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "ops/contacts.hpp"
+#include "ops/orient.hpp"
 #include "ops/snap.hpp"
 #include "ops/union_find.hpp"
 
@@ -115,7 +116,8 @@ private:
 // after a ring's edge in, first among all the edges out there, is the ring's own, each walk goes
 // round one ring from its first point and comes back to it uncut: the rings are handed back as
 // they are, without walking them.
-std::vector<IRing> trace_known(std::vector<IRing>& rings, const std::vector<IPoint>& shared, Stop stop) {
+std::vector<IRing> trace_known(std::vector<IRing>& rings, const std::vector<IPoint>& shared, Stop stop, bool& walked) {
+    walked = false;
     constexpr std::uint32_t kNowhere = UINT32_MAX;
     // Edges numbered ring after ring; per edge, the shared point it leaves from (or -1), and per
     // shared point the edges out of it in order.
@@ -162,6 +164,7 @@ std::vector<IRing> trace_known(std::vector<IRing>& rings, const std::vector<IPoi
         return true;
     };
     if (own_ways()) return std::move(rings);
+    walked = true;
 
     struct Step {
         IPoint p;
@@ -244,6 +247,17 @@ std::vector<IRing> trace_known(std::vector<IRing>& rings, const std::vector<IPoi
     return traced;
 }
 
+// The points that the rings pass more than once, sorted.
+std::vector<IPoint> passed_more_than_once(const std::vector<IRing>& rings) {
+    std::vector<IPoint> all;
+    for (const IRing& r : rings) all.insert(all.end(), r.begin(), r.end());
+    std::sort(all.begin(), all.end());
+    std::vector<IPoint> twice;
+    for (std::size_t i = 1; i < all.size(); ++i)
+        if (all[i] == all[i - 1] && (twice.empty() || twice.back() != all[i])) twice.push_back(all[i]);
+    return twice;
+}
+
 // The rings narrower than the tolerance, or of fewer than three points, dropped.
 std::vector<IRing> wide_rings(std::vector<IRing> rings, std::int64_t tolerance) {
     std::vector<IRing> kept;
@@ -258,14 +272,15 @@ std::vector<IRing> wide_rings(std::vector<IRing> rings, std::int64_t tolerance) 
 
 }  // namespace
 
-std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop) {
+std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop,
+                                   bool from_clipper) {
     const Contacts contacts = find_contacts(rings, tolerance, false, stop);
     if (stop.stopped()) return {};
-    return repair_boundary(std::move(rings), tolerance, stop, contacts);
+    return repair_boundary(std::move(rings), tolerance, stop, contacts, from_clipper);
 }
 
 std::vector<IRing> repair_settled(std::vector<IRing> rings, std::int64_t tolerance, std::int64_t margin, Stop stop,
-                                  std::optional<std::vector<IPoint>>& settled) {
+                                  std::optional<std::vector<IPoint>>& settled, bool from_clipper) {
     settled.reset();
     // Every pair of edges that the look at the tolerance tests, the wider look tests too, and what
     // the narrower one would snap lies within the wider one's reach of an edge: a wider look that
@@ -273,7 +288,7 @@ std::vector<IRing> repair_settled(std::vector<IRing> rings, std::int64_t toleran
     // nothing else. Otherwise the look at the tolerance itself decides.
     const Contacts wide = find_contacts(rings, tolerance + margin, true, stop);
     if (stop.stopped()) return {};
-    if (!wide.complete || wide.snaps) return repair_boundary(std::move(rings), tolerance, stop);
+    if (!wide.complete || wide.snaps) return repair_boundary(std::move(rings), tolerance, stop, from_clipper);
     auto points = [](const std::vector<IRing>& rs) {
         std::size_t n = 0;
         for (const IRing& r : rs) n += r.size();
@@ -289,7 +304,7 @@ std::vector<IRing> repair_settled(std::vector<IRing> rings, std::int64_t toleran
         if (kept.size() == count && points(kept) == given) settled.emplace();
         return kept;
     }
-    kept = repair_boundary(std::move(rings), tolerance, stop, wide);
+    kept = repair_boundary(std::move(rings), tolerance, stop, wide, from_clipper);
     if (stop.stopped()) return kept;
     // Walked where they share points, the rings keep their edges, only linked otherwise there:
     // where no vertex and no ring went, the edges are those the wider look saw.
@@ -298,7 +313,7 @@ std::vector<IRing> repair_settled(std::vector<IRing> rings, std::int64_t toleran
 }
 
 std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop,
-                                   const Contacts& contacts) {
+                                   const Contacts& contacts, bool from_clipper) {
     // Rings that keep apart, each passing its points once, are traced as they are, each from its
     // own first point: only straight-through vertices and narrow rings are left to go.
     if (contacts.clean()) {
@@ -308,13 +323,25 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
     // Snapped as they are, the points the rings pass more than once are known from the look: every
     // other point is a vertex of its own, and no edge can be run both ways.
     if (contacts.settled() && !contacts.repeated_segments) {
-        auto traced = trace_known(rings, contacts.shared, stop);
+        if (from_clipper) orient_touching(rings, contacts.shared, stop);
+        if (stop.stopped()) return {};
+        bool walked = false;
+        auto traced = trace_known(rings, contacts.shared, stop, walked);
+        if (stop.stopped()) return {};
+        // A loop that Clipper ran the wrong way within a ring is one of the traced rings now (rings
+        // handed back as they are have no such loop).
+        if (from_clipper && walked) orient_touching(traced, contacts.shared, stop);
         if (stop.stopped()) return {};
         drop_straight_vertices(traced, [&](IPoint p) { return !is_shared(contacts.shared, p); });
         return wide_rings(std::move(traced), tolerance);
     }
     if (!contacts.settled()) snap_rings(rings, tolerance, stop);
     if (stop.stopped()) return {};
+    // Snapped, the rings meet at their points only, as the reading of their ways needs.
+    if (from_clipper) {
+        orient_touching(rings, contacts.settled() ? contacts.shared : passed_more_than_once(rings), stop);
+        if (stop.stopped()) return {};
+    }
 
     std::unordered_map<IPoint, std::uint32_t, IPointHash> id;
     std::vector<IPoint> points;
@@ -400,6 +427,14 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
     std::unordered_map<IPoint, std::uint32_t, IPointHash> uses;
     for (const IRing& r : traced)
         for (const IPoint& p : r) ++uses[p];
+    if (from_clipper) {
+        std::vector<IPoint> shared;
+        for (const auto& [p, n] : uses)
+            if (n > 1) shared.push_back(p);
+        std::sort(shared.begin(), shared.end());
+        orient_touching(traced, shared, stop);
+        if (stop.stopped()) return {};
+    }
     drop_straight_vertices(traced, [&](IPoint p) { return uses[p] == 1; });
     return wide_rings(std::move(traced), tolerance);
 }

@@ -25,13 +25,19 @@ namespace tavrix::ops {
 // When no edge needs any of this, every ring comes back as it was given, in the same order and
 // from the same first point. When `stop` stops it, what it returns is to be dropped (the caller
 // reads `stop.stopped()`).
-std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop = {});
+//
+// `from_clipper` says that the rings are a result of Clipper's: those it turned the wrong way round
+// where they touch others are turned back before they are traced, and loops it ran the wrong way
+// within a ring after (ops/orient.hpp).
+std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop = {},
+                                   bool from_clipper = false);
 
 struct Contacts;
 // The same, told what a look along the rings (ops/contacts.hpp) found: a complete look over these
 // rings, or over more rings of which these are the groups joined by shared points (every point
 // that it found shared and these rings pass, they pass more than once).
-std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop, const Contacts& look);
+std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop, const Contacts& look,
+                                   bool from_clipper = false);
 
 // `repair_boundary`, whose look along the rings is made at `tolerance + margin` for the grouping
 // by contact (ops/contacts.hpp) and answers for the repair too where it found nothing to snap.
@@ -44,6 +50,6 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
 // the shared points staying shared) at a tolerance of at most `tolerance + 1`, even on a finer
 // grid, finds the same: nothing to snap, the rings apart but at the moved points.
 std::vector<IRing> repair_settled(std::vector<IRing> rings, std::int64_t tolerance, std::int64_t margin, Stop stop,
-                                  std::optional<std::vector<IPoint>>& settled);
+                                  std::optional<std::vector<IPoint>>& settled, bool from_clipper = false);
 
 }  // namespace tavrix::ops
