@@ -296,6 +296,41 @@ class TestDiagramsAboutTheGrossCentroid:
                     assert moment == pytest.approx(want, rel=1e-8, abs=1e-10 * peak)
 
 
+def unsymmetric_beam():
+    """300 x 500 centred, C50/60, three 25 mm bars 50 mm above the soffit and two 14 mm bars 50 mm below
+    the top, all confined."""
+    s = m.ConcreteSection([(-150, -250), (150, -250), (150, 250), (-150, 250)], m.ConcreteMaterial.eurocode(50))
+    s.add_bar_array_dia([(x, -200) for x in (-100, 0, 100)], 25.0, B500, confined=True)
+    s.add_bar_array_dia([(x, 200) for x in (-100, 100)], 14.0, B500, confined=True)
+    return s
+
+
+class TestDiagramsOfUnsymmetricSteel:
+    @pytest.mark.parametrize("theta", [0.0, math.pi])
+    def test_the_diagrams_read_no_more_than_ultimate_bending(self, theta):
+        # At each force the family's ultimate moment about the centroid, in its own sense: a
+        # moment 3 % of the diagram's peak above it is read outside, whatever the diagram.
+        s = unsymmetric_beam()
+        sense = (-math.cos(theta), math.sin(theta))
+        for d in (s.moment_interaction(theta), s.bounded_strain_interaction(theta)):
+            peak = d.m.max()
+            for n in np.linspace(d.n[0], d.n[-1], 40)[1:-1]:
+                u = s.ultimate_bending(theta, n)
+                ultimate = sense[0] * u.m_x + sense[1] * u.m_y
+                if ultimate + 0.03 * peak > 0:
+                    assert d.utilization(n, ultimate + 0.03 * peak) > 1
+                    assert not d.point_in_diagram(n, ultimate + 0.03 * peak)
+        # Under 5.06 MN the compression on the light side carries far less than 60 kN.m; near
+        # the squash load that family bends the section the other way and carries no moment of
+        # its sense at all.
+        if theta == 0.0:
+            assert s.ultimate_bending(0.0, -5.06e6).m_x > -6e7
+            for d in (s.moment_interaction(0.0), s.bounded_strain_interaction(0.0)):
+                assert d.utilization(-5.06e6, 6e7) > 1
+                assert d.m[0] < 0 and d.capacity(d.n[0] + 1.0) < 0
+                assert d.utilization(d.n[0] + 1.0, 1.0) == math.inf
+
+
 class TestHardeningSteelWithinItsUsableStrain:
     # EN 1992-1-1 3.2.7 for B500B: f_yd = 500 / 1.15, k = 1.08, eps_uk = 5 %, eps_ud = 0.9 eps_uk;
     # the inclined branch from (eps_yd, f_yd) to (eps_uk, k f_yk / 1.15).

@@ -645,6 +645,15 @@ TEST(NmDiagramsOfUnsymmetricSteel, EveryPointIsAStateOfItsFamilyWithItsSignedMom
             // family of the compression on the light side (theta = 0) the other way.
             EXPECT_EQ(d.m.front() < 0.0, theta == 0.0);
             EXPECT_EQ(d.m.back() < 0.0, theta != 0.0);
+            // The bars listed the other way round give the same diagram.
+            ConcreteSection reversed = u.section;
+            std::reverse(reversed.bars.begin(), reversed.bars.end());
+            const MomentInteraction e = plastic_family ? plastic(reversed, 30, theta) : bounded(reversed, 120, theta);
+            ASSERT_EQ(e.n.size(), d.n.size());
+            for (std::size_t i = 0; i < d.n.size(); ++i) {
+                EXPECT_NEAR(e.n[i], d.n[i], 1e-12 * -n_c);
+                EXPECT_NEAR(e.m[i], d.m[i], 1e-12 * peak);
+            }
         }
     }
 }
