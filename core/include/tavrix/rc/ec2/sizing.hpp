@@ -43,23 +43,25 @@ struct SizingResult {
 
 // The one multiplier k of the base areas (a bar's declared area when above 0, else 1 mm2) at
 // which the layout carries the target with its sense, as the biaxial diagram reads it: the
-// target's moment and every trial's measured from the gross centroid (so that the answer does
-// not depend on where the section and its target are drawn), the trial's capacity that of the
-// family of theta (radians, as ultimate bending takes it). A trial k copies the section with
-// every bar at max(b k, 0); it carries the target when its ultimate moment at theta, along the
-// family's axis (-cos theta, sin theta) in (m_x, m_y), reaches the target's and the opposite
-// family's (theta + pi) does not pass it: the two vertices of the trial's biaxial diagram on
-// that axis, where the target, both ultimate moments and so the diagram's reading lie. A target
-// or a trial's moment off the axis (a target bent about both axes, a section not symmetric about
-// the axis), or no opposite state at n, is read by the trial's biaxial diagram of 48
-// orientations from theta. A trial whose ultimate bending fails carries nothing, not even a zero
-// target moment. k is bracketed by 1, 2, 4, ... 2^40 (the first k that carries), then bisected
-// from 0 up to 200 steps, stopping when a middle's margin on the binding side is within
-// max(|M|, 1) 1e-6 (the middle) or the bracket is narrower than max(hi, 1) 1e-12 (its top, which
-// always carries the target); after 200 steps the top. Along the axis, the margin is the
-// family's ultimate moment less the target's, as the capacity was compared with the target's
-// magnitude before the sense was read: an everyday target keeps that answer. Tendons carry
-// nothing.
+// target's moment T and every trial's measured from the gross centroid (so that the answer does
+// not depend on where the section and its target are drawn), the trial's diagram that of 48
+// orientations from theta (radians, as ultimate bending takes it). A trial k copies the section
+// with every bar at max(b k, 0). Its diagram, convex, meets the line through the centre along T
+// (along the family's sense (-cos theta, sin theta) for T = 0) at s_in and s_out, found near the
+// vertices of theta and theta + pi from the few orientations around them (the whole diagram
+// where no crossing is found there); it carries the target when s_in <= |T| <= s_out. A trial
+// whose ultimate bending fails at theta carries nothing, not even a zero target moment.
+//
+// The search: first the face beyond the target alone (s_out >= |T|, which binds on every
+// everyday layout): k bracketed by 1, 2, 4, ... 2^40 (the first k that carries), then bisected
+// from 0 up to 200 steps, stopping when a middle's margin s_out - |T| is within max(|T|, 1) 1e-6
+// (the middle) or the bracket is narrower than max(hi, 1) 1e-12 (its top); after 200 steps the
+// top. For a target and layout symmetric about the family's axis, s_out is the family's ultimate
+// moment, and this is the comparison of that moment with the target's that sizing always made.
+// Then, when that k is short on the side behind (the force at the centroid alone outside the
+// layout, as a tension that more steel on one side carries only with a moment), the first k of
+// 2 k, 4 k, ... up to 2^40 that carries the target, and the same bisection from k up to it (a
+// middle short on the side behind is never taken). Tendons carry nothing.
 //
 // Errors (UnsupportedOperation): "size_reinforcement needs at least one candidate bar
 // position" without bars; then, before any trial, the refusals of a target component that is
