@@ -151,8 +151,8 @@ class TestMomentInteraction:
     def test_plastic_diagram_of_the_beam(self):
         d = beam().moment_interaction()
         n, mo = d.n, d.m
-        # 30 depths, 7 planes of domain C and the two uniform states.
-        assert n.dtype == np.float64 and len(n) == len(mo) == 39
+        # 30 depths, 5 planes of domain C and the two uniform states.
+        assert n.dtype == np.float64 and len(n) == len(mo) == 37
         assert np.all(np.diff(n) > 0) and np.all(mo[1:] > 0)
         # Squash load of the gross concrete (the bars are unconfined, the concrete's force acts at
         # the centroid) and the bars at f_yd, 240 mm below the centroid.
@@ -214,11 +214,11 @@ class TestMomentInteraction:
         # With the four bars at y = 60: the 96 levels below the top give distinct points; the 24
         # above it are limited by the bars alone, all at eps_ud, so they and the tension point
         # carry the same force As f_yd and collapse into one; with the compression point and the
-        # 30 planes of domain C but the one nearest the uniform strain, which lies within the
+        # 20 planes of domain C but the one nearest the uniform strain, which lies within the
         # thinning tolerance of the squash load (the force grows with the square of the
-        # curvature there), 127.
+        # curvature there), 117.
         d = beam().bounded_strain_interaction()
-        assert len(d.n) == 127
+        assert len(d.n) == 117
         assert d.n[-1] == pytest.approx(AS * F_YD, rel=1e-12)
         assert d.m[-1] == pytest.approx(AS * F_YD * 240, rel=1e-12)
         with pytest.raises(m.TavrixError) as info:

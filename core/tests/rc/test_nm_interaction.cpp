@@ -554,10 +554,10 @@ TEST(NmDiagrams, AnAbsurdPointCountIsRefused) {
         EXPECT_TRUE(r.error().message().starts_with("unsupported operation: n_points "));
         EXPECT_TRUE(r.error().message().ends_with(" exceeds the supported maximum 1000000"));
     }
-    // 1000 depths, the two uniform points and up to 250 planes of domain C.
+    // 1000 depths, the two uniform points and up to 166 planes of domain C.
     const std::size_t size = plastic(column(), 1'000'000 / 1000).n.size();
     EXPECT_GT(size, 1002u);
-    EXPECT_LE(size, 1252u);
+    EXPECT_LE(size, 1168u);
 }
 
 namespace {

@@ -67,7 +67,7 @@ struct NmPoint {
 Result<MomentInteraction> sorted_diagram(std::vector<NmPoint> points);
 
 // The plastic diagram of max(n_points, 8) neutral-axis depths x_k = h exp(-ln 50 (1 - k /
-// (count - 1))), h the depth of the outer contour across the orientation; max(count / 4, 2)
+// (count - 1))), h the depth of the outer contour across the orientation; max(count / 6, 2)
 // planes of domain C about pivot C, their curvatures kappa_BC t^2 for t evenly spaced in (0, 1)
 // (denser towards the uniform strain, where the moment rises fastest), those whose force lies
 // beyond the uniform strain's or the B/C boundary's left out (ultimate bending reaches none of

@@ -89,7 +89,7 @@ Result<SweepSetup> sweep_setup(const ConcreteSection& section, std::uint64_t n_p
         set.ext.bot = std::fmin(set.ext.bot, y);
     }
     set.h = set.ext.top - set.ext.bot;
-    set.pivot_c_count = std::max<std::size_t>(set.count / 4, 2);
+    set.pivot_c_count = std::max<std::size_t>(set.count / 6, 2);
     return set;
 }
 
