@@ -1,6 +1,7 @@
 """Reinforcement sizing of the reference section R1 (see rc_sections.py).
 
-Single target: `size_reinforcement` at n = -1 MN, M = 400 kN.m (target <= 12 ms per call).
+Single target: `size_reinforcement` at n = -1 MN, M = 400 kN.m with the compression at the top (m_x = -400 kN.m,
+theta = 0; target <= 12 ms per call).
 Zones: `size_reinforcement_zones` with four zones of ten consecutive bars against 16 targets round
 the moment ellipse 500 x 300 kN.m, at n = -2, -1 and 0 MN in turn and at n = -1 MN throughout
 (target <= 0.75 s on one core; the engine run is single-threaded). On the first set the iteration
@@ -31,8 +32,10 @@ os.sched_setaffinity(0, {int(cpu.split("-")[0])})
 from tavrix import _tavrix as tx  # noqa: E402
 
 s, _ = rc_sections.build("R1")
-single = rc_sections.best_per_call(lambda: s.size_reinforcement(-1e6, 400e6, 0.0), reps=20, rounds=5)
-print(f"\nsize_reinforcement R1 (n = -1 MN, M = 400 kN.m): {single * 1e3:.2f} ms per call (target <= 12 ms)")
+single = rc_sections.best_per_call(lambda: s.size_reinforcement(-1e6, -400e6, 0.0), reps=20, rounds=5)
+total = s.size_reinforcement(-1e6, -400e6, 0.0).total
+print(f"\nsize_reinforcement R1 (n = -1 MN, M = 400 kN.m): {single * 1e3:.2f} ms per call (target <= 12 ms), "
+      f"total {total:.1f} mm2")
 
 for z in range(4):
     s.add_zone(f"z{z}", list(range(10 * z, 10 * z + 10)))

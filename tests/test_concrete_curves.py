@@ -151,11 +151,14 @@ class TestMomentInteraction:
     def test_plastic_diagram_of_the_beam(self):
         d = beam().moment_interaction()
         n, mo = d.n, d.m
-        assert n.dtype == np.float64 and len(n) == len(mo) == 32
-        assert np.all(np.diff(n) > 0) and np.all(mo >= 0)
-        # Squash load of the gross concrete (the bars are unconfined) and the bars at f_yd.
-        assert n[0] == pytest.approx(-F_CD * 300 * 600, rel=1e-12) and mo[0] == 0.0
-        assert n[-1] == pytest.approx(AS * F_YD, rel=1e-12) and mo[-1] == 0.0
+        # 30 depths, 5 planes of domain C and the two uniform states.
+        assert n.dtype == np.float64 and len(n) == len(mo) == 37
+        assert np.all(np.diff(n) > 0) and np.all(mo[1:] > 0)
+        # Squash load of the gross concrete (the bars are unconfined, the concrete's force acts at
+        # the centroid) and the bars at f_yd, 240 mm below the centroid.
+        assert n[0] == pytest.approx(-F_CD * 300 * 600, rel=1e-12)
+        assert mo[0] == pytest.approx(0.0, abs=1e-12 * F_CD * 300 * 600**2)
+        assert n[-1] == pytest.approx(AS * F_YD, rel=1e-12) and mo[-1] == pytest.approx(AS * F_YD * 240, rel=1e-12)
         # The queries, by hand on the diagram's own points.
         i = 10
         mid = (n[i] + n[i + 1]) / 2
@@ -175,12 +178,15 @@ class TestMomentInteraction:
     def test_prestress_and_counts(self):
         s = beam(bars=False)
         s.add_tendon(150, 80, 600.0, Y1860)
-        # No bar and tendons carrying nothing: 8 depths and the compression point, no tension point.
-        assert len(s.moment_interaction(n_points=3).n) == 9
+        # No bar and tendons carrying nothing: 8 depths, 2 planes of domain C and the compression
+        # point, no tension point.
+        assert len(s.moment_interaction(n_points=3).n) == 11
         d = s.moment_interaction(0.0, 0, m.PrestressState.uniform(1, 1000.0, 1.0),
                                  m.Reconciliation.return_to_zero("identique"))
-        assert len(d.n) == 10
+        assert len(d.n) == 12
+        # The strand at its design strength, 220 mm below the centroid.
         assert d.n[-1] == pytest.approx(600 * 1600 / 1.15, rel=1e-12)
+        assert d.m[-1] == pytest.approx(600 * 1600 / 1.15 * 220, rel=1e-12)
         with pytest.raises(m.TavrixError) as info:
             s.moment_interaction(n_points=2_000_000)
         assert str(info.value) == "unsupported operation: n_points 2000000 exceeds the supported maximum 1000000"
@@ -194,20 +200,25 @@ class TestMomentInteraction:
         d = beam(bars=False).bounded_strain_interaction(n_points=0)
         # Levels k 750 / 7 from y = 0: the two above the top are dropped; each kept level is the
         # full block over 600 - l_k, moment about the centroid; then the uniform -eps_c2 point.
+        # Between it and the full-depth block, two planes of domain C.
         hand = [(-F_CD * 300 * 600, 0.0)]
         for k in range(6):
             x = 600 - k * 750 / 7
             f = 17 / 21 * F_CD * 300 * x
             hand.append((-f, f * (600 - 99 / 238 * x - 300)))
-        assert len(d.n) == len(hand)
-        for (n, mo), got_n, got_m in zip(hand, d.n, d.m):
+        assert len(d.n) == len(hand) + 2
+        assert hand[0][0] < d.n[1] < d.n[2] < hand[1][0]
+        for (n, mo), got_n, got_m in zip(hand, np.delete(d.n, [1, 2]), np.delete(d.m, [1, 2])):
             assert got_n == pytest.approx(n, rel=1e-9)
             assert got_m == pytest.approx(mo, abs=1e-9 * F_CD * 300 * 600**2)
         # With the four bars at y = 60: the 96 levels below the top give distinct points; the 24
         # above it are limited by the bars alone, all at eps_ud, so they and the tension point
-        # carry the same force As f_yd and collapse into one; with the compression point, 98.
+        # carry the same force As f_yd and collapse into one; with the compression point and the
+        # 20 planes of domain C but the one nearest the uniform strain, which lies within the
+        # thinning tolerance of the squash load (the force grows with the square of the
+        # curvature there), 117.
         d = beam().bounded_strain_interaction()
-        assert len(d.n) == 98
+        assert len(d.n) == 117
         assert d.n[-1] == pytest.approx(AS * F_YD, rel=1e-12)
         assert d.m[-1] == pytest.approx(AS * F_YD * 240, rel=1e-12)
         with pytest.raises(m.TavrixError) as info:
@@ -277,9 +288,47 @@ class TestDiagramsAboutTheGrossCentroid:
             for theta in (0.0, 0.9):
                 d = s.moment_interaction(theta, 30)
                 assert np.all(np.diff(d.n) > 0)
+                # Near the squash load the planes of domain C carry small moments: measured
+                # against the diagram's peak there.
+                peak = d.m.max()
                 for n, moment in zip(d.n[1:-1], d.m[1:-1]):
                     want = about_centroid(s, s.ultimate_bending(theta, n))
-                    assert moment == pytest.approx(want, rel=1e-8)
+                    assert moment == pytest.approx(want, rel=1e-8, abs=1e-10 * peak)
+
+
+def unsymmetric_beam():
+    """300 x 500 centred, C50/60, three 25 mm bars 50 mm above the soffit and two 14 mm bars 50 mm below
+    the top, all confined."""
+    s = m.ConcreteSection([(-150, -250), (150, -250), (150, 250), (-150, 250)], m.ConcreteMaterial.eurocode(50))
+    s.add_bar_array_dia([(x, -200) for x in (-100, 0, 100)], 25.0, B500, confined=True)
+    s.add_bar_array_dia([(x, 200) for x in (-100, 100)], 14.0, B500, confined=True)
+    return s
+
+
+class TestDiagramsOfUnsymmetricSteel:
+    @pytest.mark.parametrize("theta", [0.0, math.pi])
+    def test_the_diagrams_read_no_more_than_ultimate_bending(self, theta):
+        # At each force the family's ultimate moment about the centroid, in its own sense: a
+        # moment 3 % of the diagram's peak above it is read outside, whatever the diagram.
+        s = unsymmetric_beam()
+        sense = (-math.cos(theta), math.sin(theta))
+        for d in (s.moment_interaction(theta), s.bounded_strain_interaction(theta)):
+            peak = d.m.max()
+            for n in np.linspace(d.n[0], d.n[-1], 40)[1:-1]:
+                u = s.ultimate_bending(theta, n)
+                ultimate = sense[0] * u.m_x + sense[1] * u.m_y
+                if ultimate + 0.03 * peak > 0:
+                    assert d.utilization(n, ultimate + 0.03 * peak) > 1
+                    assert not d.point_in_diagram(n, ultimate + 0.03 * peak)
+        # Under 5.06 MN the compression on the light side carries far less than 60 kN.m; near
+        # the squash load that family bends the section the other way and carries no moment of
+        # its sense at all.
+        if theta == 0.0:
+            assert s.ultimate_bending(0.0, -5.06e6).m_x > -6e7
+            for d in (s.moment_interaction(0.0), s.bounded_strain_interaction(0.0)):
+                assert d.utilization(-5.06e6, 6e7) > 1
+                assert d.m[0] < 0 and d.capacity(d.n[0] + 1.0) < 0
+                assert d.utilization(d.n[0] + 1.0, 1.0) == math.inf
 
 
 class TestHardeningSteelWithinItsUsableStrain:
@@ -298,7 +347,9 @@ class TestHardeningSteelWithinItsUsableStrain:
         d = s.moment_interaction(0.0, 30)
         assert np.all(np.diff(d.n) > 0)
         assert d.n[-1] == pytest.approx(tension, rel=1e-12)
-        assert d.m[-1] == 0.0
+        # The four 25 mm bars 350 mm below the centroid pull harder than the two 16 mm bars 350 mm above.
+        pull = (4 * math.pi * 25**2 / 4 - 2 * math.pi * 16**2 / 4) * self.SIGMA_UD * 350
+        assert d.m[-1] == pytest.approx(pull, rel=1e-12)
         assert np.all(d.n[:-1] < tension)
         # Beyond it the force lies outside the section for the diagram and for ultimate bending.
         assert d.capacity(1.12e6) == 0.0

@@ -65,14 +65,26 @@ class TestSizeReinforcement:
         assert areas == pytest.approx([hand_area(moment) / 4] * 4, rel=1e-5)
 
     def test_areas_are_a_fresh_copy_at_each_read(self):
-        r = bottom_only().size_reinforcement(0.0, 200e6, 0.0)
+        r = bottom_only().size_reinforcement(0.0, -200e6, 0.0)
         first = r.areas
         first[:] = 0.0
         assert r.areas.sum() == pytest.approx(r.total, rel=1e-12)
 
-    def test_moments_are_taken_in_user_order_and_only_their_resultant_counts(self):
+    def test_moments_are_taken_in_user_order_with_their_sense(self):
+        # m_x comes first: -30 kN.m about x (compression at the top) is the singly reinforced hand
+        # area; the same about y bends the 300 mm width across the row of bars, which needs more.
         s = bottom_only()
-        assert s.size_reinforcement(0.0, 0.0, 300e6).total == s.size_reinforcement(0.0, 300e6, 0.0).total
+        about_x = s.size_reinforcement(0.0, -30e6, 0.0).total
+        assert about_x == pytest.approx(hand_area(30e6), rel=1e-5)
+        assert s.size_reinforcement(0.0, 0.0, -30e6).total > 1.5 * about_x
+        # +300 kN.m about x compresses the bottom: the family of theta = 0 bends the other way.
+        with pytest.raises(m.TavrixError, match="^unsupported operation: section non-dimensionnable: orientation "
+                                                "theta bends the section the other way than the target moment$"):
+            s.size_reinforcement(0.0, 300e6, 0.0)
+        # With theta = pi the family bends that way, but its tension side at the top has no bar.
+        with pytest.raises(m.TavrixError, match="^unsupported operation: section non-dimensionnable: target moment "
+                                                "exceeds the concrete-limited capacity$"):
+            s.size_reinforcement(0.0, 300e6, 0.0, theta=math.pi)
 
     def test_prestress_dispatch_and_reconciliation(self):
         s = bottom_only()
@@ -106,7 +118,7 @@ class TestSizeReinforcement:
             bare.size_reinforcement(0.0, 1e6, 0.0)
         with pytest.raises(m.TavrixError, match="^unsupported operation: section non-dimensionnable: target moment "
                                                 "exceeds the concrete-limited capacity$"):
-            bottom_only().size_reinforcement(0.0, 1e10, 0.0)
+            bottom_only().size_reinforcement(0.0, -1e10, 0.0)
 
 
 def five_bars(confined=False):
@@ -120,11 +132,13 @@ def five_bars(confined=False):
 class TestSizingCarriesItsTarget:
     @pytest.mark.parametrize("n", [1.0e6, 1.0e8])
     def test_a_pure_tension_takes_the_steel_that_carries_it(self, n):
-        # Concrete carries no tension and every bar yields: the least steel that carries n is
-        # n / f_yd (2300 mm2 for 1 MN), in the declared proportions, and ultimate bending of the
-        # layout returned holds at n.
+        # A tension at the centroid of the steel, (150, (1473 * 60 + 402 * 540) / 1875): concrete
+        # carries no tension and every bar yields, so the least steel that carries n is n / f_yd
+        # (2300 mm2 for 1 MN), in the declared proportions, and ultimate bending of the layout
+        # returned holds at n.
         s = five_bars()
-        r = s.size_reinforcement(n, 0.0, 0.0)
+        y_s = (3 * 491 * 60 + 2 * 201 * 540) / (3 * 491 + 2 * 201)
+        r = s.size_reinforcement(n, n * y_s, n * 150)
         assert r.total == pytest.approx(n / F_YD, rel=1e-6)
         assert r.total >= n / F_YD * (1 - 1e-12)
         areas = list(r.areas)
@@ -137,10 +151,13 @@ class TestSizingCarriesItsTarget:
     def test_a_target_beyond_every_multiplier_is_refused(self):
         # Unconfined bars carry no compression: 100 MN is beyond the concrete's
         # 300 x 600 x 20 = 3.6 MN at any multiplier.
-        with pytest.raises(m.TavrixError, match="^unsupported operation: section non-dimensionnable: "):
-            five_bars().size_reinforcement(-1.0e8, 0.0, 0.0)
+        # 100 MN at the gross centroid (150, 300).
+        target = (-1.0e8, -1.0e8 * 300, -1.0e8 * 150)
+        with pytest.raises(m.TavrixError, match="^unsupported operation: section non-dimensionnable: target moment "
+                                                "exceeds the concrete-limited capacity$"):
+            five_bars().size_reinforcement(*target)
         # Confined, the bars take the rest: (100 - 3.6) MN over the steel's stress at eps_c2 (400 MPa).
-        r = five_bars(confined=True).size_reinforcement(-1.0e8, 0.0, 0.0)
+        r = five_bars(confined=True).size_reinforcement(*target)
         assert r.total >= (1.0e8 - 3.6e6) / 400.0 * (1 - 1e-9)
 
     def test_a_tension_with_a_moment_is_carried_by_the_layout_returned(self):
@@ -152,6 +169,8 @@ class TestSizingCarriesItsTarget:
             sized.add_bar(x, y, a, B500)
         u = sized.ultimate_bending(0.0, n)
         assert u.m_rd >= abs(mx) * (1 - 1e-6)
+        # The target, about the origin at the section's corner, as the biaxial diagram reads it.
+        assert sized.biaxial(n).utilization(mx, 0.0) <= 1 + 1e-6
 
 
 class TestMaColumn:

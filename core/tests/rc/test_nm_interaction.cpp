@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 #include <tbb/global_control.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <numbers>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "rc_fixtures.hpp"
 #include "tavrix/rc/nm_interaction.hpp"
@@ -94,6 +98,117 @@ Block block(double b, double x, double e_t) {
     const double f_rect = kFcd * b * (x - x_p), m_rect = kFcd * b * (x * x - x_p * x_p) / 2;
     return {f_par + f_rect, m_par + m_rect};
 }
+
+// An independent strain-compatibility integration of a b x h rectangle (y from 0 at the bottom)
+// and its bars, for planes whose strain eps0 + k y varies with y only: the concrete by Gauss
+// points on the pieces between the strains 0 and -eps_c2, where the parabola-rectangle law of
+// EN 1992-1-1 3.1.7 (n = 2, up to C50/60) is a polynomial; the bars elastic-perfectly plastic at
+// E_s = 200 GPa and f_yd, an unconfined bar carrying no compression. Moments about the centroid
+// h / 2, in the sense of a compression at the top: m = -int sigma (y - h / 2).
+struct Layer {
+    double y, area;
+    bool confined;
+};
+struct Rectangle {
+    double b, h, f_cd;
+    std::vector<Layer> bars;
+    double eps_ud = 0.045;  // every bar's usable strain, for the bounded-strain family
+
+    // The same section turned upside down: its compression at the top is the original's at the
+    // bottom (theta = pi), and the moment keeps the sense of that compression.
+    Rectangle flipped() const {
+        Rectangle r = *this;
+        for (Layer& l : r.bars) l.y = h - l.y;
+        return r;
+    }
+
+    std::pair<double, double> forces(double e0, double k) const {
+        const auto sigma_c = [&](double e) {
+            if (e >= 0.0) return 0.0;
+            if (e <= -kEpsC2) return -f_cd;
+            const double r = 1.0 + e / kEpsC2;
+            return -f_cd * (1.0 - r * r);
+        };
+        // Break points of the law across the depth.
+        std::vector<double> cuts{0.0, h};
+        if (k != 0.0)
+            for (const double e : {0.0, -kEpsC2}) {
+                const double y = (e - e0) / k;
+                if (y > 0.0 && y < h) cuts.push_back(y);
+            }
+        std::sort(cuts.begin(), cuts.end());
+        static const double g[3] = {-std::sqrt(0.6), 0.0, std::sqrt(0.6)}, w[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+        double n = 0.0, m = 0.0;
+        for (std::size_t p = 0; p + 1 < cuts.size(); ++p) {
+            const double mid = (cuts[p] + cuts[p + 1]) / 2, half = (cuts[p + 1] - cuts[p]) / 2;
+            for (int q = 0; q < 3; ++q) {
+                const double y = mid + half * g[q], f = sigma_c(e0 + k * y) * b * half * w[q];
+                n += f;
+                m -= f * (y - h / 2);
+            }
+        }
+        for (const Layer& l : bars) {
+            const double e = e0 + k * l.y;
+            const double sigma = (!l.confined && e < 0.0) ? 0.0 : std::clamp(kEs * e, -kFyd, kFyd);
+            n += sigma * l.area;
+            m -= sigma * l.area * (l.y - h / 2);
+        }
+        return {n, m};
+    }
+
+    // The moment of the family's plane whose force is n, the planes parametrised by t and their
+    // force monotone in t over [lo, hi]; nothing when n lies outside.
+    template <class Plane>
+    std::optional<double> on_family(double n, double lo, double hi, Plane&& plane) const {
+        const auto f = [&](double t) {
+            const auto [e0, k] = plane(t);
+            return forces(e0, k).first - n;
+        };
+        if (f(lo) * f(hi) > 0.0) return std::nullopt;
+        for (int i = 0; i < 200; ++i) {
+            const double mid = (lo + hi) / 2;
+            (f(lo) * f(mid) <= 0.0 ? hi : lo) = mid;
+        }
+        const auto [e0, k] = plane((lo + hi) / 2);
+        return forces(e0, k).second;
+    }
+
+    // Domain C: the planes about the height h eps_c2 / eps_cu2 at -eps_c2, from the B/C boundary
+    // to the uniform strain. Near the uniform strain a confined bar above the pivot may make the
+    // force run past the uniform one and back: the root is sought from the boundary's side.
+    std::optional<double> domain_c(double n) const {
+        const double y_c = h * kEpsC2 / kEpsCu2, k_bc = -kEpsCu2 / h;
+        const auto plane = [&](double k) { return std::pair{-kEpsC2 - k * y_c, k}; };
+        constexpr int kScan = 400;
+        for (int i = 0; i < kScan; ++i) {
+            const double a = k_bc * (1.0 - double(i) / kScan), c = k_bc * (1.0 - double(i + 1) / kScan);
+            const auto f = [&](double k) { return forces(plane(k).first, k).first - n; };
+            if (f(a) * f(c) <= 0.0) return on_family(n, a, c, plane);
+        }
+        return std::nullopt;
+    }
+
+    // The plastic family (steel unbounded): domain B, -eps_cu2 at the top and the neutral axis at
+    // depth x, then domain C.
+    std::optional<double> plastic_moment(double n) const {
+        const auto plane = [&](double x) { return std::pair{kEpsCu2 * (h - x) / x, -kEpsCu2 / x}; };
+        if (n >= forces(plane(h).first, plane(h).second).first) return on_family(n, 1e-9 * h, h, plane);
+        return domain_c(n);
+    }
+
+    // The bounded-strain family: zero strain at the level l above the bottom and the largest
+    // curvature that keeps the top within eps_cu2 and every bar within eps_ud, then domain C.
+    std::optional<double> bounded_moment(double n) const {
+        const auto plane = [&](double l) {
+            double o = l < h ? kEpsCu2 / (h - l) : std::numeric_limits<double>::infinity();
+            for (const Layer& b : bars)
+                if (std::fabs(l - b.y) > 1e-9) o = std::fmin(o, eps_ud / std::fabs(l - b.y));
+            return std::pair{o * l, -o};
+        };
+        if (n >= forces(plane(0.0).first, plane(0.0).second).first) return on_family(n, 0.0, 1000 * h, plane);
+        return domain_c(n);
+    }
+};
 
 }  // namespace
 
@@ -185,7 +300,10 @@ TEST(PlasticDiagram, CompressionPointIsTheSquashLoadOfTheGrossAreaAndTheConfined
     // unconfined ones carry nothing.
     const double squash = -kFcd * (kB * kH - 100 * 100) - 2 * kA16 * kEs * kEpsC2;
     EXPECT_NEAR(d.n.front(), squash, 1e-9 * -squash);
-    EXPECT_EQ(d.m.front(), 0.0);
+    // The hole keeps the centroid at (150, 300); the confined bars, 240 mm above it, bend the
+    // section the way the family does (compression on the side of largest y).
+    const double m = 2 * kA16 * kEs * kEpsC2 * 240;
+    EXPECT_NEAR(d.m.front(), m, 1e-9 * m);
 }
 
 TEST(PlasticDiagram, TensionPointAtTheGoverningUsableStrainOrAtYield) {
@@ -194,7 +312,11 @@ TEST(PlasticDiagram, TensionPointAtTheGoverningUsableStrainOrAtYield) {
     // tensile point of the diagram.
     MomentInteraction d = plastic(column());
     EXPECT_NEAR(d.n.back(), sum_as * kFyd, 1e-9 * sum_as * kFyd);
-    EXPECT_EQ(d.m.back(), 0.0);
+    // Its moment about the centroid: the four 20 mm bars 240 mm below it pull harder than the
+    // three 16 mm bars 240 mm above, the family's way.
+    const auto moment = [](double bottom, double top) { return 240.0 * (bottom - top); };
+    double m = moment(4 * kA20 * kFyd, 3 * kA16 * kFyd);
+    EXPECT_NEAR(d.m.back(), m, 1e-9 * m);
     // Inclined branches: every bar at eps_ud = 0.9 eps_uk = 4.5 per cent. The shallow blocks
     // strain the bottom bars far beyond it (unbounded) and pass the tension point, so it is
     // found by its force.
@@ -202,7 +324,8 @@ TEST(PlasticDiagram, TensionPointAtTheGoverningUsableStrainOrAtYield) {
     double expected = sum_as * hardened_stress(0.045);
     std::size_t i = nearest(d, expected);
     EXPECT_NEAR(d.n[i], expected, 1e-9 * expected);
-    EXPECT_EQ(d.m[i], 0.0);
+    m = moment(4 * kA20, 3 * kA16) * hardened_stress(0.045);
+    EXPECT_NEAR(d.m[i], m, 1e-9 * m);
     // An explicit usable strain of 2 per cent on a horizontal-branch bar governs the others.
     ConcreteSection mixed = column(true);
     mixed.bars[6].steel = b500().with_eps_ud(0.02).value();
@@ -210,7 +333,8 @@ TEST(PlasticDiagram, TensionPointAtTheGoverningUsableStrainOrAtYield) {
     expected = (4 * kA20 + 2 * kA16) * hardened_stress(0.02) + kA16 * kFyd;
     i = nearest(d, expected);
     EXPECT_NEAR(d.n[i], expected, 1e-9 * expected);
-    EXPECT_EQ(d.m[i], 0.0);
+    m = moment(4 * kA20 * hardened_stress(0.02), 2 * kA16 * hardened_stress(0.02) + kA16 * kFyd);
+    EXPECT_NEAR(d.m[i], m, 1e-9 * m);
 }
 
 TEST(PlasticDiagram, WithoutBarsTheTensionPointComesFromTheResolvedTendonsOrIsAbsent) {
@@ -219,7 +343,7 @@ TEST(PlasticDiagram, WithoutBarsTheTensionPointComesFromTheResolvedTendonsOrIsAb
     // No bar, tendons carrying nothing: the most tensile point is the shallowest block,
     // x = 0.02 h, whose force is -17/21 f_cd b x.
     MomentInteraction d = plastic(s, 0);
-    EXPECT_EQ(d.n.size(), 9u);  // 8 depths and the compression point
+    EXPECT_EQ(d.n.size(), 11u);  // 8 depths, 2 planes of domain C and the compression point
     EXPECT_NEAR(d.n.back(), -17.0 / 21.0 * kFcd * kB * 0.02 * kH, 1e-9 * kFcd * kB * kH);
     EXPECT_GT(d.m.back(), 0.0);
     // Resolved at 1000 MPa, fully bonded: eps_t = eps_ud - pre, the strand at eps_ud = 2 per cent
@@ -227,9 +351,10 @@ TEST(PlasticDiagram, WithoutBarsTheTensionPointComesFromTheResolvedTendonsOrIsAb
     auto state = PrestressState::uniform(1, 1000.0, 1.0);
     const auto resolved = resolve(s, *state);
     d = plastic(s, 0, 0.0, std::span<const ResolvedTendon>(resolved));
-    EXPECT_EQ(d.n.size(), 10u);
+    EXPECT_EQ(d.n.size(), 12u);
     EXPECT_NEAR(d.n.back(), 600 * 1600 / 1.15, 1e-9 * 600 * 1600);
-    EXPECT_EQ(d.m.back(), 0.0);
+    // The strand, 220 mm below the centroid, bends the section the family's way.
+    EXPECT_NEAR(d.m.back(), 600 * 1600 / 1.15 * 220, 1e-9 * 600 * 1600 * 220);
 }
 
 TEST(PlasticDiagram, FullDepthPointIsTheHandBlockWithTheConfinedBarsAboutTheGrossCentroid) {
@@ -245,9 +370,10 @@ TEST(PlasticDiagram, FullDepthPointIsTheHandBlockWithTheConfinedBarsAboutTheGros
     const double m_x = -f_c * (y_c - 300) - f_s * (540 - 300), m_y = 0.0;
     for (std::uint64_t points : {0u, 30u, 57u}) {
         const MomentInteraction d = plastic(s, points);
-        EXPECT_EQ(d.n.size(), std::max<std::uint64_t>(points, 8) + 2) << points;
+        EXPECT_GT(d.n.size(), std::max<std::uint64_t>(points, 8) + 2) << points;
         const std::size_t i = nearest(d, n);
-        EXPECT_EQ(i, 1u);  // next to the compression point
+        // Planes of domain C lie between it and the compression point.
+        EXPECT_GT(i, 1u);
         EXPECT_NEAR(d.n[i], n, 1e-9 * -n);
         EXPECT_NEAR(d.m[i], std::hypot(m_x, m_y), 1e-9 * std::hypot(m_x, m_y));
     }
@@ -256,15 +382,15 @@ TEST(PlasticDiagram, FullDepthPointIsTheHandBlockWithTheConfinedBarsAboutTheGros
 TEST(PlasticDiagram, DepthsRiseGeometricallyFromTwoHundredthsOfTheDepthToTheFullDepth) {
     // A plain rectangle: point k is the full block at eps_cu2 over x_k = h 50^(k / 7 - 1), force
     // 17/21 f_cd b x_k at 99/238 x_k below the top, moment about the gross centroid (150, 300).
-    // Sorted by force: the squash load, then k = 7 down to 0.
+    // Sorted by force: the squash load, two planes of domain C, then k = 7 down to 0.
     const ConcreteSection s = rect_section(kB, kH, concrete(30));
     const MomentInteraction d = plastic(s, 8);
-    ASSERT_EQ(d.n.size(), 9u);
+    ASSERT_EQ(d.n.size(), 11u);
     EXPECT_NEAR(d.n[0], -kFcd * kB * kH, 1e-9 * kFcd * kB * kH);
     for (int k = 0; k < 8; ++k) {
         const double x = kH * std::pow(50.0, k / 7.0 - 1.0);
         const double f = 17.0 / 21.0 * kFcd * kB * x, y = kH - 99.0 / 238.0 * x;
-        const std::size_t i = 8 - static_cast<std::size_t>(k);
+        const std::size_t i = 10 - static_cast<std::size_t>(k);
         EXPECT_NEAR(d.n[i], -f, 1e-9 * f) << k;
         EXPECT_NEAR(d.m[i], f * std::fabs(y - 300.0), 1e-9 * f * kH) << k;
     }
@@ -337,22 +463,33 @@ TEST(PlasticDiagram, TurnedNeutralAxisAndTheBoxGirderUsesTheLawsStrain) {
 TEST(BoundedStrainDiagram, PlainRectangleLevelsAreTheHandBlockAboutTheCentroid) {
     const ConcreteSection s = rect_section(kB, kH, concrete(30));
     // 8 levels l_k = k 750 / 7 from y = 0: k = 6 and 7 lie above the top and are dropped; the
-    // rest put -eps_cu2 at the top over a depth 600 - l_k. Then the uniform -eps_c2 point; no
-    // bar, no tension point.
-    std::vector<std::pair<double, double>> hand{{-kFcd * kB * kH, 0.0}};
+    // rest put -eps_cu2 at the top over a depth 600 - l_k. Between the squash load and the
+    // full-depth block, two planes of domain C, each the family's state at its own force (the
+    // independent integration of the rectangle); then the uniform -eps_c2 point; no bar, no
+    // tension point.
+    std::vector<std::pair<double, double>> hand;
     for (int k = 0; k < 6; ++k) {
         const double x = kH - k * 750.0 / 7.0, f = 17.0 / 21.0 * kFcd * kB * x;
         hand.emplace_back(-f, f * (kH - 99.0 / 238.0 * x - kH / 2));
     }
     const MomentInteraction d = bounded(s, 0);
-    ASSERT_EQ(d.n.size(), hand.size());
-    for (std::size_t i = 0; i < hand.size(); ++i) {
-        EXPECT_NEAR(d.n[i], hand[i].first, 1e-9 * kFcd * kB * kH) << i;
-        EXPECT_NEAR(d.m[i], hand[i].second, 1e-9 * kFcd * kB * kH * kH) << i;
+    ASSERT_EQ(d.n.size(), hand.size() + 3);
+    EXPECT_NEAR(d.n[0], -kFcd * kB * kH, 1e-9 * kFcd * kB * kH);
+    EXPECT_NEAR(d.m[0], 0.0, 1e-9 * kFcd * kB * kH * kH);
+    const Rectangle plain{kB, kH, kFcd, {}};
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_LT(d.n[0], d.n[i]);
+        EXPECT_LT(d.n[i], hand.front().first);
+        EXPECT_NEAR(d.m[i], plain.bounded_moment(d.n[i]).value(), 1e-9 * kFcd * kB * kH * kH) << i;
     }
-    // The block at full depth is also the bounded-strain diagram's second point: the same as
-    // the hand block at level 0 whatever the count.
-    EXPECT_NEAR(bounded(s, 120).n[1], -17.0 / 21.0 * kFcd * kB * kH, 1e-9 * kFcd * kB * kH);
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+        EXPECT_NEAR(d.n[i + 3], hand[i].first, 1e-9 * kFcd * kB * kH) << i;
+        EXPECT_NEAR(d.m[i + 3], hand[i].second, 1e-9 * kFcd * kB * kH * kH) << i;
+    }
+    // The block at full depth is the hand block at level 0 whatever the count.
+    const MomentInteraction fine = bounded(s, 120);
+    const double full = -17.0 / 21.0 * kFcd * kB * kH;
+    EXPECT_NEAR(fine.n[nearest(fine, full)], full, 1e-9 * kFcd * kB * kH);
 }
 
 TEST(BoundedStrainDiagram, ABarBelowLimitsTheCurvatureNearTheTop) {
@@ -384,9 +521,10 @@ TEST(BoundedStrainDiagram, ExtremePointsCarryTheUniformStateMomentAboutTheCentro
     const double f_bar = kA25 * kEs * kEpsC2;
     EXPECT_NEAR(d.n.front(), -kFcd * kB * kH - f_bar, 1e-9 * kFcd * kB * kH);
     EXPECT_NEAR(d.m.front(), f_bar * 240, 1e-9 * f_bar * 240);
-    // Uniform eps_ud = 4.5 per cent: the bar alone at f_yd.
+    // Uniform eps_ud = 4.5 per cent: the bar alone at f_yd, in tension above the centroid: it
+    // bends the section the other way than the family (compression on the side of largest y).
     EXPECT_NEAR(d.n.back(), kA25 * kFyd, 1e-9 * kA25 * kFyd);
-    EXPECT_NEAR(d.m.back(), kA25 * kFyd * 240, 1e-9 * kA25 * kFyd * 240);
+    EXPECT_NEAR(d.m.back(), -kA25 * kFyd * 240, 1e-9 * kA25 * kFyd * 240);
 }
 
 TEST(NmDiagrams, OneWorkerGivesTheSameDiagramsBitForBit) {
@@ -416,5 +554,159 @@ TEST(NmDiagrams, AnAbsurdPointCountIsRefused) {
         EXPECT_TRUE(r.error().message().starts_with("unsupported operation: n_points "));
         EXPECT_TRUE(r.error().message().ends_with(" exceeds the supported maximum 1000000"));
     }
-    EXPECT_EQ(plastic(column(), 1'000'000 / 1000).n.size(), 1002u);
+    // 1000 depths, the two uniform points and up to 166 planes of domain C.
+    const std::size_t size = plastic(column(), 1'000'000 / 1000).n.size();
+    EXPECT_GT(size, 1002u);
+    EXPECT_LE(size, 1168u);
+}
+
+namespace {
+
+// 300 x 500, C50/60 (f_cd 33.3), three 25 mm bars 50 mm above the soffit and two 14 mm bars 50 mm
+// below the top, all confined: more steel on one side, the everyday beam. Turned by `theta` = 0
+// or pi as a section and as the independent rectangle.
+struct Unsymmetric {
+    ConcreteSection section;
+    Rectangle rectangle;
+};
+Unsymmetric unsymmetric(double theta) {
+    const double a25 = std::numbers::pi * 25 * 25 / 4, a14 = std::numbers::pi * 14 * 14 / 4;
+    Unsymmetric u{rect_section(300, 500, concrete(50)), Rectangle{300, 500, 50.0 / 1.5, {}}};
+    for (const double x : {50.0, 150.0, 250.0}) add_bar(u.section, x, 50, a25, b500(), true);
+    for (const double x : {50.0, 250.0}) add_bar(u.section, x, 450, a14, b500(), true);
+    u.rectangle.bars = {{50, 3 * a25, true}, {450, 2 * a14, true}};
+    if (theta != 0.0) u.rectangle = u.rectangle.flipped();
+    return u;
+}
+
+// Reads a diagram against its family's moment at forces across its range: a capacity never
+// above the family by more than 2 % of the diagram's peak, and (away from `jump`, the forces just
+// above the compression point where the family's moment leaps) never below it by more than 3 %
+// (the chords of the 30 plastic depths near the balanced point); a moment 3 % of the peak above
+// the family read outside, 4 % below read inside, and where the family bends the other way
+// nothing of its sense read inside.
+template <class Family>
+void reads_its_family(const MomentInteraction& d, Family&& family, double jump, const std::string& what) {
+    double peak = 0.0;
+    for (const double m : d.m) peak = std::fmax(peak, m);
+    ASSERT_GT(peak, 0.0) << what;
+    const double lo = d.n.front(), hi = d.n.back();
+    int read = 0;
+    for (int i = 1; i < 400; ++i) {
+        const double n = lo + (hi - lo) * i / 400.0;
+        const std::optional<double> m = family(n);
+        if (!m) continue;
+        ++read;
+        const double cap = d.capacity(n);
+        EXPECT_LE(cap, *m + 0.02 * peak) << what << " n = " << n;
+        if (n > lo + jump) {
+            EXPECT_GE(cap, *m - 0.03 * peak) << what << " n = " << n;
+        }
+        if (const double out = *m + 0.03 * peak; out > 0.0) {
+            EXPECT_GT(d.utilization(n, out), 1.0) << what << " n = " << n;
+            EXPECT_FALSE(d.point_in_diagram(n, out)) << what << " n = " << n;
+        }
+        if (const double in = *m - 0.04 * peak; in > 0.0 && n > lo + jump) {
+            EXPECT_LE(d.utilization(n, in), 1.0) << what << " n = " << n;
+            EXPECT_TRUE(d.point_in_diagram(n, in)) << what << " n = " << n;
+        }
+        if (*m < -0.02 * peak) {
+            EXPECT_EQ(d.utilization(n, 1.0), kInf) << what << " n = " << n;
+            EXPECT_FALSE(d.point_in_diagram(n, 1.0)) << what << " n = " << n;
+        }
+    }
+    EXPECT_GT(read, 300) << what;
+}
+
+}  // namespace
+
+TEST(NmDiagramsOfUnsymmetricSteel, EveryPointIsAStateOfItsFamilyWithItsSignedMomentAboutTheCentroid) {
+    // Each point but the two uniform ends lies on its family at its own force, its moment signed
+    // in the family's sense; the ends are the uniform states, with the moments of their steel.
+    for (const double theta : {0.0, std::numbers::pi}) {
+        const Unsymmetric u = unsymmetric(theta);
+        const Rectangle& r = u.rectangle;
+        for (const bool plastic_family : {true, false}) {
+            const MomentInteraction d = plastic_family ? plastic(u.section, 30, theta) : bounded(u.section, 120, theta);
+            const double peak = *std::max_element(d.m.begin(), d.m.end());
+            for (std::size_t i = 1; i + 1 < d.n.size(); ++i) {
+                const auto m = plastic_family ? r.plastic_moment(d.n[i]) : r.bounded_moment(d.n[i]);
+                ASSERT_TRUE(m.has_value()) << theta << " " << plastic_family << " " << i;
+                EXPECT_NEAR(d.m[i], *m, 1e-6 * peak) << theta << " " << plastic_family << " " << i;
+            }
+            const auto [n_c, m_c] = r.forces(-kEpsC2, 0.0);
+            EXPECT_NEAR(d.n.front(), n_c, 1e-9 * -n_c);
+            EXPECT_NEAR(d.m.front(), m_c, 1e-9 * peak);
+            // Every bar yields (plastic) or reaches eps_ud, still at f_yd (bounded).
+            const auto [n_t, m_t] = r.forces(plastic_family ? kFyd / kEs : 0.045, 0.0);
+            EXPECT_NEAR(d.n.back(), n_t, 1e-9 * n_t);
+            EXPECT_NEAR(d.m.back(), m_t, 1e-9 * peak);
+            // At the squash load the heavier steel bends the section towards its own side: the
+            // family of the compression on the light side (theta = 0) the other way.
+            EXPECT_EQ(d.m.front() < 0.0, theta == 0.0);
+            EXPECT_EQ(d.m.back() < 0.0, theta != 0.0);
+            // The bars listed the other way round give the same diagram.
+            ConcreteSection reversed = u.section;
+            std::reverse(reversed.bars.begin(), reversed.bars.end());
+            const MomentInteraction e = plastic_family ? plastic(reversed, 30, theta) : bounded(reversed, 120, theta);
+            ASSERT_EQ(e.n.size(), d.n.size());
+            for (std::size_t i = 0; i < d.n.size(); ++i) {
+                EXPECT_NEAR(e.n[i], d.n[i], 1e-12 * -n_c);
+                EXPECT_NEAR(e.m[i], d.m[i], 1e-12 * peak);
+            }
+        }
+    }
+}
+
+TEST(NmDiagramsOfUnsymmetricSteel, NeverReadInsideWhereTheFamilyDoesNotCarryAndInsideWhereItDoes) {
+    for (const double theta : {0.0, std::numbers::pi}) {
+        const Unsymmetric u = unsymmetric(theta);
+        const Rectangle& r = u.rectangle;
+        // The family's moment leaps just above the uniform compression (theta = pi: the heavy
+        // steel on the compressed side, above the pivot); 1.5 % of the range covers the leap.
+        const double jump = 0.015 * 6.5e6;
+        reads_its_family(plastic(u.section, 30, theta), [&](double n) { return r.plastic_moment(n); }, jump,
+                         "plastic " + std::to_string(theta));
+        reads_its_family(bounded(u.section, 120, theta), [&](double n) { return r.bounded_moment(n); }, jump,
+                         "bounded " + std::to_string(theta));
+    }
+    // Under 5.06 MN the compression on the light side carries far less than 60 kN.m, which
+    // both diagrams once read at 0.75 and 0.46.
+    const Unsymmetric u = unsymmetric(0.0);
+    const auto m = u.rectangle.plastic_moment(-5.06e6);
+    ASSERT_TRUE(m.has_value());
+    ASSERT_LT(*m, 0.7 * 6e7);
+    for (const MomentInteraction& d : {plastic(u.section), bounded(u.section)}) {
+        EXPECT_GT(d.utilization(-5.06e6, 6e7), 1.0);
+        EXPECT_FALSE(d.point_in_diagram(-5.06e6, 6e7));
+        EXPECT_LT(d.capacity(-5.06e6), *m + 0.02 * *std::max_element(d.m.begin(), d.m.end()));
+    }
+}
+
+TEST(NmDiagramsOfSymmetricSteel, ThePivotCStretchFollowsTheUltimateMoment) {
+    // 300 x 600, C30/37, three 25 mm bars 50 mm from each face, confined. Between the full-depth
+    // block and the squash load the family turns about pivot C; the chord between those two
+    // ends falls well below it, the diagram does not.
+    const double a25 = std::numbers::pi * 25 * 25 / 4;
+    ConcreteSection s = rect_section(300, 600, concrete(30));
+    Rectangle r{300, 600, 20.0, {{50, 3 * a25, true}, {550, 3 * a25, true}}};
+    for (const double y : {50.0, 550.0})
+        for (const double x : {50.0, 150.0, 250.0}) add_bar(s, x, y, a25, b500(), true);
+    const auto [n_c, m_c] = r.forces(-kEpsC2, 0.0);
+    const auto [n_bc, m_bc] = r.forces(0.0, -kEpsCu2 / 600);
+    ASSERT_NEAR(m_c, 0.0, 1e-6 * m_bc);
+    for (const bool plastic_family : {true, false}) {
+        const MomentInteraction d = plastic_family ? plastic(s) : bounded(s);
+        const double peak = *std::max_element(d.m.begin(), d.m.end());
+        double chord_short = 0.0;
+        for (int i = 1; i < 100; ++i) {
+            const double n = n_c + (n_bc - n_c) * i / 100.0;
+            const auto m = plastic_family ? r.plastic_moment(n) : r.bounded_moment(n);
+            ASSERT_TRUE(m.has_value());
+            EXPECT_NEAR(d.capacity(n), *m, 0.02 * peak) << plastic_family << " n = " << n;
+            chord_short = std::fmax(chord_short, (*m - m_bc * (n - n_c) / (n_bc - n_c)) / peak);
+        }
+        // The chord between the ends, all the diagram once had there, falls short by more.
+        EXPECT_GT(chord_short, 0.03);
+    }
 }

@@ -282,3 +282,28 @@ TEST(ZoneSizing, ControlPointsCloserThanAMicronToAnEarlierOneAreDroppedWhereverT
     EXPECT_EQ(r.error().detail, "size_reinforcement_zones: 5000 targets x " + std::to_string(kept.size()) +
                                     " control points exceed the supported programme size");
 }
+
+TEST(ZoneSizing, DoesNotDependOnWhereTheSectionAndItsTargetsAreDrawn) {
+    // The two-zone beam under a tension, a compression and a bending about its centroid (150,
+    // 300), drawn where it stands and centred 1e3, 1e4 and 1e5 mm away: the targets' moments
+    // about each drawing's origin are those about the centroid plus the moments of their forces
+    // there. The sized areas are one answer, the bottom zone the larger.
+    const std::vector<SizingTarget> about_centroid{target("tension", 5e5, -1e8), target("compression", -1e6, 1.2e8, 5e6),
+                                                   target("bending", 0.0, -1.5e8)};
+    const ConcreteSection beam = two_zone_beam();
+    const auto drawn_at = [&](const ConcreteSection& s, Point centroid) {
+        std::vector<SizingTarget> out = about_centroid;
+        for (SizingTarget& t : out) t.target.m_x += t.target.n * centroid.y, t.target.m_y += t.target.n * centroid.x;
+        return size_zones_inner(s, out, SizingOptions::eurocode(s), std::nullopt);
+    };
+    const auto base = drawn_at(beam, {150, 300});
+    ASSERT_TRUE(base.has_value()) << base.error().message();
+    for (const double d : {0.0, 1e3, 1e4, 1e5})
+        for (const Point at : {Point{d, d}, Point{-d, 0.5 * d}}) {
+            const auto r = drawn_at(beam.translated(at.x - 150, at.y - 300), at);
+            ASSERT_TRUE(r.has_value()) << at.x << ": " << r.error().message();
+            for (const std::string zone : {"bottom", "top"})
+                EXPECT_NEAR(area_of(*r, zone), area_of(*base, zone), 1e-9 * base->total) << at.x << " " << zone;
+        }
+    EXPECT_GT(area_of(*base, "bottom"), area_of(*base, "top"));
+}

@@ -99,6 +99,9 @@ double orientation(std::size_t k, std::size_t count) noexcept;
 using DiagramPoint = std::optional<std::pair<double, double>>;
 DiagramPoint diagram_point(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
                            double n, std::size_t k, std::size_t count, monomial::Workspace& ws);
+// The same at the orientation theta itself.
+DiagramPoint diagram_point_at(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
+                              double n, double theta, monomial::Workspace& ws);
 
 // The diagram at axial force n of the points of every orientation in order, the failed ones
 // left out, centred on the moments of n acting at the gross centroid `centroid`.
@@ -116,6 +119,12 @@ BiaxialDiagram assemble(double n, Point centroid, std::span<const DiagramPoint> 
 Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64_t n_points,
                                      std::optional<std::span<const ResolvedTendon>> tendons, double n,
                                      Stop stop = {});
+
+// The diagram of `count` orientations turned to start at `theta`, theta + 2 pi k / count, on the
+// pool as biaxial_inner, for a section, tendons and an n the caller has checked: the diagram
+// whose vertices include the ultimate state at theta itself.
+BiaxialDiagram biaxial_from(const ConcreteSection& section, std::size_t count,
+                            std::optional<std::span<const ResolvedTendon>> tendons, double n, double theta);
 
 }  // namespace interaction
 }  // namespace tavrix::rc

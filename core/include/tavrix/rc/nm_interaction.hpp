@@ -2,14 +2,20 @@
 // orientation, and the queries on them (capacity at an axial force, margin, utilisation,
 // membership):
 // - the plastic diagram: the planes with the most compressed fibre at eps_cu for neutral-axis
-//   depths from 0.02 h to h, plus the pure-tension and pure-compression points; steel strains
-//   unbounded, tendons acting when resolved tendons are given; moments about the origin;
+//   depths from 0.02 h to h (turned about a steel that would pass its usable strain), the
+//   planes of domain C about pivot C, plus the pure-tension and pure-compression points; steel
+//   strains unbounded, tendons acting when resolved tendons are given;
 // - the bounded-strain diagram: the neutral-axis level swept across and beyond the section,
 //   at each level the largest curvature that keeps the concrete within eps_cu and every bar
-//   within +- its eps_ud; moments about the gross centroid; prestress excluded.
+//   within +- its eps_ud, the planes of domain C, and the two uniform states; prestress
+//   excluded.
 //
-// Axial forces in N (tension positive), moments as magnitudes of the resultant moment vector
-// in N.mm. The pivot strains are the concrete law's, never capped for a box girder. theta
+// Every point is an ultimate state of its family. Axial forces in N (tension positive); moments
+// in N.mm about the gross centroid, each the magnitude of the point's resultant moment vector
+// signed in the family's own sense, the sense of its largest moment: where a section whose
+// steel is not symmetric bends the other way (near the ends of the axial range) the moment is
+// negative, and the diagram carries no moment of its sense there. The pivot strains are the
+// concrete law's, never capped for a box girder. theta
 // (radians) orients the neutral axis: the compressed side lies in the direction
 // (-sin theta, cos theta). The sweeps run on the process-wide pool, each point from the
 // shared read-only section, and gather the points in index order: a diagram does not depend
@@ -29,12 +35,13 @@ namespace tavrix::rc {
 
 struct MomentInteraction {
     std::vector<double> n;  // ascending, N
-    std::vector<double> m;  // one per axial force, N.mm
+    std::vector<double> m;  // one per axial force, signed in the family's sense, N.mm
 
     // The moment of the diagram at axial force `a`, interpolated linearly on the first segment
     // that reaches it: 0 with fewer than 2 points or outside [n_first, n_last]; NaN for a NaN
-    // force.
+    // force. Negative where the family bends the other way.
     double capacity(double a) const noexcept;
+    // The queries read `m` as a moment of the family's sense, by its magnitude.
     // |m| - capacity(a); where the capacity is not positive, 0 for m = 0 and +inf otherwise.
     double delta_m(double a, double m) const noexcept;
     // |m| / capacity(a); 0 for m = 0, +inf where the capacity is not positive.
@@ -60,11 +67,14 @@ struct NmPoint {
 Result<MomentInteraction> sorted_diagram(std::vector<NmPoint> points);
 
 // The plastic diagram of max(n_points, 8) neutral-axis depths x_k = h exp(-ln 50 (1 - k /
-// (count - 1))), h the depth of the outer contour across the orientation, then the
-// pure-tension point (uniform strain eps_t: the smallest usable strain of the bars with a
-// tensile limit and of the resolved tendons, else the largest eps_yd of the bars and at least
-// 0; none without a bar and without such a limit) and the pure-compression point (uniform
-// -eps_c), both with moment 0. Without `tendons` the tendons carry nothing.
+// (count - 1))), h the depth of the outer contour across the orientation; max(count / 6, 2)
+// planes of domain C about pivot C, their curvatures kappa_BC t^2 for t evenly spaced in (0, 1)
+// (denser towards the uniform strain, where the moment rises fastest), those whose force lies
+// beyond the uniform strain's or the B/C boundary's left out (ultimate bending reaches none of
+// them); then the pure-tension point (uniform strain eps_t: the smallest usable strain of the
+// bars with a tensile limit and of the resolved tendons, else the largest eps_yd of the bars
+// and at least 0; none without a bar and without such a limit) and the pure-compression point
+// (uniform -eps_c), each with its own moment. Without `tendons` the tendons carry nothing.
 //
 // Errors: UnsupportedOperation "n_points <count> exceeds the supported maximum 1000000", then
 // "orientation theta must be a finite number, got {}" (check_orientation), then the refusal of
@@ -76,9 +86,9 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
 
 // The bounded-strain diagram of max(n_points, 8) levels from the least compressed contour
 // vertex to a quarter of the depth beyond the most compressed one; a level whose curvature is
-// unbounded (above the contour with no bar to limit it) gives no point. Then the uniform
-// -eps_c point and, with bars, the uniform point at the smallest eps_ud of the bars; moments
-// about the gross centroid. Tendons play no part.
+// unbounded (above the contour with no bar to limit it) gives no point. The planes of domain C
+// as in the plastic diagram. Then the uniform -eps_c point and, with bars, the uniform point at
+// the smallest eps_ud of the bars. Tendons play no part.
 //
 // Errors: as `moment_interaction_inner`; a level that is not a number counts as a point whose
 // force is not a number.

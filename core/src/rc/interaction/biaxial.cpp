@@ -180,7 +180,12 @@ double orientation(std::size_t k, std::size_t count) noexcept {
 
 DiagramPoint diagram_point(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
                            double n, std::size_t k, std::size_t count, monomial::Workspace& ws) {
-    const auto u = ultimate::ultimate_bending_inner(inputs_checked, section, tendons, orientation(k, count), n, &ws);
+    return diagram_point_at(section, tendons, n, orientation(k, count), ws);
+}
+
+DiagramPoint diagram_point_at(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
+                              double n, double theta, monomial::Workspace& ws) {
+    const auto u = ultimate::ultimate_bending_inner(inputs_checked, section, tendons, theta, n, &ws);
     if (!u) return std::nullopt;
     const Point o = section.local_origin();
     if (o.x == 0.0 && o.y == 0.0) return std::pair{u->m_x, u->m_y};
@@ -217,6 +222,21 @@ Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64
             slots[k] = diagram_point(section, tendons, n, k, count, ws);
     });
     if (stop.stopped()) return interrupted();
+    const SectionProperties gross = section.properties(false);
+    return assemble(n, {gross.cx, gross.cy}, slots);
+}
+
+BiaxialDiagram biaxial_from(const ConcreteSection& section, std::size_t count,
+                            std::optional<std::span<const ResolvedTendon>> tendons, double n, double theta) {
+    std::vector<DiagramPoint> slots(count);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
+        monomial::Workspace ws;
+        for (std::size_t k = r.begin(); k != r.end(); ++k)
+            slots[k] = diagram_point_at(section, tendons, n,
+                                        theta + (static_cast<double>(k) * 2.0 * std::numbers::pi) /
+                                                    static_cast<double>(count),
+                                        ws);
+    });
     const SectionProperties gross = section.properties(false);
     return assemble(n, {gross.cx, gross.cy}, slots);
 }

@@ -48,12 +48,14 @@ inline constexpr const char* moment_interaction_point_in_diagram = "point_in_dia
 
 inline constexpr const char* moment_interaction_delta_m =
     "delta_m($self, n, m)\n--\n\n"
-    "`m` is a moment magnitude about the gross centroid, as the diagram's.\n"
+    "`m` is a moment about the gross centroid in the diagram's own sense, by its magnitude; the\n"
+    "diagram's moments are signed in that sense, negative where the section bends the other way.\n"
     "Signed margin to the envelope edge `\u0394M = |m| - capacity(n)` (negative => justified).";
 
 inline constexpr const char* moment_interaction_utilization =
     "utilization($self, n, m)\n--\n\n"
-    "`m` is a moment magnitude about the gross centroid, as the diagram's.\n"
+    "`m` is a moment about the gross centroid in the diagram's own sense, by its magnitude; the\n"
+    "diagram's moments are signed in that sense, negative where the section bends the other way.\n"
     "Signed utilization ratio `r = |m| / capacity(n)` (the reference engine; < 1 justified).";
 
 }  // namespace tavrix::py::doc

@@ -5,7 +5,8 @@
 // zone area that develops every target with the strains of every control point inside a band.
 //
 // Units: N, N.mm, mm, mm2, MPa. Targets are efforts (m_y the integral of sigma x, m_x of sigma
-// y, about the section's coordinate origin). No function here changes the section it is given:
+// y, about the section's coordinate origin), measured by the sizings from the gross centroid. No
+// function here changes the section it is given:
 // every trial works on a copy. Everything is single-threaded and keeps nothing between calls.
 #pragma once
 
@@ -41,24 +42,36 @@ struct SizingResult {
 };
 
 // The one multiplier k of the base areas (a bar's declared area when above 0, else 1 mm2) at
-// which the ultimate moment hypot(m_x, m_y) at the target's n and the neutral-axis orientation
-// theta (radians, as ultimate bending takes it) reaches M = hypot(m_y, m_x) of the target. A
-// trial k copies the section with every bar at max(b k, 0) and runs ultimate bending on the
-// copy; a trial whose ultimate bending fails (n beyond the section at that k) carries nothing,
-// not even a zero target moment, and counts as below M. k is bracketed by 1, 2, 4, ... 2^40
-// (the first k whose ultimate bending holds and reaches M), then bisected from 0 up to 200
-// steps, stopping when a middle's ultimate bending holds with a capacity within max(M, 1) 1e-6
-// of M (the middle) or the bracket is narrower than max(hi, 1) 1e-12 (its top, which always
-// carries the target); after 200 steps the top. Every layout returned carries n and M to that
-// tolerance. Tendons carry nothing.
+// which the layout carries the target with its sense, as the biaxial diagram reads it: the
+// target's moment T and every trial's measured from the gross centroid (so that the answer does
+// not depend on where the section and its target are drawn), the trial's diagram that of 48
+// orientations from theta (radians, as ultimate bending takes it). A trial k copies the section
+// with every bar at max(b k, 0). Its diagram, convex, meets the line through the centre along T
+// (along the family's sense (-cos theta, sin theta) for T = 0) at s_in and s_out, found near the
+// vertices of theta and theta + pi from the few orientations around them (the whole diagram
+// where no crossing is found there); it carries the target when s_in <= |T| <= s_out. A trial
+// whose ultimate bending fails at theta carries nothing, not even a zero target moment.
+//
+// The search: first the face beyond the target alone (s_out >= |T|, which binds on every
+// everyday layout): k bracketed by 1, 2, 4, ... 2^40 (the first k that carries), then bisected
+// from 0 up to 200 steps, stopping when a middle's margin s_out - |T| is within max(|T|, 1) 1e-6
+// (the middle) or the bracket is narrower than max(hi, 1) 1e-12 (its top); after 200 steps the
+// top. For a target and layout symmetric about the family's axis, s_out is the family's ultimate
+// moment, and this is the comparison of that moment with the target's that sizing always made.
+// Then, when that k is short on the side behind (the force at the centroid alone outside the
+// layout, as a tension that more steel on one side carries only with a moment), the first k of
+// 2 k, 4 k, ... up to 2^40 that carries the target, and the same bisection from k up to it (a
+// middle short on the side behind is never taken). Tendons carry nothing.
 //
 // Errors (UnsupportedOperation): "size_reinforcement needs at least one candidate bar
 // position" without bars; then, before any trial, the refusals of a target component that is
 // not a finite number (check_effort), of an orientation that is not (check_orientation:
 // "orientation theta must be a finite number, got {}"; every trial would fail at it) and of the
-// section (ConcreteSection::check);
-// "section non-dimensionnable: target moment exceeds the concrete-limited capacity" when no
-// multiplier up to 2^40 carries (n, M).
+// section (ConcreteSection::check); "section non-dimensionnable: orientation theta bends the
+// section the other way than the target moment" when the target's moment about the centroid
+// points against the family's axis (by more than 1e-9 of its size: the opposite orientation is
+// the one to size it with); "section non-dimensionnable: target moment exceeds the
+// concrete-limited capacity" when no multiplier up to 2^40 carries the target.
 Result<SizingResult> size_reinforcement(const ConcreteSection& section, const Effort& target, double theta);
 
 // The same with the prestress state resolved against every trial copy and its tendons in the
@@ -203,10 +216,12 @@ std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& s
                                                         ZoneSizingStats* stats = nullptr, Stop stop = {});
 
 // The least total area of the chosen zones that develops every target with the strain of every
-// control point inside [eps_min, eps_max]: a feasible start (the zone areas doubled until
-// every target is in equilibrium), then Newton / linear-programme steps with a trust region
-// (no zone more than doubles or halves per step) and a backtracking line search. Bars outside
-// the chosen zones keep their declared areas. The resolved tendons, when given, enter every
+// control point inside [eps_min, eps_max], the section and its targets measured from the gross
+// centroid (a copy drawn about it, the targets' moments taken about it), so that the scales,
+// the first planes and the residuals do not depend on where they are drawn: a feasible start
+// (the zone areas doubled until every target is in equilibrium), then Newton / linear-programme
+// steps with a trust region (no zone more than doubles or halves per step) and a backtracking
+// line search. Bars outside the chosen zones keep their declared areas. The resolved tendons, when given, enter every
 // integration.
 //
 // Errors (UnsupportedOperation), in this order: "size_reinforcement_zones needs at least one

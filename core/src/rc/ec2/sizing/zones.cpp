@@ -521,45 +521,28 @@ ZoneSizingResult zone_result(const ConcreteSection& work, std::span<const ReinfZ
     return out;
 }
 
-}  // namespace
+// The targets with their moments about `centroid` instead of the coordinate origin.
+std::vector<SizingTarget> moved_to(std::span<const SizingTarget> targets, Point centroid) {
+    std::vector<SizingTarget> out(targets.begin(), targets.end());
+    for (SizingTarget& t : out) {
+        t.target.m_x -= t.target.n * centroid.y;
+        t.target.m_y -= t.target.n * centroid.x;
+    }
+    return out;
+}
 
-// The equilibria of the sizing are equilibrate_all's damped Newton, not the plane solver
-// (equilibrium::solve_plane_inner). The sizing asks for equilibrium at areas that may carry no target at all:
-// the feasible start doubles the areas until they do, the line search tries fractions of a
-// step until one does. There a failure is an answer, wanted quickly and without an error, and
-// the tangent can be singular (every bar yielded, the concrete cracked through): the
-// Levenberg-style diagonal keeps each step solvable, the clamp keeps it within a few permil of
-// strain, and only a step that lowers the scaled residual is taken. The plane solver's plain
-// Newton, with its tighter test and no damping, serves one target on a given section, where
-// not converging is an error to report.
-Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::span<const SizingTarget> targets,
-                                          const SizingOptions& options,
-                                          std::optional<std::span<const ResolvedTendon>> tendons,
-                                          ZoneSizingStats* stats, Stop stop) {
-    Stopwatch total_watch(timer(stats, &ZoneSizingStats::seconds_total));
-    if (targets.empty())
-        return fail(ErrorKind::UnsupportedOperation, "size_reinforcement_zones needs at least one sollicitation");
+// The sizing of a checked section drawn about its gross centroid, its targets measured from
+// there: the scales, the first planes and every residual then depend on the section and its
+// targets alone, never on where they were drawn.
+Result<ZoneSizingResult> size_about_centroid(const ConcreteSection& section, std::span<const SizingTarget> targets,
+                                             const SizingOptions& options,
+                                             std::optional<std::span<const ResolvedTendon>> tendons,
+                                             ZoneSizingStats* stats, Stop stop) {
     const std::vector<const ReinfZone*> zones = chosen_zones(section);
-    if (zones.empty())
-        return fail(ErrorKind::UnsupportedOperation, "size_reinforcement_zones needs at least one dimensionable zone");
-    for (const ReinfZone* z : zones)
-        if (auto checked = check_bar_indices(section, z->bars); !checked) return std::unexpected(checked.error());
     const std::size_t n_zones = zones.size();
     const std::vector<std::vector<double>> weights = zone_weights(section, zones);
-
     const SectionProperties gross = section.properties(false);
     const std::vector<Point> points = control_points(section, zones, gross);
-    if (!programme_fits(targets.size(), points.size(), n_zones))
-        return fail(ErrorKind::UnsupportedOperation, programme_size_message(targets.size(), points.size()));
-    if (auto ok = check_user_count("max_iter", options.max_iter, kMaxIterations); !ok)
-        return std::unexpected(ok.error());
-    // What no equilibrium can carry, before the first one is sought.
-    for (const SizingTarget& t : targets)
-        if (auto ok = check_effort(t.target, "target '" + t.name + "'"); !ok)
-            return std::unexpected(std::move(ok.error()));
-    if (auto ok = material::first_refusal({section.check(), options.check()}); !ok)
-        return std::unexpected(std::move(ok.error()));
-
     const double length = length_scale(section);
     const AreaScales scales = area_scales(section, targets, zones, length);
     const double a_ref = scales.a_ref;
@@ -614,6 +597,47 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
         if (!step->moved || options.tol > step->change || iterations == options.max_iter) break;
     }
     return zone_result(work, zones, options, iterations);
+}
+
+}  // namespace
+
+// The equilibria of the sizing are equilibrate_all's damped Newton, not the plane solver
+// (equilibrium::solve_plane_inner). The sizing asks for equilibrium at areas that may carry no target at all:
+// the feasible start doubles the areas until they do, the line search tries fractions of a
+// step until one does. There a failure is an answer, wanted quickly and without an error, and
+// the tangent can be singular (every bar yielded, the concrete cracked through): the
+// Levenberg-style diagonal keeps each step solvable, the clamp keeps it within a few permil of
+// strain, and only a step that lowers the scaled residual is taken. The plane solver's plain
+// Newton, with its tighter test and no damping, serves one target on a given section, where
+// not converging is an error to report.
+Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::span<const SizingTarget> targets,
+                                          const SizingOptions& options,
+                                          std::optional<std::span<const ResolvedTendon>> tendons,
+                                          ZoneSizingStats* stats, Stop stop) {
+    Stopwatch total_watch(timer(stats, &ZoneSizingStats::seconds_total));
+    if (targets.empty())
+        return fail(ErrorKind::UnsupportedOperation, "size_reinforcement_zones needs at least one sollicitation");
+    const std::vector<const ReinfZone*> zones = chosen_zones(section);
+    if (zones.empty())
+        return fail(ErrorKind::UnsupportedOperation, "size_reinforcement_zones needs at least one dimensionable zone");
+    for (const ReinfZone* z : zones)
+        if (auto checked = check_bar_indices(section, z->bars); !checked) return std::unexpected(checked.error());
+    const std::size_t n_zones = zones.size();
+
+    const SectionProperties drawn = section.properties(false);
+    if (const std::size_t count = control_points(section, zones, drawn).size();
+        !programme_fits(targets.size(), count, n_zones))
+        return fail(ErrorKind::UnsupportedOperation, programme_size_message(targets.size(), count));
+    if (auto ok = check_user_count("max_iter", options.max_iter, kMaxIterations); !ok)
+        return std::unexpected(ok.error());
+    // What no equilibrium can carry, before the first one is sought.
+    for (const SizingTarget& t : targets)
+        if (auto ok = check_effort(t.target, "target '" + t.name + "'"); !ok)
+            return std::unexpected(std::move(ok.error()));
+    if (auto ok = material::first_refusal({section.check(), options.check()}); !ok)
+        return std::unexpected(std::move(ok.error()));
+    return size_about_centroid(section.translated(-drawn.cx, -drawn.cy), moved_to(targets, {drawn.cx, drawn.cy}),
+                               options, tendons, stats, stop);
 }
 
 }  // namespace tavrix::rc::ec2
