@@ -443,6 +443,41 @@ TEST(PlasticDiagram, ABondedTendonIsKeptWithinItsUsableStrainToo) {
     EXPECT_EQ(ultimate::ultimate_bending_inner(s, tendons, 0.0, d.n[d.n.size() - 2]).value().pivot, Pivot::A);
 }
 
+TEST(PlasticDiagram, OfTendonsWithDifferentPreStrainsTheFirstToReachItsLimitGoverns) {
+    // 1000 x 800 about the origin, C40/50, two bonded strands of 200 mm2: the deeper at y = -350
+    // tensioned to 900 MPa, the shallower at y = -300 to 1350 MPa. At a shallow depth the deeper
+    // one strains most against its limit, but the shallower has less strain left
+    // (2 % - 1350 / 195000) and passes 2 % first as the plane turns about the neutral axis: each
+    // interior point must be the ultimate state at its force, both tendons within 2 %. A third
+    // strand held at 1380 MPa whatever the section does (no participation) is strained by
+    // nothing the section does and limits no plane, though its pre-strain is the largest.
+    ConcreteSection s = section(rect_points(-500, -400, 500, 400), concrete(40));
+    add_tendon(s, 0.0, -350.0, 200.0, y1860());
+    add_tendon(s, 0.0, -300.0, 200.0, y1860());
+    add_tendon(s, 100.0, -380.0, 150.0, y1860());
+    const double e_p = 195000.0;
+    const std::vector<ResolvedTendon> resolved{{900.0 / e_p, 1.0, 1.0}, {1350.0 / e_p, 1.0, 1.0}, {1380.0 / e_p, 0.0, 1.0}};
+    const std::span<const ResolvedTendon> tendons(resolved);
+    const MomentInteraction d = plastic(s, 30, 0.0, tendons);
+    ASSERT_GE(d.n.size(), 3u);
+    bool pivot_a = false;
+    for (std::size_t i = 1; i + 1 < d.n.size(); ++i) {
+        const auto u = ultimate::ultimate_bending_inner(s, tendons, 0.0, d.n[i]);
+        ASSERT_TRUE(u.has_value()) << u.error().message();
+        for (std::size_t t = 0; t < 2; ++t)
+            EXPECT_LE(resolved[t].pre_strain + u->plane.at(s.tendons[t].x, s.tendons[t].y), 0.02 * (1 + 1e-12));
+        pivot_a = pivot_a || u->pivot == Pivot::A;
+        // The gross centroid is the origin.
+        EXPECT_NEAR(d.m[i], std::hypot(u->m_x, u->m_y), 1e-8 * std::hypot(u->m_x, u->m_y)) << i;
+    }
+    EXPECT_TRUE(pivot_a);
+    // Pure tension: the uniform strain at which the shallower strand reaches its limit.
+    EXPECT_NEAR(d.n.back(),
+                s.tendons[0].strand.stress(0.02 - 1350.0 / e_p + 900.0 / e_p) * 200.0 +
+                    s.tendons[1].strand.stress(0.02) * 200.0 + 1380.0 * 150.0,
+                1e-9 * d.n.back());
+}
+
 TEST(PlasticDiagram, TurnedNeutralAxisAndTheBoxGirderUsesTheLawsStrain) {
     // theta = pi / 2 compresses the side of smallest x: a full-depth block across the 300 mm width,
     // its force at x = 99/238 b, its moment about the gross centroid (150, 300).

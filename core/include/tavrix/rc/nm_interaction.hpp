@@ -67,13 +67,16 @@ struct NmPoint {
 Result<MomentInteraction> sorted_diagram(std::vector<NmPoint> points);
 
 // The plastic diagram of max(n_points, 8) neutral-axis depths x_k = h exp(-ln 50 (1 - k /
-// (count - 1))), h the depth of the outer contour across the orientation; max(count / 6, 2)
+// (count - 1))), h the depth of the outer contour across the orientation, each plane turned
+// about the neutral axis where it would strain a steel past its usable strain, until the first
+// steel to reach its limit sits at it (as ultimate bending finds it); max(count / 6, 2)
 // planes of domain C about pivot C, their curvatures kappa_BC t^2 for t evenly spaced in (0, 1)
 // (denser towards the uniform strain, where the moment rises fastest), those whose force lies
 // beyond the uniform strain's or the B/C boundary's left out (ultimate bending reaches none of
-// them); then the pure-tension point (uniform strain eps_t: the smallest usable strain of the
-// bars with a tensile limit and of the resolved tendons, else the largest eps_yd of the bars
-// and at least 0; none without a bar and without such a limit) and the pure-compression point
+// them); then the pure-tension point (uniform strain eps_t: the least room to its usable strain
+// of the steel ultimate bending keeps within it, ultimate::steel_limits, a tendon's pre-strain
+// counted; else the largest eps_yd of the bars and at least 0; none without a bar and without
+// such a limit) and the pure-compression point
 // (uniform -eps_c), each with its own moment. Without `tendons` the tendons carry nothing.
 //
 // Errors: UnsupportedOperation "n_points <count> exceeds the supported maximum 1000000", then

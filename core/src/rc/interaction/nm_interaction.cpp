@@ -167,17 +167,13 @@ bool sweep(std::size_t count, Stop stop, PointFn&& point) {
     return !stop.stopped();
 }
 
-// The uniform strain of the plastic diagram's tension point, or nothing.
+// The uniform strain of the plastic diagram's tension point, or nothing: the least room left to
+// a steel of `limits` (those of the section, which ultimate bending keeps within their usable
+// strain).
 std::optional<double> plastic_tension_strain(const ConcreteSection& section,
-                                             std::optional<std::span<const ResolvedTendon>> tendons) {
+                                             std::span<const ultimate::SteelLimit> limits) {
     double eps_t = kInf;
-    for (const Bar& b : section.bars)
-        if (const auto limit = b.steel.ultimate_strain_limit()) eps_t = std::fmin(eps_t, *limit);
-    if (tendons) {
-        const std::size_t count = std::min(tendons->size(), section.tendons.size());
-        for (std::size_t i = 0; i < count; ++i)
-            eps_t = std::fmin(eps_t, section.tendons[i].strand.eps_ud - (*tendons)[i].pre_strain);
-    }
+    for (const ultimate::SteelLimit& l : limits) eps_t = std::fmin(eps_t, l.eps_ud - l.pre);
     if (std::isfinite(eps_t)) return eps_t;
     if (section.bars.empty()) return std::nullopt;
     // No tensile limit anywhere: the steel is taken to its yield strain.
@@ -218,14 +214,9 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
     // Moments about the gross centroid, so that the diagram does not depend on where the
     // section is drawn.
     const SectionProperties gross = section.properties(false);
-    // Whether any steel has a usable strain to keep within; on the horizontal branch alone every
-    // plane of the sweep is an ultimate state as it stands.
-    bool limited = std::any_of(section.bars.begin(), section.bars.end(),
-                               [](const Bar& b) { return b.steel.ultimate_strain_limit().has_value(); });
-    if (tendons) {
-        const std::size_t resolved = std::min(tendons->size(), section.tendons.size());
-        for (std::size_t i = 0; i < resolved; ++i) limited = limited || std::isfinite(section.tendons[i].strand.eps_ud);
-    }
+    // The steel with a usable strain to keep within, as ultimate bending holds it; on the
+    // horizontal branch alone every plane of the sweep is an ultimate state as it stands.
+    const std::vector<ultimate::SteelLimit> limits = ultimate::steel_limits(section, tendons, set->s, set->c);
     // The depths of domain B (and A), then the planes of domain C.
     std::vector<VectorPoint> points(count + set->pivot_c_count);
     const bool swept = sweep(points.size(), stop, [&](std::size_t k, monomial::Workspace& ws) {
@@ -242,11 +233,21 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
         // Every point is an ultimate state: where that plane strains a steel past its usable
         // strain, the plane turns about that steel at its limit (pivot A), the neutral axis
         // kept at depth x, as ultimate bending finds it at the same axial force.
-        if (limited) {
-            const ultimate::GoverningSteel g = ultimate::governing_steel(section, tendons, set->s, set->c, eps0, kappa);
+        if (!limits.empty()) {
+            const ultimate::GoverningSteel g = ultimate::governing_steel(limits, eps0, kappa);
             if (g.found && g.ratio > ultimate::kUsableStrainExceeded && g.y < top - x) {
-                kappa = g.strain / (g.y - (top - x));
-                eps0 = g.strain - kappa * g.y;
+                // The steel that reaches its limit first as the plane turns about the neutral
+                // axis: the one that allows the least curvature. It is the one strained most
+                // against its limit unless pre-strains differ.
+                double strain = g.strain, y = g.y, least = g.strain / ((top - x) - g.y);
+                for (const ultimate::SteelLimit& l : limits) {
+                    const double room = l.eps_ud - l.pre;
+                    if (!(l.y < top - x) || !(room > 0.0)) continue;
+                    if (const double curvature = room / ((top - x) - l.y); curvature < least)
+                        strain = room, y = l.y, least = curvature;
+                }
+                kappa = strain / (y - (top - x));
+                eps0 = strain - kappa * y;
             }
         }
         point(across(*set, eps0, kappa));
@@ -262,7 +263,7 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
     const VectorPoint compression = uniform(-eps_c);
     // The deepest depth, x = h, is the B/C boundary.
     keep_domain_c_within_its_ends(points, count, set->pivot_c_count, points[count - 1].n, compression.n);
-    if (const auto eps_t = plastic_tension_strain(section, tendons)) points.push_back(uniform(*eps_t));
+    if (const auto eps_t = plastic_tension_strain(section, limits)) points.push_back(uniform(*eps_t));
     points.push_back(compression);
     return signed_diagram(points);
 }
