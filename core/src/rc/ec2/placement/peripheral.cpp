@@ -108,11 +108,7 @@ Result<PlacementResult> place_peripheral(const ConcreteSection& section, const Z
     Shortfall shortfall;
     for (std::size_t idx = 0; idx < catalogue->size(); ++idx) {
         if (stop.requested()) return interrupted();
-        const double phi = (*catalogue)[idx];
-        const double phi_eq = phi * std::sqrt(static_cast<double>(n_b));
-        const double v = phi / 2.0 + zone.rules.cover + zone.rules.link_dia;
-        const double p_min = zone.rules.min_pitch(phi_eq);
-        const double a_phi = bundle_area(n_b, phi);
+        const auto [phi, phi_eq, v, p_min, a_phi] = DiameterTrial(zone, n_b, (*catalogue)[idx]);
         const double n_wanted = std::fmax(std::ceil(target / a_phi), 4.0);
         // Each bar lies at least the minimum pitch from the next in straight line, so along the
         // ring too: the ring must be at least n p_min long.

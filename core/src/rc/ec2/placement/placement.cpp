@@ -250,11 +250,7 @@ Result<PlacementResult> place_on_faces(const ConcreteSection& section, const Zon
     Shortfall shortfall;
     for (std::size_t idx = 0; idx < catalogue->size(); ++idx) {
         if (stop.requested()) return interrupted();
-        const double phi = (*catalogue)[idx];
-        const double phi_eq = phi * std::sqrt(static_cast<double>(n_b));
-        const double v = phi / 2.0 + zone.rules.cover + zone.rules.link_dia;
-        const double p_min = zone.rules.min_pitch(phi_eq);
-        const double a_phi = bundle_area(n_b, phi);
+        const auto [phi, phi_eq, v, p_min, a_phi] = DiameterTrial(zone, n_b, (*catalogue)[idx]);
         const double layer_clear = zone.rules.clear_distance(phi_eq) + phi_eq;
         FaceLines lines(faces, clearance, v, p_min, std::fmax(zone.lits.layer_pitch, layer_clear), stop);
         if (!lines.finite()) continue;

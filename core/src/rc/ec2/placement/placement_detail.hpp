@@ -25,6 +25,22 @@ inline bool is_finite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y)
 // The area of one position: n_b bars of diameter phi.
 double bundle_area(std::uint64_t n_b, double phi);
 
+// What one diameter of the escalation means for a zone: the equivalent diameter of a bundle of
+// n_b bars, the distance V = phi/2 + cover + link_dia of a bar centre from the faces, the minimum
+// pitch and the area of one position.
+struct DiameterTrial {
+    double phi;
+    double phi_eq;
+    double v;
+    double p_min;
+    double a_phi;
+
+    DiameterTrial(const ZoneSpec& zone, std::uint64_t n_b, double phi)
+        : phi(phi), phi_eq(phi * std::sqrt(static_cast<double>(n_b))),
+          v(phi / 2.0 + zone.rules.cover + zone.rules.link_dia), p_min(zone.rules.min_pitch(phi_eq)),
+          a_phi(bundle_area(n_b, phi)) {}
+};
+
 // A number of bar positions, computed in floating point, as an integer: refused when it is not
 // a finite count the placement can emit.
 Result<std::uint64_t> position_count(double n);
