@@ -168,23 +168,27 @@ TEST(ZoneSizing, ReportsItsErrorsInOrder) {
     bad.zones[1].dimensionable = false;
     EXPECT_EQ(message(bad, {target("t", 0, -300e6)}), "no error");
 
-    // One bar at (150, 60): points (150, 60), (0, 0), (300, 0), (300, 600) and the centroid,
-    // P = 5; 2 T P rows and a tableau of (10 T + 1)(20 T + 2) entries, above 2^27 from T = 820.
-    // The size is refused before the impossible target is tried.
+    // One bar at (150, 60): points (150, 60), the four corners and the centroid, P = 6, Z = 1;
+    // m = 2 T P + Z = 12 T + 1 rows and n = 2 T P + 2 Z = 12 T + 2 columns, a tableau of
+    // (m + 1)(n + m + 1) = 2 (12 T + 2)^2 entries, above 2^27 when 12 T + 2 > 8192: from T = 683.
+    // The size is refused before the impossible target is tried; one target fewer is tried.
     ConcreteSection one = rect_section(300, 600, concrete(30));
     add_bar(one, 150, 60, kBar, b500());
     one.add_zone("z", {0}, true);
-    const std::vector<SizingTarget> many(820, target("t", -1e12, 0));
+    const std::vector<SizingTarget> many(683, target("t", -1e12, 0));
     EXPECT_EQ(message(one, many),
-              "unsupported operation: size_reinforcement_zones: 820 targets x 5 control points exceed the "
+              "unsupported operation: size_reinforcement_zones: 683 targets x 6 control points exceed the "
               "supported programme size");
+    EXPECT_EQ(message(one, std::vector<SizingTarget>(682, target("t", -1e12, 0))),
+              "unsupported operation: section non-dimensionnable: target action exceeds the concrete-limited "
+              "capacity");
 
     // More iterations than a call may run are refused after the programme's size and before
     // the feasible start; the limit itself is accepted.
     SizingOptions endless;
     endless.max_iter = std::numeric_limits<std::uint64_t>::max();
     EXPECT_EQ(message(one, many, endless),
-              "unsupported operation: size_reinforcement_zones: 820 targets x 5 control points exceed the "
+              "unsupported operation: size_reinforcement_zones: 683 targets x 6 control points exceed the "
               "supported programme size");
     EXPECT_EQ(message(one, {target("t", -1e12, 0)}, endless),
               "unsupported operation: max_iter 18446744073709551615 exceeds the supported maximum 1000");
@@ -265,9 +269,8 @@ TEST(ZoneSizing, ControlPointsCloserThanAMicronToAnEarlierOneAreDroppedWhereverT
     std::vector<std::size_t> all(sequence.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
     s.add_zone("all", all, true);
-    // Then the contour's first points of smallest x, largest x, smallest y, largest y and the
-    // centroid.
-    for (const Point& p : {Point{0, 0}, Point{300, 0}, Point{0, 0}, Point{300, 600}, Point{150, 300}})
+    // Then every vertex of the contour and the centroid.
+    for (const Point& p : {Point{0, 0}, Point{0, 600}, Point{300, 0}, Point{300, 600}, Point{150, 300}})
         sequence.push_back(p);
     std::vector<Point> kept;
     for (const Point& p : sequence) {
