@@ -21,16 +21,20 @@
 #include "tavrix/error.hpp"
 #include "tavrix/interrupt.hpp"
 #include "tavrix/effort.hpp"
+#include "tavrix/frame.hpp"
 #include "tavrix/rc/monomial.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
 
 namespace tavrix::rc::ec2 {
 
-// One named design force, already combined (N, N.mm).
+// One named design force, already combined (N, N.mm), written in `frame`: the section's own
+// coordinates unless it comes from an action set, whose frame it keeps (the gross frame "brut"
+// by default), so that the sizing reads it as the justification reads the set.
 struct SizingTarget {
     std::string name;
     Effort target{};
+    EffortFrame frame{};
 };
 
 // ---- single target
@@ -229,8 +233,8 @@ std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& s
 // where the iteration ends on such areas, the admissible areas nearest to them towards the best
 // admissible ones it met are taken, so that the layout returned carries every target within the
 // strain limits. Bars outside the chosen zones keep their declared areas. The resolved tendons,
-// when given, enter every integration. Each target is read in its own frame (SizingTarget), the
-// frame placed on the section.
+// when given, enter every integration. Each target is read in its own frame (SizingTarget),
+// placed on the section.
 //
 // Errors (UnsupportedOperation), in this order: "size_reinforcement_zones needs at least one
 // sollicitation"; "size_reinforcement_zones needs at least one dimensionable zone"; the

@@ -601,12 +601,17 @@ ZoneSizingResult zone_result(const ConcreteSection& work, std::span<const ReinfZ
     return out;
 }
 
-// The targets with their moments about `centroid` instead of the coordinate origin.
-std::vector<SizingTarget> moved_to(std::span<const SizingTarget> targets, Point centroid) {
+// The targets with their moments about `centroid` along the section's axes: each one's moments
+// turned out of its frame (placed on the section) and carried from the frame's origin to the
+// centroid in one step, so that a target given about the gross centroid ("brut") keeps its
+// digits however far from the origin the section is drawn.
+std::vector<SizingTarget> about_centroid(const ConcreteSection& section, std::span<const SizingTarget> targets,
+                                         Point centroid) {
     std::vector<SizingTarget> out(targets.begin(), targets.end());
     for (SizingTarget& t : out) {
-        t.target.m_x -= t.target.n * centroid.y;
-        t.target.m_y -= t.target.n * centroid.x;
+        const ResolvedFrame frame = resolve(t.frame, section);
+        t.target = ResolvedFrame{frame.x0 - centroid.x, frame.y0 - centroid.y, frame.angle}.to_analysis(t.target);
+        t.frame = EffortFrame{};
     }
     return out;
 }
@@ -741,8 +746,8 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
             return std::unexpected(std::move(ok.error()));
     if (auto ok = material::first_refusal({section.check(), options.check()}); !ok)
         return std::unexpected(std::move(ok.error()));
-    return size_about_centroid(section.translated(-drawn.cx, -drawn.cy), moved_to(targets, {drawn.cx, drawn.cy}),
-                               options, tendons, stats, stop);
+    return size_about_centroid(section.translated(-drawn.cx, -drawn.cy),
+                               about_centroid(section, targets, {drawn.cx, drawn.cy}), options, tendons, stats, stop);
 }
 
 }  // namespace tavrix::rc::ec2
