@@ -1,7 +1,7 @@
 // Times the multi-zone sizing of the reference section R1 (read from standard input, see
 // rc_sections.py) with four zones of ten bars against two sets of 16 targets, printing its work
 // counts and time split; then the simplex alone on the first programme of the first sizing with
-// 4, 8, 16 and 32 targets (2 T P rows), with the growth exponent of its time between sizes.
+// 4, 8, 16 and 32 targets (2 T P + 4 rows), with the growth exponent of its time between sizes.
 //
 //   usage: bench_rc_sizing   (standard input: the sections; R1 is used)
 #include <cmath>

@@ -4,8 +4,9 @@ Single target: `size_reinforcement` at n = -1 MN, M = 400 kN.m with the compress
 theta = 0; target <= 12 ms per call).
 Zones: `size_reinforcement_zones` with four zones of ten consecutive bars against 16 targets round
 the moment ellipse 500 x 300 kN.m, at n = -2, -1 and 0 MN in turn and at n = -1 MN throughout
-(target <= 0.75 s on one core; the engine run is single-threaded). On the first set the iteration
-alternates between two families of zone areas and stops at max_iter = 60; the second converges. The C++ driver prints the engine's work counts (iterations, equilibria,
+(target <= 0.75 s on one core; the engine run is single-threaded). Both sets converge: on the first, the
+trust region narrows where the programme's answers would go to and fro between two families of zone
+areas. The C++ driver prints the engine's work counts (iterations, equilibria,
 pivots per programme) and time split, then times the simplex alone on the sizing's first programme
 with 4, 8, 16 and 32 targets (target <= 30 ms at 16 targets, time growing no faster than rows^2.2).
 

@@ -369,3 +369,55 @@ class TestSizeReinforcementZones:
                 errors.append(str(e))
         worker.join()
         assert "Already borrowed" in errors
+
+
+class TestSizingTargetsInTheirFrame:
+    """A 300 x 500 beam drawn from its corner, C30/37, three unconfined 16 mm bars at y = 50 (zone
+    "bottom") and two at y = 450 (zone "top"), under a compression of 200 kN and a moment of
+    -120 kN.m about the gross centroid (150, 250) that compresses the top."""
+
+    N, M = -2e5, -1.2e8
+
+    @staticmethod
+    def beam():
+        s = m.ConcreteSection([(0, 0), (300, 0), (300, 500), (0, 500)], C30)
+        s.add_bar_array([(50, 50), (150, 50), (250, 50)], 201.0, B500)
+        s.add_bar_array([(75, 450), (225, 450)], 201.0, B500)
+        s.add_zone("bottom", [0, 1, 2])
+        s.add_zone("top", [3, 4])
+        return s
+
+    def action_sets(self):
+        """The action in the default frame "brut" (about the gross centroid), and the same action in
+        the frame "section" with its moments moved to the drawing's origin by hand."""
+        brut = m.Sollicitation("brut")
+        brut.add_action("G", self.N, self.M, 0.0, pre_weighted=True)
+        section = m.Sollicitation("section", frame="section")
+        section.add_action("G", self.N, self.M + self.N * 250, self.N * 150, pre_weighted=True)
+        return brut, section
+
+    def test_a_brut_set_and_its_section_frame_copy_give_one_answer(self):
+        s = self.beam()
+        brut, section = self.action_sets()
+        assert s.justify(brut).max_ratio == pytest.approx(s.justify(section).max_ratio, rel=1e-12)
+        by_set = dict(s.size_reinforcement_zones(brut.sizing_targets()).per_zone)
+        by_copy = dict(s.size_reinforcement_zones(section.sizing_targets()).per_zone)
+        by_combination = dict(s.size_reinforcement_zones([c.sizing_target() for c in brut.combine()]).per_zone)
+        for zone in ("bottom", "top"):
+            assert by_set[zone] == pytest.approx(by_copy[zone], rel=1e-9, abs=1e-9 * by_copy["bottom"])
+            assert by_combination[zone] == by_set[zone]
+        # Singly reinforced at pivot B, d = 450: the moment about the bottom bars is |M| + |N| (d - h / 2),
+        # alpha f_cd b x (d - a x) = that, and A_s = (alpha f_cd b x - |N|) / f_yd; the compressed top
+        # zone, unconfined, carries nothing and is left empty.
+        alpha, a, d = 17 / 21, 99 / 238, 450.0
+        moment = -self.M - self.N * (d - 250)
+        x = (d - math.sqrt(d * d - 4 * a * moment / (alpha * 20 * 300))) / (2 * a)
+        assert by_set["bottom"] == pytest.approx((alpha * 20 * 300 * x + self.N) / F_YD, rel=1e-3)
+        assert by_set["top"] <= 1e-3 * by_set["bottom"]
+
+    def test_a_target_built_by_hand_is_in_the_section_frame(self):
+        s = self.beam()
+        _, section = self.action_sets()
+        by_hand = m.SizingTarget("g", self.N, self.M + self.N * 250, self.N * 150)
+        assert s.size_reinforcement_zones([by_hand]).per_zone == s.size_reinforcement_zones(
+            section.sizing_targets()).per_zone

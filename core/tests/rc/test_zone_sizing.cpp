@@ -2,16 +2,19 @@
 // errors in their order.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "rc_fixtures.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
+#include "tavrix/rc/interaction.hpp"
 
 using namespace tavrix;
 using namespace tavrix::rc;
@@ -168,23 +171,27 @@ TEST(ZoneSizing, ReportsItsErrorsInOrder) {
     bad.zones[1].dimensionable = false;
     EXPECT_EQ(message(bad, {target("t", 0, -300e6)}), "no error");
 
-    // One bar at (150, 60): points (150, 60), (0, 0), (300, 0), (300, 600) and the centroid,
-    // P = 5; 2 T P rows and a tableau of (10 T + 1)(20 T + 2) entries, above 2^27 from T = 820.
-    // The size is refused before the impossible target is tried.
+    // One bar at (150, 60): points (150, 60), the four corners and the centroid, P = 6, Z = 1;
+    // m = 2 T P + Z = 12 T + 1 rows and n = 2 T P + 2 Z = 12 T + 2 columns, a tableau of
+    // (m + 1)(n + m + 1) = 2 (12 T + 2)^2 entries, above 2^27 when 12 T + 2 > 8192: from T = 683.
+    // The size is refused before the impossible target is tried; one target fewer is tried.
     ConcreteSection one = rect_section(300, 600, concrete(30));
     add_bar(one, 150, 60, kBar, b500());
     one.add_zone("z", {0}, true);
-    const std::vector<SizingTarget> many(820, target("t", -1e12, 0));
+    const std::vector<SizingTarget> many(683, target("t", -1e12, 0));
     EXPECT_EQ(message(one, many),
-              "unsupported operation: size_reinforcement_zones: 820 targets x 5 control points exceed the "
+              "unsupported operation: size_reinforcement_zones: 683 targets x 6 control points exceed the "
               "supported programme size");
+    EXPECT_EQ(message(one, std::vector<SizingTarget>(682, target("t", -1e12, 0))),
+              "unsupported operation: section non-dimensionnable: target action exceeds the concrete-limited "
+              "capacity");
 
     // More iterations than a call may run are refused after the programme's size and before
     // the feasible start; the limit itself is accepted.
     SizingOptions endless;
     endless.max_iter = std::numeric_limits<std::uint64_t>::max();
     EXPECT_EQ(message(one, many, endless),
-              "unsupported operation: size_reinforcement_zones: 820 targets x 5 control points exceed the "
+              "unsupported operation: size_reinforcement_zones: 683 targets x 6 control points exceed the "
               "supported programme size");
     EXPECT_EQ(message(one, {target("t", -1e12, 0)}, endless),
               "unsupported operation: max_iter 18446744073709551615 exceeds the supported maximum 1000");
@@ -265,9 +272,8 @@ TEST(ZoneSizing, ControlPointsCloserThanAMicronToAnEarlierOneAreDroppedWhereverT
     std::vector<std::size_t> all(sequence.size());
     for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
     s.add_zone("all", all, true);
-    // Then the contour's first points of smallest x, largest x, smallest y, largest y and the
-    // centroid.
-    for (const Point& p : {Point{0, 0}, Point{300, 0}, Point{0, 0}, Point{300, 600}, Point{150, 300}})
+    // Then every vertex of the contour and the centroid.
+    for (const Point& p : {Point{0, 0}, Point{0, 600}, Point{300, 0}, Point{300, 600}, Point{150, 300}})
         sequence.push_back(p);
     std::vector<Point> kept;
     for (const Point& p : sequence) {
@@ -306,4 +312,194 @@ TEST(ZoneSizing, DoesNotDependOnWhereTheSectionAndItsTargetsAreDrawn) {
                 EXPECT_NEAR(area_of(*r, zone), area_of(*base, zone), 1e-9 * base->total) << at.x << " " << zone;
         }
     EXPECT_GT(area_of(*base, "bottom"), area_of(*base, "top"));
+}
+
+namespace {
+
+// An independent fibre model of a rectangular C30/37 section [x0, x1] x [y0, y1] with confined
+// B500B bars: the concrete in square cells of 2 mm, each at its centre, under the EN 1992-1-1
+// (3.17) parabola-rectangle law written out (compression negative: sigma = -f_cd (1 - (1 +
+// eps / eps_c2)^2) down to -eps_c2 = -2e-3, then -f_cd; nothing in tension; f_cd = 30 / 1.5), and
+// the bars elastic-perfectly plastic in both senses (E_s = 200 GPa, f_yd = 500 / 1.15).
+// Moments about the coordinate origin, m_x = sum sigma y, m_y = sum sigma x.
+struct FibreColumn {
+    double x0, y0, x1, y1;
+    std::vector<std::array<double, 3>> bars;  // x, y, area
+
+    static constexpr double kCell = 2.0, kFcd = 20.0, kEpsC2 = 2e-3, kEs = 200000.0;
+
+    // The resultants (n, m_y, m_x) and the tangent (rows n, m_y, m_x; columns eps0, chi_x, chi_y).
+    void respond(const StrainPlane& p, std::array<double, 3>& r, std::array<std::array<double, 3>, 3>& k) const {
+        r = {};
+        k = {};
+        const auto add = [&](double x, double y, double area, double sigma, double tangent) {
+            const double w[3] = {1.0, x, y};
+            for (int i = 0; i < 3; ++i) {
+                r[i] += sigma * area * w[i];
+                for (int j = 0; j < 3; ++j) k[i][j] += tangent * area * w[i] * w[j];
+            }
+        };
+        for (double x = x0 + kCell / 2; x < x1; x += kCell)
+            for (double y = y0 + kCell / 2; y < y1; y += kCell) {
+                const double e = p.at(x, y);
+                if (e >= 0.0) continue;
+                if (e <= -kEpsC2) {
+                    add(x, y, kCell * kCell, -kFcd, 0.0);
+                } else {
+                    const double u = 1.0 + e / kEpsC2;
+                    add(x, y, kCell * kCell, -kFcd * (1.0 - u * u), 2.0 * kFcd * u / kEpsC2);
+                }
+            }
+        for (const auto& [x, y, area] : bars) {
+            const double e = p.at(x, y);
+            if (std::fabs(e) <= kF_yd / kEs) add(x, y, area, kEs * e, kEs);
+            else add(x, y, area, std::copysign(kF_yd, e), 0.0);
+        }
+    }
+
+    // The plane carrying `target` by Newton's method from the unstrained plane, each step halved
+    // until the scaled residual falls.
+    StrainPlane equilibrium(const Effort& target) const {
+        const double n_s = (x1 - x0) * (y1 - y0) * kFcd, m_s = n_s * std::fmax(x1 - x0, y1 - y0);
+        const std::array<double, 3> want{target.n, target.m_y, target.m_x};
+        const auto norm = [&](const std::array<double, 3>& r) {
+            return std::hypot((want[0] - r[0]) / n_s, (want[1] - r[1]) / m_s, (want[2] - r[2]) / m_s);
+        };
+        StrainPlane p{};
+        std::array<double, 3> r;
+        std::array<std::array<double, 3>, 3> k;
+        respond(p, r, k);
+        for (int step = 0; step < 200 && norm(r) > 1e-12; ++step) {
+            const std::array<double, 3> d = cramer(k, std::array<double, 3>{want[0] - r[0], want[1] - r[1], want[2] - r[2]});
+            double a = 1.0;
+            for (; a > 1e-6; a /= 2) {
+                const StrainPlane trial{p.eps0 + a * d[0], p.chi_x + a * d[1], p.chi_y + a * d[2]};
+                std::array<double, 3> rt;
+                std::array<std::array<double, 3>, 3> kt;
+                respond(trial, rt, kt);
+                if (norm(rt) < norm(r)) {
+                    p = trial, r = rt, k = kt;
+                    break;
+                }
+            }
+            if (a <= 1e-6) break;
+        }
+        EXPECT_LT(norm(r), 1e-9) << "the fibre model finds no equilibrium";
+        return p;
+    }
+
+    // At the plane carrying the target: the most compressed corner and the most stretched bar.
+    std::pair<double, double> extreme_strains(const Effort& target) const {
+        const StrainPlane p = equilibrium(target);
+        double corner = INFINITY, bar = -INFINITY;
+        for (const double x : {x0, x1})
+            for (const double y : {y0, y1}) corner = std::fmin(corner, p.at(x, y));
+        for (const auto& b : bars) bar = std::fmax(bar, p.at(b[0], b[1]));
+        return {corner, bar};
+    }
+};
+
+// The 400 x 400 C30/37 column with eight confined B500B bars at 50 mm from the faces, drawn
+// from corner `start` of the square (counter-clockwise, or clockwise when `reversed`), all eight
+// bars in zone "all" (declared 100 mm2 each, so they share the zone area equally).
+const std::vector<Point> kSquare{{0, 0}, {400, 0}, {400, 400}, {0, 400}};
+const std::vector<Point> kColumnBars{{50, 50}, {200, 50}, {350, 50}, {350, 200}, {350, 350}, {200, 350}, {50, 350}, {50, 200}};
+
+ConcreteSection column(std::size_t start, bool reversed) {
+    std::vector<Point> outline;
+    for (std::size_t k = 0; k < 4; ++k) outline.push_back(kSquare[(start + (reversed ? 4 - k : k)) % 4]);
+    ConcreteSection s = section(outline, concrete(30));
+    for (const Point& b : kColumnBars) add_bar(s, b.x, b.y, 100.0, b500(), true);
+    return s;
+}
+
+// The column with the sized zone areas spread over their bars by the declared shares.
+ConcreteSection sized(ConcreteSection s, const ec2::ZoneSizingResult& r) {
+    for (const ReinfZone& z : s.zones)
+        for (const std::size_t i : z.bars) s.bars[i].area = area_of(r, z.name) / static_cast<double>(z.bars.size());
+    return s;
+}
+
+FibreColumn fibres(const ConcreteSection& s) {
+    FibreColumn f{0, 0, 400, 400, {}};
+    for (const Bar& b : s.bars) f.bars.push_back({b.x, b.y, b.area});
+    return f;
+}
+
+// The reading of a target on the section's own diagram of 720 orientations (about the gross
+// centroid, along the target's ray).
+double reading(const ConcreteSection& s, const Effort& t) {
+    const auto d = interaction::biaxial_inner(s, 720, std::nullopt, t.n);
+    EXPECT_TRUE(d.has_value());
+    return d ? d->utilization(t.m_x, t.m_y) : NAN;
+}
+
+}  // namespace
+
+TEST(ZoneSizing, ABiaxialTargetAndItsMirrorGetOneTotalWhereverTheSquareStartsAndBothAreCarried) {
+    // Bent about both axes, the square is most compressed at a corner the moments point to: the
+    // top-left one for (m_x, m_y) = (-1.2e8, 0.8e8), the top-right one for its mirror. Whichever
+    // vertex the outline starts at and whichever way it runs, and for either target, the same
+    // total; the layout carries its target on its own diagram, and at the equilibrium of an
+    // independent fibre model the most compressed corner is at eps_cu2 (the limit binds: the
+    // least steel) and no bar is beyond eps_ud.
+    const std::vector<Effort> targets{{.n = 0, .m_x = -1.2e8, .m_y = 0.8e8}, {.n = 0, .m_x = -1.2e8, .m_y = -0.8e8}};
+    double first = NAN;
+    for (const Effort& t : targets)
+        for (std::size_t start = 0; start < 4; ++start)
+            for (const bool reversed : {false, true}) {
+                ConcreteSection s = column(start, reversed);
+                s.add_zone("all", {0, 1, 2, 3, 4, 5, 6, 7}, true);
+                const auto r = size_zones_inner(s, std::vector<SizingTarget>{{"t", t}}, SizingOptions::eurocode(s), std::nullopt);
+                ASSERT_TRUE(r.has_value()) << r.error().message();
+                if (std::isnan(first)) first = r->total;
+                EXPECT_NEAR(r->total, first, 1e-9 * first) << t.m_y << " from " << start << (reversed ? " cw" : "");
+                if (start == 0 && !reversed) {
+                    const ConcreteSection layout = sized(s, *r);
+                    const double u = reading(layout, t);
+                    EXPECT_LE(u, 1.0 + 1e-4) << t.m_y;
+                    EXPECT_GE(u, 0.99) << t.m_y;
+                    const auto [corner, bar] = fibres(layout).extreme_strains(t);
+                    EXPECT_NEAR(corner, -0.0035, 0.0035 * 2e-3) << t.m_y;
+                    EXPECT_LE(bar, 0.9 * 0.05) << t.m_y;
+                }
+            }
+}
+
+TEST(ZoneSizing, AConfinedTwoZoneColumnNearItsCapacityIsSizedWithinItsDiagram) {
+    // Zones S and N of three confined bars each (the two bars at mid-height keep their 100 mm2),
+    // under 1.5 MN of compression and a moment that compresses the N face: the compressed fibre shortens fast as steel is taken away, and the
+    // programme's answers go to and fro between the zones. At any tolerance the layout returned
+    // keeps the compressed face within eps_cu2 at the equilibrium of the fibre model and reads
+    // within its own diagram; it is no more than a few per cent above the least steel that does,
+    // found by bisection on the diagram's reading for N alone, S alone and equal areas.
+    ConcreteSection s = column(0, false);
+    s.add_zone("S", {0, 1, 2}, true);
+    s.add_zone("N", {6, 5, 4}, true);
+    const Effort t{.n = -1.5e6, .m_x = -1.5e6 * 200 - 1.815e8, .m_y = -1.5e6 * 200};
+    for (const double tol : {1e-4, 1e-8}) {
+        SizingOptions options = SizingOptions::eurocode(s);
+        options.tol = tol;
+        const auto r = size_zones_inner(s, std::vector<SizingTarget>{{"t", t}}, options, std::nullopt);
+        ASSERT_TRUE(r.has_value()) << r.error().message();
+        const ConcreteSection layout = sized(s, *r);
+        EXPECT_LE(reading(layout, t), 1.0 + 1e-4) << tol;
+        const auto [corner, bar] = fibres(layout).extreme_strains(t);
+        EXPECT_GE(corner, -0.0035 * (1 + 2e-3)) << tol;
+        EXPECT_LE(bar, 0.9 * 0.05) << tol;
+
+        double least = INFINITY;
+        for (const auto& [share_s, share_n] : {std::pair{1.0, 0.0}, std::pair{0.0, 1.0}, std::pair{0.5, 0.5}}) {
+            double lo = 0.0, hi = 4000.0;
+            for (int k = 0; k < 30; ++k) {
+                const double mid = 0.5 * (lo + hi);
+                ConcreteSection trial = s;
+                for (const std::size_t i : {0, 1, 2}) trial.bars[i].area = share_s * mid / 3;
+                for (const std::size_t i : {4, 5, 6}) trial.bars[i].area = share_n * mid / 3;
+                (reading(trial, t) <= 1.0 ? hi : lo) = mid;
+            }
+            least = std::fmin(least, hi);
+        }
+        EXPECT_LE(r->total, 1.05 * least) << tol;
+    }
 }

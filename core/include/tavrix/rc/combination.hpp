@@ -125,12 +125,14 @@ struct CombinedAction {
     double rho = 0.0;              // rho of its P action, 0 without one
     LimitState limit_state;
     Situation situation = Situation::Service;
+    EffortFrame frame;             // the set's, which the sizing reads the target in
 
     double n() const noexcept { return target.n; }
     double m_x() const noexcept { return target.m_x; }
     double m_y() const noexcept { return target.m_y; }
     double moment() const noexcept { return std::hypot(target.m_x, target.m_y); }
-    ec2::SizingTarget sizing_target() const { return {label, target}; }
+    // The same effort named by the label, in the set's frame.
+    ec2::SizingTarget sizing_target() const { return {label, target, frame}; }
 };
 
 // A named list of efforts with its partial-factor overrides.
@@ -170,7 +172,8 @@ struct Sollicitation {
     // An empty set, or one whose groups are all skipped, gives no combination.
     Result<std::vector<CombinedAction>> combine() const;
 
-    // One target per combination, in the same order: named by the label, the same effort.
+    // One target per combination, in the same order: named by the label, the same effort in the
+    // set's frame.
     Result<std::vector<ec2::SizingTarget>> sizing_targets() const;
 };
 

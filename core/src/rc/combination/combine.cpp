@@ -172,7 +172,7 @@ struct Base {
     double rho;
 };
 
-void emit_group(const GroupPlan& plan, std::vector<CombinedAction>& out) {
+void emit_group(const GroupPlan& plan, const EffortFrame& frame, std::vector<CombinedAction>& out) {
     const Group& group = *plan.group;
     std::vector<Base> bases;
     for (const Weighted& g : plan.g)
@@ -197,14 +197,15 @@ void emit_group(const GroupPlan& plan, std::vector<CombinedAction>& out) {
     }
     for (Base& base : bases) {
         const std::size_t at = out.size();
-        out.push_back(CombinedAction{std::move(base.label), base.target, base.rho, group.limit_state, group.situation});
+        out.push_back(
+            CombinedAction{std::move(base.label), base.target, base.rho, group.limit_state, group.situation, frame});
         for (const Scaled& q : plan.q) {
             const CombinedAction& b = out[at];
             std::string label = b.label;
             label += '+';
             label += q.action->name();
             const Effort target = add_scaled(b.target, q.factor, q.action->effort());
-            CombinedAction c{std::move(label), target, b.rho, group.limit_state, group.situation};
+            CombinedAction c{std::move(label), target, b.rho, group.limit_state, group.situation, frame};
             out.push_back(std::move(c));
         }
     }
@@ -254,7 +255,7 @@ Result<std::vector<CombinedAction>> Sollicitation::combine() const {
     }
     std::vector<CombinedAction> out;
     out.reserve(static_cast<std::size_t>(total.count));
-    for (const GroupPlan& plan : plans) emit_group(plan, out);
+    for (const GroupPlan& plan : plans) emit_group(plan, frame, out);
     return out;
 }
 
@@ -263,7 +264,7 @@ Result<std::vector<ec2::SizingTarget>> Sollicitation::sizing_targets() const {
     if (!combined) return std::unexpected(std::move(combined.error()));
     std::vector<ec2::SizingTarget> targets;
     targets.reserve(combined->size());
-    for (CombinedAction& c : *combined) targets.push_back(ec2::SizingTarget{std::move(c.label), c.target});
+    for (CombinedAction& c : *combined) targets.push_back(ec2::SizingTarget{std::move(c.label), c.target, c.frame});
     return targets;
 }
 

@@ -34,6 +34,8 @@ inline constexpr const char* combined_action_sizing_target = "sizing_target($sel
 
 inline constexpr const char* sizing_target =
     "SizingTarget(name, n=0.0, m_x=0.0, m_y=0.0)\n--\n\n"
-    "A named design force `(n, m_x, m_y)` already combined, for `size_reinforcement_zones`.";
+    "A named design force `(n, m_x, m_y)` already combined, for `size_reinforcement_zones`. One built here is "
+    "written in the section's own coordinates; one from `Sollicitation.sizing_targets` or "
+    "`CombinedAction.sizing_target` keeps the effort frame of its set, in which the sizing reads it.";
 
 }  // namespace tavrix::py::doc

@@ -21,7 +21,8 @@ inline constexpr const char* cs_size_reinforcement_zones =
     "simultaneously with the minimum total steel (the envelope), wiring the simplex into the Newton sizing loop. "
     "`options` defaults to the ULS Eurocode strain band for this section. With `prestress` the tendons contribute "
     "(staged \"P then Q\"), so the passive steel is the minimum that together with the prestress develops all "
-    "targets.";
+    "targets. Each target is read in its effort frame, as `justify` reads its set, and the strain band holds at "
+    "every vertex of the outline.";
 
 inline constexpr const char* sizing_result = "Reinforcement-sizing result.";
 

@@ -21,16 +21,20 @@
 #include "tavrix/error.hpp"
 #include "tavrix/interrupt.hpp"
 #include "tavrix/effort.hpp"
+#include "tavrix/frame.hpp"
 #include "tavrix/rc/monomial.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
 
 namespace tavrix::rc::ec2 {
 
-// One named design force, already combined (N, N.mm).
+// One named design force, already combined (N, N.mm), written in `frame`: the section's own
+// coordinates unless it comes from an action set, whose frame it keeps (the gross frame "brut"
+// by default), so that the sizing reads it as the justification reads the set.
 struct SizingTarget {
     std::string name;
     Effort target{};
+    EffortFrame frame{};
 };
 
 // ---- single target
@@ -218,11 +222,19 @@ std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& s
 // The least total area of the chosen zones that develops every target with the strain of every
 // control point inside [eps_min, eps_max], the section and its targets measured from the gross
 // centroid (a copy drawn about it, the targets' moments taken about it), so that the scales,
-// the first planes and the residuals do not depend on where they are drawn: a feasible start
-// (the zone areas doubled until every target is in equilibrium), then Newton / linear-programme
-// steps with a trust region (no zone more than doubles or halves per step) and a backtracking
-// line search. Bars outside the chosen zones keep their declared areas. The resolved tendons, when given, enter every
-// integration.
+// the first planes and the residuals do not depend on where they are drawn. The control points
+// are each zone's own points (or its bars) and every vertex of the outer contour, in the order
+// of their coordinates, so that every extreme fibre is held whatever the vertex the contour
+// starts at and its direction; then the gross centroid. A feasible start (the zone areas
+// doubled until every target is in equilibrium with every control point inside the band),
+// then Newton / linear-programme steps inside a trust region (no zone more than doubles or
+// halves per step, narrower where the linearisation misleads) with a backtracking line search.
+// Areas whose equilibria leave a point beyond the band by more than 1e-8 are never returned:
+// where the iteration ends on such areas, the admissible areas nearest to them towards the best
+// admissible ones it met are taken, so that the layout returned carries every target within the
+// strain limits. Bars outside the chosen zones keep their declared areas. The resolved tendons,
+// when given, enter every integration. Each target is read in its own frame (SizingTarget),
+// placed on the section.
 //
 // Errors (UnsupportedOperation), in this order: "size_reinforcement_zones needs at least one
 // sollicitation"; "size_reinforcement_zones needs at least one dimensionable zone"; the
@@ -231,11 +243,11 @@ std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& s
 // exceed 2^27 entries; "max_iter <n> exceeds the supported maximum 1000"; "target '<name>'
 // <component> is not a finite number" for the first target, in order, with such a component
 // (check_effort); the refusals of the section (ConcreteSection::check) and of the options
-// (SizingOptions::check); "section non-dimensionnable: target action exceeds the concrete-limited
-// capacity" after 31 failed equilibria; "size_reinforcement_zones: re-equilibration failed at
-// the accepted areas"; "section non-dimensionnable: no reinforcement keeps the strains within
-// limits" when a programme has no solution. The dense solver's singular error when a
-// regularised tangent is singular. Interrupted when `stop` stops it (polled once per target of
+// (SizingOptions::check); after 31 feasible-start areas, the last without an equilibrium of some
+// target, "section non-dimensionnable: target action exceeds the concrete-limited capacity",
+// the last with a point beyond the band, "section non-dimensionnable: no reinforcement keeps the
+// strains within limits"; "size_reinforcement_zones: re-equilibration failed at the accepted
+// areas". The dense solver's singular error when a regularised tangent is singular. Interrupted when `stop` stops it (polled once per target of
 // every equilibrium and sensitivity pass).
 Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::span<const SizingTarget> targets,
                                           const SizingOptions& options,

@@ -28,6 +28,12 @@ constexpr int kNewtonSteps = 200;
 constexpr double kStepClamp = 4.0;       // largest step component, in units of 0.001 (0.001 / L)
 constexpr int kFeasibleCalls = 31;       // zone areas doubled up to 2^30 S0
 constexpr double kSmallestFraction = 0.001;  // line search down to 1/512
+// A strain this far beyond a limit of the band still counts as within it: the last Newton
+// steps of the iteration reach a binding limit from either side by about the square of their
+// step, and this is a few millionths of any ultimate strain.
+constexpr double kStrainSlack = 1e-8;
+constexpr double kReach = 2.0;      // widest trust region: a zone area doubles or halves at most
+constexpr int kRestoreSteps = 30;   // bisections back to admissible areas
 // The dense tableau of the programme, (m + 1) (n + m + 1) entries, is the size the sizing
 // promises to handle; its sparse storage holds far fewer.
 constexpr std::uint64_t kMaxTableauEntries = std::uint64_t{1} << 27;
@@ -127,9 +133,14 @@ private:
     std::unordered_map<Key, std::size_t, Hash> held_;
 };
 
-// Control points: each zone's own points, or its bars' positions; the first outer-contour
-// points of smallest x, largest x, smallest y and largest y; the gross centroid. A point within
-// 1e-6 mm of an earlier one in both coordinates is dropped.
+// Control points: each zone's own points, or its bars' positions; every vertex of the outer
+// contour; the gross centroid. A point within 1e-6 mm of an earlier one in both coordinates is
+// dropped. A strain plane is linear, so over the concrete its extremes lie at vertices of the
+// outer contour (never inside it, nor on a hole), but at any of them: a square bent about both
+// axes is most compressed at whichever corner the moments point to. The vertices go in the
+// order of their coordinates (x, then y; those with a coordinate that is not finite last, as
+// listed), so that the programme is the same wherever the contour starts and whichever way it
+// runs.
 std::vector<Point> control_points(const ConcreteSection& section, std::span<const ReinfZone* const> zones,
                                   const SectionProperties& gross) {
     DistinctPoints points;
@@ -141,24 +152,13 @@ std::vector<Point> control_points(const ConcreteSection& section, std::span<cons
             for (const std::size_t i : z->bars) add({section.bars[i].x, section.bars[i].y});
         }
     }
-    const auto& outer = section.outer;
-    // The first point attaining each extreme; a NaN coordinate attains none.
-    const auto extreme = [&](auto coordinate, bool smallest) {
-        std::size_t best = outer.size();
-        for (std::size_t i = 0; i < outer.size(); ++i) {
-            const double v = coordinate(outer[i]);
-            if (std::isnan(v)) continue;
-            if (best == outer.size() || (smallest ? v < coordinate(outer[best]) : v > coordinate(outer[best])))
-                best = i;
-        }
-        if (best < outer.size()) add(outer[best]);
-    };
-    const auto x_of = [](const Point& p) { return p.x; };
-    const auto y_of = [](const Point& p) { return p.y; };
-    extreme(x_of, true);
-    extreme(x_of, false);
-    extreme(y_of, true);
-    extreme(y_of, false);
+    std::vector<Point> vertices = section.outer;
+    const auto finite_end = std::stable_partition(vertices.begin(), vertices.end(), [](const Point& p) {
+        return std::isfinite(p.x) && std::isfinite(p.y);
+    });
+    std::sort(vertices.begin(), finite_end,
+              [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    for (const Point& p : vertices) add(p);
     add({gross.cx, gross.cy});
     return std::move(points).take();
 }
@@ -175,14 +175,15 @@ std::string programme_size_message(std::size_t targets, std::size_t points) {
            " control points exceed the supported programme size";
 }
 
-// Whether the programme of T targets, P points and Z zones fits: 2 T P rows, Z + 2 T P
+// Whether the programme of T targets, P points and Z zones fits: 2 T P + Z rows, 2 T P + 2 Z
 // structural columns and a dense tableau of at most kMaxTableauEntries entries.
 bool programme_fits(std::uint64_t targets, std::uint64_t points, std::uint64_t zones) {
-    std::uint64_t rows = 0, width = 0, entries = 0;
-    if (__builtin_mul_overflow(targets, points, &rows) || __builtin_mul_overflow(rows, std::uint64_t{2}, &rows))
+    std::uint64_t band = 0, rows = 0, width = 0, entries = 0;
+    if (__builtin_mul_overflow(targets, points, &band) || __builtin_mul_overflow(band, std::uint64_t{2}, &band) ||
+        __builtin_add_overflow(band, zones, &rows))
         return false;
-    // n + m + 1 = Z + 2 m + 1 columns, m + 1 rows.
-    if (__builtin_mul_overflow(rows, std::uint64_t{2}, &width) || __builtin_add_overflow(width, zones + 1, &width))
+    // n + m + 1 = (2 T P + 2 Z) + (2 T P + Z) + 1 columns, m + 1 rows; zones is far below 2^62.
+    if (__builtin_mul_overflow(band, std::uint64_t{2}, &width) || __builtin_add_overflow(width, 3 * zones + 1, &width))
         return false;
     if (__builtin_mul_overflow(rows + 1, width, &entries)) return false;
     return entries <= kMaxTableauEntries;
@@ -367,22 +368,40 @@ std::array<double, 3> stiffness_ridge(const ConcreteSection& section, const Sect
             1e-7 * std::fmax(e * std::fabs(gross.i_xx), 1.0)};
 }
 
-// The feasible start: the zone areas doubled until every target is in equilibrium, at most 31
-// equilibria. The planes of the last success are left in `warm`, the areas in `s_cur` and on
-// the bars of `work`.
-template <class Equilibrate>
+// The most that a strain of a control point passes the band at the planes of the targets: 0
+// when every one is inside, +inf for a strain that is not a number.
+double band_excess(std::span<const StrainPlane> planes, std::span<const Point> points, const SizingOptions& options) {
+    double excess = 0.0;
+    for (const StrainPlane& plane : planes)
+        for (const Point& p : points) {
+            const double strain = plane.at(p.x, p.y);
+            if (std::isnan(strain)) return std::numeric_limits<double>::infinity();
+            excess = std::fmax(excess, std::fmax(strain - options.eps_max, options.eps_min - strain));
+        }
+    return excess;
+}
+
+// The feasible start: the zone areas doubled until every target is in equilibrium with every
+// control point within the band, at most 31 tries; the iteration then only ever moves between
+// such areas, so that the layout it returns carries every target within the strain limits. The
+// planes of the last equilibrium are left in `warm`, the areas in `s_cur` and on the bars of
+// `work`. After the last try the failure names what it lacked: an equilibrium (the concrete
+// cannot carry a target whatever the steel), or strains within the band.
+template <class Settle>
 Result<void> feasible_start(ConcreteSection& work, std::span<const ReinfZone* const> zones,
                             std::span<const std::vector<double>> weights, std::vector<double>& s_cur,
-                            std::vector<StrainPlane>& warm, const Equilibrate& equilibrate, Stop stop) {
-    for (int failures = 0; !equilibrate(warm);) {
+                            std::vector<StrainPlane>& warm, const Settle& settle, Stop stop) {
+    for (int failures = 0;;) {
+        const std::optional<double> excess = settle(warm);
+        if (excess && *excess <= kStrainSlack) return {};
         if (stop.stopped()) return interrupted();
         if (++failures == kFeasibleCalls)
             return fail(ErrorKind::UnsupportedOperation,
-                        "section non-dimensionnable: target action exceeds the concrete-limited capacity");
+                        !excess ? "section non-dimensionnable: target action exceeds the concrete-limited capacity"
+                                : "section non-dimensionnable: no reinforcement keeps the strains within limits");
         for (double& s : s_cur) s *= 2.0;
         apply_zone_areas(work.bars, zones, weights, s_cur);
     }
-    return {};
 }
 
 // The strain of every control point under every target, and its derivative in each zone area,
@@ -430,44 +449,54 @@ Result<void> linearise(const ConcreteSection& work, std::span<const StrainPlane>
     return {};
 }
 
-// The programme of one iteration in x_z = S_z / A_ref (cost 1 each) and two slacks per (target,
-// point): the linearised strain eps_0 + sum g_z S_z of each point kept at most eps_max (first
-// row, slack +1) and at least eps_min (second row, slack -1), rows scaled by 1 / 0.001.
-void fill_programme(const Linearisation& lin, std::span<const double> s_cur, double a_ref,
+// The programme of one iteration, inside the trust region of reach r (at most 2): no zone grows
+// beyond r times or falls below 1 / r of its current area. In y_z = (S_z - S_cur,z / r) / A_ref
+// (cost 1 each), two slacks per (target, point) and one per zone: the linearised strain
+// eps_0 + sum g_z S_z of each point kept at most eps_max (first row, slack +1) and at least
+// eps_min (second row, slack -1), rows scaled by 1 / 0.001; then y_z at most
+// (r - 1 / r) S_cur,z / A_ref (slack +1). The region bounds the programme itself, not its answer
+// afterwards: an answer cut back to the region would no longer keep even the linearised strains
+// within the band.
+void fill_programme(const Linearisation& lin, std::span<const double> s_cur, double reach, double a_ref,
                     const SizingOptions& options, LinearProgramme& lp) {
-    const std::size_t n_zones = s_cur.size(), n_rows = 2 * lin.strain.size();
+    const std::size_t n_zones = s_cur.size(), n_band = 2 * lin.strain.size(), n_rows = n_band + n_zones;
     lp.cost.assign(n_zones + n_rows, 0.0);
     std::fill(lp.cost.begin(), lp.cost.begin() + static_cast<std::ptrdiff_t>(n_zones), 1.0);
     lp.rows.resize(n_rows);
     lp.rhs.resize(n_rows);
-    for (std::size_t tc = 0; tc < n_rows / 2; ++tc) {
+    for (std::size_t tc = 0; tc < n_band / 2; ++tc) {
         const double* g = &lin.sensitivity[tc * n_zones];
-        double eps_zero = lin.strain[tc];
-        for (std::size_t z = 0; z < n_zones; ++z) eps_zero -= g[z] * s_cur[z];
+        // The linearised strain at the lower corner of the region, S_cur / r.
+        double eps_low = lin.strain[tc];
+        for (std::size_t z = 0; z < n_zones; ++z) eps_low -= g[z] * (s_cur[z] - s_cur[z] / reach);
         for (int side = 0; side < 2; ++side) {
             auto& row = lp.rows[2 * tc + side];
             row.clear();
             for (std::size_t z = 0; z < n_zones; ++z) row.push_back({z, a_ref * g[z] / 0.001});
             row.push_back({n_zones + 2 * tc + side, side == 0 ? 1.0 : -1.0});
-            lp.rhs[2 * tc + side] = ((side == 0 ? options.eps_max : options.eps_min) - eps_zero) / 0.001;
+            lp.rhs[2 * tc + side] = ((side == 0 ? options.eps_max : options.eps_min) - eps_low) / 0.001;
         }
+    }
+    for (std::size_t z = 0; z < n_zones; ++z) {
+        lp.rows[n_band + z] = {{z, 1.0}, {n_zones + n_band + z, 1.0}};
+        lp.rhs[n_band + z] = (s_cur[z] * reach - s_cur[z] / reach) / a_ref;
     }
 }
 
-// The trust region: the programme's areas A_ref x_z, no zone more than doubled or falling below
-// half of its current area in one iteration.
-std::vector<double> trust_region(std::span<const double> x, double a_ref, std::span<const double> s_cur) {
+// The areas of the programme's answer y: S_cur,z / r + A_ref y_z.
+std::vector<double> programme_areas(std::span<const double> y, double reach, double a_ref,
+                                    std::span<const double> s_cur) {
     std::vector<double> s_lp(s_cur.size());
-    for (std::size_t z = 0; z < s_cur.size(); ++z)
-        s_lp[z] = std::fmin(std::fmax(a_ref * x[z], s_cur[z] / 2.0), 2.0 * s_cur[z]);
+    for (std::size_t z = 0; z < s_cur.size(); ++z) s_lp[z] = s_cur[z] / reach + a_ref * y[z];
     return s_lp;
 }
 
-// The outcome of a line search: whether the areas moved, and the largest relative change of a
-// zone area, |dS_z| / max(|S_z|, A_ref).
+// The outcome of a line search: whether the areas moved, the largest relative change of a zone
+// area, |dS_z| / max(|S_z|, A_ref), and how far the strains at the new areas pass the band.
 struct Step {
     bool moved = false;
     double change = 0.0;
+    double excess = 0.0;
 };
 
 // Backtracking line search from s_cur towards s_lp: the fractions 1, 1/2, ... 1/512 of the
@@ -475,10 +504,10 @@ struct Step {
 // into warm). The linearisation is only trusted near the current areas, and an area at which
 // some target cannot be equilibrated cannot be the next iterate. The bars of `work` are left at
 // s_cur.
-template <class Equilibrate>
+template <class Settle>
 Result<Step> line_search(ConcreteSection& work, std::span<const ReinfZone* const> zones,
                          std::span<const std::vector<double>> weights, std::span<const double> s_lp, double a_ref,
-                         std::vector<double>& s_cur, std::vector<StrainPlane>& warm, const Equilibrate& equilibrate,
+                         std::vector<double>& s_cur, std::vector<StrainPlane>& warm, const Settle& settle,
                          Stop stop) {
     const std::size_t n_zones = zones.size();
     Step step;
@@ -487,10 +516,12 @@ Result<Step> line_search(ConcreteSection& work, std::span<const ReinfZone* const
         for (std::size_t z = 0; z < n_zones; ++z) s_try[z] = s_cur[z] + a * (s_lp[z] - s_cur[z]);
         apply_zone_areas(work.bars, zones, weights, s_try);
         std::vector<StrainPlane> trial_planes = warm;
-        if (!equilibrate(trial_planes)) {
+        const std::optional<double> excess = settle(trial_planes);
+        if (!excess) {
             if (stop.stopped()) return interrupted();
             continue;
         }
+        step.excess = *excess;
         for (std::size_t z = 0; z < n_zones; ++z)
             step.change =
                 std::fmax(step.change, std::fabs(s_try[z] - s_cur[z]) / std::fmax(std::fabs(s_cur[z]), a_ref));
@@ -501,6 +532,55 @@ Result<Step> line_search(ConcreteSection& work, std::span<const ReinfZone* const
     }
     apply_zone_areas(work.bars, zones, weights, s_cur);
     return step;
+}
+
+// The admissible areas (every target in equilibrium, every control point within the band, to
+// the slack) of least total that the iteration met, with their planes.
+struct Admissible {
+    std::vector<double> areas;
+    std::vector<StrainPlane> planes;
+    double total;
+};
+
+double total_of(std::span<const double> areas) {
+    double sum = 0.0;
+    for (const double a : areas) sum += a;
+    return sum;
+}
+
+// Where the iteration ends with a strain beyond the band (it stopped before its last Newton
+// steps closed on a limit, or went to and fro between areas on either side of one), the
+// admissible areas nearest to where it ended on the way to the best admissible ones: the
+// fraction of the way bisected kRestoreSteps times, its admissible end kept (areas into s_cur,
+// planes into warm, bars of `work` at s_cur). Whatever the iteration did, the layout returned
+// carries every target within the strain limits.
+template <class Settle>
+Result<void> restore(ConcreteSection& work, std::span<const ReinfZone* const> zones,
+                     std::span<const std::vector<double>> weights, const Admissible& best,
+                     std::vector<double>& s_cur, std::vector<StrainPlane>& warm, const Settle& settle, Stop stop) {
+    double lo = 0.0, hi = 1.0;
+    std::vector<double> areas = best.areas;
+    std::vector<StrainPlane> planes = best.planes;
+    for (int k = 0; k < kRestoreSteps; ++k) {
+        const double mid = 0.5 * (lo + hi);
+        std::vector<double> s_try(s_cur.size());
+        for (std::size_t z = 0; z < s_cur.size(); ++z) s_try[z] = s_cur[z] + mid * (best.areas[z] - s_cur[z]);
+        apply_zone_areas(work.bars, zones, weights, s_try);
+        std::vector<StrainPlane> trial = planes;
+        const std::optional<double> excess = settle(trial);
+        if (stop.stopped()) return interrupted();
+        if (excess && *excess <= kStrainSlack) {
+            hi = mid;
+            areas = std::move(s_try);
+            planes = std::move(trial);
+        } else {
+            lo = mid;
+        }
+    }
+    s_cur = std::move(areas);
+    warm = std::move(planes);
+    apply_zone_areas(work.bars, zones, weights, s_cur);
+    return {};
 }
 
 // The result: each zone's area, the sum of its bars' areas in `work`, floored by the
@@ -521,12 +601,17 @@ ZoneSizingResult zone_result(const ConcreteSection& work, std::span<const ReinfZ
     return out;
 }
 
-// The targets with their moments about `centroid` instead of the coordinate origin.
-std::vector<SizingTarget> moved_to(std::span<const SizingTarget> targets, Point centroid) {
+// The targets with their moments about `centroid` along the section's axes: each one's moments
+// turned out of its frame (placed on the section) and carried from the frame's origin to the
+// centroid in one step, so that a target given about the gross centroid ("brut") keeps its
+// digits however far from the origin the section is drawn.
+std::vector<SizingTarget> about_centroid(const ConcreteSection& section, std::span<const SizingTarget> targets,
+                                         Point centroid) {
     std::vector<SizingTarget> out(targets.begin(), targets.end());
     for (SizingTarget& t : out) {
-        t.target.m_x -= t.target.n * centroid.y;
-        t.target.m_y -= t.target.n * centroid.x;
+        const ResolvedFrame frame = resolve(t.frame, section);
+        t.target = ResolvedFrame{frame.x0 - centroid.x, frame.y0 - centroid.y, frame.angle}.to_analysis(t.target);
+        t.frame = EffortFrame{};
     }
     return out;
 }
@@ -556,16 +641,29 @@ Result<ZoneSizingResult> size_about_centroid(const ConcreteSection& section, std
     const auto equilibrate = [&](std::span<StrainPlane> planes) {
         return equilibrate_all(work, targets, planes, gross.area, length, tendons, stats, stop);
     };
-    if (auto ok = feasible_start(work, zones, weights, s_cur, warm, equilibrate, stop); !ok)
+    // The band excess of the strains at equilibrium, nothing without one.
+    const auto settle = [&](std::span<StrainPlane> planes) -> std::optional<double> {
+        const auto found = equilibrate(planes);
+        if (!found) return std::nullopt;
+        return band_excess(*found, points, options);
+    };
+    if (auto ok = feasible_start(work, zones, weights, s_cur, warm, settle, stop); !ok)
         return std::unexpected(std::move(ok.error()));
 
     // Iterations: equilibrium at the current areas, the programme of the strains linearised
-    // there, a trust region and a line search towards its answer.
+    // there, a trust region and a line search towards its answer. A step from areas beyond the
+    // band to areas further beyond it shows the linearisation misleading at that reach (strains
+    // far from linear in the areas, near a section's capacity, where the programme's answers
+    // would go to and fro between zones): the region narrows to the square root of its reach;
+    // an admissible step widens it again, up to kReach. The admissible areas of least total are
+    // kept for the restoration.
     std::uint64_t iterations = 0;
-    const std::size_t n_rows = 2 * targets.size() * points.size();
-    if (stats) stats->rows = n_rows, stats->columns = n_zones + n_rows;
+    const std::size_t n_band = 2 * targets.size() * points.size();
+    if (stats) stats->rows = n_band + n_zones, stats->columns = 2 * n_zones + n_band;
     LinearProgramme lp;
-    Linearisation lin{std::vector<double>(n_rows / 2), std::vector<double>(n_rows / 2 * n_zones)};
+    Linearisation lin{std::vector<double>(n_band / 2), std::vector<double>(n_band / 2 * n_zones)};
+    double reach = kReach, excess = 0.0;
+    Admissible best{s_cur, warm, total_of(s_cur)};
     while (options.max_iter > 0) {
         apply_zone_areas(work.bars, zones, weights, s_cur);
         const auto planes = equilibrate(warm);
@@ -577,7 +675,7 @@ Result<ZoneSizingResult> size_about_centroid(const ConcreteSection& section, std
             Stopwatch watch(timer(stats, &ZoneSizingStats::seconds_sensitivity));
             if (auto ok = linearise(work, *planes, zones, points, ridge, tendons, lin, stop); !ok)
                 return std::unexpected(std::move(ok.error()));
-            fill_programme(lin, s_cur, a_ref, options, lp);
+            fill_programme(lin, s_cur, reach, a_ref, options, lp);
         }
         if (stats && stats->keep_programme && !stats->programme) stats->programme = lp;
         std::optional<std::vector<double>> x;
@@ -585,17 +683,29 @@ Result<ZoneSizingResult> size_about_centroid(const ConcreteSection& section, std
             Stopwatch watch(timer(stats, &ZoneSizingStats::seconds_simplex));
             x = simplex(lp, stats ? &stats->pivots : nullptr);
         }
-        if (!x)
-            return fail(ErrorKind::UnsupportedOperation,
-                        "section non-dimensionnable: no reinforcement keeps the strains within limits");
+        // No areas within the region keep even the linearised strains within the band: the
+        // iteration ends, and the restoration below makes the areas admissible.
+        if (!x) break;
         ++iterations;
         if (stats) ++stats->programmes;
 
-        const std::vector<double> s_lp = trust_region(*x, a_ref, s_cur);
-        const auto step = line_search(work, zones, weights, s_lp, a_ref, s_cur, warm, equilibrate, stop);
+        const std::vector<double> s_lp = programme_areas(*x, reach, a_ref, s_cur);
+        const auto step = line_search(work, zones, weights, s_lp, a_ref, s_cur, warm, settle, stop);
         if (!step) return std::unexpected(std::move(step.error()));
+        if (step->moved) {
+            if (step->excess <= kStrainSlack) {
+                reach = std::fmin(reach * reach, kReach);
+                if (const double total = total_of(s_cur); total < best.total) best = {s_cur, warm, total};
+            } else if (excess > kStrainSlack && step->excess > excess) {
+                reach = std::sqrt(reach);
+            }
+            excess = step->excess;
+        }
         if (!step->moved || options.tol > step->change || iterations == options.max_iter) break;
     }
+    if (excess > kStrainSlack)
+        if (auto ok = restore(work, zones, weights, best, s_cur, warm, settle, stop); !ok)
+            return std::unexpected(std::move(ok.error()));
     return zone_result(work, zones, options, iterations);
 }
 
@@ -636,8 +746,8 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
             return std::unexpected(std::move(ok.error()));
     if (auto ok = material::first_refusal({section.check(), options.check()}); !ok)
         return std::unexpected(std::move(ok.error()));
-    return size_about_centroid(section.translated(-drawn.cx, -drawn.cy), moved_to(targets, {drawn.cx, drawn.cy}),
-                               options, tendons, stats, stop);
+    return size_about_centroid(section.translated(-drawn.cx, -drawn.cy),
+                               about_centroid(section, targets, {drawn.cx, drawn.cy}), options, tendons, stats, stop);
 }
 
 }  // namespace tavrix::rc::ec2
