@@ -172,17 +172,18 @@ TEST(ZoneSizing, ReportsItsErrorsInOrder) {
     EXPECT_EQ(message(bad, {target("t", 0, -300e6)}), "no error");
 
     // One bar at (150, 60): points (150, 60), the four corners and the centroid, P = 6, Z = 1;
-    // m = 2 T P + Z = 12 T + 1 rows and n = 2 T P + 2 Z = 12 T + 2 columns, a tableau of
-    // (m + 1)(n + m + 1) = 2 (12 T + 2)^2 entries, above 2^27 when 12 T + 2 > 8192: from T = 683.
+    // m = 2 T P + T + Z = 13 T + 1 rows (the band of every point, the pivot-C limit of every
+    // target, the trust region) and n = 2 T P + T + 2 Z = 13 T + 2 columns, a tableau of
+    // (m + 1)(n + m + 1) = 2 (13 T + 2)^2 entries, above 2^27 when 13 T + 2 > 8192: from T = 631.
     // The size is refused before the impossible target is tried; one target fewer is tried.
     ConcreteSection one = rect_section(300, 600, concrete(30));
     add_bar(one, 150, 60, kBar, b500());
     one.add_zone("z", {0}, true);
-    const std::vector<SizingTarget> many(683, target("t", -1e12, 0));
+    const std::vector<SizingTarget> many(631, target("t", -1e12, 0));
     EXPECT_EQ(message(one, many),
-              "unsupported operation: size_reinforcement_zones: 683 targets x 6 control points exceed the "
+              "unsupported operation: size_reinforcement_zones: 631 targets x 6 control points exceed the "
               "supported programme size");
-    EXPECT_EQ(message(one, std::vector<SizingTarget>(682, target("t", -1e12, 0))),
+    EXPECT_EQ(message(one, std::vector<SizingTarget>(630, target("t", -1e12, 0))),
               "unsupported operation: section non-dimensionnable: target action exceeds the concrete-limited "
               "capacity");
 
@@ -191,7 +192,7 @@ TEST(ZoneSizing, ReportsItsErrorsInOrder) {
     SizingOptions endless;
     endless.max_iter = std::numeric_limits<std::uint64_t>::max();
     EXPECT_EQ(message(one, many, endless),
-              "unsupported operation: size_reinforcement_zones: 683 targets x 6 control points exceed the "
+              "unsupported operation: size_reinforcement_zones: 631 targets x 6 control points exceed the "
               "supported programme size");
     EXPECT_EQ(message(one, {target("t", -1e12, 0)}, endless),
               "unsupported operation: max_iter 18446744073709551615 exceeds the supported maximum 1000");
@@ -501,5 +502,52 @@ TEST(ZoneSizing, AConfinedTwoZoneColumnNearItsCapacityIsSizedWithinItsDiagram) {
             least = std::fmin(least, hi);
         }
         EXPECT_LE(r->total, 1.05 * least) << tol;
+    }
+}
+
+TEST(ZoneSizing, AColumnNearPureCompressionIsSizedWithinItsPivotCPlanes) {
+    // The eight-bar column under a compression close to its squash load and a moment that
+    // compresses the top face: the section is compressed through, where EN 1992-1-1 6.1(6) limits
+    // the strain at 3/7 of the depth from the most compressed face (1 - eps_c2 / eps_cu2 for
+    // C30/37) to -eps_c2, not only the top face to -eps_cu2. The layout returned reads within its
+    // own diagram, and the independent fibre model carries the target on a plane of that family:
+    // among the planes turning about the point 3/7 of the depth down at -eps_c2, from uniform
+    // -eps_c2 to -eps_cu2 at the top, the one of the target's force has at least the target's
+    // moment about the centroid, in its sense. The sizing is not far above that: 3 % less steel
+    // reads outside the diagram.
+    ConcreteSection s = column(0, false);
+    s.add_zone("all", {0, 1, 2, 3, 4, 5, 6, 7}, true);
+    const double y_c = 400.0 - 400.0 * 3.0 / 7.0;
+    const double kappa_bc = -0.0015 / (400.0 - y_c);  // -eps_cu2 at the top
+    for (const double n : {-3.2e6, -3.6e6, -4.0e6}) {
+        const Effort t{.n = n, .m_x = n * 200 - 3e7, .m_y = n * 200};
+        const auto r = size_zones_inner(s, std::vector<SizingTarget>{{"t", t}}, SizingOptions::eurocode(s), std::nullopt);
+        ASSERT_TRUE(r.has_value()) << r.error().message();
+        const ConcreteSection layout = sized(s, *r);
+        EXPECT_LE(reading(layout, t), 1.0 + 1e-4) << n;
+
+        const FibreColumn f = fibres(layout);
+        const auto response = [&](double kappa) {
+            std::array<double, 3> res;
+            std::array<std::array<double, 3>, 3> k;
+            f.respond(StrainPlane{-0.002 - kappa * y_c, 0.0, kappa}, res, k);
+            return res;  // n, m_y, m_x about the origin
+        };
+        // The target's force lies within the family (between the B/C boundary and the uniform
+        // strain), where the force grows shorter as the plane flattens.
+        ASSERT_GT(response(kappa_bc)[0], n) << n;
+        ASSERT_LT(response(0.0)[0], n) << n;
+        double lo = kappa_bc, hi = 0.0;
+        for (int k = 0; k < 60; ++k) {
+            const double mid = 0.5 * (lo + hi);
+            (response(mid)[0] > n ? lo : hi) = mid;
+        }
+        const std::array<double, 3> at = response(0.5 * (lo + hi));
+        const double m_capacity = at[2] - at[0] * 200.0;  // about the centroid, negative: top compressed
+        EXPECT_LE(m_capacity, -3e7 * (1 - 1e-3)) << n;
+
+        ConcreteSection less = layout;
+        for (Bar& b : less.bars) b.area *= 0.97;
+        EXPECT_GT(reading(less, t), 1.0) << n;
     }
 }

@@ -22,7 +22,8 @@ inline constexpr const char* cs_size_reinforcement_zones =
     "`options` defaults to the ULS Eurocode strain band for this section. With `prestress` the tendons contribute "
     "(staged \"P then Q\"), so the passive steel is the minimum that together with the prestress develops all "
     "targets. Each target is read in its effort frame, as `justify` reads its set, and the strain band holds at "
-    "every vertex of the outline.";
+    "every vertex of the outline, with the pivot-C limit of ultimate bending where a target compresses the section "
+    "through.";
 
 inline constexpr const char* sizing_result = "Reinforcement-sizing result.";
 

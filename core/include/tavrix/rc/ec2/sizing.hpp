@@ -225,8 +225,12 @@ std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& s
 // the first planes and the residuals do not depend on where they are drawn. The control points
 // are each zone's own points (or its bars) and every vertex of the outer contour, in the order
 // of their coordinates, so that every extreme fibre is held whatever the vertex the contour
-// starts at and its direction; then the gross centroid. A feasible start (the zone areas
-// doubled until every target is in equilibrium with every control point inside the band),
+// starts at and its direction; then the gross centroid. Where a target compresses the section
+// through, the concrete is held as ultimate bending holds it (pivot C): across its most and least
+// compressed vertices, eps_c / eps_cu e_min + (1 - eps_c / eps_cu) e_max >= -eps_c, the pivot
+// strains of its law (ultimate::pivot_strains). "Within the band" below includes that limit. A
+// feasible start (the zone areas doubled until every target is in equilibrium with every
+// control point inside the band),
 // then Newton / linear-programme steps inside a trust region (no zone more than doubles or
 // halves per step, narrower where the linearisation misleads) with a backtracking line search.
 // Areas whose equilibria leave a point beyond the band by more than 1e-8 are never returned:

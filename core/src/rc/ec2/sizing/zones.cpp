@@ -16,6 +16,7 @@
 #include "tavrix/planar.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
 #include "tavrix/rc/efforts.hpp"
+#include "tavrix/rc/ultimate.hpp"
 #include "tavrix/user_count.hpp"
 
 namespace tavrix::rc::ec2 {
@@ -84,10 +85,11 @@ bool finite(const StrainPlane& p) { return std::isfinite(p.eps0) && std::isfinit
 // other and is simply added.
 class DistinctPoints {
 public:
-    void add(Point p) {
+    // The index of the point held for `p`: an earlier one within the tolerance, or `p` itself.
+    std::size_t add(Point p) {
         if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
             points_.push_back(p);
-            return;
+            return points_.size() - 1;
         }
         const Cell cx = cell(p.x), cy = cell(p.y);
         const int rx = cx.exact ? 0 : 2, ry = cy.exact ? 0 : 2;
@@ -96,10 +98,11 @@ public:
                 const auto it = held_.find(key(cx, i, cy, j));
                 if (it == held_.end()) continue;
                 const Point& q = points_[it->second];
-                if (std::fabs(q.x - p.x) <= kTolerance && std::fabs(q.y - p.y) <= kTolerance) return;
+                if (std::fabs(q.x - p.x) <= kTolerance && std::fabs(q.y - p.y) <= kTolerance) return it->second;
             }
         held_.emplace(key(cx, 0, cy, 0), points_.size());
         points_.push_back(p);
+        return points_.size() - 1;
     }
     std::vector<Point> take() && { return std::move(points_); }
 
@@ -140,11 +143,17 @@ private:
 // axes is most compressed at whichever corner the moments point to. The vertices go in the
 // order of their coordinates (x, then y; those with a coordinate that is not finite last, as
 // listed), so that the programme is the same wherever the contour starts and whichever way it
-// runs.
-std::vector<Point> control_points(const ConcreteSection& section, std::span<const ReinfZone* const> zones,
-                                  const SectionProperties& gross) {
+// runs. `outline` lists, once each, the points that stand for the vertices: the concrete's
+// extreme fibres are among them.
+struct ControlPoints {
+    std::vector<Point> points;
+    std::vector<std::size_t> outline;
+};
+
+ControlPoints control_points(const ConcreteSection& section, std::span<const ReinfZone* const> zones,
+                             const SectionProperties& gross) {
     DistinctPoints points;
-    const auto add = [&](Point p) { points.add(p); };
+    const auto add = [&](Point p) { return points.add(p); };
     for (const ReinfZone* z : zones) {
         if (!z->control_points.empty()) {
             for (const Point& p : z->control_points) add(p);
@@ -158,9 +167,15 @@ std::vector<Point> control_points(const ConcreteSection& section, std::span<cons
     });
     std::sort(vertices.begin(), finite_end,
               [](const Point& a, const Point& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    for (const Point& p : vertices) add(p);
+    std::vector<std::size_t> outline;
+    std::vector<bool> listed;
+    for (const Point& p : vertices) {
+        const std::size_t i = add(p);
+        if (i >= listed.size()) listed.resize(i + 1, false);
+        if (!listed[i]) listed[i] = true, outline.push_back(i);
+    }
     add({gross.cx, gross.cy});
-    return std::move(points).take();
+    return {std::move(points).take(), std::move(outline)};
 }
 
 // max(width, height, 1) of the outer contour's bounding box, mm.
@@ -175,14 +190,15 @@ std::string programme_size_message(std::size_t targets, std::size_t points) {
            " control points exceed the supported programme size";
 }
 
-// Whether the programme of T targets, P points and Z zones fits: 2 T P + Z rows, 2 T P + 2 Z
-// structural columns and a dense tableau of at most kMaxTableauEntries entries.
+// Whether the programme of T targets, P points and Z zones fits: 2 T P + T + Z rows,
+// 2 T P + T + 2 Z structural columns and a dense tableau of at most kMaxTableauEntries entries.
 bool programme_fits(std::uint64_t targets, std::uint64_t points, std::uint64_t zones) {
     std::uint64_t band = 0, rows = 0, width = 0, entries = 0;
     if (__builtin_mul_overflow(targets, points, &band) || __builtin_mul_overflow(band, std::uint64_t{2}, &band) ||
-        __builtin_add_overflow(band, zones, &rows))
+        __builtin_add_overflow(band, targets, &band) || __builtin_add_overflow(band, zones, &rows))
         return false;
-    // n + m + 1 = (2 T P + 2 Z) + (2 T P + Z) + 1 columns, m + 1 rows; zones is far below 2^62.
+    // n + m + 1 = (2 T P + T + 2 Z) + (2 T P + T + Z) + 1 columns, m + 1 rows; zones is far
+    // below 2^62.
     if (__builtin_mul_overflow(band, std::uint64_t{2}, &width) || __builtin_add_overflow(width, 3 * zones + 1, &width))
         return false;
     if (__builtin_mul_overflow(rows + 1, width, &entries)) return false;
@@ -368,16 +384,43 @@ std::array<double, 3> stiffness_ridge(const ConcreteSection& section, const Sect
             1e-7 * std::fmax(e * std::fabs(gross.i_xx), 1.0)};
 }
 
-// The most that a strain of a control point passes the band at the planes of the targets: 0
-// when every one is inside, +inf for a strain that is not a number.
-double band_excess(std::span<const StrainPlane> planes, std::span<const Point> points, const SizingOptions& options) {
+// The limit of a section compressed through, as ultimate bending holds it: the strain at the
+// fraction 1 - eps_c / eps_cu of the depth from the most compressed fibre no shorter than -eps_c
+// (the pivot strains of the section's concrete law, a box girder's cap included). Across the
+// concrete's extreme strains e_min and e_max (at vertices of the outline) that is
+// c e_min + (1 - c) e_max >= -eps_c with c = eps_c / eps_cu. Where the section is not compressed
+// through (e_max >= 0) it follows from e_min >= -eps_cu: it binds in domain C alone, which the
+// band of the control points does not see.
+struct PivotC {
+    double c;
+    double limit;
+
+    static PivotC of(const ConcreteSection& section) {
+        const auto [eps_c, eps_cu] = ultimate::pivot_strains(section);
+        return {eps_c / eps_cu, -eps_c};
+    }
+};
+
+// The most that a strain of a control point passes the band, or the concrete's extreme strains
+// the pivot-C limit, at the planes of the targets: 0 when every one is inside, +inf for a strain
+// that is not a number.
+double strain_excess(std::span<const StrainPlane> planes, const ControlPoints& control, const SizingOptions& options,
+                     const PivotC& pivot) {
     double excess = 0.0;
-    for (const StrainPlane& plane : planes)
-        for (const Point& p : points) {
+    for (const StrainPlane& plane : planes) {
+        for (const Point& p : control.points) {
             const double strain = plane.at(p.x, p.y);
             if (std::isnan(strain)) return std::numeric_limits<double>::infinity();
             excess = std::fmax(excess, std::fmax(strain - options.eps_max, options.eps_min - strain));
         }
+        double e_min = std::numeric_limits<double>::infinity(), e_max = -e_min;
+        for (const std::size_t i : control.outline) {
+            const double strain = plane.at(control.points[i].x, control.points[i].y);
+            e_min = std::fmin(e_min, strain), e_max = std::fmax(e_max, strain);
+        }
+        if (!control.outline.empty())
+            excess = std::fmax(excess, pivot.limit - (pivot.c * e_min + (1.0 - pivot.c) * e_max));
+    }
     return excess;
 }
 
@@ -451,24 +494,30 @@ Result<void> linearise(const ConcreteSection& work, std::span<const StrainPlane>
 
 // The programme of one iteration, inside the trust region of reach r (at most 2): no zone grows
 // beyond r times or falls below 1 / r of its current area. In y_z = (S_z - S_cur,z / r) / A_ref
-// (cost 1 each), two slacks per (target, point) and one per zone: the linearised strain
-// eps_0 + sum g_z S_z of each point kept at most eps_max (first row, slack +1) and at least
-// eps_min (second row, slack -1), rows scaled by 1 / 0.001; then y_z at most
-// (r - 1 / r) S_cur,z / A_ref (slack +1). The region bounds the programme itself, not its answer
+// (cost 1 each), two slacks per (target, point), one per target and one per zone: the
+// linearised strain eps_0 + sum g_z S_z of each point kept at most eps_max (first row, slack +1)
+// and at least eps_min (second row, slack -1); then each target's pivot-C limit (slack -1); rows
+// scaled by 1 / 0.001; then y_z at most (r - 1 / r) S_cur,z / A_ref (slack +1). The region bounds the programme itself, not its answer
 // afterwards: an answer cut back to the region would no longer keep even the linearised strains
 // within the band.
 void fill_programme(const Linearisation& lin, std::span<const double> s_cur, double reach, double a_ref,
-                    const SizingOptions& options, LinearProgramme& lp) {
-    const std::size_t n_zones = s_cur.size(), n_band = 2 * lin.strain.size(), n_rows = n_band + n_zones;
+                    const SizingOptions& options, std::span<const std::size_t> outline, const PivotC& pivot,
+                    std::size_t n_targets, LinearProgramme& lp) {
+    const std::size_t n_zones = s_cur.size(), n_band = 2 * lin.strain.size(), n_pivot = n_band + n_targets;
+    const std::size_t n_rows = n_pivot + n_zones, n_points = lin.strain.size() / std::max<std::size_t>(n_targets, 1);
     lp.cost.assign(n_zones + n_rows, 0.0);
     std::fill(lp.cost.begin(), lp.cost.begin() + static_cast<std::ptrdiff_t>(n_zones), 1.0);
     lp.rows.resize(n_rows);
     lp.rhs.resize(n_rows);
+    // The linearised strain of (target, point) tc at the lower corner of the region, S_cur / r.
+    const auto low = [&](std::size_t tc) {
+        double eps = lin.strain[tc];
+        for (std::size_t z = 0; z < n_zones; ++z) eps -= lin.sensitivity[tc * n_zones + z] * (s_cur[z] - s_cur[z] / reach);
+        return eps;
+    };
     for (std::size_t tc = 0; tc < n_band / 2; ++tc) {
         const double* g = &lin.sensitivity[tc * n_zones];
-        // The linearised strain at the lower corner of the region, S_cur / r.
-        double eps_low = lin.strain[tc];
-        for (std::size_t z = 0; z < n_zones; ++z) eps_low -= g[z] * (s_cur[z] - s_cur[z] / reach);
+        const double eps_low = low(tc);
         for (int side = 0; side < 2; ++side) {
             auto& row = lp.rows[2 * tc + side];
             row.clear();
@@ -477,9 +526,34 @@ void fill_programme(const Linearisation& lin, std::span<const double> s_cur, dou
             lp.rhs[2 * tc + side] = ((side == 0 ? options.eps_max : options.eps_min) - eps_low) / 0.001;
         }
     }
+    // The pivot-C limit of each target across its most and least compressed vertices at the
+    // current areas (slack -1); the band keeps every vertex, and the final check the whole
+    // outline, should another vertex become the most compressed.
+    for (std::size_t t = 0; t < n_targets; ++t) {
+        auto& row = lp.rows[n_band + t];
+        row.clear();
+        std::size_t most = 0, least = 0;
+        double e_min = std::numeric_limits<double>::infinity(), e_max = -e_min;
+        for (const std::size_t i : outline) {
+            const double e = lin.strain[t * n_points + i];
+            if (e < e_min) e_min = e, most = t * n_points + i;
+            if (e > e_max) e_max = e, least = t * n_points + i;
+        }
+        double rhs = 0.0;
+        if (!outline.empty()) {
+            for (std::size_t z = 0; z < n_zones; ++z)
+                row.push_back({z, a_ref *
+                                      (pivot.c * lin.sensitivity[most * n_zones + z] +
+                                       (1.0 - pivot.c) * lin.sensitivity[least * n_zones + z]) /
+                                      0.001});
+            rhs = (pivot.limit - (pivot.c * low(most) + (1.0 - pivot.c) * low(least))) / 0.001;
+        }
+        row.push_back({n_zones + n_band + t, -1.0});
+        lp.rhs[n_band + t] = rhs;
+    }
     for (std::size_t z = 0; z < n_zones; ++z) {
-        lp.rows[n_band + z] = {{z, 1.0}, {n_zones + n_band + z, 1.0}};
-        lp.rhs[n_band + z] = (s_cur[z] * reach - s_cur[z] / reach) / a_ref;
+        lp.rows[n_pivot + z] = {{z, 1.0}, {n_zones + n_pivot + z, 1.0}};
+        lp.rhs[n_pivot + z] = (s_cur[z] * reach - s_cur[z] / reach) / a_ref;
     }
 }
 
@@ -627,7 +701,9 @@ Result<ZoneSizingResult> size_about_centroid(const ConcreteSection& section, std
     const std::size_t n_zones = zones.size();
     const std::vector<std::vector<double>> weights = zone_weights(section, zones);
     const SectionProperties gross = section.properties(false);
-    const std::vector<Point> points = control_points(section, zones, gross);
+    const ControlPoints control = control_points(section, zones, gross);
+    const std::vector<Point>& points = control.points;
+    const PivotC pivot = PivotC::of(section);
     const double length = length_scale(section);
     const AreaScales scales = area_scales(section, targets, zones, length);
     const double a_ref = scales.a_ref;
@@ -645,7 +721,7 @@ Result<ZoneSizingResult> size_about_centroid(const ConcreteSection& section, std
     const auto settle = [&](std::span<StrainPlane> planes) -> std::optional<double> {
         const auto found = equilibrate(planes);
         if (!found) return std::nullopt;
-        return band_excess(*found, points, options);
+        return strain_excess(*found, control, options, pivot);
     };
     if (auto ok = feasible_start(work, zones, weights, s_cur, warm, settle, stop); !ok)
         return std::unexpected(std::move(ok.error()));
@@ -659,7 +735,7 @@ Result<ZoneSizingResult> size_about_centroid(const ConcreteSection& section, std
     // kept for the restoration.
     std::uint64_t iterations = 0;
     const std::size_t n_band = 2 * targets.size() * points.size();
-    if (stats) stats->rows = n_band + n_zones, stats->columns = 2 * n_zones + n_band;
+    if (stats) stats->rows = n_band + targets.size() + n_zones, stats->columns = 2 * n_zones + n_band + targets.size();
     LinearProgramme lp;
     Linearisation lin{std::vector<double>(n_band / 2), std::vector<double>(n_band / 2 * n_zones)};
     double reach = kReach, excess = 0.0;
@@ -675,7 +751,7 @@ Result<ZoneSizingResult> size_about_centroid(const ConcreteSection& section, std
             Stopwatch watch(timer(stats, &ZoneSizingStats::seconds_sensitivity));
             if (auto ok = linearise(work, *planes, zones, points, ridge, tendons, lin, stop); !ok)
                 return std::unexpected(std::move(ok.error()));
-            fill_programme(lin, s_cur, reach, a_ref, options, lp);
+            fill_programme(lin, s_cur, reach, a_ref, options, control.outline, pivot, targets.size(), lp);
         }
         if (stats && stats->keep_programme && !stats->programme) stats->programme = lp;
         std::optional<std::vector<double>> x;
@@ -735,7 +811,7 @@ Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::s
     const std::size_t n_zones = zones.size();
 
     const SectionProperties drawn = section.properties(false);
-    if (const std::size_t count = control_points(section, zones, drawn).size();
+    if (const std::size_t count = control_points(section, zones, drawn).points.size();
         !programme_fits(targets.size(), count, n_zones))
         return fail(ErrorKind::UnsupportedOperation, programme_size_message(targets.size(), count));
     if (auto ok = check_user_count("max_iter", options.max_iter, kMaxIterations); !ok)
