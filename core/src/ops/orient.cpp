@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "ops/box_index.hpp"
 #include "ops/contacts.hpp"
 #include "ops/union_find.hpp"
 
@@ -94,10 +95,31 @@ std::vector<std::optional<bool>> even_around(const std::vector<IRing>& rings,
     return out;
 }
 
-}  // namespace
+// Per ring of `alone`, whether another ring's box holds its box (ties included): a ring that no
+// other ring's box holds lies in no other ring.
+std::vector<bool> held_by_a_box(const std::vector<IRing>& rings, const std::vector<std::uint32_t>& alone) {
+    std::vector<IBox> boxes(rings.size());
+    std::vector<double> sizes(rings.size());
+    for (std::size_t r = 0; r < rings.size(); ++r) {
+        boxes[r] = box_of(rings[r]);
+        // A box that holds another is at least as wide and as high, and so (rounded) as large.
+        sizes[r] = rings[r].empty() ? 0.0
+                                    : static_cast<double>(boxes[r].xmax - boxes[r].xmin) *
+                                          static_cast<double>(boxes[r].ymax - boxes[r].ymin);
+    }
+    const BoxIndex index(boxes, sizes);
+    std::vector<bool> held(alone.size());
+    for (std::size_t i = 0; i < alone.size(); ++i) {
+        const std::uint32_t r = alone[i];
+        held[i] = index.smallest(boxes[r], sizes[r], [&](std::uint32_t c) { return c != r; }) >= 0;
+    }
+    return held;
+}
 
-void orient_touching(std::vector<IRing>& rings, const std::vector<IPoint>& shared, Stop stop) {
-    if (shared.empty()) return;
+// The rings that run the wrong way, among those that pass a shared point and, with `alone_too`,
+// those that pass none.
+void orient(std::vector<IRing>& rings, const std::vector<IPoint>& shared, bool alone_too, Stop stop) {
+    if (shared.empty() && !alone_too) return;
     // Every pass of a ring through a shared point, (ring, place), per point; per ring, its shared
     // points; and the groups of rings joined by them.
     std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> passes(shared.size());
@@ -119,7 +141,23 @@ void orient_touching(std::vector<IRing>& rings, const std::vector<IPoint>& share
         for (const auto& [r, k] : here) groups.unite(here.front().first, r);
 
     std::vector<bool> known(rings.size()), turn(rings.size(), false);
-    for (std::uint32_t r = 0; r < rings.size(); ++r) known[r] = points_of[r].empty() || rings[r].size() < 3;
+    for (std::uint32_t r = 0; r < rings.size(); ++r) known[r] = (points_of[r].empty() && !alone_too) || rings[r].size() < 3;
+    if (alone_too) {
+        // A ring that passes no shared point is a group of its own. Where it lies in no other ring
+        // the region lies inside it, and it runs counter-clockwise; the rest are read below.
+        std::vector<std::uint32_t> alone;
+        for (std::uint32_t r = 0; r < rings.size(); ++r)
+            if (!known[r] && points_of[r].empty()) alone.push_back(r);
+        if (!alone.empty()) {
+            const std::vector<bool> held = held_by_a_box(rings, alone);
+            for (std::size_t i = 0; i < alone.size(); ++i) {
+                if (held[i]) continue;
+                known[alone[i]] = true;
+                turn[alone[i]] = area_sign(rings[alone[i]]) < 0;
+            }
+        }
+        if (stop.requested()) return;
+    }
 
     // At shared point s, the rings still in doubt there (three at most) tried each way round: the
     // one choice that keeps the rays alternating decides them. Returns the rings it decided.
@@ -201,6 +239,16 @@ void orient_touching(std::vector<IRing>& rings, const std::vector<IPoint>& share
     }
     for (std::uint32_t r = 0; r < rings.size(); ++r)
         if (turn[r]) std::reverse(rings[r].begin(), rings[r].end());
+}
+
+}  // namespace
+
+void orient_touching(std::vector<IRing>& rings, const std::vector<IPoint>& shared, Stop stop) {
+    orient(rings, shared, false, stop);
+}
+
+void orient_rings(std::vector<IRing>& rings, const std::vector<IPoint>& shared, Stop stop) {
+    orient(rings, shared, true, stop);
 }
 
 }  // namespace tavrix::ops
