@@ -5,9 +5,10 @@
 // that time, it takes the part for a hole and turns it round, whichever side of it the region lies
 // on (an xor of parts that touch in a loop does this); and it may run a loop within a ring the
 // wrong way, which the trace that parts rings where they pass a point twice hands on as a ring of
-// its own. A ring turned so may also come out touching no other ring: the thin ring between an
-// operand's hole and its outline where they meet at a point, cut off by an edge of the other
-// operand, is handed on alone and clockwise.
+// its own. It may also hand on turned round a ring that touches no other: the thin ring between
+// an operand's hole and its outline where they meet at a point, cut off by an edge of the other
+// operand level with sides of both, comes out alone and clockwise, and read as a hole it would
+// be dropped, or cut out of a ring round it.
 // Round a point that rings share, the edges of rings that run the right way alternate, out and in
 // (the region lies left of each), so that with the other rings there known, one way of a ring
 // keeps that alternation and the other breaks it. The first ring of a group that touch, and a ring
