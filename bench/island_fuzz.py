@@ -93,7 +93,8 @@ def touching_holes(count, rnd):
         if drawing is None:
             continue
         outline, hole, shifts = drawing
-        shifts = shifts + [(rnd.randint(-3, 3), rnd.randint(-2, 2)), (Fraction(rnd.randint(-9, 9), 3), rnd.randint(-2, 2))]
+        shifts = shifts + [(rnd.randint(-3, 3), rnd.randint(-2, 2)),
+                           (Fraction(rnd.randint(-9, 9), 3), rnd.randint(-2, 2))]
         drawings += 1
         pairs += len(shifts)
         for f in against_exact([outline], [hole], shifts):

@@ -5,6 +5,7 @@ operands whose parts or whose hole and outline touch at points, against an exact
 
 import math
 import random
+from fractions import Fraction
 
 import pytest
 
@@ -203,7 +204,8 @@ class TestHoleTouchingItsOutline:
         # (14/3, 1), (6, 0), (5, 1) lies inside the operand: base 1/3, height 1, area 1/6.
         inter = g & h
         assert inter.area == pytest.approx(1 / 6 + 1 / 12, rel=1e-12)
-        assert float(boolean_area(self.OUTLINE_AND_HOLE, self.COPY, "intersection")) == pytest.approx(0.25, rel=1e-15)
+        exact = boolean_area(self.OUTLINE_AND_HOLE, self.COPY, "intersection")
+        assert exact == Fraction(1, 4)
         outers, holes = inter.contours()
         assert (len(outers), len(holes)) == (2, 0)
         assert all(_area(r) > 0 for r in outers)
@@ -213,7 +215,8 @@ class TestHoleTouchingItsOutline:
     @pytest.mark.parametrize("move", ["none", "far", "turned", "turned far", "mirrored"])
     def test_every_operation_moved_turned_mirrored_and_swapped(self, move, swapped):
         g, h = self.operands()
-        moves = {"none": lambda k: k, "far": lambda k: k.shift(1e6, -1e6), "turned": lambda k: k.rotate(30.0, (0.0, 0.0)),
+        moves = {"none": lambda k: k, "far": lambda k: k.shift(1e6, -1e6),
+                 "turned": lambda k: k.rotate(30.0, (0.0, 0.0)),
                  "turned far": lambda k: k.rotate(17.0, (0.0, 0.0)).shift(1e6, 1e6),
                  "mirrored": lambda k: k.mirror("y", 3.0)}
         a, b = moves[move](g), moves[move](h)
