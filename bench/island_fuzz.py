@@ -1,8 +1,9 @@
-"""A fuzz of islands in holes and of xors where an operand's parts touch, by section, with counts.
+"""A fuzz of islands in holes, of Booleans where an operand's parts touch and of Booleans where an
+operand's hole touches its outline, by section, with counts.
 
     PYTHONPATH=build/dev/python python3 -P bench/island_fuzz.py [drawings] [seed]   (default 20000, 1)
 
-The Boolean section draws a tenth as many operands (its exact integration is slow).
+The Boolean sections draw a tenth as many operands (their exact integration is slow).
 
 Sections:
 - islands: random drawings of tests/island_drawings.py (an outline with a convex hole and an island
@@ -13,8 +14,13 @@ Sections:
   moved four ways (shift(0, 0), a rotation, a mirror, a shift by 3.3e6), and each of those rebuilt
   from its contours: area against the drawing's own shoelace sums, outer and hole counts as drawn.
 - Booleans: an L and a triangle drawn on whole numbers (touching or apart, not overlapping), combined with a
-  copy of themselves shifted by whole numbers by each of the four operations, against the areas of
-  an exact integration by slabs (tests/exact_areas.py).
+  copy of themselves shifted by whole numbers by each of the four operations (both ways round on the
+  first shift, and for the difference on every shift), against the areas of an exact integration by
+  slabs (tests/exact_areas.py).
+- holes touching their outline: operands whose hole meets their outline at a vertex, drawn on
+  thirds and sixths near the seeds of tests/boolean_drawings.py, combined with copies of themselves
+  moved as the seed says and at random, by each operation both ways round, against the same exact
+  areas.
 Prints the counts and the failures found (none expected).
 """
 
@@ -23,11 +29,12 @@ import math
 import os
 import random
 import sys
+from fractions import Fraction
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "tests"))
 
 import tavrix._tavrix as m  # noqa: E402
-from exact_areas import INSIDE, boolean_area  # noqa: E402
+from boolean_drawings import against_exact, touching_hole  # noqa: E402
 from island_drawings import check, drawing, shoelace  # noqa: E402
 
 
@@ -54,13 +61,6 @@ def l_shape(rnd):
     return ring
 
 
-def area_or_zero(f):
-    try:
-        return f().area
-    except m.TavrixError:
-        return 0.0
-
-
 def xors(count, rnd):
     pairs, failures = 0, collections.Counter()
     examples = []
@@ -75,17 +75,33 @@ def xors(count, rnd):
             continue
         if not math.isclose(g.area, sum(abs(shoelace(r)) for r in rings), rel_tol=1e-12):
             continue  # parts that overlap: the operand is their union, not their even-odd region
-        for shift in [(0, 3), (0, 1), (1, 1), (2, 1), (rnd.randint(-3, 3), rnd.randint(-3, 3))]:
-            h = g.shift(*shift)
-            copy = [[(x + shift[0], y + shift[1]) for x, y in r] for r in rings]
-            pairs += 1
-            for op in INSIDE:
-                exact = float(boolean_area(rings, copy, op))
-                got = area_or_zero(lambda: getattr(g, op)(h))
-                if not math.isclose(got, exact, rel_tol=1e-9, abs_tol=1e-9):
-                    failures[op] += 1
-                    examples.append((op, rings, shift, got, exact))
+        shifts = [(0, 3), (0, 1), (1, 1), (2, 1), (rnd.randint(-3, 3), rnd.randint(-3, 3))]
+        pairs += len(shifts)
+        for f in against_exact(rings, [], shifts):
+            failures[f[0]] += 1
+            examples.append((rings,) + f)
     print(f"Booleans against exact areas: {pairs} pairs, failures {dict(failures) or 'none'}")
+    for e in examples[:10]:
+        print("  ", e)
+
+
+def touching_holes(count, rnd):
+    drawings, pairs, failures = 0, 0, collections.Counter()
+    examples = []
+    for _ in range(count):
+        drawing = touching_hole(rnd)
+        if drawing is None:
+            continue
+        outline, hole, shifts = drawing
+        shifts = shifts + [(rnd.randint(-3, 3), rnd.randint(-2, 2)),
+                           (Fraction(rnd.randint(-9, 9), 3), rnd.randint(-2, 2))]
+        drawings += 1
+        pairs += len(shifts)
+        for f in against_exact([outline], [hole], shifts):
+            failures[f[0]] += 1
+            examples.append((outline, hole) + f)
+    print(f"holes touching their outline against exact areas: {drawings} drawings, {pairs} pairs, "
+          f"failures {dict(failures) or 'none'}")
     for e in examples[:10]:
         print("  ", e)
 
@@ -95,6 +111,7 @@ def main(argv):
     rnd = random.Random(int(argv[1]) if len(argv) > 1 else 1)
     islands(count, rnd)
     xors(max(count // 10, 1), rnd)
+    touching_holes(max(count // 10, 1), rnd)
 
 
 if __name__ == "__main__":

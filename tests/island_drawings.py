@@ -11,8 +11,9 @@ import tavrix._tavrix as m
 
 
 def shoelace(ring):
+    """The signed area of the ring: exact for whole numbers and fractions."""
     x0, y0 = ring[0]
-    return 0.5 * sum((a - x0) * (d - y0) - (c - x0) * (b - y0) for (a, b), (c, d) in zip(ring, ring[1:] + ring[:1]))
+    return sum((a - x0) * (d - y0) - (c - x0) * (b - y0) for (a, b), (c, d) in zip(ring, ring[1:] + ring[:1])) / 2
 
 
 def ngon(n, r, cx=0.0, cy=0.0, phase=0.0):

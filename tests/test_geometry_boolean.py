@@ -1,12 +1,16 @@
 """Boolean operations of geometries against closed forms: squares overlapping, sharing an edge,
 touching at a corner, drawn twice, nested with holes, and regular polygons one inside another,
-each also moved 1e6 mm away and turned, where the areas and the ring counts must not change."""
+each also moved 1e6 mm away and turned, where the areas and the ring counts must not change;
+operands whose parts or whose hole and outline touch at points, against an exact integration."""
 
 import math
+import random
+from fractions import Fraction
 
 import pytest
 
 import tavrix._tavrix as m
+from boolean_drawings import SEEDS, against_exact, touching_hole
 from exact_areas import INSIDE, boolean_area
 
 S = 2.0  # side of the squares
@@ -173,6 +177,84 @@ class TestXorWherePartsTouch:
         assert xor == pytest.approx(exact, rel=1e-9)
         assert xor == pytest.approx((g - h).area + (h - g).area, rel=1e-9)
         assert xor == pytest.approx((g | h).area - (g & h).area, rel=1e-9)
+
+
+class TestHoleTouchingItsOutline:
+    """An operand whose hole meets its outline at (1, 2), with its copy moved by (1, 1): the thin
+    piece between the hole's side and the outline's side there, cut off by the copy's bottom edge
+    along y = 1, is a part of the intersection of its own and must keep its area."""
+
+    OUTLINE, HOLE, _ = SEEDS[0]
+    OUTLINE_AND_HOLE = [OUTLINE, HOLE]  # exact, for the slab integration
+    RINGS = [[(float(x), float(y)) for x, y in r] for r in OUTLINE_AND_HOLE]
+    COPY = [[(x + 1, y + 1) for x, y in r] for r in OUTLINE_AND_HOLE]
+    # A frame round the drawing, drawn in both operands: 100 x 100 less 40 x 40, area 8400.
+    FRAME = [(-50.0, -50.0), (50.0, -50.0), (50.0, 50.0), (-50.0, 50.0)]
+    FRAME_HOLE = [(-20.0, -20.0), (20.0, -20.0), (20.0, 20.0), (-20.0, 20.0)]
+
+    def operands(self):
+        g = m.Geometry([self.RINGS[0]], [self.RINGS[1]])
+        return g, g.shift(1.0, 1.0)
+
+    def test_the_intersection_holds_the_piece_between_hole_and_outline(self):
+        g, h = self.operands()
+        # Above y = 1 the operand is the square (0, 1)..(1, 2) and the piece (7/3, 1), (5/2, 1),
+        # (1, 2) between the hole's side and the outline's; the copy covers x >= 1 there, so it
+        # keeps the piece, 1/6 wide at y = 1 and 1 high: 1/12. Below y = 1 the copy's notch
+        # (14/3, 1), (6, 0), (5, 1) lies inside the operand: base 1/3, height 1, area 1/6.
+        inter = g & h
+        assert inter.area == pytest.approx(1 / 6 + 1 / 12, rel=1e-12)
+        exact = boolean_area(self.OUTLINE_AND_HOLE, self.COPY, "intersection")
+        assert exact == Fraction(1, 4)
+        outers, holes = inter.contours()
+        assert (len(outers), len(holes)) == (2, 0)
+        assert all(_area(r) > 0 for r in outers)
+        assert inter.area == pytest.approx(g.area + h.area - (g | h).area, rel=1e-12)
+
+    @pytest.mark.parametrize("swapped", [False, True], ids=["g op h", "h op g"])
+    @pytest.mark.parametrize("move", ["none", "far", "turned", "turned far", "mirrored"])
+    def test_every_operation_moved_turned_mirrored_and_swapped(self, move, swapped):
+        g, h = self.operands()
+        moves = {"none": lambda k: k, "far": lambda k: k.shift(1e6, -1e6),
+                 "turned": lambda k: k.rotate(30.0, (0.0, 0.0)),
+                 "turned far": lambda k: k.rotate(17.0, (0.0, 0.0)).shift(1e6, 1e6),
+                 "mirrored": lambda k: k.mirror("y", 3.0)}
+        a, b = moves[move](g), moves[move](h)
+        ra, rb = self.OUTLINE_AND_HOLE, self.COPY
+        if swapped:
+            a, b, ra, rb = b, a, rb, ra
+        for op in INSIDE:
+            exact = float(boolean_area(ra, rb, op))
+            result = getattr(a, op)(b)
+            assert result.area == pytest.approx(exact, rel=1e-9), op
+            outers, holes = result.contours()
+            assert all(_area(r) > 0 for r in outers) and all(_area(r) < 0 for r in holes), op
+
+    def test_the_piece_inside_the_hole_of_a_frame(self):
+        # Drawn inside the frame's hole, the piece lies in the boxes of the frame and of its hole:
+        # still a part of its own, not a hole of the frame.
+        g = m.Geometry([self.RINGS[0], self.FRAME], [self.RINGS[1], self.FRAME_HOLE])
+        h = m.Geometry([[(x + 1, y + 1) for x, y in self.RINGS[0]], self.FRAME],
+                       [[(x + 1, y + 1) for x, y in self.RINGS[1]], self.FRAME_HOLE])
+        inter = g & h
+        assert inter.area == pytest.approx(8400 + 0.25, rel=1e-12)
+        outers, holes = inter.contours()
+        assert (len(outers), len(holes)) == (3, 1)
+
+
+@pytest.mark.parametrize("seed", range(8))
+def test_holes_touching_their_outline_against_the_exact_area(seed):
+    # Drawings near the seeds of boolean_drawings.py, turned and mirrored, each with its copies.
+    rnd = random.Random(seed)
+    drawn = 0
+    for _ in range(25):
+        drawing = touching_hole(rnd)
+        if drawing is None:
+            continue
+        outline, hole, shifts = drawing
+        drawn += 1
+        assert against_exact([outline], [hole], shifts) == [], (outline, hole)
+    assert drawn >= 10
 
 
 def _area(ring):

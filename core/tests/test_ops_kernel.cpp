@@ -30,6 +30,16 @@ IRing reversed(IRing r) {
     return r;
 }
 
+// A square with a triangular hole, and the hole's medial triangle left solid, touching it at the
+// midpoints of its sides: the outline apart (counter-clockwise), the hole clockwise, the island
+// counter-clockwise; and the points that rings pass more than once, the three midpoints, sorted.
+struct MedialIsland {
+    std::vector<IRing> rings{square(0, 0, 100, 100),
+                             reversed({{10, 10}, {50, 10}, {90, 10}, {70, 50}, {50, 90}, {30, 50}}),
+                             {{50, 10}, {70, 50}, {30, 50}}};
+    std::vector<IPoint> shared{{30, 50}, {50, 10}, {70, 50}};
+};
+
 std::set<std::pair<std::int64_t, std::int64_t>> points_of(const IRing& r) {
     std::set<std::pair<std::int64_t, std::int64_t>> s;
     for (const IPoint& p : r) s.emplace(p.x, p.y);
@@ -128,15 +138,9 @@ TEST(RepairBoundary, RingsTouchingAtAVertexArePartedWhereTheRegionIs) {
 }
 
 TEST(OrientTouching, RingsTurnedTheWrongWayAreTurnedBackFromTheirNeighbours) {
-    // A square with a triangular hole, and the hole's medial triangle left solid, touching it at
-    // the midpoints of its sides: the outline apart (counter-clockwise), the hole clockwise, the
-    // island counter-clockwise. The points that rings pass more than once: the three midpoints.
-    const IRing outline = square(0, 0, 100, 100);
-    const IRing hole = reversed({{10, 10}, {50, 10}, {90, 10}, {70, 50}, {50, 90}, {30, 50}});
-    const IRing island{{50, 10}, {70, 50}, {30, 50}};
-    std::vector<IPoint> shared{{30, 50}, {50, 10}, {70, 50}};
-    std::sort(shared.begin(), shared.end());
-    const std::vector<IRing> right{outline, hole, island};
+    const MedialIsland medial;
+    const std::vector<IRing>& right = medial.rings;
+    const std::vector<IPoint>& shared = medial.shared;
     // As they are, nothing moves; with the island or the hole turned round (and each a group of
     // its own with the other, so that the first is read from the even-odd count beside an edge),
     // the turned ring comes back.
@@ -155,6 +159,89 @@ TEST(OrientTouching, RingsTurnedTheWrongWayAreTurnedBackFromTheirNeighbours) {
         orient_touching(rings, shared);
         for (const IRing& r : rings) EXPECT_GT(area_sign(r), 0) << wrong;
     }
+}
+
+TEST(OrientRings, RingsThatTouchNoneRunAsTheRingsRoundThemSay) {
+    // Nested squares, each inside the last and touching none: the region is solid at depths 0, 2
+    // and 4 (counter-clockwise) and void at 1 and 3 (clockwise); a far square and a triangle
+    // in the island's void at depth 4 too, and a triangle at depth 0 in the outline's box but
+    // outside it (in its notch), so that a box alone does not decide it.
+    const IRing notched{{0, 0}, {100, 0}, {100, 100}, {60, 100}, {50, 95}, {40, 100}, {0, 100}};
+    const std::vector<IRing> solid{notched,
+                                   reversed(square(10, 10, 90, 90)),
+                                   square(20, 20, 80, 80),
+                                   reversed(square(30, 30, 70, 70)),
+                                   square(40, 40, 50, 60),
+                                   {{55, 45}, {65, 45}, {60, 60}},
+                                   square(200, 0, 210, 10),
+                                   {{45, 99}, {50, 97}, {55, 99}}};
+    // Every choice of rings turned the wrong way comes back to the right ways, point for point.
+    for (unsigned mask = 0; mask < (1u << solid.size()); ++mask) {
+        std::vector<IRing> rings = solid;
+        for (std::size_t k = 0; k < rings.size(); ++k)
+            if ((mask >> k) & 1u) std::reverse(rings[k].begin(), rings[k].end());
+        orient_rings(rings, {});
+        ASSERT_EQ(rings, solid) << mask;
+    }
+    // Moved, turned a quarter, mirrored (which turns every ring round: the right ways are the
+    // mirrored rings reversed) and listed in another order, the same.
+    auto moved = [](const std::vector<IRing>& rings, auto map, bool mirrors) {
+        std::vector<IRing> out;
+        for (const IRing& r : rings) {
+            IRing m;
+            for (const IPoint& p : r) m.push_back(map(p));
+            out.push_back(mirrors ? reversed(m) : m);
+        }
+        return out;
+    };
+    const std::int64_t far = std::int64_t{1} << 58;
+    const std::vector<std::vector<IRing>> placed{
+        moved(solid, [&](IPoint p) { return IPoint{p.x + far, p.y - far}; }, false),
+        moved(solid, [](IPoint p) { return IPoint{-p.y, p.x}; }, false),
+        moved(solid, [](IPoint p) { return IPoint{-p.x, p.y}; }, true)};
+    std::mt19937_64 random(3);
+    for (const auto& want : placed) {
+        for (int trial = 0; trial < 20; ++trial) {
+            std::vector<std::size_t> order(want.size());
+            for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+            std::shuffle(order.begin(), order.end(), random);
+            std::vector<IRing> rings, expected;
+            for (const std::size_t k : order) {
+                expected.push_back(want[k]);
+                rings.push_back(random() % 2 ? reversed(want[k]) : want[k]);
+            }
+            orient_rings(rings, {});
+            EXPECT_EQ(rings, expected) << trial;
+        }
+    }
+}
+
+TEST(OrientRings, RingsThatTouchAndRingsThatTouchNoneAreReadTogether) {
+    // The medial island of a triangular hole touching it at three points, and a lone void in the
+    // island: each turned the wrong way comes back.
+    const MedialIsland medial;
+    std::vector<IRing> right = medial.rings;
+    right.push_back(reversed(square(47, 25, 53, 30)));
+    const std::vector<IPoint>& shared = medial.shared;
+    for (std::size_t wrong = 0; wrong < right.size(); ++wrong) {
+        std::vector<IRing> rings = right;
+        std::reverse(rings[wrong].begin(), rings[wrong].end());
+        std::vector<IRing> touching = rings;
+        orient_rings(rings, shared);
+        EXPECT_EQ(rings, right) << wrong;
+        // Reading only the rings that touch leaves a lone ring as it is.
+        orient_touching(touching, shared);
+        if (wrong == 0 || wrong == 3) EXPECT_NE(touching, right) << wrong;
+        else EXPECT_EQ(touching, right) << wrong;
+    }
+}
+
+TEST(RepairBoundary, ALoneRingOfClippersTurnedTheWrongWayIsTurnedBack) {
+    // Clockwise and touching nothing, a ring of Clipper's is turned round; any other ring is
+    // handed back as given.
+    const IRing clockwise = reversed(square(0, 0, 1000, 1000));
+    EXPECT_EQ(repair_boundary({clockwise}, 1, {}, true), std::vector<IRing>{reversed(clockwise)});
+    EXPECT_EQ(repair_boundary({clockwise}, 1), std::vector<IRing>{clockwise});
 }
 
 TEST(RepairBoundary, NarrowRingsAndShortEdgesGo) {

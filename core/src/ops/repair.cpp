@@ -298,6 +298,10 @@ std::vector<IRing> repair_settled(std::vector<IRing> rings, std::int64_t toleran
     std::vector<IRing> kept;
     if (wide.clean() && wide.apart) {
         const std::size_t count = rings.size();
+        if (from_clipper) {
+            orient_rings(rings, {}, stop);
+            if (stop.stopped()) return {};
+        }
         drop_straight_vertices(rings, [](IPoint) { return true; });
         kept = wide_rings(std::move(rings), tolerance);
         // Only rings handed on whole keep the wider look's count of pairs (see repair.hpp).
@@ -317,13 +321,17 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
     // Rings that keep apart, each passing its points once, are traced as they are, each from its
     // own first point: only straight-through vertices and narrow rings are left to go.
     if (contacts.clean()) {
+        if (from_clipper) {
+            orient_rings(rings, {}, stop);
+            if (stop.stopped()) return {};
+        }
         drop_straight_vertices(rings, [](IPoint) { return true; });
         return wide_rings(std::move(rings), tolerance);
     }
     // Snapped as they are, the points the rings pass more than once are known from the look: every
     // other point is a vertex of its own, and no edge can be run both ways.
     if (contacts.settled() && !contacts.repeated_segments) {
-        if (from_clipper) orient_touching(rings, contacts.shared, stop);
+        if (from_clipper) orient_rings(rings, contacts.shared, stop);
         if (stop.stopped()) return {};
         bool walked = false;
         auto traced = trace_known(rings, contacts.shared, stop, walked);
@@ -339,7 +347,7 @@ std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolera
     if (stop.stopped()) return {};
     // Snapped, the rings meet at their points only, as the reading of their ways needs.
     if (from_clipper) {
-        orient_touching(rings, contacts.settled() ? contacts.shared : passed_more_than_once(rings), stop);
+        orient_rings(rings, contacts.settled() ? contacts.shared : passed_more_than_once(rings), stop);
         if (stop.stopped()) return {};
     }
 

@@ -27,8 +27,8 @@ namespace tavrix::ops {
 // reads `stop.stopped()`).
 //
 // `from_clipper` says that the rings are a result of Clipper's: those it turned the wrong way round
-// where they touch others are turned back before they are traced, and loops it ran the wrong way
-// within a ring after (ops/orient.hpp).
+// are turned back before they are traced, and loops it ran the wrong way within a ring after
+// (ops/orient.hpp).
 std::vector<IRing> repair_boundary(std::vector<IRing> rings, std::int64_t tolerance, Stop stop = {},
                                    bool from_clipper = false);
 
