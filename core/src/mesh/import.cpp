@@ -2,12 +2,14 @@
 // their edge midpoints, six-node triangles are taken as they are. Both turn a clockwise element
 // counter-clockwise and leave out the nodes no element uses.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <string>
 #include <utility>
 
 #include "mesh/build.hpp"
 #include "tavrix/format.hpp"
+#include "tavrix/planar.hpp"
 
 namespace tavrix {
 namespace {
@@ -68,8 +70,8 @@ private:
     std::size_t count_ = 0;
 };
 
-// Twice the signed area of the corner triangle a, b, c: negative when it runs clockwise.
-double twice_signed_area(Point a, Point b, Point c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); }
+// Whether the corner triangle a, b, c runs clockwise.
+bool clockwise(Point a, Point b, Point c) { return planar::signed_area(std::array{a, b, c}) < 0.0; }
 
 // The given nodes that some element uses, kept in their order, and each node's new index. A node
 // no element uses belongs to no element of the section: left in, it would stand alone as a part
@@ -143,7 +145,7 @@ Result<Mesh> Mesh::from_t3(std::vector<Point> nodes, std::span<const std::array<
         const std::uint64_t a = node(given_a);
         std::uint64_t b = node(given_b), c = node(given_c);
         // A clockwise triangle is the same element read the other way round.
-        if (twice_signed_area(nodes[a], nodes[b], nodes[c]) < 0.0) std::swap(b, c);
+        if (clockwise(nodes[a], nodes[b], nodes[c])) std::swap(b, c);
         const std::uint64_t m01 = midside(a, b);
         const std::uint64_t m12 = midside(b, c);
         const std::uint64_t m20 = midside(c, a);
@@ -181,7 +183,7 @@ Result<Mesh> Mesh::from_tri6(std::vector<Point> nodes, std::vector<Tri6> element
         }
         // A clockwise element is the same element read the other way round: the corners 1 and 2
         // change places, and with them the midside nodes of the edges 0-1 and 2-0.
-        if (twice_signed_area(nodes[e.c0], nodes[e.c1], nodes[e.c2]) < 0.0) {
+        if (clockwise(nodes[e.c0], nodes[e.c1], nodes[e.c2])) {
             std::swap(e.c1, e.c2);
             std::swap(e.m01, e.m20);
         }
