@@ -10,6 +10,7 @@
 #include <random>
 #include <string>
 #include <utility>
+#include <tuple>
 #include <vector>
 
 #include "rc_fixtures.hpp"
@@ -549,5 +550,21 @@ TEST(ZoneSizing, AColumnNearPureCompressionIsSizedWithinItsPivotCPlanes) {
         ConcreteSection less = layout;
         for (Bar& b : less.bars) b.area *= 0.97;
         EXPECT_GT(reading(less, t), 1.0) << n;
+
+        // Drawn elsewhere and turned, with its target moved and turned alike: the same total, to
+        // the sizing's convergence tolerance (tol = 1e-4 of the area change; a turn changes the
+        // last digits of every coordinate, and so the path of the iteration).
+        for (const auto& [dx, dy, turn] : {std::tuple{-200.0, -200.0, 0.0}, std::tuple{3e4, -1e4, 0.5236},
+                                           std::tuple{0.0, 0.0, 2.0}}) {
+            const double m_x = t.m_x + n * dy, m_y = t.m_y + n * dx;
+            const double c = std::cos(turn), sn = std::sin(turn);
+            const Effort moved{.n = n, .m_x = m_y * sn + m_x * c, .m_y = m_y * c - m_x * sn};
+            const ConcreteSection elsewhere = placed(s, dx, dy, turn);
+            const auto again =
+                size_zones_inner(elsewhere, std::vector<SizingTarget>{{"t", moved}}, SizingOptions::eurocode(elsewhere),
+                                 std::nullopt);
+            ASSERT_TRUE(again.has_value()) << again.error().message();
+            EXPECT_NEAR(again->total, r->total, 1e-4 * r->total) << n << " " << dx << " " << turn;
+        }
     }
 }
