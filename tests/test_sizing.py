@@ -27,6 +27,34 @@ def hand_area(moment, d=540.0, b=300.0, f_cd=20.0):
     return alpha * f_cd * b * x / F_YD
 
 
+def pivot_a_area(moment, d=540.0, b=300.0, f_cd=20.0, eps_ud=0.045):
+    """Singly reinforced rectangle at pivot A, the bars at their usable strain eps_ud and the top
+    fibre at eps_c <= eps_c2 = 2 per mille on the parabola: with eta = eps_c / eps_c2 the block's
+    force is (eta - eta^2 / 3) f_cd b x and its centroid lies (2 eta / 3 - eta^2 / 4) / (eta -
+    eta^2 / 3) x above the neutral axis, x = d eps_c / (eps_c + eps_ud). The top strain that
+    balances the moment about the bars is bisected; A_s = block force / f_yd."""
+    def block(eps_c):
+        eta = eps_c / 0.002
+        x = d * eps_c / (eps_c + eps_ud)
+        force = (eta - eta * eta / 3) * f_cd * b * x
+        above = (2 * eta / 3 - eta * eta / 4) / (eta - eta * eta / 3) * x
+        return force, force * (d - x + above)
+    lo, hi = 1e-9, 0.002
+    assert block(hi)[1] >= moment, "the top fibre must stay on the parabola"
+    for _ in range(100):
+        mid = (lo + hi) / 2
+        lo, hi = (mid, hi) if block(mid)[1] < moment else (lo, mid)
+    return block(hi)[0] / F_YD
+
+
+def justified_alone(section, target):
+    """Whether `justify`, with its defaults, accepts the ULS target (n, m_x, m_y) about the
+    section's origin, as a set of that action alone in the section's frame."""
+    soll = m.Sollicitation("alone", frame="section")
+    soll.add_action("G", *target, pre_weighted=True)
+    return section.justify(soll).justified
+
+
 def anchor(zones=False):
     """300 x 600, C30/37, four 25 mm bars at y = 60 and four at y = 540, optionally as the zones
     "bottom" and "top"."""
@@ -72,10 +100,13 @@ class TestSizeReinforcement:
 
     def test_moments_are_taken_in_user_order_with_their_sense(self):
         # m_x comes first: -30 kN.m about x (compression at the top) is the singly reinforced hand
-        # area; the same about y bends the 300 mm width across the row of bars, which needs more.
+        # area, at pivot A: the justification keeps the bars within their usable strain at the
+        # target's equilibrium, which the pivot-B area (about 0.25 % less) would strain past it. The
+        # same about y bends the 300 mm width across the row of bars, which needs more.
         s = bottom_only()
         about_x = s.size_reinforcement(0.0, -30e6, 0.0).total
-        assert about_x == pytest.approx(hand_area(30e6), rel=1e-5)
+        assert about_x == pytest.approx(pivot_a_area(30e6), rel=1e-6)
+        assert about_x > hand_area(30e6) * 1.002
         assert s.size_reinforcement(0.0, 0.0, -30e6).total > 1.5 * about_x
         # +300 kN.m about x compresses the bottom: the family of theta = 0 bends the other way.
         with pytest.raises(m.TavrixError, match="^unsupported operation: section non-dimensionnable: orientation "
@@ -134,19 +165,24 @@ class TestSizingCarriesItsTarget:
     def test_a_pure_tension_takes_the_steel_that_carries_it(self, n):
         # A tension at the centroid of the steel, (150, (1473 * 60 + 402 * 540) / 1875): concrete
         # carries no tension and every bar yields, so the least steel that carries n is n / f_yd
-        # (2300 mm2 for 1 MN), in the declared proportions, and ultimate bending of the layout
-        # returned holds at n.
+        # (2300 mm2 for 1 MN), in the declared proportions. The layout returned is justified at the
+        # target, never below n / f_yd, and one 2 % smaller is not.
         s = five_bars()
         y_s = (3 * 491 * 60 + 2 * 201 * 540) / (3 * 491 + 2 * 201)
-        r = s.size_reinforcement(n, n * y_s, n * 150)
-        assert r.total == pytest.approx(n / F_YD, rel=1e-6)
+        target = (n, n * y_s, n * 150)
+        r = s.size_reinforcement(*target)
         assert r.total >= n / F_YD * (1 - 1e-12)
+        assert r.total == pytest.approx(n / F_YD, rel=0.02)
         areas = list(r.areas)
         assert areas[1] / areas[4] == pytest.approx(491 / 201, rel=1e-12)
-        sized = m.ConcreteSection(RECT, C30)
-        for (x, y), a in zip([(50, 60), (150, 60), (250, 60), (50, 540), (250, 540)], areas):
-            sized.add_bar(x, y, a, B500)
-        assert sized.ultimate_bending(0.0, n).n == pytest.approx(n, rel=1e-9)
+
+        def sized(scale):
+            section = m.ConcreteSection(RECT, C30)
+            for (x, y), a in zip([(50, 60), (150, 60), (250, 60), (50, 540), (250, 540)], areas):
+                section.add_bar(x, y, scale * a, B500)
+            return section
+        assert justified_alone(sized(1.0), target)
+        assert not justified_alone(sized(0.98), target)
 
     def test_a_target_beyond_every_multiplier_is_refused(self):
         # Unconfined bars carry no compression: 100 MN is beyond the concrete's

@@ -13,6 +13,7 @@
 #include "tavrix/material/steel.hpp"
 #include "tavrix/material/strand.hpp"
 #include "tavrix/rc/combination.hpp"
+#include "tavrix/rc/justification.hpp"
 #include "tavrix/rc/prestress.hpp"
 #include "tavrix/rc/section.hpp"
 
@@ -139,6 +140,31 @@ inline Action action(Nature nature, double n, double m_x, double m_y, const Limi
     a.nature = nature;
     a.situation = situation;
     return a;
+}
+
+// The ULS verdict that `justify_inner` gives with its default options to a set holding `target`
+// alone, in the frame of the section's own axes (one pre-weighted permanent action), and with a
+// prestress state also a pre-weighted P action of rho 1 and no effort of its own, so that the
+// tendons are read at the state's own xi_1. A failure of the justification itself gives a verdict
+// that is not justified.
+inline EffortVerdict justified_alone(const ConcreteSection& s, const Effort& target,
+                                     const PrestressState* prestress = nullptr) {
+    Sollicitation set;
+    set.name = "alone";
+    set.frame = EffortFrame{EffortFrame::Kind::Explicit};
+    Action g = action(Nature::Permanent, target.n, target.m_x, target.m_y, Uls{}, Situation::Service, "g");
+    g.pre_weighted = true;
+    set.actions.push_back(g);
+    std::optional<PrestressInput> input;
+    if (prestress) {
+        Action p = action(Nature::Prestress, 0.0, 0.0, 0.0, Uls{}, Situation::Service, "p", 1.0);
+        p.pre_weighted = true;
+        set.actions.push_back(p);
+        input = PrestressInput{*prestress, Reconciliation{}};
+    }
+    const auto report = justify_inner(s, set, JustifyOptions{}, input);
+    if (!report || report->verdicts.size() != 1) return EffortVerdict{};
+    return report->verdicts.front();
 }
 
 }  // namespace tavrix::rc::testing

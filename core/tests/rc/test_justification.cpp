@@ -377,21 +377,28 @@ TEST(JustifyTotalPrestress, HyperstaticRemainderJoinsEveryGroupOnce) {
     }
 }
 
-TEST(JustifyUls, APlaneThatCannotBeFoundIsJustifiedOnlyWithUnboundedStrains) {
-    // The rectangular block has no tangent and a jump at its onset: the diagram's bisections
-    // find its planes, Newton does not.
+TEST(JustifyUls, APlaneNewtonCannotFindIsReachedByDampedSteps) {
+    // The rectangular block has no tangent and a jump at its onset: Newton from the zero plane
+    // does not find the plane carrying half the resisting moment, damped steps from there do. The
+    // plane carries the target to the solver's tolerance, and its strains stay within the limits
+    // (at half the moment the bars are far from eps_ud and the top fibre from eps_cu2).
     ConcreteSection s = anchor();
     s.concrete = concrete(30).with_law(material::ConcreteLaw::RectangularBlock);
-    const Sollicitation set = set_of({{0, 0.5 * m_rd_hand(), 0}});
-    const auto bounded = run(s, set);
-    const EffortVerdict& v = bounded.verdicts[0];
-    ASSERT_LT(v.ratio, 1.0);
-    EXPECT_FALSE(v.equilibrium);
+    const Effort target{.m_x = 0.5 * m_rd_hand()};
+    ASSERT_FALSE(equilibrium::solve_plane_inner(s, target, {}, std::nullopt).has_value());
+    const auto damped = equilibrium::solve_plane_damped(inputs_checked, s, target, {}, std::nullopt);
+    ASSERT_TRUE(damped.has_value()) << damped.error().message();
+    const SectionResponse r = monomial::integrate(s, damped->plane);
+    const equilibrium::Scales sc = equilibrium::solver_scales(s);
+    EXPECT_NEAR(r.n, 0.0, 1e-9 * sc.force);
+    EXPECT_NEAR(r.m_x, target.m_x, 1e-9 * (target.m_x + sc.length * sc.force));
+    EXPECT_NEAR(r.m_y, 0.0, 1e-9 * sc.length * sc.force);
+    const Sollicitation set = set_of({{0, target.m_x, 0}});
+    const EffortVerdict v = run(s, set).verdicts[0];
+    EXPECT_LT(v.ratio, 1.0);
+    EXPECT_TRUE(v.equilibrium);
     EXPECT_TRUE(v.exceeded.empty());
-    EXPECT_FALSE(v.justified);
-    JustifyOptions o;
-    o.non_bornees = true;
-    EXPECT_TRUE(run(s, set, o).verdicts[0].justified);
+    EXPECT_TRUE(v.justified);
 }
 
 namespace {

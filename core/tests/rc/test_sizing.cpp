@@ -38,12 +38,8 @@ ConcreteSection anchor(double bar_area = kPi * 25 * 25 / 4) {
     return s;
 }
 
-// The biaxial diagram's reading (48 orientations) of a target on a section.
-double reading(const ConcreteSection& s, const Effort& target) {
-    const auto d = interaction::biaxial_inner(s, 48, std::nullopt, target.n);
-    EXPECT_TRUE(d.has_value());
-    return d ? d->utilization(target.m_x, target.m_y) : std::numeric_limits<double>::quiet_NaN();
-}
+// Whether the justification, with its defaults, accepts a target on a section.
+bool justified(const ConcreteSection& s, const Effort& target) { return justified_alone(s, target).justified; }
 
 // The neutral-axis depth at which the block's moment about the tension level d reaches m:
 // alpha f_cd b x (d - a x) = m.
@@ -70,14 +66,14 @@ TEST(SingleTargetSizing, TheBottomBarsOfTheAnchorBeamTakeTheHandArea) {
 
 TEST(SingleTargetSizing, AMomentOffTheFamilysAxisIsReadByTheTrialsBiaxialDiagram) {
     // 300 kN.m as m_x = -0.8 M and m_y = 0.6 M: the family of theta = 0 bends about x alone, and
-    // the 300 mm width bends less about y. The layout returned carries the target as the biaxial
-    // diagram reads it, one a hundredth smaller does not, and it takes more than the hand area of
-    // the 240 kN.m about x alone.
+    // the 300 mm width bends less about y. The layout returned is justified at the target, one a
+    // hundredth smaller is not, and it takes more than the hand area of the 240 kN.m about x
+    // alone.
     const Effort target{.m_x = -240e6, .m_y = 180e6};
     const auto r = size_reinforcement(anchor(), target, 0.0);
     ASSERT_TRUE(r.has_value()) << r.error().message();
-    EXPECT_LE(reading(anchor(r->areas[0]), target), 1.0 + 1e-6);
-    EXPECT_GT(reading(anchor(0.99 * r->areas[0]), target), 1.0);
+    EXPECT_TRUE(justified(anchor(r->areas[0]), target));
+    EXPECT_FALSE(justified(anchor(0.99 * r->areas[0]), target));
     EXPECT_GT(r->total, kAlpha * 20 * 300 * block_depth(240e6, 540) / kF_yd * 1.01);
 }
 
@@ -140,24 +136,17 @@ TEST(SingleTargetSizing, AZeroMomentHalvesTheMultiplierDownToTwoToTheMinusForty)
     EXPECT_EQ(r->last_step, 39u);
 }
 
-TEST(SingleTargetSizing, AZeroTargetEndsAtTheSmallestLayoutThatStillBalancesTheAxialForce) {
-    // Without axial force every trial whose ultimate bending holds carries the zero target; the
-    // ones whose bars are too small to balance even the shallowest concrete block carry nothing.
-    // The bisection closes on the boundary between them from the carrying side: the layout
-    // returned holds, and one a hundredth smaller, below the last failing trial, does not.
+TEST(SingleTargetSizing, AZeroTargetIsJustifiedOnTheSmallestLayoutTheBisectionReaches) {
+    // Without axial force a concrete block as shallow as the bars are small balances them: every
+    // layout with bars holds the zero moment, so each middle 2^-(s+1) becomes the top until the
+    // bracket [0, hi] is at most 1e-12 wide, hi = 2^-40 after 40 steps, and that layout is
+    // justified at the zero target.
     const double bar = kPi * 25 * 25 / 4;
     const auto r = size_reinforcement(anchor(), Effort{}, 0.0);
     ASSERT_TRUE(r.has_value()) << r.error().message();
-    const double k = r->areas[0] / bar;
-    const auto scaled = [&](double factor) {
-        ConcreteSection s = anchor();
-        for (Bar& b : s.bars) b.area = b.area * factor;
-        return ultimate::ultimate_bending_inner(s, std::nullopt, 0.0, 0.0);
-    };
-    EXPECT_TRUE(scaled(k).has_value());
-    EXPECT_FALSE(scaled(0.99 * k).has_value());
-    // A block far below a newton: k is far below one part in a million.
-    EXPECT_LT(k, 1e-6);
+    EXPECT_DOUBLE_EQ(r->areas[0], bar * std::ldexp(1.0, -40));
+    EXPECT_EQ(r->last_step, 39u);
+    EXPECT_TRUE(justified(anchor(r->areas[0]), Effort{}));
 }
 
 TEST(SingleTargetSizing, DeclaredBarsAboveTheTargetGiveAMultiplierBelowOne) {
@@ -253,8 +242,8 @@ struct Beam {
 
 TEST(SingleTargetSizing, EveryTargetIsCarriedWithItsSenseOrRefusedWithTheReason) {
     // The layouts 300-300-300 / 100-100 and five bars of 300 mm2, free and confined, and targets
-    // about the centroid at theta = 0: a layout returned carries its target as the biaxial
-    // diagram reads it, and one a hundredth smaller does not; a target of the other sense than
+    // about the centroid at theta = 0: a layout returned is justified at its target, and one a
+    // hundredth smaller is not; a target of the other sense than
     // the compression at the top is refused with that reason; 20 MN in compression only with
     // confined bars.
     const std::string other_way =
@@ -289,25 +278,29 @@ TEST(SingleTargetSizing, EveryTargetIsCarriedWithItsSenseOrRefusedWithTheReason)
                 }
                 ASSERT_TRUE(r.has_value()) << what << ": " << r.error().message();
                 const double k = r->areas[0] / 300.0;
-                EXPECT_LE(reading(beam.build(k), c.target), 1.0 + 1e-6) << what;
-                EXPECT_GT(reading(beam.build(0.99 * k), c.target), 1.0) << what;
+                EXPECT_TRUE(justified(beam.build(k), c.target)) << what;
+                EXPECT_FALSE(justified(beam.build(0.99 * k), c.target)) << what;
             }
 }
 
 TEST(SingleTargetSizing, ATensionAtTheCentroidIsBoundByTheOppositeFamily) {
     // 500 kN at the centroid: every bar in tension, and the light top bars must pull as hard
-    // about the centroid as the heavy bottom ones. The layout returned is the one at which the
-    // compression at the bottom (theta = pi) just reaches no moment about the centroid, the
-    // compression at the top leaving a moment of its own sense; far more than n / f_yd.
+    // about the centroid as the heavy bottom ones. The layout returned is justified, one a
+    // hundredth smaller is not; at it the compression at the bottom (theta = pi) reaches the
+    // centroid (no moment of the bottom bars' sense left about it), where the compression at
+    // the top leaves a moment of its own sense; far more than n / f_yd.
     const Beam beam;
     const auto r = size_reinforcement(beam.build(), {.n = 5e5}, 0.0);
     ASSERT_TRUE(r.has_value()) << r.error().message();
     EXPECT_GT(r->total, 2.5 * 5e5 / kF_yd);
-    const ConcreteSection sized = beam.build(r->areas[0] / 300.0);
+    const double k = r->areas[0] / 300.0;
+    EXPECT_TRUE(justified(beam.build(k), {.n = 5e5}));
+    EXPECT_FALSE(justified(beam.build(0.99 * k), {.n = 5e5}));
+    const ConcreteSection sized = beam.build(k);
     const auto down = ultimate::ultimate_bending_inner(sized, std::nullopt, kPi, 5e5);
     const auto up = ultimate::ultimate_bending_inner(sized, std::nullopt, 0.0, 5e5);
     ASSERT_TRUE(down.has_value() && up.has_value());
-    EXPECT_NEAR(down->m_x, 0.0, 1e-6 * 5e5 * 600);
+    EXPECT_GE(down->m_x, -1e-6 * 5e5 * 600);
     EXPECT_NEAR(down->m_y, 0.0, 1e-6 * 5e5 * 600);
     EXPECT_LT(up->m_x, -0.1 * 5e5 * 600);
 }
@@ -315,12 +308,14 @@ TEST(SingleTargetSizing, ATensionAtTheCentroidIsBoundByTheOppositeFamily) {
 TEST(SingleTargetSizing, DoesNotDependOnWhereTheBeamIsDrawnHowItIsTurnedOrHowItsBarsAreListed) {
     // Five bars of 300 mm2 and 500 kN with 100 kN.m about the centroid: the answer drawn about
     // the centroid, 1e3, 1e4 and 1e5 mm away, a quarter turn round, and with the bars listed in
-    // another order, the target drawn along with the section.
+    // another order, the target drawn along with the section. The strain limits at the target's
+    // equilibrium bind here, read on a plane solved to 1e-9 of the section's force scale: the
+    // totals agree to 1e-7, the bisection's own steps being far coarser than that spread.
     const Effort target{.n = 5e5, .m_x = -1e8};
     const Beam centred{.top = 300};
     const auto base = size_reinforcement(centred.build(), target, 0.0);
     ASSERT_TRUE(base.has_value()) << base.error().message();
-    EXPECT_LE(reading(centred.build(base->areas[0] / 300.0), target), 1.0 + 1e-6);
+    EXPECT_TRUE(justified(centred.build(base->areas[0] / 300.0), target));
     std::vector<Beam> drawings;
     for (const double d : {1e3, 1e4, 1e5})
         for (const Point at : {Point{d, d}, Point{-d, 0.5 * d}}) drawings.push_back({.top = 300, .at = at});
@@ -329,7 +324,7 @@ TEST(SingleTargetSizing, DoesNotDependOnWhereTheBeamIsDrawnHowItIsTurnedOrHowIts
     for (const Beam& b : drawings) {
         const auto r = size_reinforcement(b.build(), b.drawn(target), b.theta());
         ASSERT_TRUE(r.has_value()) << b.at.x << " " << b.quarter << ": " << r.error().message();
-        EXPECT_NEAR(r->total, base->total, 1e-9 * base->total) << b.at.x << " " << b.at.y << " " << b.quarter;
+        EXPECT_NEAR(r->total, base->total, 1e-7 * base->total) << b.at.x << " " << b.at.y << " " << b.quarter;
     }
 }
 

@@ -54,6 +54,18 @@ Result<PlaneSolution> solve_plane_inner(InputsChecked, const ConcreteSection& se
                                         const StrainPlane& start,
                                         std::optional<std::span<const ResolvedTendon>> tendons);
 
+// The same test reached by damped steps from `start`, for a target Newton does not reach (a
+// tangent that vanishes or overshoots onto a horizontal branch): each step solves the tangent
+// system scaled to units of 0.001 in strain and 0.001 / L in curvature against residuals in F
+// and L F, with a damping mu added to its diagonal (1e-3 at first, tripled for every refused
+// try, up to 40 tries, divided by two for a step taken, never below 1e-9), and is taken only
+// when it lowers the scaled residual's norm; at most 500 steps, about the section's local origin.
+// Errors (SingularWarpingSystem): "plane-section equilibrium did not converge" when no try lowers
+// the residual or after 500 steps.
+Result<PlaneSolution> solve_plane_damped(InputsChecked, const ConcreteSection& section, const Effort& target,
+                                         const StrainPlane& start,
+                                         std::optional<std::span<const ResolvedTendon>> tendons);
+
 // The eps0 at which the axial force at curvatures (chi_x, chi_y) equals n_target: brackets
 // +-0.05 doubled up to 40 times (a NaN product counts as a bracket), then at most 200
 // bisection steps down to a width of 1e-14; the bisection itself never fails.

@@ -120,11 +120,5 @@ Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64
                                      std::optional<std::span<const ResolvedTendon>> tendons, double n,
                                      Stop stop = {});
 
-// The diagram of `count` orientations turned to start at `theta`, theta + 2 pi k / count, on the
-// pool as biaxial_inner, for a section, tendons and an n the caller has checked: the diagram
-// whose vertices include the ultimate state at theta itself.
-BiaxialDiagram biaxial_from(const ConcreteSection& section, std::size_t count,
-                            std::optional<std::span<const ResolvedTendon>> tendons, double n, double theta);
-
 }  // namespace interaction
 }  // namespace tavrix::rc

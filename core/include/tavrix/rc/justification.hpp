@@ -100,6 +100,18 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
                                           const JustifyOptions& options, const std::optional<PrestressInput>& prestress,
                                           Stop stop = {});
 
+// The verdict of one ULS target, in the section's axes, as justify_inner gives it for a set that
+// holds that target alone in the frame "section" with `options`: the ratio and margin on the
+// diagram of options.n_points orientations at target.n, centred on the gross centroid, and the
+// strain limits at the equilibrium of the target (JustifyOptions). `tendons` are what the
+// combination resolves: a combination whose P action has rho 1 reads the state at its own xi_1,
+// as `resolve` gives it. For a section, target and tendons the caller has checked
+// (InputsChecked); the diagram's points poll `stop` (a stopped call gives a verdict of the points
+// found, which the caller discards). Label, limit state and situation are left at their defaults.
+EffortVerdict justify_uls_target(InputsChecked, const ConcreteSection& section, const Effort& target,
+                                 std::optional<std::span<const ResolvedTendon>> tendons,
+                                 const JustifyOptions& options = {}, Stop stop = {});
+
 // The total-prestress mode: the state resolved with its own xi_1, its isostatic action, the
 // hyperstatic remainder total - isostatic, and the justification of a copy of the set to which
 // one pre-weighted "P_hyper" action (nature P, rho 0) per distinct (situation, limit state) of

@@ -1,5 +1,6 @@
 #include "tavrix/rc/equilibrium.hpp"
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -49,6 +50,83 @@ Result<PlaneSolution> newton(const ConcreteSection& s, const Effort& target, con
     }
 }
 
+// The damped iterations about the coordinate origin of `s`: each step solves the tangent system,
+// scaled to units of 0.001 in strain and 0.001 / L in curvature against residuals in F and L F,
+// with mu added to its diagonal, and is taken only when it lowers the scaled residual's norm;
+// a refused step triples mu, a taken one halves it (down to 1e-9). A tangent that vanishes (every
+// bar past yield on a horizontal branch, the concrete unstressed) or that overshoots onto such a
+// branch stops Newton; the damping walks through it.
+Result<PlaneSolution> damped(const ConcreteSection& s, const Effort& target, const StrainPlane& start,
+                             std::optional<std::span<const ResolvedTendon>> tendons) {
+    constexpr std::uint32_t kMaxSteps = 500;
+    constexpr int kTries = 40;
+    const Scales sc = solver_scales(s);
+    const double tol_n = (std::fabs(target.n) + sc.force) * 1e-9;
+    const double tol_my = (std::fabs(target.m_y) + sc.length * sc.force) * 1e-9;
+    const double tol_mx = (std::fabs(target.m_x) + sc.length * sc.force) * 1e-9;
+    const double row[3] = {sc.force, sc.length * sc.force, sc.length * sc.force};
+    const double col[3] = {1e-3, 1e-3 / sc.length, 1e-3 / sc.length};
+    monomial::Workspace ws;
+    StrainPlane plane = start;
+    SectionResponse r = monomial::integrate_prestressed(s, plane, tendons, ws);
+    const auto residual = [&](const SectionResponse& at) {
+        return std::array<double, 3>{target.n - at.n, target.m_y - at.m_y, target.m_x - at.m_x};
+    };
+    const auto norm = [&](const std::array<double, 3>& res) {
+        return std::hypot(res[0] / row[0], res[1] / row[1], res[2] / row[2]);
+    };
+    std::array<double, 3> res = residual(r);
+    double mu = 1e-3;
+    for (std::uint32_t steps = 0;; ++steps) {
+        if (std::fabs(res[0]) <= tol_n && std::fabs(res[1]) <= tol_my && std::fabs(res[2]) <= tol_mx)
+            return PlaneSolution{plane, r.resultants(), steps};
+        if (steps == kMaxSteps) break;
+        const double k[3][3] = {{r.k00, r.k01, r.k02}, {r.k01, r.k11, r.k12}, {r.k02, r.k12, r.k22}};
+        const double v = norm(res);
+        bool taken = false;
+        for (int attempt = 0; attempt < kTries && !taken; ++attempt, mu *= 3.0) {
+            std::vector<double> a(9);
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) a[3 * i + j] = k[i][j] * col[j] / row[i] + (i == j ? mu : 0.0);
+            const auto x = linalg::solve_dense(std::move(a), {res[0] / row[0], res[1] / row[1], res[2] / row[2]}, 3);
+            if (!x) continue;
+            const StrainPlane trial{plane.eps0 + col[0] * (*x)[0], plane.chi_x + col[1] * (*x)[1],
+                                    plane.chi_y + col[2] * (*x)[2]};
+            if (!std::isfinite(trial.eps0) || !std::isfinite(trial.chi_x) || !std::isfinite(trial.chi_y)) continue;
+            const SectionResponse r_trial = monomial::integrate_prestressed(s, trial, tendons, ws);
+            const std::array<double, 3> res_trial = residual(r_trial);
+            if (!(norm(res_trial) < v)) continue;
+            plane = trial;
+            r = r_trial;
+            res = res_trial;
+            taken = true;
+        }
+        if (!taken) break;
+        mu = std::fmax(mu / 6.0, 1e-9);  // the loop tripled it once more after the step was taken
+    }
+    return fail(ErrorKind::SingularWarpingSystem, "plane-section equilibrium did not converge");
+}
+
+// Runs `solve` (newton or damped) about the section's local origin. About a coordinate origin far
+// from the section, the stiffness couples the force to the moments by the distance and its
+// square, and the system loses its digits (or is refused as singular), while the tolerances of
+// the moments grow with n times the distance and pass planes that are off.
+template <class Solve>
+Result<PlaneSolution> about_local_origin(const ConcreteSection& s, const Effort& target, const StrainPlane& start,
+                                         std::optional<std::span<const ResolvedTendon>> tendons, Solve&& solve) {
+    const Point o = s.local_origin();
+    if (o.x == 0.0 && o.y == 0.0) return solve(s, target, start, tendons);
+    const Effort local_target{.n = target.n, .m_x = target.m_x - target.n * o.y, .m_y = target.m_y - target.n * o.x};
+    const StrainPlane local_start{start.at(o.x, o.y), start.chi_x, start.chi_y};
+    auto solution = solve(s.translated(-o.x, -o.y), local_target, local_start, tendons);
+    if (!solution) return solution;
+    StrainPlane& p = solution->plane;
+    p.eps0 = p.eps0 - p.chi_x * o.x - p.chi_y * o.y;
+    Effort& f = solution->forces;
+    f = {.n = f.n, .m_x = f.m_x + f.n * o.y, .m_y = f.m_y + f.n * o.x};
+    return solution;
+}
+
 }  // namespace
 
 Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const Effort& target, const StrainPlane& start,
@@ -61,21 +139,13 @@ Result<PlaneSolution> solve_plane_inner(const ConcreteSection& s, const Effort& 
 Result<PlaneSolution> solve_plane_inner(InputsChecked, const ConcreteSection& s, const Effort& target,
                                         const StrainPlane& start,
                                         std::optional<std::span<const ResolvedTendon>> tendons) {
-    // Solved about the section's local origin. About a coordinate origin far from the section,
-    // the stiffness couples the force to the moments by the distance and its square, and the
-    // Newton system loses its digits (or is refused as singular), while the tolerances of the
-    // moments grow with n times the distance and pass planes that are off.
-    const Point o = s.local_origin();
-    if (o.x == 0.0 && o.y == 0.0) return newton(s, target, start, tendons);
-    const Effort local_target{.n = target.n, .m_x = target.m_x - target.n * o.y, .m_y = target.m_y - target.n * o.x};
-    const StrainPlane local_start{start.at(o.x, o.y), start.chi_x, start.chi_y};
-    auto solution = newton(s.translated(-o.x, -o.y), local_target, local_start, tendons);
-    if (!solution) return solution;
-    StrainPlane& p = solution->plane;
-    p.eps0 = p.eps0 - p.chi_x * o.x - p.chi_y * o.y;
-    Effort& f = solution->forces;
-    f = {.n = f.n, .m_x = f.m_x + f.n * o.y, .m_y = f.m_y + f.n * o.x};
-    return solution;
+    return about_local_origin(s, target, start, tendons, newton);
+}
+
+Result<PlaneSolution> solve_plane_damped(InputsChecked, const ConcreteSection& s, const Effort& target,
+                                         const StrainPlane& start,
+                                         std::optional<std::span<const ResolvedTendon>> tendons) {
+    return about_local_origin(s, target, start, tendons, damped);
 }
 
 Result<double> solve_axial_inner(const ConcreteSection& s, std::optional<std::span<const ResolvedTendon>> tendons,

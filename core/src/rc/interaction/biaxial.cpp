@@ -226,20 +226,5 @@ Result<BiaxialDiagram> biaxial_inner(const ConcreteSection& section, std::uint64
     return assemble(n, {gross.cx, gross.cy}, slots);
 }
 
-BiaxialDiagram biaxial_from(const ConcreteSection& section, std::size_t count,
-                            std::optional<std::span<const ResolvedTendon>> tendons, double n, double theta) {
-    std::vector<DiagramPoint> slots(count);
-    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
-        monomial::Workspace ws;
-        for (std::size_t k = r.begin(); k != r.end(); ++k)
-            slots[k] = diagram_point_at(section, tendons, n,
-                                        theta + (static_cast<double>(k) * 2.0 * std::numbers::pi) /
-                                                    static_cast<double>(count),
-                                        ws);
-    });
-    const SectionProperties gross = section.properties(false);
-    return assemble(n, {gross.cx, gross.cy}, slots);
-}
-
 }  // namespace interaction
 }  // namespace tavrix::rc

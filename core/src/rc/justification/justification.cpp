@@ -84,10 +84,10 @@ std::vector<std::string> exceeded_limits(const ConcreteSection& s, const StrainP
 
 // `pivot_c_at`: the gross centroid when the pivot-C check is asked. The ratio and the margin
 // are measured from the diagram's centre, the moments of n' acting at the gross centroid.
-EffortVerdict uls_verdict(const ConcreteSection& s, const Job& job, const BiaxialDiagram& diagram,
-                          const Tendons& resolved, const JustifyOptions& options, const std::optional<Point>& pivot_c_at) {
+EffortVerdict uls_verdict(const ConcreteSection& s, const Effort& t, const BiaxialDiagram& diagram,
+                          std::optional<std::span<const ResolvedTendon>> tendons, const JustifyOptions& options,
+                          const std::optional<Point>& pivot_c_at) {
     EffortVerdict v;
-    const Effort& t = job.target;
     if (diagram.m_x.size() < 3) {
         v.ratio = v.delta_m = kInf;
     } else {
@@ -95,8 +95,10 @@ EffortVerdict uls_verdict(const ConcreteSection& s, const Job& job, const Biaxia
         v.delta_m = diagram.delta_m_fixed(t.m_x, t.m_y, options.fixer);
     }
     // One solve serves the strain limits and the pivot-C check: it is deterministic.
-    const auto tendons = span_of(resolved);
-    const auto plane = equilibrium::solve_plane_inner(inputs_checked, s, t, {}, tendons);
+    // Newton from the zero plane, and where it does not reach the target (its tangent vanishing
+    // on a horizontal branch, as for a tension near what the bars carry), damped steps from there.
+    auto plane = equilibrium::solve_plane_inner(inputs_checked, s, t, {}, tendons);
+    if (!plane) plane = equilibrium::solve_plane_damped(inputs_checked, s, t, {}, tendons);
     v.equilibrium = plane.has_value();
     if (plane) v.exceeded = exceeded_limits(s, plane->plane, tendons, pivot_c_at);
     const bool within = v.ratio <= kRatioTolerance;  // false for NaN
@@ -291,8 +293,9 @@ struct Judge {
                 if (const Sls* sls = std::get_if<Sls>(&job.combination->limit_state))
                     slots[which[w]] = sls_verdict(section, job, *sls, options);
                 else
-                    slots[which[w]] = uls_verdict(section, job, batch.diagrams[job.diagram - first_key],
-                                                  batch.tendons[job.diagram - first_key], options, pivot_c_at);
+                    slots[which[w]] = uls_verdict(section, job.target, batch.diagrams[job.diagram - first_key],
+                                                  span_of(batch.tendons[job.diagram - first_key]), options,
+                                                  pivot_c_at);
             }
         });
     }
@@ -368,6 +371,24 @@ Result<JustificationResult> justify_inner(const ConcreteSection& section, const 
     if (!which.empty()) judge(which, Batch{}, 0);  // service combinations only
     if (stop.stopped()) return interrupted();
     return report_of(sollicitation, plan.jobs, slots);
+}
+
+EffortVerdict justify_uls_target(InputsChecked, const ConcreteSection& section, const Effort& target,
+                                 std::optional<std::span<const ResolvedTendon>> tendons, const JustifyOptions& options,
+                                 Stop stop) {
+    const std::size_t count = interaction::orientation_count(options.n_points);
+    std::vector<interaction::DiagramPoint> points(count);
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, count), [&](const tbb::blocked_range<std::size_t>& r) {
+        monomial::Workspace ws;
+        for (std::size_t k = r.begin(); k != r.end() && !stop.requested(); ++k)
+            points[k] = interaction::diagram_point(section, tendons, target.n, k, count, ws);
+    });
+    const Point centroid = gross_centroid(section);
+    const BiaxialDiagram diagram = interaction::assemble(target.n, centroid, points);
+    const std::optional<Point> pivot_c_at = options.pivot_c ? std::optional<Point>(centroid) : std::nullopt;
+    EffortVerdict v = uls_verdict(section, target, diagram, tendons, options, pivot_c_at);
+    v.target = target;
+    return v;
 }
 
 Result<std::pair<JustificationResult, PrestressDecomposition>> justify_total_prestress(

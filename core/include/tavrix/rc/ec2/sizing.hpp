@@ -46,41 +46,36 @@ struct SizingResult {
 };
 
 // The one multiplier k of the base areas (a bar's declared area when above 0, else 1 mm2) at
-// which the layout carries the target with its sense, as the biaxial diagram reads it: the
-// target's moment T and every trial's measured from the gross centroid (so that the answer does
-// not depend on where the section and its target are drawn), the trial's diagram that of 48
-// orientations from theta (radians, as ultimate bending takes it). A trial k copies the section
-// with every bar at max(b k, 0). Its diagram, convex, meets the line through the centre along T
-// (along the family's sense (-cos theta, sin theta) for T = 0) at s_in and s_out, found near the
-// vertices of theta and theta + pi from the few orientations around them (the whole diagram
-// where no crossing is found there); it carries the target when s_in <= |T| <= s_out. A trial
-// whose ultimate bending fails at theta carries nothing, not even a zero target moment.
+// which the layout carries the target as the justification reads it with its defaults
+// (justify_uls_target: the diagram of 24 orientations at the target's n, the ratio measured from
+// the gross centroid, the strain limits at the target's equilibrium), so that a layout returned
+// is justified at its target wherever the section and its target are drawn. A trial k copies the
+// section with every bar at max(b k, 0) and is taken as carrying the target when it is justified
+// with a ratio of at most 1.
 //
-// The search: first the face beyond the target alone (s_out >= |T|, which binds on every
-// everyday layout): k bracketed by 1, 2, 4, ... 2^40 (the first k that carries), then bisected
-// from 0 up to 200 steps, stopping when a middle's margin s_out - |T| is within max(|T|, 1) 1e-6
-// (the middle) or the bracket is narrower than max(hi, 1) 1e-12 (its top); after 200 steps the
-// top. For a target and layout symmetric about the family's axis, s_out is the family's ultimate
-// moment, and this is the comparison of that moment with the target's that sizing always made.
-// Then, when that k is short on the side behind (the force at the centroid alone outside the
-// layout, as a tension that more steel on one side carries only with a moment), the first k of
-// 2 k, 4 k, ... up to 2^40 that carries the target, and the same bisection from k up to it (a
-// middle short on the side behind is never taken). Tendons carry nothing.
+// The search: k bracketed by 1, 2, 4, ... 2^40 (the first k that carries), then bisected from 0
+// up to 200 steps, stopping at a carried middle whose ratio lies within 1e-6 below 1, or with the
+// bracket's top, which carries, once it is narrower than max(hi, 1) 1e-12 (or after 200 steps).
+// theta (radians, as ultimate bending takes it) orients the family the target must bend the
+// section with: its moments point along (-cos theta, sin theta). Tendons carry nothing.
 //
 // Errors (UnsupportedOperation): "size_reinforcement needs at least one candidate bar
 // position" without bars; then, before any trial, the refusals of a target component that is
 // not a finite number (check_effort), of an orientation that is not (check_orientation:
-// "orientation theta must be a finite number, got {}"; every trial would fail at it) and of the
-// section (ConcreteSection::check); "section non-dimensionnable: orientation theta bends the
-// section the other way than the target moment" when the target's moment about the centroid
-// points against the family's axis (by more than 1e-9 of its size: the opposite orientation is
-// the one to size it with); "section non-dimensionnable: target moment exceeds the
-// concrete-limited capacity" when no multiplier up to 2^40 carries the target.
+// "orientation theta must be a finite number, got {}") and of the section
+// (ConcreteSection::check); "section non-dimensionnable: orientation theta bends the section the
+// other way than the target moment" when the target's moment about the gross centroid points
+// against the family's axis by more than 1e-9 of the section's scale, |n| times the larger side
+// of the outline's box plus the moment's length (a moment of rounding size, as a force at the
+// centroid written about a distant origin leaves, points neither way); "section
+// non-dimensionnable: target moment exceeds the concrete-limited capacity" when no multiplier up
+// to 2^40 carries the target.
 Result<SizingResult> size_reinforcement(const ConcreteSection& section, const Effort& target, double theta);
 
-// The same with the prestress state resolved against every trial copy and its tendons in the
-// ultimate bending, the state refused first (PrestressState::check). The reconciliation does
-// not enter the result.
+// The same with the prestress state resolved against every trial copy (at the state's own xi_1:
+// the combination of the target with a P action of rho 1) and its tendons in the diagram and the
+// equilibrium, the state refused first (PrestressState::check). The reconciliation does not
+// enter the result.
 Result<SizingResult> size_reinforcement_prestressed(const ConcreteSection& section, const Effort& target,
                                                     const PrestressState& prestress,
                                                     const Reconciliation& reconciliation, double theta);
