@@ -55,13 +55,17 @@ Result<PlaneSolution> solve_plane_inner(InputsChecked, const ConcreteSection& se
                                         std::optional<std::span<const ResolvedTendon>> tendons);
 
 // The same test reached by damped steps from `start`, for a target Newton does not reach (a
-// tangent that vanishes or overshoots onto a horizontal branch): each step solves the tangent
-// system scaled to units of 0.001 in strain and 0.001 / L in curvature against residuals in F
-// and L F, with a damping mu added to its diagonal (1e-3 at first, tripled for every refused
-// try, up to 40 tries, divided by two for a step taken, never below 1e-9), and is taken only
-// when it lowers the scaled residual's norm; at most 500 steps, about the section's local origin.
-// Errors (SingularWarpingSystem): "plane-section equilibrium did not converge" when no try lowers
-// the residual or after 500 steps.
+// tangent that vanishes or overshoots onto a horizontal branch). Where every law's stress rises
+// or stays level with its strain, the resultants are the gradient of the section's strain energy,
+// convex in the plane, and the plane carrying the target minimises that energy less the target's
+// work: each step follows a direction of descent of that function as far as it falls (to where
+// the residual's component along the direction changes sign), so the iteration needs no start
+// near the answer. The direction is the regularised Newton one while it makes way, else a
+// quasi-Newton one learnt from the gradient's changes along the steps (which holds what the
+// tangent misses, as a stress block's jump). Variables in units of 0.001 in strain and 0.001 / L
+// in curvature; at most 100 steps, about the section's local origin. Errors
+// (SingularWarpingSystem): "plane-section equilibrium did not converge" when no step lowers the
+// function (a target beyond the section) or after 100 steps.
 Result<PlaneSolution> solve_plane_damped(InputsChecked, const ConcreteSection& section, const Effort& target,
                                          const StrainPlane& start,
                                          std::optional<std::span<const ResolvedTendon>> tendons);

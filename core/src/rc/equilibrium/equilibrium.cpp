@@ -50,59 +50,153 @@ Result<PlaneSolution> newton(const ConcreteSection& s, const Effort& target, con
     }
 }
 
-// The damped iterations about the coordinate origin of `s`: each step solves the tangent system,
-// scaled to units of 0.001 in strain and 0.001 / L in curvature against residuals in F and L F,
-// with mu added to its diagonal, and is taken only when it lowers the scaled residual's norm;
-// a refused step triples mu, a taken one halves it (down to 1e-9). A tangent that vanishes (every
-// bar past yield on a horizontal branch, the concrete unstressed) or that overshoots onto such a
-// branch stops Newton; the damping walks through it.
+// The damped iterations about the coordinate origin of `s`. Where every law's stress rises (or
+// stays level) with its strain, the resultants are the gradient of the section's strain energy,
+// a convex function of the plane: the plane carrying the target minimises that energy less the
+// target's work, f(p) = Phi(p) - target . p. Each iteration steps along the Newton direction of
+// f, the tangent system regularised so that it stays a direction of descent where the tangent
+// vanishes (every bar past yield on a horizontal branch, the concrete unstressed), and goes along
+// it as far as f keeps falling: to where the slope of f along the direction, the residual's
+// component on it, changes sign. A tangent that overshoots onto a horizontal branch stops
+// Newton; this walks through it, and needs no start near the answer.
+//
+// The variables are scaled to units of 0.001 in strain and 0.001 / L in curvature, f to units of
+// 0.001 F, so that the gradient is the residual in F and L F.
 Result<PlaneSolution> damped(const ConcreteSection& s, const Effort& target, const StrainPlane& start,
                              std::optional<std::span<const ResolvedTendon>> tendons) {
-    constexpr std::uint32_t kMaxSteps = 500;
-    constexpr int kTries = 40;
+    constexpr std::uint32_t kMaxSteps = 100;
+    constexpr int kBracketings = 40;
+    constexpr int kLineSteps = 60;
+    using Vec = std::array<double, 3>;
     const Scales sc = solver_scales(s);
     const double tol_n = (std::fabs(target.n) + sc.force) * 1e-9;
     const double tol_my = (std::fabs(target.m_y) + sc.length * sc.force) * 1e-9;
     const double tol_mx = (std::fabs(target.m_x) + sc.length * sc.force) * 1e-9;
-    const double row[3] = {sc.force, sc.length * sc.force, sc.length * sc.force};
     const double col[3] = {1e-3, 1e-3 / sc.length, 1e-3 / sc.length};
+    const double row[3] = {sc.force, sc.length * sc.force, sc.length * sc.force};
     monomial::Workspace ws;
-    StrainPlane plane = start;
-    SectionResponse r = monomial::integrate_prestressed(s, plane, tendons, ws);
-    const auto residual = [&](const SectionResponse& at) {
-        return std::array<double, 3>{target.n - at.n, target.m_y - at.m_y, target.m_x - at.m_x};
+    struct State {
+        StrainPlane plane;
+        SectionResponse r;
+        Vec x;  // the plane in scaled units
+        Vec g;  // the scaled gradient of f: resultants less the target
     };
-    const auto norm = [&](const std::array<double, 3>& res) {
-        return std::hypot(res[0] / row[0], res[1] / row[1], res[2] / row[2]);
+    const auto at = [&](const StrainPlane& p) {
+        State st{p, monomial::integrate_prestressed(s, p, tendons, ws), {p.eps0 / col[0], p.chi_x / col[1], p.chi_y / col[2]},
+                 {}};
+        st.g = {(st.r.n - target.n) / row[0], (st.r.m_y - target.m_y) / row[1], (st.r.m_x - target.m_x) / row[2]};
+        return st;
     };
-    std::array<double, 3> res = residual(r);
-    double mu = 1e-3;
-    for (std::uint32_t steps = 0;; ++steps) {
-        if (std::fabs(res[0]) <= tol_n && std::fabs(res[1]) <= tol_my && std::fabs(res[2]) <= tol_mx)
-            return PlaneSolution{plane, r.resultants(), steps};
-        if (steps == kMaxSteps) break;
-        const double k[3][3] = {{r.k00, r.k01, r.k02}, {r.k01, r.k11, r.k12}, {r.k02, r.k12, r.k22}};
-        const double v = norm(res);
-        bool taken = false;
-        for (int attempt = 0; attempt < kTries && !taken; ++attempt, mu *= 3.0) {
+    const auto moved = [&](const State& from, const Vec& d, double alpha) {
+        return StrainPlane{from.plane.eps0 + alpha * col[0] * d[0], from.plane.chi_x + alpha * col[1] * d[1],
+                           from.plane.chi_y + alpha * col[2] * d[2]};
+    };
+    const auto dot = [](const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    const auto finite = [](const StrainPlane& p) {
+        return std::isfinite(p.eps0) && std::isfinite(p.chi_x) && std::isfinite(p.chi_y);
+    };
+    // The Newton direction of f: the scaled tangent C K C / (0.001 F), its diagonal raised by a hair
+    // of its own size (and never by nothing), more where the solve fails or leads uphill.
+    const auto newton_direction = [&](const State& st) -> std::optional<Vec> {
+        const double k[3][3] = {{st.r.k00, st.r.k01, st.r.k02}, {st.r.k01, st.r.k11, st.r.k12}, {st.r.k02, st.r.k12, st.r.k22}};
+        double trace = 0.0;
+        for (int i = 0; i < 3; ++i) trace += std::fabs(k[i][i] * col[i] * col[i] / (1e-3 * sc.force));
+        for (double mu = std::fmax(1e-10 * trace, 1e-12); mu < 1e30; mu *= 100.0) {
             std::vector<double> a(9);
             for (int i = 0; i < 3; ++i)
-                for (int j = 0; j < 3; ++j) a[3 * i + j] = k[i][j] * col[j] / row[i] + (i == j ? mu : 0.0);
-            const auto x = linalg::solve_dense(std::move(a), {res[0] / row[0], res[1] / row[1], res[2] / row[2]}, 3);
+                for (int j = 0; j < 3; ++j) a[3 * i + j] = k[i][j] * col[i] * col[j] / (1e-3 * sc.force) + (i == j ? mu : 0.0);
+            const auto x = linalg::solve_dense(std::move(a), {-st.g[0], -st.g[1], -st.g[2]}, 3);
             if (!x) continue;
-            const StrainPlane trial{plane.eps0 + col[0] * (*x)[0], plane.chi_x + col[1] * (*x)[1],
-                                    plane.chi_y + col[2] * (*x)[2]};
-            if (!std::isfinite(trial.eps0) || !std::isfinite(trial.chi_x) || !std::isfinite(trial.chi_y)) continue;
-            const SectionResponse r_trial = monomial::integrate_prestressed(s, trial, tendons, ws);
-            const std::array<double, 3> res_trial = residual(r_trial);
-            if (!(norm(res_trial) < v)) continue;
-            plane = trial;
-            r = r_trial;
-            res = res_trial;
-            taken = true;
+            const Vec d{(*x)[0], (*x)[1], (*x)[2]};
+            if (std::isfinite(d[0] + d[1] + d[2]) && dot(st.g, d) < 0.0) return d;
         }
-        if (!taken) break;
-        mu = std::fmax(mu / 6.0, 1e-9);  // the loop tripled it once more after the step was taken
+        return std::nullopt;
+    };
+    // The quasi-Newton inverse of f's curvature, learnt from the gradient's changes along the
+    // steps taken: it holds what the tangent misses (the jump of a stress block, a branch the
+    // step crossed). Symmetric, kept positive definite by updating only on a positive curvature.
+    double b[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    bool learnt = false;
+    const auto learn = [&](const Vec& step, const Vec& change) {
+        const double sy = dot(step, change);
+        if (!(sy > 1e-12 * std::sqrt(dot(step, step) * dot(change, change)))) return;
+        if (!learnt) {  // the first scale: the curvature along the first step
+            const double scale = sy / dot(change, change);
+            for (int i = 0; i < 3; ++i)
+                for (int j = 0; j < 3; ++j) b[i][j] = i == j ? scale : 0.0;
+            learnt = true;
+        }
+        Vec by{};
+        for (int i = 0; i < 3; ++i) by[i] = b[i][0] * change[0] + b[i][1] * change[1] + b[i][2] * change[2];
+        const double yby = dot(change, by);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                b[i][j] += (sy + yby) * step[i] * step[j] / (sy * sy) - (by[i] * step[j] + step[i] * by[j]) / sy;
+    };
+    const auto quasi_direction = [&](const State& st) -> std::optional<Vec> {
+        Vec d{};
+        for (int i = 0; i < 3; ++i) d[i] = -(b[i][0] * st.g[0] + b[i][1] * st.g[1] + b[i][2] * st.g[2]);
+        if (std::isfinite(d[0] + d[1] + d[2]) && dot(st.g, d) < 0.0) return d;
+        return Vec{-st.g[0], -st.g[1], -st.g[2]};
+    };
+    State cur = at(start);
+    // Newton's direction while it makes way; after a step that leaves more than half the
+    // gradient, the learnt one, and back to Newton after a learnt step that does the same.
+    bool use_newton = true;
+    for (std::uint32_t steps = 0;; ++steps) {
+        const double r_n = target.n - cur.r.n, r_my = target.m_y - cur.r.m_y, r_mx = target.m_x - cur.r.m_x;
+        if (std::fabs(r_n) <= tol_n && std::fabs(r_my) <= tol_my && std::fabs(r_mx) <= tol_mx)
+            return PlaneSolution{cur.plane, cur.r.resultants(), steps};
+        if (steps == kMaxSteps || !std::isfinite(cur.g[0] + cur.g[1] + cur.g[2])) break;
+        std::optional<Vec> d = use_newton ? newton_direction(cur) : quasi_direction(cur);
+        if (!d) d = quasi_direction(cur);
+        // f's slope along d, bracketed from the full step by doubling it, then its sign change
+        // bisected until the slope is a tenth of the first one; the full step when it already is.
+        const double first = dot(cur.g, *d);
+        double lo = 0.0, hi = 1.0;
+        State best = cur, top = at(moved(cur, *d, 1.0));
+        if (!finite(top.plane)) break;
+        if (std::fabs(dot(top.g, *d)) <= -0.1 * first) {
+            best = std::move(top);
+        } else {
+            for (int k = 0; k < kBracketings && dot(top.g, *d) < 0.0; ++k) {
+                lo = hi;
+                best = std::move(top);
+                hi *= 2.0;
+                top = at(moved(cur, *d, hi));
+                if (!finite(top.plane)) break;
+            }
+            if (finite(top.plane) && dot(top.g, *d) >= 0.0) {
+                for (int k = 0; k < kLineSteps; ++k) {
+                    const double mid = 0.5 * (lo + hi);
+                    State m = at(moved(cur, *d, mid));
+                    const double sm = dot(m.g, *d);
+                    if (std::fabs(sm) <= -0.1 * first) {
+                        best = std::move(m);
+                        break;
+                    }
+                    if (sm < 0.0) {
+                        lo = mid;
+                        best = std::move(m);
+                    } else {
+                        hi = mid;
+                    }
+                }
+            }
+        }
+        // No way down along d: the target lies beyond what the section carries (or a law falls).
+        if (best.x == cur.x) {
+            if (use_newton) {
+                use_newton = false;
+                continue;
+            }
+            break;
+        }
+        const double before = std::sqrt(dot(cur.g, cur.g)), after = std::sqrt(dot(best.g, best.g));
+        learn({best.x[0] - cur.x[0], best.x[1] - cur.x[1], best.x[2] - cur.x[2]},
+              {best.g[0] - cur.g[0], best.g[1] - cur.g[1], best.g[2] - cur.g[2]});
+        if (after > 0.5 * before) use_newton = !use_newton;
+        cur = std::move(best);
     }
     return fail(ErrorKind::SingularWarpingSystem, "plane-section equilibrium did not converge");
 }

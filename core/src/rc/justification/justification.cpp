@@ -95,10 +95,11 @@ EffortVerdict uls_verdict(const ConcreteSection& s, const Effort& t, const Biaxi
         v.delta_m = diagram.delta_m_fixed(t.m_x, t.m_y, options.fixer);
     }
     // One solve serves the strain limits and the pivot-C check: it is deterministic.
-    // Newton from the zero plane, and where it does not reach the target (its tangent vanishing
-    // on a horizontal branch, as for a tension near what the bars carry), damped steps from there.
+    // Newton from the zero plane, and where it does not reach a target within the diagram (its
+    // tangent vanishing on a horizontal branch, as for a tension near what the bars carry), damped
+    // steps from there. A target beyond the diagram fails whatever plane carries it.
     auto plane = equilibrium::solve_plane_inner(inputs_checked, s, t, {}, tendons);
-    if (!plane) plane = equilibrium::solve_plane_damped(inputs_checked, s, t, {}, tendons);
+    if (!plane && v.ratio <= kRatioTolerance) plane = equilibrium::solve_plane_damped(inputs_checked, s, t, {}, tendons);
     v.equilibrium = plane.has_value();
     if (plane) v.exceeded = exceeded_limits(s, plane->plane, tendons, pivot_c_at);
     const bool within = v.ratio <= kRatioTolerance;  // false for NaN
