@@ -226,6 +226,62 @@ def test_shape_area_rings_and_bounds(case):
         assert g.bounds == pytest.approx(bounds, abs=1e-12)
 
 
+def bulb_with_chords(d, b, t, r):
+    """The bulb flat whose three arcs are drawn as chords: the polygon of its straight lines (the
+    web faces, the 30-degree flank tangent to both radii, the bulb's face and top) less the
+    triangles the chords cut off its corners, r tan(s/2) a side at the angle pi - s; the 60-degree
+    root fillet adds what the 60-degree rounding removes, the top corner loses r^2 / 2."""
+    tan30 = math.tan(math.pi / 6)
+    touch_x, touch_y = b + t / 2 - r / 2, d - r - r * math.sqrt(3) / 2  # the flank on the rounding
+    y_face, y_root = touch_y + (r / 2) * tan30, touch_y - (b - r / 2) * tan30
+    return t * d + b * (d - (y_face + y_root) / 2) - r * r / 2
+
+
+# A fillet count below 2 draws each arc with a radius as its chord, as a count of 2 does: the shape
+# with its corners cut square across, r^2 / 2 gained at each re-entrant quarter circle and lost at
+# each convex one; a bend of radii r_out and r_in is the band between its chords, (r_out^2 - r_in^2) / 2.
+CHORD_DRAWN = {
+    "i": (lambda n_r: L.i_section(200, 100, 10, 6, 10, n_r), 3080 + 4 * 100 / 2),
+    "channel": (lambda n_r: L.channel_section(200, 75, 10, 6, 8, n_r), 2580 + 2 * 64 / 2),
+    "tee": (lambda n_r: L.tee_section(100, 100, 10, 8, 6, n_r), 1720 + 2 * 36 / 2),
+    "angle": (lambda n_r: L.angle_section(100, 80, 10, 8, 4, n_r), 1700 + 64 / 2 - 2 * 16 / 2),
+    "angle flush toe": (lambda n_r: L.angle_section(100, 80, 10, 5, 10, n_r), 1700 + 25 / 2 - 2 * 100 / 2),
+    "cruciform": (lambda n_r: L.cruciform_section(200, 100, 10, 5, n_r), 2900 + 4 * 25 / 2),
+    # Web 2 x 190, flanges 65 x 2, lips 2 x 15 clear of the bends, four bends of radii 5 and 3.
+    "cee": (lambda n_r: L.cee_section(200, 75, 20, 2, 5, n_r), 2 * 190 + 2 * 65 * 2 + 2 * 2 * 15 + 4 * (25 - 9) / 2),
+    # Flanges 66 x 2 between bends of radii 5 and 3 at the web and short lips of radii 4 and 2.
+    "cee short lips": (lambda n_r: L.cee_section(200, 75, 4, 2, 5, n_r),
+                       2 * 190 + 2 * 66 * 2 + 2 * (25 - 9) / 2 + 2 * (16 - 4) / 2),
+    "zed": (lambda n_r: L.zed_section(200, 60, 75, 20, 2, 5, n_r),
+            2 * 190 + 65 * 2 + 50 * 2 + 2 * 2 * 15 + 4 * (25 - 9) / 2),
+    "rhs": (lambda n_r: L.rectangular_hollow_section(200, 100, 10, 15, n_r),
+            (200 * 100 - 4 * 225 / 2) - (180 * 80 - 4 * 25 / 2)),
+    "bulb": (lambda n_r: L.bulb_section(200, 30, 10, 4, n_r), bulb_with_chords(200, 30, 10, 4)),
+}
+
+
+@pytest.mark.parametrize("case", list(CHORD_DRAWN))
+@pytest.mark.parametrize("n_r", [0, 1])
+def test_fewer_than_two_points_per_arc_draw_its_chord(case, n_r):
+    make, area = CHORD_DRAWN[case]
+    g = make(n_r)
+    assert g.area == pytest.approx(area, rel=1e-12)
+    assert g.contours() == make(2).contours()
+
+
+def test_lips_a_hair_short_of_meeting_and_optional_lengths_of_zero_keep_the_shape():
+    # Long lips of 99.999 on a depth of 200: the web 200 x 2, flanges 73 x 2 and lips 97.999 x 2
+    # clear of the flanges, the two lips 0.002 apart.
+    assert L.cee_section(200, 75, 99.999, 2, 0, 4).area == pytest.approx(200 * 2 + 2 * 73 * 2 + 2 * 97.999 * 2,
+                                                                         rel=1e-12)
+    for none in (0.0, -0.0):
+        assert L.cee_section(200, 75, none, 2, 0, 4).area == 200 * 2 + 2 * 73 * 2
+        assert L.zed_section(200, 60, 75, none, 2, 0, 4).area == 200 * 2 + 73 * 2 + 58 * 2
+        # No haunch, whatever its width: the 8-point outline.
+        (ring,), _ = L.tee_encorbellement(1000, 2000, 150, 250, 700, none, 100).contours()
+        assert len(ring) == 8
+
+
 def test_rounded_corners_add_a_little_more_than_the_fillets():
     # Chords cut inside each arc, so the fillets come out slightly larger than r^2 (1 - pi/4).
     excess = L.i_section(200, 100, 10, 6, 10, 8).area - 3080
@@ -263,6 +319,7 @@ TE = "degenerate polygon: TE_ENCORBELLEMENT: "
 ASYM = "degenerate polygon: asymmetric I: "
 CAISSON = "degenerate polygon: CAISSON: "
 VERTICES = "degenerate polygon: contour has {} vertices (minimum 3)"
+LIPS_MEET = "degenerate polygon: cee_section: lips l meet or cross (2 l must be less than the depth d)"
 
 
 def caisson(**changes):
@@ -273,8 +330,6 @@ REFUSALS = [
     # Rings the geometry construction refuses.
     (lambda: L.circular_section(10, 2), VERTICES.format(2)),
     (lambda: L.circular_section_by_area(100, 0), VERTICES.format(0)),
-    (lambda: L.rectangular_hollow_section(200, 100, 10, 15, 0), VERTICES.format(0)),
-    (lambda: L.bulb_section(200, 30, 10, 4, 0), VERTICES.format(2)),
     # Dimensions of no shape, named (a zero thickness is a hollow section without wall).
     (lambda: L.circular_section(0, 16), "degenerate polygon: circular_section: d must be a finite positive value, got 0"),
     (lambda: L.rectangular_section(0, 10),
@@ -298,6 +353,16 @@ REFUSALS = [
      "unsupported operation: point count 1099511627776 exceeds the limit of 16777216"),
     # The shapes' own checks.
     (lambda: L.angle_section(100, 80, 10, 5, 12, 4), "degenerate polygon: angle toe radius r_t cannot exceed thickness t"),
+    # Lips of half the depth meet (long lips, then short ones all bend): the channel would be a box.
+    (lambda: L.cee_section(200, 75, 100, 2, 0, 4), LIPS_MEET),
+    (lambda: L.cee_section(20, 30, 10, 2, 10, 4), LIPS_MEET),
+    # A lip or a haunch height below 0 is refused; 0 is none.
+    (lambda: L.cee_section(200, 75, -1, 2, 5, 4), "degenerate polygon: cee_section: l must be a finite non-negative "
+                                                  "value, got -1"),
+    (lambda: L.zed_section(200, 60, 75, -0.5, 2, 5, 4), "degenerate polygon: zed_section: l must be a finite "
+                                                        "non-negative value, got -0.5"),
+    (lambda: L.tee_encorbellement(1000, 2000, 150, 250, 700, -1, 0), TE + "hj must be a finite non-negative value, "
+                                                                          "got -1"),
     (lambda: L.tee_encorbellement(1000, 1400, 150, 250, 700, 0, 0),
      TE + "cantilevers wider than the total width (web <= 0)"),
     (lambda: L.tee_encorbellement(1000, 2000, 150, 1000, 700, 0, 0),

@@ -201,7 +201,7 @@ DIMENSIONS = {
     "cee_section web meeting the lips": (lambda: L.cee_section(200, 40, 30, 20, 0, 4),
                                          "cee_section: the thickness t and the bends leave no room across the width b"),
     "cee_section lips crossing": (lambda: L.cee_section(200, 75, 120, 2, 0, 4),
-                                  "cee_section: lips l cross (2 l exceeds the depth d)"),
+                                  "cee_section: lips l meet or cross (2 l must be less than the depth d)"),
     "cee_section bends deeper than the web": (lambda: L.cee_section(200, 75, 20, 2, 120, 4),
                                               "cee_section: outer radius r_out exceeds half the depth d"),
     "cee_section bends wider than the flange": (lambda: L.cee_section(200, 75, 50, 2, 40, 4),
@@ -284,9 +284,9 @@ class TestTheSmallestShapes:
         assert L.tee_encorbellement(1000, 2000, 150, 250, 0, 0, 0).area == pytest.approx(1000 * 2000, rel=1e-12)
 
     def test_folded_shapes_at_their_limits(self):
-        # Lips reaching half the depth, the lip just clear of the web, bends of half the depth.
-        long_lips = L.cee_section(200, 75, 100, 2, 0, 4)
-        assert long_lips.area == pytest.approx(200 * 2 + 2 * 73 * 2 + 2 * 98 * 2, rel=1e-12)
+        # Lips a hair short of half the depth (at half they meet), the lip just clear of the web.
+        long_lips = L.cee_section(200, 75, 99.999, 2, 0, 4)
+        assert long_lips.area == pytest.approx(200 * 2 + 2 * 73 * 2 + 2 * 97.999 * 2, rel=1e-12)
         assert L.cee_section(200, 4.001, 20, 2, 0, 4).area == pytest.approx(
             200 * 2 + 2 * 0.001 * 2 + 2 * 18 * 2 + 2 * 2 * 2, rel=1e-9)
 
@@ -301,8 +301,8 @@ class TestDimensionsThatMeanNone:
         # The zed's flanges reach x = 75 below and x = t - b_l = -58 above, beside the web 0..2.
         assert L.zed_section(200.0, 60.0, 75.0, 0.0, 2.0, 0.0, 4).area == pytest.approx(
             200 * 2 + 73 * 2 + 58 * 2, rel=1e-12)
-        # A negative lip length is as short as none.
-        assert L.cee_section(200.0, 75.0, -1.0, 2.0, 0.0, 4).area == L.cee_section(200.0, 75.0, 0.0, 2.0, 0.0, 4).area
+        # A lip of -0 is the lip of 0 (below 0 a lip is refused).
+        assert L.cee_section(200.0, 75.0, -0.0, 2.0, 0.0, 4).area == L.cee_section(200.0, 75.0, 0.0, 2.0, 0.0, 4).area
 
     def test_no_haunch(self):
         # Web 600 x 750, slab 2000 x 150, the two sloping cantilever soffits 2 x 700 x 100 / 2
@@ -310,7 +310,7 @@ class TestDimensionsThatMeanNone:
         expected = 600 * 750 + 2000 * 150 + 2 * 700 * 100 / 2 + 600 * 100
         assert L.tee_encorbellement(1000.0, 2000.0, 150.0, 250.0, 700.0, 0.0, 0.0).area == pytest.approx(
             expected, rel=1e-12)
-        assert L.tee_encorbellement(1000.0, 2000.0, 150.0, 250.0, 700.0, -1.0, -1.0).area == pytest.approx(
+        assert L.tee_encorbellement(1000.0, 2000.0, 150.0, 250.0, 700.0, -0.0, 0.0).area == pytest.approx(
             expected, rel=1e-12)
 
     def test_caisson_optional_dimensions(self):

@@ -2,6 +2,8 @@
 // rectangles and triangles they are made of, and the order of their parameter checks.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "tavrix/library.hpp"
 #include "test_library_util.hpp"
 
@@ -47,6 +49,24 @@ TEST(TeeEncorbellement, WidthCheckUsesTheGivenHaunchWidthEvenWithoutHaunch) {
     auto first = steel::tee_encorbellement(1000, 1400, 0, 1000, 700, 900, 900);
     ASSERT_FALSE(first);
     EXPECT_EQ(first.error().detail, "TE_ENCORBELLEMENT: cantilevers wider than the total width (web <= 0)");
+}
+
+// A haunch height below 0 is refused by name, as the other shapes refuse a negative length; 0,
+// of either sign, is no haunch, whatever its width.
+TEST(TeeEncorbellement, NegativeHaunchHeightRefusedAndZeroNone) {
+    for (double hj : {-1.0, -1e-9}) {
+        const auto g = steel::tee_encorbellement(1000, 2000, 150, 250, 700, hj, 0);
+        ASSERT_FALSE(g);
+        EXPECT_EQ(g.error().kind, ErrorKind::DegeneratePolygon);
+        EXPECT_EQ(g.error().detail, "TE_ENCORBELLEMENT: hj must be a finite non-negative value, got " +
+                                        std::string(hj == -1.0 ? "-1" : "-0.000000001"));
+    }
+    // Web 600 x 1000 and the two cantilevers: 700 x 150 and the 700 x 100 triangle under each.
+    for (double hj : {0.0, -0.0}) {
+        const Geometry plain = must(steel::tee_encorbellement(1000, 2000, 150, 250, 700, hj, 100));
+        EXPECT_EQ(outers(plain)[0].size(), 8u);
+        EXPECT_NEAR(plain.net_area(), 600 * 1000 + 2 * (700 * 150 + 700 * 100 / 2.0), 1e-6);
+    }
 }
 
 TEST(ISectionAsymmetric, FlangesWebAndHaunches) {

@@ -34,6 +34,12 @@ Integrals rounded_rect(double x0, double y0, double x1, double y1, double r) {
            spandrel({x1 - r, y1 - r}, r, 0) - spandrel({x0 + r, y1 - r}, r, 1);
 }
 
+// The same rectangle with its four corners cut square across at r from each corner.
+Integrals chamfered_rect(double x0, double y0, double x1, double y1, double r) {
+    return rect(x0, y0, x1, y1) - chamfer({x0 + r, y0 + r}, r, 2) - chamfer({x1 - r, y0 + r}, r, 3) -
+           chamfer({x1 - r, y1 - r}, r, 0) - chamfer({x0 + r, y1 - r}, r, 1);
+}
+
 struct ClosedForm {
     const char* name;
     std::function<Result<Geometry>()> make;
@@ -235,13 +241,149 @@ std::vector<ClosedForm> closed_forms() {
     return v;
 }
 
-INSTANTIATE_TEST_SUITE_P(Library, ShapeClosedForm, ::testing::ValuesIn(closed_forms()),
-                         [](const auto& info) {
-                             std::string name = info.param.name;
-                             for (char& ch : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return name + "_" + std::to_string(info.index);
-                         });
+// A test name from a row's name, each character but letters and digits made '_', and its index.
+template <class Row>
+std::string row_name(const ::testing::TestParamInfo<Row>& info) {
+    std::string name = info.param.name;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, ShapeClosedForm, ::testing::ValuesIn(closed_forms()), row_name<ClosedForm>);
+
+// A fillet count below 2 draws each arc with a radius as its chord, from tangent point to tangent
+// point, exactly as a count of 2 does: the shape with every corner cut square across. Its
+// expected integrals are the straight parts plus (re-entrant corner) or less (convex corner) the
+// triangle of the corner and its two tangent points, and for a bend the band between its two
+// chords; its area is also the truly rounded shape's, less or plus the circular segments
+// r^2 / 2 (s - sin s) that the chords cut off or fill in.
+struct ChordDrawn {
+    const char* name;
+    std::function<Result<Geometry>(std::uint64_t n_r)> make;
+    std::function<Integrals()> chords;   // each arc drawn as its chord
+    std::function<Integrals()> rounded;  // each arc a true arc
+    double segments;                     // chord-drawn area less the rounded one
+    double reach;
+    std::size_t outer_points;
+    std::size_t hole_points;  // 0: no hole
+};
+
+std::ostream& operator<<(std::ostream& os, const ChordDrawn& c) { return os << c.name; }
+
+class FilletCountBelowTwo : public ::testing::TestWithParam<ChordDrawn> {};
+
+TEST_P(FilletCountBelowTwo, DrawsEachArcAsItsChord) {
+    const ChordDrawn& c = GetParam();
+    const Geometry two = must(c.make(2));
+    for (std::uint64_t n_r : {0u, 1u, 2u}) {
+        SCOPED_TRACE("n_r = " + std::to_string(n_r));
+        const Geometry g = must(c.make(n_r));
+        expect_integrals(g, c.chords(), 0.0, c.reach);
+        EXPECT_NEAR(g.net_area(), c.rounded().a + c.segments, 1e-12 * g.net_area());
+        const auto out = outers(g), in = holes(g);
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0].size(), c.outer_points);
+        EXPECT_TRUE(same_cycle(out[0], outers(two)[0], 0.0));
+        ASSERT_EQ(in.size(), c.hole_points == 0 ? 0u : 1u);
+        if (c.hole_points != 0) {
+            EXPECT_EQ(in[0].size(), c.hole_points);
+            EXPECT_TRUE(same_cycle(in[0], holes(two)[0], 0.0));
+        }
+    }
+}
+
+// The circular segment between a chord and its arc of radius r and sweep s.
+double segment(double r, double s = kPi / 2.0) { return chord_area(r, 2, s); }
+
+std::vector<ChordDrawn> chord_drawn() {
+    std::vector<ChordDrawn> v;
+    const auto i_body = [] { return rect(0, 0, 100, 10) + rect(0, 190, 100, 200) + rect(47, 10, 53, 190); };
+    v.push_back({"i", [](std::uint64_t n) { return steel::i_section(200, 100, 10, 6, 10, n); },
+                 [=] {
+                     return i_body() + chamfer({63, 20}, 10, 2) + chamfer({63, 180}, 10, 1) +
+                            chamfer({37, 180}, 10, 0) + chamfer({37, 20}, 10, 3);
+                 },
+                 [=] {
+                     return i_body() + spandrel({63, 20}, 10, 2) + spandrel({63, 180}, 10, 1) +
+                            spandrel({37, 180}, 10, 0) + spandrel({37, 20}, 10, 3);
+                 },
+                 4 * segment(10), 112, 8 + 4 * 2, 0});
+    const auto channel_body = [] { return rect(0, 0, 75, 10) + rect(0, 190, 75, 200) + rect(0, 10, 6, 190); };
+    v.push_back({"channel", [](std::uint64_t n) { return steel::channel_section(200, 75, 10, 6, 8, n); },
+                 [=] { return channel_body() + chamfer({14, 18}, 8, 2) + chamfer({14, 182}, 8, 1); },
+                 [=] { return channel_body() + spandrel({14, 18}, 8, 2) + spandrel({14, 182}, 8, 1); },
+                 2 * segment(8), 110, 6 + 2 * 2, 0});
+    const auto tee_body = [] { return rect(0, 90, 100, 100) + rect(46, 0, 54, 90); };
+    v.push_back({"tee", [](std::uint64_t n) { return steel::tee_section(100, 100, 10, 8, 6, n); },
+                 [=] { return tee_body() + chamfer({60, 84}, 6, 1) + chamfer({40, 84}, 6, 0); },
+                 [=] { return tee_body() + spandrel({60, 84}, 6, 1) + spandrel({40, 84}, 6, 0); },
+                 2 * segment(6), 90, 6 + 2 * 2, 0});
+    // The root fillet re-entrant, the two toes convex.
+    const auto angle_body = [] { return rect(0, 0, 80, 10) + rect(0, 10, 10, 100); };
+    v.push_back({"angle", [](std::uint64_t n) { return steel::angle_section(100, 80, 10, 8, 4, n); },
+                 [=] {
+                     return angle_body() + chamfer({18, 18}, 8, 2) - chamfer({76, 6}, 4, 0) - chamfer({6, 96}, 4, 0);
+                 },
+                 [=] {
+                     return angle_body() + spandrel({18, 18}, 8, 2) - spandrel({76, 6}, 4, 0) - spandrel({6, 96}, 4, 0);
+                 },
+                 segment(8) - 2 * segment(4), 100, 3 + 3 * 2, 0});
+    v.push_back({"angle flush toe", [](std::uint64_t n) { return steel::angle_section(100, 80, 10, 5, 10, n); },
+                 [=] {
+                     return angle_body() + chamfer({15, 15}, 5, 2) - chamfer({70, 0}, 10, 0) - chamfer({0, 90}, 10, 0);
+                 },
+                 [=] {
+                     return angle_body() + spandrel({15, 15}, 5, 2) - spandrel({70, 0}, 10, 0) -
+                            spandrel({0, 90}, 10, 0);
+                 },
+                 segment(5) - 2 * segment(10), 100, 1 + 3 * 2, 0});
+    const auto cross = [] { return rect(-5, -100, 5, 100) + rect(-50, -5, -5, 5) + rect(5, -5, 50, 5); };
+    v.push_back({"cruciform", [](std::uint64_t n) { return prim::cruciform_section(200, 100, 10, 5, n); },
+                 [=] {
+                     return cross() + chamfer({10, -10}, 5, 1) + chamfer({10, 10}, 5, 2) + chamfer({-10, 10}, 5, 3) +
+                            chamfer({-10, -10}, 5, 0);
+                 },
+                 [=] {
+                     return cross() + spandrel({10, -10}, 5, 1) + spandrel({10, 10}, 5, 2) +
+                            spandrel({-10, 10}, 5, 3) + spandrel({-10, -10}, 5, 0);
+                 },
+                 4 * segment(5), 100, 8 + 4 * 2, 0});
+    // Bends: the outer chord cuts off a segment of radius r_out, the inner one fills in one of
+    // radius r_out - t.
+    using Band = Integrals (*)(Point, double, double, double, double);
+    const auto cee_long = [](Band band) {
+        return rect(0, 5, 2, 195) + rect(5, 0, 70, 2) + rect(5, 198, 70, 200) + rect(73, 5, 75, 20) +
+               rect(73, 180, 75, 195) + band({5, 5}, 3, 5, kPi, 3 * kQ) + band({70, 5}, 3, 5, 3 * kQ, 4 * kQ) +
+               band({70, 195}, 3, 5, 0, kQ) + band({5, 195}, 3, 5, kQ, kPi);
+    };
+    v.push_back({"cee long lips", [](std::uint64_t n) { return steel::cee_section(200, 75, 20, 2, 5, n); },
+                 [=] { return cee_long(chord_sector); }, [=] { return cee_long(sector); },
+                 4 * (segment(3) - segment(5)), 110, 8 * 2 + 4, 0});
+    const auto cee_short = [](Band band) {
+        return rect(0, 5, 2, 195) + rect(5, 0, 71, 2) + rect(5, 198, 71, 200) + band({5, 5}, 3, 5, kPi, 3 * kQ) +
+               band({71, 4}, 2, 4, 3 * kQ, 4 * kQ) + band({71, 196}, 2, 4, 0, kQ) + band({5, 195}, 3, 5, kQ, kPi);
+    };
+    v.push_back({"cee short lips", [](std::uint64_t n) { return steel::cee_section(200, 75, 4, 2, 5, n); },
+                 [=] { return cee_short(chord_sector); }, [=] { return cee_short(sector); },
+                 2 * (segment(3) - segment(5) + segment(2) - segment(4)), 110, 8 * 2, 0});
+    const auto zed_long = [](Band band) {
+        return rect(0, 5, 2, 195) + rect(5, 0, 70, 2) + rect(73, 5, 75, 20) + rect(-53, 198, -3, 200) +
+               rect(-58, 180, -56, 195) + band({5, 5}, 3, 5, kPi, 3 * kQ) + band({70, 5}, 3, 5, 3 * kQ, 4 * kQ) +
+               band({-3, 195}, 3, 5, 0, kQ) + band({-53, 195}, 3, 5, kQ, kPi);
+    };
+    v.push_back({"zed long lips", [](std::uint64_t n) { return steel::zed_section(200, 60, 75, 20, 2, 5, n); },
+                 [=] { return zed_long(chord_sector); }, [=] { return zed_long(sector); },
+                 4 * (segment(3) - segment(5)), 110, 8 * 2 + 4, 0});
+    // Both rings cut at the four corners: the outer one loses, the hole gives back.
+    v.push_back({"rhs", [](std::uint64_t n) { return steel::rectangular_hollow_section(200, 100, 10, 15, n); },
+                 [] { return chamfered_rect(0, 0, 100, 200, 15) - chamfered_rect(10, 10, 90, 190, 5); },
+                 [] { return rounded_rect(0, 0, 100, 200, 15) - rounded_rect(10, 10, 90, 190, 5); },
+                 4 * (segment(5) - segment(15)), 112, 4 * 2, 4 * 2});
+    return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(Library, FilletCountBelowTwo, ::testing::ValuesIn(chord_drawn()), row_name<ChordDrawn>);
 
 TEST(Primitives, CircleVerticesAndConvergenceFromBelow) {
     const Geometry square = must(prim::circular_section(100, 4));
@@ -355,6 +497,35 @@ TEST(RolledShapes, BulbWithRadiiIsTangentToItsStraightFaces) {
     EXPECT_NEAR(bb.xmin, -t / 2, 1e-12);
 }
 
+// With its arcs drawn as chords the bulb loses, from the polygon of its straight lines, the
+// triangle each chord cuts off a corner. The triangle of a corner whose arc of radius r sweeps s
+// has two sides r tan(s/2) at the angle pi - s: r^2 tan^2(s/2) sin(s) / 2, r^2 / 2 for the
+// 90-degree top corner, and the 60-degree root fillet adds what the 60-degree rounding removes.
+TEST(RolledShapes, BulbWithFewerThanTwoPointsPerArcCutsItsCornersByChords) {
+    const double d = 200, b = 30, t = 10, r = 4;
+    const double tan30 = std::tan(kPi / 6);
+    const Point touch{b + t / 2 - r + r / 2, d - r - r * std::sqrt(3.0) / 2};
+    const double y_face = touch.y + (r / 2) * tan30;
+    const double y_root = touch.y - (b - r / 2) * tan30;
+    const double corner_polygon = t * d + b * (d - (y_face + y_root) / 2);
+    const auto cut = [&](double s) { return r * r * std::pow(std::tan(s / 2), 2) * std::sin(s) / 2; };
+    const double chords = corner_polygon + cut(kPi / 3) - cut(kPi / 3) - cut(kPi / 2);
+    EXPECT_NEAR(cut(kPi / 2), r * r / 2, 1e-12);
+    // The same from the truly rounded bulb: the chords fill in the root fillet's segment and cut
+    // off the roundings' ones.
+    const double rounded = corner_polygon - r * r * (1 - kPi / 4);
+    const double segments = segment(r, kPi / 3) - segment(r, kPi / 3) - segment(r);
+    const Ring two = outers(must(steel::bulb_section(d, b, t, r, 2)))[0];
+    for (std::uint64_t n_r : {0u, 1u, 2u}) {
+        SCOPED_TRACE("n_r = " + std::to_string(n_r));
+        const Geometry g = must(steel::bulb_section(d, b, t, r, n_r));
+        EXPECT_NEAR(g.net_area(), chords, 1e-9);
+        EXPECT_NEAR(g.net_area(), rounded + segments, 1e-9);
+        EXPECT_EQ(outers(g)[0].size(), 2 + 3 * 2u);
+        EXPECT_TRUE(same_cycle(outers(g)[0], two, 0.0));
+    }
+}
+
 TEST(ColdFormed, SharpCeeRingAndZedExtent) {
     EXPECT_TRUE(same_cycle(outers(must(steel::cee_section(200, 75, 20, 2, 0, 4)))[0],
                            {{0, 0}, {75, 0}, {75, 20}, {73, 20}, {73, 2}, {2, 2}, {2, 198}, {73, 198}, {73, 180},
@@ -365,6 +536,45 @@ TEST(ColdFormed, SharpCeeRingAndZedExtent) {
     EXPECT_EQ(b.xmax, 75);
     EXPECT_EQ(b.ymin, 0);
     EXPECT_EQ(b.ymax, 200);
+}
+
+// Lips of half the depth meet and close the channel into a box; a hair shorter, they leave it
+// open. A long lip is 2 thick and l - t clear of the flange, a short one is all bend.
+TEST(ColdFormed, CeeLipsMeetingAtHalfTheDepthAreRefused) {
+    const struct {
+        double d, b, l, t, r_out;
+    } meeting[] = {{200, 75, 100, 2, 0}, {200, 75, 100, 2, 5}, {20, 30, 10, 2, 10}};
+    for (const auto& c : meeting) {
+        const auto closed = steel::cee_section(c.d, c.b, c.l, c.t, c.r_out, 4);
+        ASSERT_FALSE(closed);
+        EXPECT_EQ(closed.error().message(),
+                  "degenerate polygon: cee_section: lips l meet or cross (2 l must be less than the depth d)");
+    }
+    const double l = 99.999;
+    EXPECT_NEAR(must(steel::cee_section(200, 75, l, 2, 0, 4)).net_area(), 200 * 2 + 2 * 73 * 2 + 2 * (l - 2) * 2,
+                1e-9);
+    // Short lips of radius 9.999 (inner 7.999) a hair apart, the web's bends of radius 10 (inner 8)
+    // meeting at mid-depth, drawn as chords: each bend is the band between its two chords, two
+    // right triangles from the centre, (r_out^2 - r_in^2) / 2; the flanges run from 10 to b - l.
+    const double ls = 9.999;
+    EXPECT_NEAR(must(steel::cee_section(20, 30, ls, 2, 10, 2)).net_area(),
+                2 * (10 * 10 - 8 * 8) / 2.0 + 2 * (30 - ls - 10) * 2 + 2 * (ls * ls - (ls - 2) * (ls - 2)) / 2.0, 1e-9);
+}
+
+// A lip below 0 is refused by name, as a radius below 0 is; a lip of 0 (of either sign) is none.
+TEST(ColdFormed, NegativeLipRefusedAndZeroLipNone) {
+    const auto cee = steel::cee_section(200, 75, -1, 2, 0, 4);
+    ASSERT_FALSE(cee);
+    EXPECT_EQ(cee.error().message(), "degenerate polygon: cee_section: l must be a finite non-negative value, got -1");
+    const auto zed = steel::zed_section(200, 60, 75, -1e-9, 2, 0, 4);
+    ASSERT_FALSE(zed);
+    EXPECT_EQ(zed.error().message(),
+              "degenerate polygon: zed_section: l must be a finite non-negative value, got -0.000000001");
+    for (double none : {0.0, -0.0}) {
+        // The web 200 x 2 and the flanges 73 x 2 of the cee; the zed's reach x = 75 and x = -58.
+        EXPECT_EQ(must(steel::cee_section(200, 75, none, 2, 0, 4)).net_area(), 200 * 2 + 2 * 73 * 2);
+        EXPECT_EQ(must(steel::zed_section(200, 60, 75, none, 2, 0, 4)).net_area(), 200 * 2 + 73 * 2 + 58 * 2);
+    }
 }
 
 TEST(Hollow, RingsOfTheSharpAndRoundShapes) {

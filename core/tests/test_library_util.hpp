@@ -1,6 +1,7 @@
 // Independent closed forms for the shape-library tests: area integrals of rectangles,
-// triangles and annular sectors summed (or subtracted) into a composite, the area lost or
-// gained when an arc is drawn as chords, and small helpers over the engine's results.
+// triangles and annular sectors summed (or subtracted) into a composite, their counterparts for
+// arcs drawn as one chord, the area lost or gained when an arc is drawn as chords, and small
+// helpers over the engine's results.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -107,6 +108,22 @@ inline Integrals spandrel(Point c, double r, int q) {
     const Integrals square = rect(std::fmin(c.x, c.x + sx * r), std::fmin(c.y, c.y + sy * r),
                                   std::fmax(c.x, c.x + sx * r), std::fmax(c.y, c.y + sy * r));
     return square - sector(c, 0.0, r, q * kPi / 2.0, (q + 1) * kPi / 2.0);
+}
+
+// The polygon counterparts of `sector` and `spandrel`, for arcs drawn as their chord alone:
+// the band between the chords of radius ro and ri (a triangle fan from the centre less the
+// inner one), and the triangle cut off a corner by the chord between its two tangent points.
+inline Point on_circle(Point c, double r, double t) { return {c.x + r * std::cos(t), c.y + r * std::sin(t)}; }
+
+inline Integrals chord_sector(Point c, double ri, double ro, double t0, double t1) {
+    return triangle(c, on_circle(c, ro, t0), on_circle(c, ro, t1)) -
+           triangle(c, on_circle(c, ri, t0), on_circle(c, ri, t1));
+}
+
+inline Integrals chamfer(Point c, double r, int q) {
+    const double sx = (q == 0 || q == 3) ? 1.0 : -1.0;
+    const double sy = (q == 0 || q == 1) ? 1.0 : -1.0;
+    return triangle({c.x + sx * r, c.y + sy * r}, {c.x + sx * r, c.y}, {c.x, c.y + sy * r});
 }
 
 // Area between an arc of radius r and sweep s and its n-point chord polygon.

@@ -13,9 +13,17 @@
 // ...", a radius of 0 being the sharp corner), and the dimensions that leave no shape together
 // ("<shape>: <what>"): flanges that meet or cross, a web wider than its flanges, a wall at or
 // beyond half the width it hollows, a radius without room; the French outlines then make their
-// own checks. A value the shape gives a meaning to (an optional dimension of 0 or below that
-// draws nothing: no haunch, no gusset, no lip, webs from the root; any crown or cross-fall)
-// keeps it.
+// own checks. A value the shape gives a meaning to keeps it: a lip or a haunch height of 0 draws
+// none (below 0 it is refused, as a radius is); a haunch or a gusset of caisson_section of 0 or
+// below draws none, and its soffit width of 0 or below starts the webs from the root; any crown
+// or cross-fall.
+//
+// A fillet count n_r is the number of points of each rounded corner, both its tangent points
+// included. A corner of radius 0 is the one sharp corner point whatever n_r is; one with a radius
+// has at least its two tangent points, so that n_r = 0 and n_r = 1 draw each arc as its chord,
+// exactly as n_r = 2 does: the shape keeps every straight face, each corner cut square across
+// (a re-entrant corner gains, a convex one loses, the triangle of the two tangent points and
+// the corner; r^2 / 2 for a quarter circle).
 #pragma once
 
 #include <cstdint>
@@ -69,7 +77,7 @@ Result<Geometry> triangular_section(double b, double h);
 
 namespace steel {
 
-// Rolled shapes with root fillets of radius r (n_r points per fillet).
+// Rolled shapes with root fillets of radius r (n_r points per fillet, at least 2 where r > 0).
 Result<Geometry> i_section(double d, double b, double t_f, double t_w, double r, std::uint64_t n_r);
 Result<Geometry> channel_section(double d, double b, double t_f, double t_w, double r, std::uint64_t n_r);
 Result<Geometry> tee_section(double d, double b, double t_f, double t_w, double r, std::uint64_t n_r);
@@ -78,7 +86,9 @@ Result<Geometry> angle_section(double d, double b, double t, double r_r, double 
 // Bulb flat: web centred on x = 0, bulb of projection b on the +x side.
 Result<Geometry> bulb_section(double d, double b, double t, double r, std::uint64_t n_r);
 
-// Cold-formed lipped channel and lipped zed, outer bend radius r_out, inner r_out - t.
+// Cold-formed lipped channel and lipped zed, outer bend radius r_out, inner r_out - t. A lip l no
+// longer than both t and r_out (0 included) draws none; the cee's lips must stay apart (2 l < d):
+// lips that meet would close it into a box.
 Result<Geometry> cee_section(double d, double b, double l, double t, double r_out, std::uint64_t n_r);
 Result<Geometry> zed_section(double d, double b_l, double b_r, double l, double t, double r_out,
                              std::uint64_t n_r);

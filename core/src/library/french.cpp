@@ -27,7 +27,7 @@ Result<Geometry> tee_encorbellement(double ht, double lt, double he, double ho, 
     if (auto ok = detail::ShapeCheck("TE_ENCORBELLEMENT",
                                      {{"ht", ht}, {"lt", lt}, {"he", he}, {"ho", ho}, {"le", le}, {"hj", hj}, {"lj", lj}})
                       .positive({"ht", "lt"})
-                      .non_negative({"le"})
+                      .non_negative({"le", "hj"})  // a haunch height of 0 is no haunch
                       .non_negative({"lj"}, hj > 0.0)
                       .result();
         !ok)

@@ -135,7 +135,10 @@ RingBuilder& RingBuilder::point(double x, double y) {
 
 RingBuilder& RingBuilder::arc(std::uint64_t n, bool ccw, double cx, double cy, double r, double t0, double s) {
     if (error_) return *this;
-    auto corner = draw_radius(n, ccw, cx, cy, r, t0, s);
+    // Fewer than two points would drop a tangent point of the arc, and with it a face of the
+    // shape (no point at all joins the faces around the corner straight, so an I becomes its
+    // bounding box): the least arc that keeps the outline is its chord.
+    auto corner = draw_radius(std::max<std::uint64_t>(n, 2), ccw, cx, cy, r, t0, s);
     if (!corner) {
         error_ = std::move(corner.error());
     } else if (room_for(corner->size())) {

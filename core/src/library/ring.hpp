@@ -29,9 +29,9 @@ Result<void> finite_parameters(std::string_view shape, std::initializer_list<Nam
 //   positive(names):     "<name> must be a finite positive value, got <value>" (a length the
 //                        shape needs: a depth, a width, a thickness);
 //   non_negative(names, drawn): "<name> must be a finite non-negative value, got <value>" (a
-//                        radius of 0 is the sharp corner), where the value is drawn (a haunch
-//                        width where its height draws the haunch; an optional dimension of 0 or
-//                        below that draws nothing keeps its meaning, none);
+//                        radius of 0 is the sharp corner, a lip or a haunch height of 0 is none),
+//                        where the value is drawn (a haunch width where its height draws the
+//                        haunch);
 //   fits(holds, what):   "<what>" unless `holds` (dimensions that leave no shape together:
 //                        flanges that meet, a wall through the width it hollows, a radius
 //                        without room).
@@ -56,7 +56,8 @@ private:
 class RingBuilder {
 public:
     RingBuilder& point(double x, double y);
-    // A `draw_radius` corner of n points sweeping s from t0.
+    // A `draw_radius` corner of n points sweeping s from t0, at least its two ends (the chord)
+    // where the radius is not zero: a count below 2 draws the chord, as 2 does.
     RingBuilder& arc(std::uint64_t n, bool ccw, double cx, double cy, double r, double t0, double s = kHalfPi);
     // Removes the last point collected, if any.
     RingBuilder& drop_last();

@@ -16,7 +16,7 @@ namespace {
 constexpr bool kCcw = true;
 constexpr bool kCw = false;
 
-// How a folded shape ends its flanges; strict comparisons, so a NaN lip length means no lip.
+// How a folded shape ends its flanges (the lip length is checked finite and not negative first).
 enum class Lip { Long, Short, None };
 
 struct Fold {
@@ -63,13 +63,13 @@ detail::ShapeCheck rolled(std::string_view shape, double d, double b, double t_f
     return check;
 }
 
-// The parameters of a folded shape: positive widths and thickness, a bend radius of 0 or more,
-// flanges apart, and the web's two bends within the depth. A lip of 0 or less is none.
+// The parameters of a folded shape: positive widths and thickness, a lip and a bend radius of 0
+// or more (a lip of 0 is none), flanges apart, and the web's two bends within the depth.
 detail::ShapeCheck folded(std::string_view shape, std::initializer_list<NamedNumber> parameters, double d, double t,
                           double r_out) {
     detail::ShapeCheck check(shape, parameters);
     check.positive({"d", "b", "b_l", "b_r", "t"})
-        .non_negative({"r_out"})
+        .non_negative({"l", "r_out"})
         .fits(2.0 * t < d, "thickness t at or beyond half the depth d (the flanges meet)")
         .fits(2.0 * r_out <= d, "outer radius r_out exceeds half the depth d");
     return check;
@@ -205,7 +205,7 @@ Result<Geometry> bulb_section(double d, double b, double t, double r, std::uint6
         .point(ht, 0.0)
         .arc(n_r, kCw, c1.x, c1.y, r, kPi, kPi / 3.0)
         .arc(n_r, kCcw, c2.x, c2.y, r, -kPi / 3.0, kPi / 3.0)
-        .drop_last()  // the next arc starts at the same point
+        .drop_last()  // the next arc starts at the same point (each arc has both its ends)
         .arc(n_r, kCcw, c2.x, c2.y, r, 0.0)
         .point(-ht, d);
     return detail::solid(ring.take());
@@ -215,7 +215,9 @@ Result<Geometry> cee_section(double d, double b, double l, double t, double r_ou
     const Fold f = fold(l, t, r_out);
     if (auto ok = folded("cee_section", {{"d", d}, {"b", b}, {"l", l}, {"t", t}, {"r_out", r_out}}, d, t, r_out)
                       .fits(room_across(f, b, l, t, r_out), "the thickness t and the bends leave no room across the width b")
-                      .fits(f.lip == Lip::None || 2.0 * l <= d, "lips l cross (2 l exceeds the depth d)")
+                      // Lips that meet close the channel into a box.
+                      .fits(f.lip == Lip::None || 2.0 * l < d,
+                            "lips l meet or cross (2 l must be less than the depth d)")
                       .result();
         !ok)
         return std::unexpected(ok.error());
