@@ -457,3 +457,105 @@ class TestSizingTargetsInTheirFrame:
         by_hand = m.SizingTarget("g", self.N, self.M + self.N * 250, self.N * 150)
         assert s.size_reinforcement_zones([by_hand]).per_zone == s.size_reinforcement_zones(
             section.sizing_targets()).per_zone
+
+
+# The beam of 350 x 650 with three 314 mm2 bars at y = 55 and two 113 mm2 at y = 595, and a tee
+# 1000 wide with a 300 mm web, three 491 mm2 bars in the web and eight 201 mm2 in the flange.
+BEAM = ([(0, 0), (350, 0), (350, 650), (0, 650)],
+        [(60, 55, 314.0), (175, 55, 314.0), (290, 55, 314.0), (70, 595, 113.0), (280, 595, 113.0)])
+TEE = ([(350, 0), (650, 0), (650, 600), (1000, 600), (1000, 750), (0, 750), (0, 600), (350, 600)],
+       [(400, 55, 491.0), (500, 55, 491.0), (600, 55, 491.0)] + [(62.5 + 125 * i, 695, 201.0) for i in range(8)])
+
+
+def placed(point, angle, at):
+    c, s = math.cos(angle), math.sin(angle)
+    return (c * point[0] - s * point[1] + at[0], s * point[0] + c * point[1] + at[1])
+
+
+def drawn_section(shape, areas=None, scale=1.0, angle=0.0, at=(0.0, 0.0), confined=False, tendon=None):
+    """The shape turned by `angle` about the origin and moved by `at`, its bars at `areas` (else
+    their own) times `scale`; a tendon (x, y, area) of strand when given."""
+    outline, bars = shape
+    s = m.ConcreteSection([placed(p, angle, at) for p in outline], C30)
+    for i, (x, y, a) in enumerate(bars):
+        s.add_bar(*placed((x, y), angle, at), (a if areas is None else areas[i]) * scale, B500, confined=confined)
+    if tendon:
+        s.add_tendon(*placed(tendon[:2], angle, at), tendon[2], Y1860)
+    return s
+
+
+def drawn_target(shape, about_centroid, angle=0.0, at=(0.0, 0.0)):
+    """(n, m_x, m_y) about the drawing's origin of a target given about the gross centroid of the
+    shape as drawn untouched: its moment vector (m_y, m_x) turns as a point does, and the force at
+    the moved centroid adds its moments."""
+    n, m_x, m_y = about_centroid
+    _, cx, cy, *_ = m.ConcreteSection(shape[0], C30).gross_properties()
+    c, s = math.cos(angle), math.sin(angle)
+    x, y = placed((cx, cy), angle, at)
+    return (n, s * m_y + c * m_x + n * y, c * m_y - s * m_x + n * x)
+
+
+def justified_set(section, target, state=None):
+    """`justify` with its defaults on a set of the target alone in the section's frame; with a
+    prestress state, a P action of rho 1 reads the tendons at the state's own xi_1."""
+    soll = m.Sollicitation("alone", frame="section")
+    soll.add_action("G", *target, pre_weighted=True)
+    if state is None:
+        return section.justify(soll).justified
+    soll.add_action("P", rho=1.0, pre_weighted=True)
+    return section.justify(soll, prestress=state).justified
+
+
+class TestSizedLayoutsAreJustified:
+    """A user sizes, then justifies the same action: the layout returned passes with the
+    justification's defaults, and the same layout scaled by 0.98 does not."""
+
+    CASES = {
+        # name: (shape, target about the gross centroid, theta, confined bars)
+        "sagging, pivot B": (BEAM, (0.0, -2.5e8, 0.0), 0.0, False),
+        "sagging, light": (BEAM, (0.0, -3e7, 0.0), 0.0, False),
+        "biaxial": (BEAM, (0.0, -1.5e8, 9e7), 0.7, False),
+        "tension with moment": (BEAM, (3e5, -4e7, 0.0), 0.0, False),
+        "tension at the centroid": (BEAM, (5e5, 0.0, 0.0), 0.0, False),
+        "compression, confined": (BEAM, (-5e6, -1e8, 0.0), 0.0, True),
+        "near the concrete's capacity": (BEAM, (0.0, -7e8, 0.0), 0.0, False),
+        "tee in tension": (TEE, (6e5, -3e8, 0.0), 0.0, False),
+        "tee in compression": (TEE, (-4e5, -1.2e8, 0.0), 0.0, False),
+    }
+
+    @pytest.mark.parametrize("drawing", [(0.0, (0.0, 0.0)), (0.6, (1.0e4, -3.0e3))], ids=["as drawn", "turned"])
+    @pytest.mark.parametrize("name", list(CASES))
+    def test_the_layout_returned_is_justified_and_a_smaller_one_is_not(self, name, drawing):
+        shape, about_centroid, theta, confined = self.CASES[name]
+        angle, at = drawing
+        target = drawn_target(shape, about_centroid, angle, at)
+        r = drawn_section(shape, angle=angle, at=at, confined=confined).size_reinforcement(*target, theta=theta + angle)
+        areas = list(r.areas)
+        assert justified_set(drawn_section(shape, areas, angle=angle, at=at, confined=confined), target)
+        assert not justified_set(drawn_section(shape, areas, 0.98, angle, at, confined), target)
+        if about_centroid[0] > 0:  # a tension needs at least its force at f_yd
+            assert r.total >= about_centroid[0] / F_YD
+
+    @pytest.mark.parametrize("target", [(0.0, -3e8, 0.0), (2e5, -2e8, 0.0)])
+    def test_a_prestressed_layout_is_justified_with_the_tendons_at_their_own_xi_1(self, target):
+        shape, tendon = BEAM, (175, 150, 300.0)
+        state = m.PrestressState.uniform(1, 1000.0, 1.0)
+        drawn = drawn_target(shape, target)
+        r = drawn_section(shape, tendon=tendon).size_reinforcement(*drawn, prestress=state)
+        areas = list(r.areas)
+        assert r.total > 100.0  # the tendon alone does not carry it
+        assert justified_set(drawn_section(shape, areas, tendon=tendon), drawn, state)
+        assert not justified_set(drawn_section(shape, areas, 0.98, tendon=tendon), drawn, state)
+
+    def test_a_moment_of_rounding_size_is_sized_as_the_force_at_the_centroid(self):
+        # 500 kN at the centroid (175, 325) written about the origin, then with 1e-3 N.mm added to
+        # m_x: the force times the section's size is 3.25e8 N.mm, so that moment points nowhere and
+        # the target is sized as the pure tension, not refused as bending the other way.
+        s = drawn_section(BEAM)
+        pure = s.size_reinforcement(5e5, 5e5 * 325, 5e5 * 175).total
+        nudged = s.size_reinforcement(5e5, 5e5 * 325 + 1e-3, 5e5 * 175).total
+        assert nudged == pytest.approx(pure, rel=1e-6)
+        # A moment of the other sense that the section would feel is refused as before: 1 kN.m
+        # hogging against theta = 0.
+        with pytest.raises(m.TavrixError, match="bends the section the other way than the target moment$"):
+            s.size_reinforcement(5e5, 5e5 * 325 + 1e6, 5e5 * 175)

@@ -212,3 +212,55 @@ TEST(AxialRootFind, AtFixedCurvatureTheAxialForceIsMet) {
     ASSERT_TRUE(e.has_value());
     EXPECT_NEAR(monomial::integrate(s, {*e, 0, chi_y}).n, target, 1e-6 * std::fabs(target));
 }
+
+namespace {
+
+// 350 x 650, C30/37, three bars of `bottom` mm2 at y = 55 and two of `top` at y = 595 (B500B,
+// horizontal branch, unconfined), drawn turned by `angle` about the origin and moved by (dx, dy).
+ConcreteSection two_layers(double bottom, double top, double angle = 0.0, double dx = 0.0, double dy = 0.0) {
+    const auto place = [&](double x, double y) {
+        return Point{std::cos(angle) * x - std::sin(angle) * y + dx, std::sin(angle) * x + std::cos(angle) * y + dy};
+    };
+    std::vector<Point> outer;
+    for (const Point p : rect_points(0, 0, 350, 650)) outer.push_back(place(p.x, p.y));
+    ConcreteSection s = section(outer, concrete(30));
+    for (const double x : {60.0, 175.0, 290.0}) add_bar(s, place(x, 55).x, place(x, 55).y, bottom, b500());
+    for (const double x : {70.0, 280.0}) add_bar(s, place(x, 595).x, place(x, 595).y, top, b500());
+    return s;
+}
+
+}  // namespace
+
+TEST(DampedEquilibrium, ATensionThatYieldsTheLightBarsIsReachedWhereNewtonStalls) {
+    // 500 kN at the gross centroid (175, 325), 270 mm above the bottom layer and 270 mm below the
+    // top one: without concrete the two layers would pull 250 kN each, but the top one yields at
+    // 2 x 276 x 434.8 = 240 kN. So the plane strains the top bars past yield and compresses a
+    // sliver of concrete to make up the moment. Newton from the zero plane overshoots onto the
+    // horizontal branch and stalls; the damped steps reach a plane whose resultants are the target
+    // to the solver's test, whatever the drawing.
+    const double f_yd = 500 / 1.15, e_yd = f_yd / 200000;
+    ASSERT_LT(2 * 276 * f_yd, 2.5e5);
+    for (const auto& [angle, dx, dy] : {std::array<double, 3>{0.0, 0.0, 0.0}, {0.6, 1e4, -3e3}, {2.5, -2e5, 7e4}}) {
+        const ConcreteSection s = two_layers(767.0, 276.0, angle, dx, dy);
+        const Point c{std::cos(angle) * 175 - std::sin(angle) * 325 + dx, std::sin(angle) * 175 + std::cos(angle) * 325 + dy};
+        const Effort target{.n = 5e5, .m_x = 5e5 * c.y, .m_y = 5e5 * c.x};
+        EXPECT_FALSE(equilibrium::solve_plane_inner(s, target, {}, std::nullopt).has_value()) << angle;
+        const auto found = equilibrium::solve_plane_damped(inputs_checked, s, target, {}, std::nullopt);
+        ASSERT_TRUE(found.has_value()) << angle << ": " << found.error().message();
+        const SectionResponse r = monomial::integrate(s, found->plane);
+        const equilibrium::Scales sc = equilibrium::solver_scales(s);
+        EXPECT_NEAR(r.n, target.n, 1e-9 * (target.n + sc.force)) << angle;
+        EXPECT_NEAR(r.m_x, target.m_x, 1e-9 * (std::fabs(target.m_x) + sc.length * sc.force)) << angle;
+        EXPECT_NEAR(r.m_y, target.m_y, 1e-9 * (std::fabs(target.m_y) + sc.length * sc.force)) << angle;
+        for (std::size_t i = 3; i < 5; ++i) EXPECT_GT(found->plane.at(s.bars[i].x, s.bars[i].y), e_yd) << angle;
+    }
+}
+
+TEST(DampedEquilibrium, ATargetBeyondTheSectionIsRefused) {
+    // 1500 kN of tension on 3 x 330 + 2 x 450 mm2 that yield at 822 kN in all.
+    const ConcreteSection s = two_layers(330.0, 450.0);
+    const auto r = equilibrium::solve_plane_damped(inputs_checked, s, {.n = 1.5e6, .m_x = 1.5e6 * 325, .m_y = 1.5e6 * 175},
+                                                   {}, std::nullopt);
+    ASSERT_FALSE(r.has_value());
+    EXPECT_EQ(r.error().message(), "singular warping system: plane-section equilibrium did not converge");
+}
