@@ -137,7 +137,9 @@ class TestMomentInteraction:
             "constitutive strain endpoints (concrete <= `eps_cu`, each bar within `+/- eps_ud`).\n"
             "Moments are about the section centroid; prestress is excluded (the reference engine standalone\n"
             "convention). Reproduces the reference engine standalone-INTERACTION apex (e.g. 0.40361 MN.m).")
-        assert m.MomentInteraction.__doc__ == "N-M interaction diagram."
+        assert m.MomentInteraction.__doc__.startswith("N-M interaction diagram.\n\nRead in the plane of its orientation")
+        assert "(-cos theta, sin theta)" in m.MomentInteraction.__doc__
+        assert m.MomentInteraction.direction.__doc__.startswith("The moment vector `(m_x, m_y)` of a positive moment")
         for name, args in (("capacity", "(self, /, n)"), ("point_in_diagram", "(self, /, n, m)"),
                            ("delta_m", "(self, /, n, m)"), ("utilization", "(self, /, n, m)")):
             assert str(inspect.signature(getattr(m.MomentInteraction, name))) == args
@@ -164,7 +166,11 @@ class TestMomentInteraction:
         mid = (n[i] + n[i + 1]) / 2
         cap = (mo[i] + mo[i + 1]) / 2
         assert d.capacity(mid) == pytest.approx(cap, rel=1e-12)
-        assert d.utilization(mid, -cap / 2) == pytest.approx(0.5, rel=1e-12)
+        assert d.utilization(mid, cap / 2) == pytest.approx(0.5, rel=1e-12)
+        # A negative moment is one of the other sense, read against the reach of the opposite
+        # family, the diagram of theta = pi: the same planes, sampled at the same forces.
+        hogging = beam().moment_interaction(math.pi).capacity(mid)
+        assert d.utilization(mid, -hogging / 2) == pytest.approx(0.5, rel=1e-12)
         assert d.delta_m(mid, cap / 4) == pytest.approx(-0.75 * cap, rel=1e-12)
         assert d.point_in_diagram(mid, 0.99 * cap) and not d.point_in_diagram(mid, 1.01 * cap)
         beyond = n[-1] + 1.0
@@ -285,15 +291,27 @@ class TestDiagramsAboutTheGrossCentroid:
     def test_each_interior_point_is_the_ultimate_moment_about_the_centroid_at_its_force(self, make):
         for dx, dy in ((0.0, 0.0), (200.0, 400.0), (-7.5e4, 2.5e4)):
             s = make(dx, dy)
+            _, cx, cy, *_ = s.gross_properties()
             for theta in (0.0, 0.9):
                 d = s.moment_interaction(theta, 30)
                 assert np.all(np.diff(d.n) > 0)
+                assert d.direction == pytest.approx((-math.cos(theta), math.sin(theta)), rel=1e-15)
                 # Near the squash load the planes of domain C carry small moments: measured
                 # against the diagram's peak there.
                 peak = d.m.max()
                 for n, moment in zip(d.n[1:-1], d.m[1:-1]):
-                    want = about_centroid(s, s.ultimate_bending(theta, n))
-                    assert moment == pytest.approx(want, rel=1e-8, abs=1e-10 * peak)
+                    if theta == 0.0:
+                        # Symmetric about the plane: the ultimate state at theta itself.
+                        want = about_centroid(s, s.ultimate_bending(theta, n))
+                        assert moment == pytest.approx(want, rel=1e-8, abs=1e-10 * peak)
+                    elif dx == 0.0:
+                        # Not symmetric about the plane at 0.9: the reach of the section's moments
+                        # at that force along (-cos 0.9, sin 0.9) from the centroid, as a biaxial
+                        # diagram of 720 orientations reads it (its chords within 1e-5 of it); drawn
+                        # elsewhere, the diagram is the centred one (the test above).
+                        u = (-math.cos(theta), math.sin(theta))
+                        r = s.biaxial(n, 720).utilization(n * cy + 1e6 * u[0], n * cx + 1e6 * u[1])
+                        assert moment == pytest.approx(1e6 / r, abs=5e-5 * peak)
 
 
 def unsymmetric_beam():
@@ -370,3 +388,126 @@ class TestHardeningSteelWithinItsUsableStrain:
             assert u.pivot == "A"
             state = s.nonlinear_stress(u.n, u.m_x, u.m_y)
             assert max(e for _, _, e, _ in state.bars) == pytest.approx(self.EPS_UD, rel=1e-6)
+
+
+def top_heavy_beam(angle=0.0, at=(0.0, 0.0)):
+    """300 x 600 C30, four 32 mm bars 60 mm below the top and one 8 mm bar 60 mm above the soffit,
+    unconfined: symmetric about its vertical axis, far more steel on top. Turned by `angle` about
+    the origin and moved by `at`."""
+    def place(x, y):
+        c, s = math.cos(angle), math.sin(angle)
+        return (c * x - s * y + at[0], s * x + c * y + at[1])
+    s = m.ConcreteSection([place(*p) for p in [(0, 0), (300, 0), (300, 600), (0, 600)]], C30)
+    s.add_bar_array_dia([place(45 + 70 * i, 540) for i in range(4)], 32.0, B500)
+    s.add_bar_dia(*place(150, 60), 8.0, B500)
+    return s
+
+
+def prestressed_beam():
+    """400 x 900 C30, a bonded tendon of 1500 mm2 at (200, 100) held at 1000 MPa, two 12 mm bars at the
+    top and two 16 mm bars at the bottom."""
+    s = m.ConcreteSection([(0, 0), (400, 0), (400, 900), (0, 900)], C30)
+    s.add_bar_array_dia([(50, 850), (350, 850)], 12.0, B500)
+    s.add_bar_array_dia([(50, 50), (350, 50)], 16.0, B500)
+    s.add_tendon(200, 100, 1500.0, Y1860)
+    return s, m.PrestressState.uniform(1, 1000.0, 1.0)
+
+
+def l_section(angle=0.0, at=(0.0, 0.0)):
+    """An L (0,0)-(500,0)-(500,200)-(200,200)-(200,600)-(0,600), C30, seven 16 mm bars, unconfined: no
+    axis of symmetry. Turned by `angle` about the origin and moved by `at`."""
+    def place(x, y):
+        c, s = math.cos(angle), math.sin(angle)
+        return (c * x - s * y + at[0], s * x + c * y + at[1])
+    outline = [(0, 0), (500, 0), (500, 200), (200, 200), (200, 600), (0, 600)]
+    s = m.ConcreteSection([place(*p) for p in outline], C30)
+    s.add_bar_array_dia([place(*p) for p in [(40, 40), (250, 40), (460, 40), (460, 160), (40, 560), (160, 560),
+                                             (40, 300)]], 16.0, B500)
+    return s
+
+
+class TestDiagramsReadInTheirPlane:
+    """A diagram of orientation theta reads the load (n, m u), u = (-cos theta, sin theta), as the
+    biaxial diagram at n reads it: inside the one where inside the other, but within the sampling
+    of the two diagrams near an edge (2 % of the peak)."""
+
+    @staticmethod
+    def agrees_with_the_biaxial(section, theta, diagram, prestress=None):
+        _, cx, cy, *_ = section.gross_properties()
+        u = (-math.cos(theta), math.sin(theta))
+        peak = max(np.abs(diagram.m).max(), 1.0)
+        grid = np.linspace(-1.3 * peak, 1.3 * peak, 261)
+        checked = 0
+        for n in np.linspace(diagram.n[0], diagram.n[-1], 13)[1:-1]:
+            b = section.biaxial(n, 48, prestress=prestress)
+            inside = np.array([b.point_in_diagram(n * cy + x * u[0], n * cx + x * u[1]) for x in grid])
+            edges = [grid[i] for i in range(1, len(grid)) if inside[i] != inside[i - 1]]
+            for x in np.linspace(-1.2 * peak, 1.2 * peak, 49):
+                in_scalar = diagram.point_in_diagram(n, x)
+                in_biaxial = b.point_in_diagram(n * cy + x * u[0], n * cx + x * u[1])
+                # The utilisation says what membership says, away from an edge.
+                r = diagram.utilization(n, x)
+                if abs(r - 1.0) > 1e-9:
+                    assert (r <= 1.0) == in_scalar, (n, x, r)
+                if in_scalar != in_biaxial:
+                    near = min((abs(x - e) for e in edges), default=math.inf)
+                    assert near <= 0.02 * peak + 1.3 * peak / 130, (n, x, in_scalar, in_biaxial, near / peak)
+                checked += 1
+        return checked
+
+    @pytest.mark.parametrize("theta", [0.0, math.pi])
+    def test_the_top_heavy_beam(self, theta):
+        s = top_heavy_beam()
+        for d in (s.moment_interaction(theta), s.bounded_strain_interaction(theta, 60)):
+            assert self.agrees_with_the_biaxial(s, theta, d) > 400
+        if theta == 0.0:
+            d = s.moment_interaction(0.0)
+            # At +800 kN the heavy top bars pull the section into hogging: no sagging moment is
+            # carried, however small, nor the force at the centroid alone.
+            assert d.utilization(8e5, 8.6e7) == math.inf and not d.point_in_diagram(8e5, 8.6e7)
+            assert d.capacity(8e5) < 0 and d.utilization(8e5, 0.0) == math.inf
+            # At -3 MN a sagging 64 kN.m is carried, as the biaxial diagram reads it.
+            _, cx, cy, *_ = s.gross_properties()
+            r = s.biaxial(-3e6, 48).utilization(-3e6 * cy - 6.4e7, -3e6 * cx)
+            assert d.utilization(-3e6, 6.4e7) == pytest.approx(r, rel=0.02) and r < 1
+
+    @pytest.mark.parametrize("theta", [math.pi, 0.0])
+    def test_the_prestressed_beam(self, theta):
+        s, state = prestressed_beam()
+        d = s.moment_interaction(theta, prestress=state)
+        assert self.agrees_with_the_biaxial(s, theta, d, state) > 400
+        if theta == math.pi:
+            # At +2.2 MN the tendon near the soffit pulls the section into sagging: nothing of the
+            # hogging sense of theta = pi is carried.
+            assert d.utilization(2.2e6, 1e6) == math.inf
+
+    @pytest.mark.parametrize("theta", [0.4 + math.pi, 0.4, 2.0])
+    def test_the_l_section(self, theta):
+        s = l_section()
+        for d in (s.moment_interaction(theta), s.bounded_strain_interaction(theta, 60)):
+            assert self.agrees_with_the_biaxial(s, theta, d) > 400
+
+    def test_a_diagram_turns_and_moves_with_its_section(self):
+        d0 = l_section().moment_interaction(0.4 + math.pi)
+        scale_n, scale_m = np.abs(d0.n).max(), np.abs(d0.m).max()
+        for angle, at in ((0.7, (0.0, 0.0)), (-2.1, (3.0e4, -1.2e4))):
+            d = l_section(angle, at).moment_interaction(0.4 + math.pi + angle)
+            assert len(d.n) == len(d0.n)
+            assert np.allclose(d.n, d0.n, rtol=0, atol=1e-7 * scale_n)
+            assert np.allclose(d.m, d0.m, rtol=0, atol=1e-7 * scale_m)
+            for n in np.linspace(d0.n[0], d0.n[-1], 9)[1:-1]:
+                for x in (0.5 * scale_m, -0.5 * scale_m):
+                    assert d.utilization(n, x) == pytest.approx(d0.utilization(n, x), rel=1e-6)
+
+    def test_steel_symmetric_about_the_plane_keeps_the_family_at_theta(self):
+        # Mirrored bars about the plane of theta = 0: each point is the ultimate state at theta
+        # itself, its moment about the centroid along u, negative near the tension end where the
+        # heavy top bars bend the section into hogging.
+        s = top_heavy_beam()
+        d = s.moment_interaction(0.0)
+        _, cx, cy, *_ = s.gross_properties()
+        for n, moment in zip(d.n[1:-1], d.m[1:-1]):
+            ult = s.ultimate_bending(0.0, n)
+            assert moment == pytest.approx(-(ult.m_x - n * cy), rel=1e-9, abs=1e-9 * d.m.max())
+            assert abs(ult.m_y - n * cx) <= 1e-9 * d.m.max()
+        assert d.m[-1] < 0 < d.m.max()

@@ -212,6 +212,20 @@ struct Rectangle {
 
 }  // namespace
 
+namespace {
+
+// The reach of the section's ultimate moments at force n from the gross centroid along the
+// direction (u_x, u_y), read on a biaxial diagram of 720 orientations (its chords lie within
+// 1 - cos(pi / 720), 1e-5, of the boundary); nothing where the ray does not meet it.
+std::optional<double> dense_reach(const ConcreteSection& s, double n, double u_x, double u_y,
+                                  std::optional<std::span<const ResolvedTendon>> tendons = std::nullopt) {
+    const auto d = interaction::biaxial_inner(s, 720, tendons, n);
+    if (!d || !d->point_in_diagram(d->centre_m_x, d->centre_m_y)) return std::nullopt;
+    return d->ray_boundary(u_x, u_y);
+}
+
+}  // namespace
+
 TEST(NmDiagramQueries, CapacityInterpolatesWithinTheAxialRangeAndIsZeroOutside) {
     const MomentInteraction d = hand_diagram();
     EXPECT_EQ(d.capacity(-10.0), 0.0);
@@ -401,7 +415,9 @@ TEST(PlasticDiagram, EveryPointIsTheUltimateStateAtItsForceWithTheSteelWithinIts
     // planes of the shallow depths would strain the bottom bars far past it. Each interior point is
     // then the pivot-A plane about them, the one ultimate bending finds at its force, and its
     // moment is about the gross centroid (150, 300); the diagram ends at the uniform strain at
-    // the limit.
+    // the limit. Turned to theta = 0.5 the bars are not symmetric about the plane: each point is
+    // the section's reach at its force along (-cos 0.5, sin 0.5), as a dense biaxial diagram reads
+    // it, and the diagram ends before the uniform tension, whose moment lies off that line.
     for (const bool hardening : {false, true}) {
         ConcreteSection s = column(hardening);
         for (Bar& b : s.bars) b.steel = hardening ? b500(true) : b500().with_eps_ud(0.01).value();
@@ -411,13 +427,20 @@ TEST(PlasticDiagram, EveryPointIsTheUltimateStateAtItsForceWithTheSteelWithinIts
         for (const double theta : {0.0, 0.5}) {
             const MomentInteraction d = plastic(s, 30, theta);
             ASSERT_GE(d.n.size(), 3u);
-            EXPECT_NEAR(d.n.back(), tension, 1e-12 * tension);
+            if (theta == 0.0) EXPECT_NEAR(d.n.back(), tension, 1e-12 * tension);
+            else EXPECT_LT(d.n.back(), tension);
+            const double peak = *std::max_element(d.m.begin(), d.m.end());
             for (std::size_t i = 1; i + 1 < d.n.size(); ++i) {
                 EXPECT_LT(d.n[i - 1], d.n[i]);
-                const auto u = ultimate::ultimate_bending_inner(s, std::nullopt, theta, d.n[i]);
-                ASSERT_TRUE(u.has_value()) << u.error().message();
-                const double want = std::hypot(u->m_x - 300.0 * u->n, u->m_y - 150.0 * u->n);
-                EXPECT_NEAR(d.m[i], want, 1e-8 * want) << hardening << " " << theta << " " << i;
+                if (theta == 0.0) {
+                    const auto u = ultimate::ultimate_bending_inner(s, std::nullopt, theta, d.n[i]);
+                    ASSERT_TRUE(u.has_value()) << u.error().message();
+                    const double want = std::hypot(u->m_x - 300.0 * u->n, u->m_y - 150.0 * u->n);
+                    EXPECT_NEAR(d.m[i], want, 1e-8 * want) << hardening << " " << theta << " " << i;
+                } else if (const auto reach = dense_reach(s, d.n[i], -std::cos(theta), std::sin(theta))) {
+                    // The polygon's chords lie within 1e-5 of its radius of the boundary.
+                    EXPECT_NEAR(d.m[i], *reach, 5e-5 * peak) << hardening << " " << theta << " " << i;
+                }
             }
         }
     }
@@ -467,15 +490,17 @@ TEST(PlasticDiagram, OfTendonsWithDifferentPreStrainsTheFirstToReachItsLimitGove
         for (std::size_t t = 0; t < 2; ++t)
             EXPECT_LE(resolved[t].pre_strain + u->plane.at(s.tendons[t].x, s.tendons[t].y), 0.02 * (1 + 1e-12));
         pivot_a = pivot_a || u->pivot == Pivot::A;
-        // The gross centroid is the origin.
-        EXPECT_NEAR(d.m[i], std::hypot(u->m_x, u->m_y), 1e-8 * std::hypot(u->m_x, u->m_y)) << i;
+        // The third strand lies off the plane x = 0: each point is the section's reach at its
+        // force along -m_x from the gross centroid, the origin, as a dense biaxial diagram reads it.
+        if (const auto reach = dense_reach(s, d.n[i], -1.0, 0.0, tendons)) {
+            EXPECT_NEAR(d.m[i], *reach, 5e-5 * *std::max_element(d.m.begin(), d.m.end())) << i;
+        }
     }
     EXPECT_TRUE(pivot_a);
-    // Pure tension: the uniform strain at which the shallower strand reaches its limit.
-    EXPECT_NEAR(d.n.back(),
-                s.tendons[0].strand.stress(0.02 - 1350.0 / e_p + 900.0 / e_p) * 200.0 +
-                    s.tendons[1].strand.stress(0.02) * 200.0 + 1380.0 * 150.0,
-                1e-9 * d.n.back());
+    // Pure tension: the uniform strain at which the shallower strand reaches its limit, whose
+    // moment, of the off-plane strand, lies off the line: the diagram ends short of it.
+    EXPECT_LT(d.n.back(), s.tendons[0].strand.stress(0.02 - 1350.0 / e_p + 900.0 / e_p) * 200.0 +
+                              s.tendons[1].strand.stress(0.02) * 200.0 + 1380.0 * 150.0);
 }
 
 TEST(PlasticDiagram, TurnedNeutralAxisAndTheBoxGirderUsesTheLawsStrain) {
@@ -618,10 +643,13 @@ Unsymmetric unsymmetric(double theta) {
 // above the family by more than 2 % of the diagram's peak, and (away from `jump`, the forces just
 // above the compression point where the family's moment leaps) never below it by more than 3 %
 // (the chords of the 30 plastic depths near the balanced point); a moment 3 % of the peak above
-// the family read outside, 4 % below read inside, and where the family bends the other way
-// nothing of its sense read inside.
-template <class Family>
-void reads_its_family(const MomentInteraction& d, Family&& family, double jump, const std::string& what) {
+// the family read outside, 4 % below read inside unless it lies short of the opposite family's
+// reach (`opposite`, in the family's sense: the section then carries that moment of the force at
+// its centroid only from that size on), and where the family bends the other way nothing of its
+// sense read inside.
+template <class Family, class Opposite>
+void reads_its_family(const MomentInteraction& d, Family&& family, Opposite&& opposite, double jump,
+                      const std::string& what) {
     double peak = 0.0;
     for (const double m : d.m) peak = std::fmax(peak, m);
     ASSERT_GT(peak, 0.0) << what;
@@ -641,9 +669,14 @@ void reads_its_family(const MomentInteraction& d, Family&& family, double jump, 
             EXPECT_GT(d.utilization(n, out), 1.0) << what << " n = " << n;
             EXPECT_FALSE(d.point_in_diagram(n, out)) << what << " n = " << n;
         }
-        if (const double in = *m - 0.04 * peak; in > 0.0 && n > lo + jump) {
+        const std::optional<double> near = opposite(n);
+        if (const double in = *m - 0.04 * peak; in > 0.0 && n > lo + jump && near && in > *near + 0.04 * peak) {
             EXPECT_LE(d.utilization(n, in), 1.0) << what << " n = " << n;
             EXPECT_TRUE(d.point_in_diagram(n, in)) << what << " n = " << n;
+        }
+        if (near && *near > 0.04 * peak) {
+            EXPECT_EQ(d.utilization(n, *near - 0.04 * peak), kInf) << what << " n = " << n;
+            EXPECT_FALSE(d.point_in_diagram(n, *near - 0.04 * peak)) << what << " n = " << n;
         }
         if (*m < -0.02 * peak) {
             EXPECT_EQ(d.utilization(n, 1.0), kInf) << what << " n = " << n;
@@ -700,10 +733,15 @@ TEST(NmDiagramsOfUnsymmetricSteel, NeverReadInsideWhereTheFamilyDoesNotCarryAndI
         // The family's moment leaps just above the uniform compression (theta = pi: the heavy
         // steel on the compressed side, above the pivot); 1.5 % of the range covers the leap.
         const double jump = 0.015 * 6.5e6;
-        reads_its_family(plastic(u.section, 30, theta), [&](double n) { return r.plastic_moment(n); }, jump,
-                         "plastic " + std::to_string(theta));
-        reads_its_family(bounded(u.section, 120, theta), [&](double n) { return r.bounded_moment(n); }, jump,
-                         "bounded " + std::to_string(theta));
+        // The opposite family, the rectangle upside down, its moment read in this family's sense.
+        const Rectangle o = r.flipped();
+        const auto negated = [](std::optional<double> m) { return m ? std::optional<double>(-*m) : m; };
+        reads_its_family(
+            plastic(u.section, 30, theta), [&](double n) { return r.plastic_moment(n); },
+            [&](double n) { return negated(o.plastic_moment(n)); }, jump, "plastic " + std::to_string(theta));
+        reads_its_family(
+            bounded(u.section, 120, theta), [&](double n) { return r.bounded_moment(n); },
+            [&](double n) { return negated(o.bounded_moment(n)); }, jump, "bounded " + std::to_string(theta));
     }
     // Under 5.06 MN the compression on the light side carries far less than 60 kN.m, which
     // both diagrams once read at 0.75 and 0.46.

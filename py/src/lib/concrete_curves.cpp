@@ -107,6 +107,7 @@ ClassDef Class<MomentInteraction>::def{
         {
             getter<&fresh_array<MomentInteraction, &MomentInteraction::n>>("n"),
             getter<&fresh_array<MomentInteraction, &MomentInteraction::m>>("m"),
+            getter<&MomentInteraction::direction>("direction", doc::moment_interaction_direction),
         },
 };
 

@@ -10,21 +10,27 @@
 //   within +- its eps_ud, the planes of domain C, and the two uniform states; prestress
 //   excluded.
 //
-// Every point is an ultimate state of its family. Axial forces in N (tension positive); moments
-// in N.mm about the gross centroid, each the magnitude of the point's resultant moment vector
-// signed in the family's own sense, the sense of its largest moment: where a section whose
-// steel is not symmetric bends the other way (near the ends of the axial range) the moment is
-// negative, and the diagram carries no moment of its sense there. The pivot strains are the
-// concrete law's, never capped for a box girder. theta
-// (radians) orients the neutral axis: the compressed side lies in the direction
-// (-sin theta, cos theta). The sweeps run on the process-wide pool, each point from the
-// shared read-only section, and gather the points in index order: a diagram does not depend
-// on the number of workers.
+// Every point is an ultimate state of its family. The diagram is read in the plane of its
+// orientation: a moment m of the diagram is the moment vector m u about the gross centroid, u =
+// (m_x, m_y) = (-cos theta, sin theta) the sense in which the family of theta bends a section whose
+// steel is symmetric about that plane (theta = 0: m_x < 0, the compression at the top), the same
+// for every section. Each point is the ultimate state of the family whose moment vector lies on
+// that line: at theta itself where the steel is symmetric about the plane, else at the turn of the
+// neutral axis that brings it there (a section whose steel is not symmetric bends out of the plane
+// of its neutral axis). The diagram holds both edges of the section's capacity along u: the far
+// edge (`n`, `m`), reached by the family of theta, and the opposite edge, reached by the family of
+// theta + pi; where at a force the section carries no moment of theta's sense, the far edge is
+// negative there. Axial forces in N (tension positive); moments in N.mm. The pivot strains are the
+// concrete law's, never capped for a box girder. theta (radians) orients the neutral axis: the
+// compressed side lies in the direction (-sin theta, cos theta). The sweeps run on the
+// process-wide pool, each point from the shared read-only section, and gather the points in index
+// order: a diagram does not depend on the number of workers.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "tavrix/error.hpp"
@@ -34,20 +40,43 @@
 namespace tavrix::rc {
 
 struct MomentInteraction {
-    std::vector<double> n;  // ascending, N
-    std::vector<double> m;  // one per axial force, signed in the family's sense, N.mm
+    std::vector<double> n;  // the far edge: ascending, N
+    std::vector<double> m;  // one per axial force, the moment along u there, N.mm
+    // The opposite edge, read along the same u (so negative where the section bends that way):
+    // ascending forces and their moments. Empty for a diagram built without it.
+    std::vector<double> n_opposite;
+    std::vector<double> m_opposite;
+    // u = (m_x, m_y), the moment vector of a positive moment of the diagram.
+    std::pair<double, double> direction{-1.0, 0.0};
 
-    // The moment of the diagram at axial force `a`, interpolated linearly on the first segment
-    // that reaches it: 0 with fewer than 2 points or outside [n_first, n_last]; NaN for a NaN
-    // force. Negative where the family bends the other way.
+    // The far edge's moment at axial force `a`, interpolated linearly on the first segment that
+    // reaches it: 0 with fewer than 2 points or outside [n_first, n_last]; NaN for a NaN force.
+    // Negative where the section carries no moment of the diagram's sense.
     double capacity(double a) const noexcept;
-    // The queries read `m` as a moment of the family's sense, by its magnitude.
-    // |m| - capacity(a); where the capacity is not positive, 0 for m = 0 and +inf otherwise.
+
+    // The queries read the load (a, m u). Where the section carries it (between the opposite
+    // edge lo and the far edge hi at a), m / hi for m > 0, m / lo for m < 0, 0 for m = 0; where it
+    // does not (a moment beyond an edge or short of the nearer edge when the force alone at the
+    // centroid lies outside), the ratio beyond the edge it passes, and +inf for a moment of a sense
+    // the section carries only from some size on, or not at all. Outside the axial range: 0 for
+    // m = 0 and +inf otherwise. A diagram without its opposite edge is read by |m| against the
+    // far edge alone, as one symmetric about its force axis.
+    //
+    // m - hi above 0 (lo - m below 0; -hi at 0) where the load lies within reach, +inf where not.
     double delta_m(double a, double m) const noexcept;
-    // |m| / capacity(a); 0 for m = 0, +inf where the capacity is not positive.
     double utilization(double a, double m) const noexcept;
-    // capacity(a) + 1e-9 M_max >= |m|, M_max the largest moment of the diagram and at least 0.
+    // lo - 1e-9 M_max <= m <= hi + 1e-9 M_max, M_max the largest moment of either edge and at
+    // least 0; outside the axial range |m| <= 1e-9 M_max.
     bool point_in_diagram(double a, double m) const noexcept;
+
+private:
+    struct Bounds {
+        double lo;
+        double hi;
+    };
+    // The opposite and far edges at `a` (the far one alone beyond the opposite's range); nothing
+    // outside the far edge's range.
+    std::optional<Bounds> bounds(double a) const noexcept;
 };
 
 namespace interaction {

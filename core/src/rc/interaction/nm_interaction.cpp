@@ -5,9 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <array>
+#include <functional>
 #include <limits>
+#include <numbers>
+#include <optional>
 
 #include "tavrix/rc/efforts.hpp"
+#include "tavrix/rc/interaction.hpp"
 #include "tavrix/rc/ultimate.hpp"
 #include "tavrix/user_count.hpp"
 
@@ -18,99 +23,162 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
-double MomentInteraction::capacity(double a) const noexcept {
+namespace {
+
+// The moment of a curve (forces ascending) at axial force `a`, interpolated linearly on the first
+// segment that reaches it; nothing with fewer than 2 points or outside its range.
+std::optional<double> on_curve(std::span<const double> n, std::span<const double> m, double a) {
     const std::size_t count = std::min(n.size(), m.size());
-    if (std::isnan(a)) return std::numeric_limits<double>::quiet_NaN();
-    if (count < 2 || a < n.front() || a > n[count - 1]) return 0.0;
+    if (count < 2 || a < n.front() || a > n[count - 1]) return std::nullopt;
     for (std::size_t i = 0; i + 1 < count; ++i) {
         if (a > n[i + 1]) continue;
         const double t = n[i + 1] > n[i] ? (a - n[i]) / (n[i + 1] - n[i]) : 0.0;
         return m[i] + t * (m[i + 1] - m[i]);
     }
-    return 0.0;  // not reached: a <= n_last
+    return std::nullopt;  // not reached: a <= n_last
 }
 
+}  // namespace
+
+double MomentInteraction::capacity(double a) const noexcept {
+    if (std::isnan(a)) return std::numeric_limits<double>::quiet_NaN();
+    return on_curve(n, m, a).value_or(0.0);
+}
+
+std::optional<MomentInteraction::Bounds> MomentInteraction::bounds(double a) const noexcept {
+    const std::optional<double> hi = on_curve(n, m, a);
+    if (!hi) return std::nullopt;
+    // Beyond the opposite edge's range, where the two edges close on the uniform states, the far
+    // edge alone.
+    return Bounds{on_curve(n_opposite, m_opposite, a).value_or(*hi), *hi};
+}
+
+// A diagram without its opposite edge (one built by hand) is read by the magnitude of the moment
+// against the far edge, as a diagram symmetric about its force axis.
 double MomentInteraction::delta_m(double a, double moment) const noexcept {
-    const double c = capacity(a);
-    if (c <= 0.0) return moment == 0.0 ? 0.0 : kInf;
-    return std::fabs(moment) - c;
+    if (n_opposite.empty()) {
+        const double c = capacity(a);
+        if (c <= 0.0) return moment == 0.0 ? 0.0 : kInf;
+        return std::fabs(moment) - c;
+    }
+    const auto b = bounds(a);
+    if (!b) return moment == 0.0 ? 0.0 : kInf;
+    if (moment == 0.0) return b->lo <= 0.0 && 0.0 <= b->hi ? -b->hi : kInf;
+    if (moment > 0.0) return b->hi > 0.0 && moment >= b->lo ? moment - b->hi : kInf;
+    return b->lo < 0.0 && moment <= b->hi ? b->lo - moment : kInf;
 }
 
 double MomentInteraction::utilization(double a, double moment) const noexcept {
-    if (moment == 0.0) return 0.0;
-    const double c = capacity(a);
-    if (c <= 0.0) return kInf;
-    return std::fabs(moment) / c;
+    if (moment == 0.0 && !bounds(a)) return 0.0;
+    if (n_opposite.empty()) {
+        if (moment == 0.0) return 0.0;
+        const double c = capacity(a);
+        return c <= 0.0 ? kInf : std::fabs(moment) / c;
+    }
+    const auto b = bounds(a);
+    if (!b) return kInf;
+    if (moment == 0.0) return b->lo <= 0.0 && 0.0 <= b->hi ? 0.0 : kInf;
+    if (moment > 0.0) return b->hi > 0.0 && moment >= b->lo ? moment / b->hi : kInf;
+    return b->lo < 0.0 && moment <= b->hi ? moment / b->lo : kInf;
 }
 
 bool MomentInteraction::point_in_diagram(double a, double moment) const noexcept {
     double m_max = 0.0;
     for (double v : m) m_max = std::fmax(m_max, v);
-    return capacity(a) + 1e-9 * m_max >= std::fabs(moment);
+    for (double v : m_opposite) m_max = std::fmax(m_max, -v);
+    const double tol = 1e-9 * m_max;
+    if (n_opposite.empty()) return capacity(a) + tol >= std::fabs(moment);
+    const auto b = bounds(a);
+    if (!b) return std::fabs(moment) <= tol;
+    return b->lo - tol <= moment && moment <= b->hi + tol;
 }
 
 namespace interaction {
 namespace {
 
 // Points per pool task. A point is one section integration (a few microseconds on a column of
-// forty bars): eight of them outweigh the cost of handing a task to another worker, so the
-// default 30-point diagram runs on four workers at most and is never slower than a serial loop,
-// while a diagram of a thousand points still spreads over every worker.
+// forty bars) where the steel is symmetric about the plane, a few tens where the neutral axis
+// must turn to bring the moment into it: eight of them outweigh the cost of handing a task to
+// another worker, so the default 30-point diagram runs on a few workers and is never slower than a
+// serial loop, while a diagram of a thousand points still spreads over every worker.
 constexpr std::size_t kGrain = 8;
+// How far off the diagram's line, relative to the moment's size and the force times the section's
+// depth, a moment still lies on it: the rounding of a section symmetric about the plane.
+constexpr double kOnLine = 1e-9;
+constexpr double kOnLineForce = 1e-12;
+// How far off the line a point of the family at theta itself may lie and still be taken as the
+// far edge at its force, relative to its moment: the family's state there is the section's reach
+// in the direction u, so the crossing of the line lies on the boundary beside it and falls short
+// of it along u by the square of that offset over the boundary's radius, some 5e-7 of the moment
+// at most: far below the sampling of the diagram. Bars drawn nearly but not exactly symmetric
+// about the plane keep the family's points at the family's cost.
+constexpr double kNearLine = 1e-3;
+// The turns of the neutral axis tried on either side of theta before a point is given up: up to a
+// quarter turn, in sixteenths of a half turn; then the crossing refined to 1e-13 rad.
+constexpr int kTurnSteps = 8;
+constexpr double kTurnTolerance = 1e-13;
+constexpr int kRefinements = 80;
 
-// The rotated heights y' = -x sin theta + y cos theta of the outer contour: (y_top, y_bot), the
+// The rotated heights y' = -x sin phi + y cos phi of the outer contour: (y_top, y_bot), the
 // compressed side being that of the largest y'.
 struct Extent {
     double top = -kInf;
     double bot = kInf;
 };
 
-// What both diagrams share: the count of sweep points (refused first when absurd), the
-// orientation, the contour's extent across it and the law's pivot strains.
-struct SweepSetup {
-    std::size_t count;
+// One orientation phi of a family: its direction, the contour's extent across it and the law's
+// pivot strains.
+struct Across {
     double s, c;
     Extent ext;
     double h;
     ultimate::PivotStrains strains;
-    // The planes of domain C between the B/C boundary and the uniform strain -eps_c.
     std::size_t pivot_c_count;
+};
+
+Across across_at(const ConcreteSection& section, double phi, ultimate::PivotStrains strains, std::size_t pivot_c_count) {
+    Across a{std::sin(phi), std::cos(phi), Extent{}, 0.0, strains, pivot_c_count};
+    for (const Point& p : section.outer) {
+        const double y = -p.x * a.s + p.y * a.c;
+        a.ext.top = std::fmax(a.ext.top, y);
+        a.ext.bot = std::fmin(a.ext.bot, y);
+    }
+    a.h = a.ext.top - a.ext.bot;
+    return a;
+}
+
+// What both diagrams share: the count of sweep points (refused first when absurd), the
+// orientation and the law's pivot strains.
+struct SweepSetup {
+    std::size_t count;
+    std::size_t pivot_c_count;  // the planes of domain C between the B/C boundary and -eps_c
+    ultimate::PivotStrains strains;
 };
 
 Result<SweepSetup> sweep_setup(const ConcreteSection& section, std::uint64_t n_points, double theta) {
     if (auto ok = check_user_count("n_points", n_points); !ok) return std::unexpected(std::move(ok.error()));
     if (auto ok = check_orientation(theta); !ok) return std::unexpected(std::move(ok.error()));
     if (auto ok = section.check(); !ok) return std::unexpected(std::move(ok.error()));
-    SweepSetup set{static_cast<std::size_t>(std::max<std::uint64_t>(n_points, 8)), std::sin(theta), std::cos(theta),
-                   Extent{}, 0.0, ultimate::law_pivot_strains(section.concrete), 0};
-    for (const Point& p : section.outer) {
-        const double y = -p.x * set.s + p.y * set.c;
-        set.ext.top = std::fmax(set.ext.top, y);
-        set.ext.bot = std::fmin(set.ext.bot, y);
-    }
-    set.h = set.ext.top - set.ext.bot;
-    set.pivot_c_count = std::max<std::size_t>(set.count / 6, 2);
-    return set;
+    const auto count = static_cast<std::size_t>(std::max<std::uint64_t>(n_points, 8));
+    return SweepSetup{count, std::max<std::size_t>(count / 6, 2), ultimate::law_pivot_strains(section.concrete)};
 }
 
 // The plane, in the section's own frame, of the strain eps0 + kappa y' across the orientation.
-StrainPlane across(const SweepSetup& set, double eps0, double kappa) {
-    return {eps0, -kappa * set.s, kappa * set.c};
-}
+StrainPlane across(const Across& a, double eps0, double kappa) { return {eps0, -kappa * a.s, kappa * a.c}; }
 
-// Pivot-C plane j of `set.pivot_c_count`: the planes about the height where every plane of
+// Pivot-C plane j of `a.pivot_c_count`: the planes about the height where every plane of
 // domain C has the strain -eps_c, their curvatures evenly spaced between the B/C boundary
 // (-eps_cu at the top, 0 at the bottom: the deepest plane of the other sweeps) and the uniform
 // strain -eps_c (the compression point), both ends excluded.
-StrainPlane pivot_c_plane(const SweepSetup& set, std::size_t j) {
-    const auto [eps_c, eps_cu] = set.strains;
-    const double y_c = set.ext.top - (1.0 - eps_c / eps_cu) * set.h;
-    const double t = 1.0 - static_cast<double>(j + 1) / static_cast<double>(set.pivot_c_count + 1);
-    const double kappa = -eps_cu / set.h * t * t;
-    return across(set, -eps_c - kappa * y_c, kappa);
+StrainPlane pivot_c_plane(const Across& a, std::size_t j) {
+    const auto [eps_c, eps_cu] = a.strains;
+    const double y_c = a.ext.top - (1.0 - eps_c / eps_cu) * a.h;
+    const double t = 1.0 - static_cast<double>(j + 1) / static_cast<double>(a.pivot_c_count + 1);
+    const double kappa = -eps_cu / a.h * t * t;
+    return across(a, -eps_c - kappa * y_c, kappa);
 }
 
-// A point of a diagram before its moment is signed: the axial force and the moment vector about
+// A point of a diagram before it is read on the line: the axial force and the moment vector about
 // the gross centroid.
 struct VectorPoint {
     double n;
@@ -122,37 +190,117 @@ VectorPoint about_centroid(const SectionResponse& r, const SectionProperties& gr
     return {r.n, r.m_x - gross.cy * r.n, r.m_y - gross.cx * r.n};
 }
 
-// Leaves out of `points[from, from + pivot_c_count)`, the planes of domain C, those whose force
-// lies beyond the forces of the family's two ends there, the B/C boundary plane and the uniform
-// strain -eps_c. Near the uniform strain a confined bar above the pivot, still elastic, takes
-// more compression as the plane turns than the concrete below gives up: a few planes carry more
-// than the uniform strain, and ultimate bending, whose domain C runs between those two ends,
-// reaches none of them. The diagram ends where ultimate bending does.
-void keep_domain_c_within_its_ends(std::vector<VectorPoint>& points, std::size_t from, std::size_t pivot_c_count,
-                                   double n_boundary, double n_uniform) {
-    const double lo = std::fmin(n_boundary, n_uniform), hi = std::fmax(n_boundary, n_uniform);
-    const auto first = points.begin() + static_cast<std::ptrdiff_t>(from);
-    const auto last = first + static_cast<std::ptrdiff_t>(pivot_c_count);
-    points.erase(std::remove_if(first, last, [&](const VectorPoint& p) { return p.n < lo || p.n > hi; }), last);
+// The diagram's line through the centre: u = (-cos theta, sin theta) and the scale of what lies on
+// it.
+struct Line {
+    double u_x, u_y;
+    double depth;  // of the section, for the tolerance of a moment near zero
+    // The component of a point's moment across the line, and along it.
+    double off(const VectorPoint& p) const { return u_x * p.m_y - u_y * p.m_x; }
+    double along(const VectorPoint& p) const { return u_x * p.m_x + u_y * p.m_y; }
+    bool on(const VectorPoint& p, double within = kOnLine) const {
+        return std::fabs(off(p)) <= within * std::hypot(p.m_x, p.m_y) + kOnLineForce * std::fabs(p.n) * depth;
+    }
+};
+
+Line line_of(double theta, double depth) { return {-std::cos(theta), std::sin(theta), depth}; }
+
+// The far edge of the section's capacity along the line at the axial force n: the ultimate state
+// at n, `edge_at(phi)` (nothing where the orientation phi has none), whose moment about the centroid
+// lies on the line. At a fixed force the ultimate states over a turn of the neutral axis trace the
+// boundary of the section's moments at that force, a convex curve whose outward normal at phi is
+// the family's sense (-cos phi, sin phi): over the half turn phi in [theta - pi/2, theta + pi/2] they
+// run along the side facing u, and the line crosses that side once, at its far edge, when it meets
+// the section's moments at all. The crossing nearest theta is bracketed walking outwards on both
+// sides in sixteenths of a half turn, then refined by the Illinois rule to 1e-13 rad. Nothing where
+// the line misses them.
+template <class EdgeAt>
+std::optional<VectorPoint> far_edge_at_force(double theta, const VectorPoint& at_theta, const Line& line,
+                                             const EdgeAt& edge_at) {
+    struct Trial {
+        double phi;
+        VectorPoint p;
+        double g;
+    };
+    const auto trial = [&](double phi) -> std::optional<Trial> {
+        const std::optional<VectorPoint> p = edge_at(phi);
+        if (!p) return std::nullopt;
+        return Trial{phi, *p, line.off(*p)};
+    };
+    const double quarter = std::numbers::pi / 2;
+    const Trial start{theta, at_theta, line.off(at_theta)};
+    std::optional<std::pair<Trial, Trial>> bracket;
+    // The state at theta lies off the line by g; turning the neutral axis by phi - theta moves it
+    // across the line by about its radius times that turn (exactly so on a circle): the first
+    // turn tried is g / |M|, then secant steps, each at least twice the last, up to a quarter
+    // turn. A near-symmetric section is bracketed at once.
+    {
+        const double size = std::hypot(at_theta.m_x, at_theta.m_y);
+        double step = size > 0.0 ? std::asin(std::fmax(-1.0, std::fmin(1.0, start.g / size))) : 0.0;
+        Trial last = start;
+        for (int i = 0; i < 6 && !bracket && std::fabs(step) > 0.0; ++i) {
+            step = std::copysign(std::fmin(std::fabs(step), quarter), step);
+            const std::optional<Trial> t = trial(theta + step);
+            if (!t) break;
+            if (line.on(t->p)) return t->p;
+            if ((t->g > 0.0) != (start.g > 0.0)) {
+                bracket = std::pair{last, *t};
+                break;
+            }
+            if (std::fabs(step) >= quarter) break;
+            // The secant through the last two trials, at least twice as far as this one.
+            const double secant = t->g != last.g ? t->phi - t->g * (t->phi - last.phi) / (t->g - last.g) - theta : 0.0;
+            const double next = (secant > 0.0) == (step > 0.0) ? secant : 2.0 * step;
+            last = *t;
+            step = std::fabs(next) < 2.0 * std::fabs(step) ? 2.0 * step : next;
+        }
+    }
+    // Else the crossing nearest theta, walking outwards on both sides in sixteenths of a half turn.
+    if (!bracket) {
+        std::optional<Trial> last[2] = {start, start};
+        for (int i = 1; i <= kTurnSteps && !bracket; ++i) {
+            for (int side = 0; side < 2 && !bracket; ++side) {
+                const double phi = theta + (side == 0 ? 1.0 : -1.0) * quarter * i / kTurnSteps;
+                const std::optional<Trial> t = trial(phi);
+                if (!t) continue;
+                if (line.on(t->p)) return t->p;
+                if (last[side] && (t->g > 0.0) != (last[side]->g > 0.0)) bracket = std::pair{*last[side], *t};
+                last[side] = t;
+            }
+        }
+    }
+    if (!bracket) return std::nullopt;
+    auto [a, b] = *bracket;
+    // Illinois: regula falsi whose retained end has its value halved when it is kept twice.
+    int kept = 0;
+    for (int r = 0; r < kRefinements && std::fabs(b.phi - a.phi) > kTurnTolerance; ++r) {
+        const double phi = b.phi - b.g * (b.phi - a.phi) / (b.g - a.g);
+        const std::optional<Trial> t = trial(phi);
+        if (!t) break;
+        if (line.on(t->p)) return t->p;
+        if ((t->g > 0.0) != (b.g > 0.0)) {
+            a = b;
+            kept = 0;
+        } else if (++kept >= 2) {
+            a.g /= 2.0;
+        }
+        b = *t;
+    }
+    // The end nearer the line, its moment taken along it: the crossing lies within 1e-13 rad.
+    return std::fabs(a.g) < std::fabs(b.g) ? a.p : b.p;
 }
 
-// The diagram of the points, each moment signed in the family's own sense: the sense of its
-// largest moment. A point whose moment has the other sense (a section with more steel on one
-// side bends the other way near the ends of the axial range) gets a negative moment, so that
-// the diagram never reads it as capacity for a moment of the family's sense.
-Result<MomentInteraction> signed_diagram(std::span<const VectorPoint> points) {
-    double largest = -1.0, u_x = 0.0, u_y = 0.0;
-    for (const VectorPoint& p : points) {
-        const double m = std::hypot(p.m_x, p.m_y);
-        if (m > largest) largest = m, u_x = p.m_x, u_y = p.m_y;
-    }
-    std::vector<NmPoint> signed_points;
-    signed_points.reserve(points.size());
-    for (const VectorPoint& p : points) {
-        const double m = std::hypot(p.m_x, p.m_y);
-        signed_points.push_back({p.n, p.m_x * u_x + p.m_y * u_y < 0.0 ? -m : m});
-    }
-    return sorted_diagram(std::move(signed_points));
+// Leaves out of `points`, the planes of domain C, those whose force lies beyond the forces of the
+// family's two ends there, the B/C boundary plane and the uniform strain -eps_c. Near the uniform
+// strain a confined bar above the pivot, still elastic, takes more compression as the plane turns
+// than the concrete below gives up: a few planes carry more than the uniform strain, and ultimate
+// bending, whose domain C runs between those two ends, reaches none of them. The diagram ends
+// where ultimate bending does.
+void keep_domain_c_within_its_ends(std::vector<std::optional<VectorPoint>>& points, double n_boundary,
+                                   double n_uniform) {
+    const double lo = std::fmin(n_boundary, n_uniform), hi = std::fmax(n_boundary, n_uniform);
+    for (auto& p : points)
+        if (p && (p->n < lo || p->n > hi)) p.reset();
 }
 
 // Runs point(k, ws) for every k in [0, count) on the pool, each task with its own integration
@@ -182,6 +330,134 @@ std::optional<double> plastic_tension_strain(const ConcreteSection& section,
     return largest;
 }
 
+// The points of one edge: the sweep's points on the line (the pivot-C ones within their family's
+// ends), then the uniform states that lie on it, each with its moment along the line in the
+// family's own sense negated when `opposite` (read in theta's sense).
+std::vector<NmPoint> edge(std::span<const std::optional<VectorPoint>> sweep_points,
+                          std::span<const VectorPoint> uniform, const Line& line, bool opposite) {
+    std::vector<NmPoint> out;
+    out.reserve(sweep_points.size() + uniform.size());
+    const double sign = opposite ? -1.0 : 1.0;
+    for (const auto& p : sweep_points)
+        if (p) out.push_back({p->n, sign * line.along(*p)});
+    for (const VectorPoint& p : uniform)
+        if (line.on(p, kNearLine)) out.push_back({p.n, sign * line.along(p)});
+    return out;
+}
+
+// The state of a family at the axial force n at one orientation: the family's planes run on
+// without a break over t in [-1, 1], from the uniform compression (t = -1) through domain C to the
+// B/C boundary (t = 0) and on towards the tension end (t = 1), `plane_at(t)` giving each (nothing
+// where the plane has none); the plane of force n is bracketed about `hint` (else between the
+// ends) and refined by the Illinois rule to 1e-10 of the force scale, and `hint` becomes its
+// parameter. `integrated` reads a plane's point. Nothing where n lies beyond the family's ends.
+template <class PlaneAt, class Integrated>
+std::optional<VectorPoint> family_at_force(double n, double force_scale, double& hint, const PlaneAt& plane_at,
+                                           const Integrated& integrated) {
+    struct Trial {
+        double t;
+        VectorPoint p;
+    };
+    const auto trial = [&](double t) -> std::optional<Trial> {
+        const std::optional<StrainPlane> plane = plane_at(t);
+        if (!plane) return std::nullopt;
+        return Trial{t, integrated(*plane)};
+    };
+    const double tol = 1e-10 * (std::fabs(n) + force_scale);
+    // The bracket grown from the hint (the parameter of the last state found, at a neighbouring
+    // orientation: a few hundredths away), four times wider each try, out to the family's ends.
+    std::optional<Trial> lo, hi;
+    if (const std::optional<Trial> h = trial(std::fmax(-1.0, std::fmin(1.0, hint)))) {
+        if (std::fabs(h->p.n - n) <= tol) return h->p;
+        // The force falls towards t = -1 (compression): a force above n lies above it in t.
+        const bool above = h->p.n > n;
+        for (double step = 0.02; step < 8.0 && !lo; step *= 4.0) {
+            const double t = std::fmax(-1.0, std::fmin(1.0, h->t + (above ? -step : step)));
+            const std::optional<Trial> o = trial(t);
+            if (o && (o->p.n > n) != above) lo = o, hi = h;
+            if (t == -1.0 || t == 1.0) break;
+        }
+    }
+    if (!lo) {
+        lo = trial(-1.0), hi = trial(1.0);
+        // The tension end may have no plane (a level above the contour without a bar to hold it):
+        // the last one within it.
+        if (!hi) hi = trial(0.8);
+        if (!lo || !hi || !((lo->p.n - n) * (hi->p.n - n) <= 0.0)) return std::nullopt;
+    }
+    // Illinois: regula falsi whose retained end has its value halved when it is kept twice.
+    Trial x = *lo, y = *hi;
+    double g_x = x.p.n - n, g_y = y.p.n - n;
+    int kept = 0;
+    for (int r = 0; r < kRefinements; ++r) {
+        if (std::fabs(g_x) <= tol) return hint = x.t, x.p;
+        if (std::fabs(g_y) <= tol || std::fabs(y.t - x.t) <= 1e-15) return hint = y.t, y.p;
+        const std::optional<Trial> z = trial(y.t - g_y * (y.t - x.t) / (g_y - g_x));
+        if (!z) return std::nullopt;
+        const double g_z = z->p.n - n;
+        if ((g_z > 0.0) != (g_y > 0.0)) {
+            x = y, g_x = g_y, kept = 0;
+        } else if (++kept >= 2) {
+            g_x /= 2.0;
+        }
+        y = *z, g_y = g_z;
+    }
+    hint = std::fabs(g_x) < std::fabs(g_y) ? x.t : y.t;
+    return std::fabs(g_x) < std::fabs(g_y) ? x.p : y.p;
+}
+
+// Domain C continued over t in [-1, 0]: the plane about pivot C whose curvature is kappa_BC (1 + t)^2,
+// the uniform strain at t = -1 and the B/C boundary at t = 0 (pivot_c_plane samples the same).
+StrainPlane domain_c_at(const Across& a, double t) {
+    const auto [eps_c, eps_cu] = a.strains;
+    const double y_c = a.ext.top - (1.0 - eps_c / eps_cu) * a.h;
+    const double kappa = -eps_cu / a.h * (1.0 + t) * (1.0 + t);
+    return across(a, -eps_c - kappa * y_c, kappa);
+}
+
+// The two families of a diagram, theta's and theta + pi's, each `per_family` sweep points, swept
+// together on the pool: `point(k, a, ws)` the family's point of index k at the orientation `a`
+// (nothing where the plane has none), `parameter_of(k)` its parameter t on the family continued
+// (family_at_force), `edge_at(phi, n, hint, ws)` the family's ultimate state at the axial force n
+// at the orientation phi, sought from the parameter `hint`. Each point at the family's own orientation that lies on
+// its line is kept as it is (the steel symmetric about the plane: one integration, the point of
+// old); else the far edge along the line at its force (far_edge_at_force). Returns the points
+// slot by slot, nothing where a point is missing or the line misses the section at its force.
+template <class At, class PointAt, class Parameter, class EdgeAt>
+std::optional<std::array<std::vector<std::optional<VectorPoint>>, 2>> sweep_both(
+    std::size_t per_family, double theta, const std::array<At, 2>& at_theta, const std::array<Line, 2>& lines,
+    const PointAt& point, const Parameter& parameter_of, const EdgeAt& edge_at, Stop stop) {
+    std::array<std::vector<std::optional<VectorPoint>>, 2> slots{std::vector<std::optional<VectorPoint>>(per_family),
+                                                                 std::vector<std::optional<VectorPoint>>(per_family)};
+    const bool swept = sweep(2 * per_family, stop, [&](std::size_t i, monomial::Workspace& ws) {
+        const std::size_t family = i / per_family, k = i % per_family;
+        const std::optional<VectorPoint> p = point(k, at_theta[family], ws);
+        if (!p || lines[family].on(*p, kNearLine) || std::isnan(p->n)) {
+            slots[family][k] = p;
+            return;
+        }
+        const double phi0 = family == 0 ? theta : theta + std::numbers::pi;
+        const double n = p->n;
+        double hint = parameter_of(k);
+        slots[family][k] =
+            far_edge_at_force(phi0, *p, lines[family], [&](double phi) { return edge_at(phi, n, hint, ws); });
+    });
+    if (!swept) return std::nullopt;
+    return slots;
+}
+
+// The diagram of the two edges' points.
+Result<MomentInteraction> diagram_of(std::vector<NmPoint> far, std::vector<NmPoint> opposite, double theta) {
+    auto d = sorted_diagram(std::move(far));
+    if (!d) return d;
+    auto o = sorted_diagram(std::move(opposite));
+    if (!o) return std::unexpected(std::move(o.error()));
+    d->n_opposite = std::move(o->n);
+    d->m_opposite = std::move(o->m);
+    d->direction = {-std::cos(theta), std::sin(theta)};
+    return d;
+}
+
 }  // namespace
 
 Result<MomentInteraction> sorted_diagram(std::vector<NmPoint> points) {
@@ -208,39 +484,41 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
     const auto set = sweep_setup(section, n_points, theta);
     if (!set) return std::unexpected(set.error());
     const std::size_t count = set->count;
-    const double h = set->h, top = set->ext.top;
     const double eps_c = set->strains.eps_c, eps_cu = set->strains.eps_cu;
-
-    // Moments about the gross centroid, so that the diagram does not depend on where the
-    // section is drawn.
+    // Moments about the gross centroid, so that the diagram does not depend on where the section
+    // is drawn.
     const SectionProperties gross = section.properties(false);
-    // The steel with a usable strain to keep within, as ultimate bending holds it; on the
-    // horizontal branch alone every plane of the sweep is an ultimate state as it stands.
-    const std::vector<ultimate::SteelLimit> limits = ultimate::steel_limits(section, tendons, set->s, set->c);
-    // The depths of domain B (and A), then the planes of domain C.
-    std::vector<VectorPoint> points(count + set->pivot_c_count);
-    const bool swept = sweep(points.size(), stop, [&](std::size_t k, monomial::Workspace& ws) {
-        const auto point = [&](const StrainPlane& plane) {
-            points[k] = about_centroid(monomial::integrate_prestressed(section, plane, tendons, ws), gross);
-        };
-        if (k >= count) return point(pivot_c_plane(*set, k - count));
-        // Depths in geometric progression from 0.02 h (exp(-ln 50)) to h.
-        const double x = h * std::exp(-3.912023005428146 *
-                                      (1.0 - static_cast<double>(k) / static_cast<double>(count - 1)));
+
+    // An orientation of the plastic family: its extent and the steel with a usable strain to keep
+    // within, as ultimate bending holds it (on the horizontal branch alone every plane of the
+    // sweep is an ultimate state as it stands).
+    struct Plastic {
+        Across a;
+        std::vector<ultimate::SteelLimit> limits;
+    };
+    const auto plastic_at = [&](double phi) {
+        const Across a = across_at(section, phi, set->strains, set->pivot_c_count);
+        return Plastic{a, ultimate::steel_limits(section, tendons, a.s, a.c)};
+    };
+    // The plane of neutral-axis depth x: -eps_cu at y_top, zero at depth x, turned about the steel
+    // that reaches its usable strain first where it would pass it.
+    const auto plane_at_depth = [&](double x, const Plastic& p) -> StrainPlane {
+        const Across& a = p.a;
+        const double top = a.ext.top;
         const double o = eps_cu / x;
         // Across the orientation, strain eps0 + kappa y': -eps_cu at y_top, zero at depth x.
         double eps0 = o * (top - x), kappa = -o;
         // Every point is an ultimate state: where that plane strains a steel past its usable
         // strain, the plane turns about that steel at its limit (pivot A), the neutral axis
         // kept at depth x, as ultimate bending finds it at the same axial force.
-        if (!limits.empty()) {
-            const ultimate::GoverningSteel g = ultimate::governing_steel(limits, eps0, kappa);
+        if (!p.limits.empty()) {
+            const ultimate::GoverningSteel g = ultimate::governing_steel(p.limits, eps0, kappa);
             if (g.found && g.ratio > ultimate::kUsableStrainExceeded && g.y < top - x) {
                 // The steel that reaches its limit first as the plane turns about the neutral
                 // axis: the one that allows the least curvature. It is the one strained most
                 // against its limit unless pre-strains differ.
                 double strain = g.strain, y = g.y, least = g.strain / ((top - x) - g.y);
-                for (const ultimate::SteelLimit& l : limits) {
+                for (const ultimate::SteelLimit& l : p.limits) {
                     const double room = l.eps_ud - l.pre;
                     if (!(l.y < top - x) || !(room > 0.0)) continue;
                     if (const double curvature = room / ((top - x) - l.y); curvature < least)
@@ -250,22 +528,66 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
                 eps0 = strain - kappa * y;
             }
         }
-        point(across(*set, eps0, kappa));
-    });
-    if (!swept) return interrupted();
+        return across(a, eps0, kappa);
+    };
+    // The plane of index k: the depths of domain B (and A) in geometric progression from 0.02 h
+    // (exp(-ln 50)) to h, then the planes of domain C.
+    const auto plane_of = [&](std::size_t k, const Plastic& p) -> StrainPlane {
+        if (k >= count) return pivot_c_plane(p.a, k - count);
+        return plane_at_depth(
+            p.a.h * std::exp(-3.912023005428146 * (1.0 - static_cast<double>(k) / static_cast<double>(count - 1))), p);
+    };
+    const std::array<Plastic, 2> at_theta{plastic_at(theta), plastic_at(theta + std::numbers::pi)};
+    const std::array<Line, 2> lines{line_of(theta, at_theta[0].a.h), line_of(theta + std::numbers::pi, at_theta[0].a.h)};
+    const auto point = [&](std::size_t k, const Plastic& p, monomial::Workspace& ws) -> std::optional<VectorPoint> {
+        return about_centroid(monomial::integrate_prestressed(section, plane_of(k, p), tendons, ws), gross);
+    };
+    // At a fixed force, the family's state at an orientation, the one ultimate bending finds there:
+    // domain C, then the depths from h down to h / 50^3, far below the shallowest of the sweep.
+    const double force_scale = std::fabs(gross.area) * section.concrete.f_cd;
+    const auto parameter_of = [&](std::size_t k) {
+        if (k >= count) return static_cast<double>(k - count + 1) / static_cast<double>(set->pivot_c_count + 1) - 1.0;
+        return (1.0 - static_cast<double>(k) / static_cast<double>(count - 1)) / 3.0;
+    };
+    const auto edge_at = [&](double phi, double n, double& hint, monomial::Workspace& ws) -> std::optional<VectorPoint> {
+        const Plastic p = plastic_at(phi);
+        return family_at_force(
+            n, force_scale, hint,
+            [&](double t) -> std::optional<StrainPlane> {
+                if (t < 0.0) return domain_c_at(p.a, t);
+                return plane_at_depth(p.a.h * std::exp(-3.0 * 3.912023005428146 * t), p);
+            },
+            [&](const StrainPlane& plane) {
+                return about_centroid(monomial::integrate_prestressed(section, plane, tendons, ws), gross);
+            });
+    };
+    const std::size_t per = count + set->pivot_c_count;
+    auto slots = sweep_both(per, theta, at_theta, lines, point, parameter_of, edge_at, stop);
+    if (!slots) return interrupted();
 
-    // The two uniform states that end the family, each with its own moment: a section whose
-    // steel is not symmetric bends even there.
+    // The two uniform states that end each family, each with its own moment: a section whose
+    // steel is not symmetric bends even there; on the line only where it is.
     monomial::Workspace ws;
     const auto uniform = [&](double eps) {
         return about_centroid(monomial::integrate_prestressed(section, {eps, 0.0, 0.0}, tendons, ws), gross);
     };
     const VectorPoint compression = uniform(-eps_c);
-    // The deepest depth, x = h, is the B/C boundary.
-    keep_domain_c_within_its_ends(points, count, set->pivot_c_count, points[count - 1].n, compression.n);
-    if (const auto eps_t = plastic_tension_strain(section, limits)) points.push_back(uniform(*eps_t));
-    points.push_back(compression);
-    return signed_diagram(points);
+    std::vector<VectorPoint> ends;
+    if (const auto eps_t = plastic_tension_strain(section, at_theta[0].limits)) ends.push_back(uniform(*eps_t));
+    ends.push_back(compression);
+    std::array<std::vector<NmPoint>, 2> edges;
+    for (std::size_t f = 0; f < 2; ++f) {
+        auto& family = (*slots)[f];
+        // The deepest depth, x = h, is the B/C boundary.
+        if (family[count - 1]) {
+            std::vector<std::optional<VectorPoint>> domain_c(family.begin() + static_cast<std::ptrdiff_t>(count),
+                                                             family.end());
+            keep_domain_c_within_its_ends(domain_c, family[count - 1]->n, compression.n);
+            std::copy(domain_c.begin(), domain_c.end(), family.begin() + static_cast<std::ptrdiff_t>(count));
+        }
+        edges[f] = edge(family, ends, lines[f], f == 1);
+    }
+    return diagram_of(std::move(edges[0]), std::move(edges[1]), theta);
 }
 
 Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& section, std::uint64_t n_points,
@@ -273,66 +595,90 @@ Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& sect
     const auto set = sweep_setup(section, n_points, theta);
     if (!set) return std::unexpected(set.error());
     const std::size_t count = set->count;
-    const Extent ext = set->ext;
     const double eps_c = set->strains.eps_c, eps_cu = set->strains.eps_cu;
     const SectionProperties gross = section.properties(false);
 
-    // Every bar's rotated height and usable strain, whatever its flags.
-    struct BarLimit {
-        double y;
-        double eps_ud;
-    };
-    std::vector<BarLimit> limits;
-    limits.reserve(section.bars.size());
-    for (const Bar& b : section.bars) limits.push_back({-b.x * set->s + b.y * set->c, b.steel.eps_ud});
-
-    const double l_max = ext.top + 0.25 * set->h;
-    // The levels, then the planes of domain C; a level with unbounded curvature has no point.
-    std::vector<std::optional<VectorPoint>> slots(count + set->pivot_c_count);
-    const bool swept = sweep(slots.size(), stop, [&](std::size_t k, monomial::Workspace& ws) {
-        const auto point = [&](const StrainPlane& plane) {
-            slots[k] = about_centroid(monomial::integrate(section, plane, ws), gross);
-        };
-        if (k >= count) return point(pivot_c_plane(*set, k - count));
-        const double level = static_cast<double>(k) * (l_max - ext.bot) / static_cast<double>(count - 1) + ext.bot;
+    // The plane of index k at an orientation: the levels from the least compressed contour vertex
+    // to a quarter of the depth beyond the most compressed one, then the planes of domain C; a
+    // level with unbounded curvature has no plane.
+    const auto level_plane = [&](const Across& a, double level) -> std::optional<StrainPlane> {
         // A level that is not a number (an orientation or a contour that is not) is no unbounded
         // level to pass over: its point is not a number either, which the diagram reports.
-        if (std::isnan(level)) {
-            slots[k] = VectorPoint{level, level, level};
-            return;
+        if (std::isnan(level)) return StrainPlane{level, level, level};
+        // The largest curvature that keeps the top fibre within eps_cu and every bar, whatever its
+        // flags, within its eps_ud, the bars on the level itself aside.
+        double o = a.ext.top > level ? eps_cu / (a.ext.top - level) : kInf;
+        for (const Bar& b : section.bars) {
+            const double lever = std::fabs(level - (-b.x * a.s + b.y * a.c));
+            if (lever > 1e-9) o = std::fmin(o, b.steel.eps_ud / lever);
         }
-        // The largest curvature that keeps the top fibre within eps_cu and every bar within its
-        // eps_ud, the bars on the level itself aside.
-        double o = ext.top > level ? eps_cu / (ext.top - level) : kInf;
-        for (const BarLimit& b : limits) {
-            const double lever = std::fabs(level - b.y);
-            if (lever > 1e-9) o = std::fmin(o, b.eps_ud / lever);
-        }
-        if (!std::isfinite(o)) return;
+        if (!std::isfinite(o)) return std::nullopt;
         // Zero strain at y' = level, compression above it.
-        point(across(*set, level * o, -o));
-    });
-    if (!swept) return interrupted();
+        return across(a, level * o, -o);
+    };
+    // The plane of index k at an orientation: the levels from the least compressed contour vertex
+    // to a quarter of the depth beyond the most compressed one, then the planes of domain C; a
+    // level with unbounded curvature has no plane.
+    const auto plane_of = [&](std::size_t k, const Across& a) -> std::optional<StrainPlane> {
+        if (k >= count) return pivot_c_plane(a, k - count);
+        const double l_max = a.ext.top + 0.25 * a.h;
+        return level_plane(a, static_cast<double>(k) * (l_max - a.ext.bot) / static_cast<double>(count - 1) + a.ext.bot);
+    };
+    const auto across_of = [&](double phi) { return across_at(section, phi, set->strains, set->pivot_c_count); };
+    const std::array<Across, 2> at_theta{across_of(theta), across_of(theta + std::numbers::pi)};
+    const std::array<Line, 2> lines{line_of(theta, at_theta[0].h), line_of(theta + std::numbers::pi, at_theta[0].h)};
+    const auto integrated = [&](const StrainPlane& plane, monomial::Workspace& ws) {
+        if (std::isnan(plane.eps0)) return VectorPoint{plane.eps0, plane.eps0, plane.eps0};
+        return about_centroid(monomial::integrate(section, plane, ws), gross);
+    };
+    const auto point = [&](std::size_t k, const Across& a, monomial::Workspace& ws) -> std::optional<VectorPoint> {
+        const std::optional<StrainPlane> plane = plane_of(k, a);
+        if (!plane) return std::nullopt;
+        return integrated(*plane, ws);
+    };
+    // At a fixed force, the family's state at an orientation: domain C, then the levels from the
+    // least compressed vertex up to the highest.
+    const double force_scale = std::fabs(gross.area) * section.concrete.f_cd;
+    const auto parameter_of = [&](std::size_t k) {
+        if (k >= count) return static_cast<double>(k - count + 1) / static_cast<double>(set->pivot_c_count + 1) - 1.0;
+        return static_cast<double>(k) / static_cast<double>(count - 1);
+    };
+    const auto edge_at = [&](double phi, double n, double& hint, monomial::Workspace& ws) -> std::optional<VectorPoint> {
+        const Across a = across_of(phi);
+        return family_at_force(
+            n, force_scale, hint,
+            [&](double t) -> std::optional<StrainPlane> {
+                if (t < 0.0) return domain_c_at(a, t);
+                return level_plane(a, a.ext.bot + t * (a.ext.top + 0.25 * a.h - a.ext.bot));
+            },
+            [&](const StrainPlane& plane) { return integrated(plane, ws); });
+    };
+    const std::size_t per = count + set->pivot_c_count;
+    auto slots = sweep_both(per, theta, at_theta, lines, point, parameter_of, edge_at, stop);
+    if (!slots) return interrupted();
 
-    std::vector<VectorPoint> points;
-    points.reserve(slots.size() + 2);
-    for (const auto& p : slots)
-        if (p) points.push_back(*p);
     monomial::Workspace ws;
     const auto uniform = [&](double eps) { return about_centroid(monomial::integrate(section, {eps, 0.0, 0.0}, ws), gross); };
     const VectorPoint compression = uniform(-eps_c);
-    // The lowest level, the least compressed vertex, is the B/C boundary; every plane of domain C
-    // has its point, so they are the last pivot_c_count points.
-    if (slots.front())
-        keep_domain_c_within_its_ends(points, points.size() - set->pivot_c_count, set->pivot_c_count,
-                                      slots.front()->n, compression.n);
-    points.push_back(compression);
+    std::vector<VectorPoint> ends{compression};
     if (!section.bars.empty()) {
         double eps_t = kInf;
         for (const Bar& b : section.bars) eps_t = std::fmin(eps_t, b.steel.eps_ud);
-        if (std::isfinite(eps_t)) points.push_back(uniform(eps_t));
+        if (std::isfinite(eps_t)) ends.push_back(uniform(eps_t));
     }
-    return signed_diagram(points);
+    std::array<std::vector<NmPoint>, 2> edges;
+    for (std::size_t f = 0; f < 2; ++f) {
+        auto& family = (*slots)[f];
+        // The lowest level, the least compressed vertex, is the B/C boundary.
+        if (family.front()) {
+            std::vector<std::optional<VectorPoint>> domain_c(family.begin() + static_cast<std::ptrdiff_t>(count),
+                                                             family.end());
+            keep_domain_c_within_its_ends(domain_c, family.front()->n, compression.n);
+            std::copy(domain_c.begin(), domain_c.end(), family.begin() + static_cast<std::ptrdiff_t>(count));
+        }
+        edges[f] = edge(family, ends, lines[f], f == 1);
+    }
+    return diagram_of(std::move(edges[0]), std::move(edges[1]), theta);
 }
 
 }  // namespace interaction

@@ -40,7 +40,18 @@ inline constexpr const char* moment_curvature_first_yield =
 
 inline constexpr const char* moment_curvature_moment_at = "moment_at($self, kappa)\n--\n\n";
 
-inline constexpr const char* moment_interaction = "N-M interaction diagram.";
+inline constexpr const char* moment_interaction =
+    "N-M interaction diagram.\n\n"
+    "Read in the plane of its orientation `theta`: a moment `m` of the diagram is the moment vector\n"
+    "`m * direction` about the gross centroid, `direction = (m_x, m_y) = (-cos theta, sin theta)`, the\n"
+    "sense in which the compression on the side `(-sin theta, cos theta)` bends a section whose steel is\n"
+    "symmetric (`theta = 0`: `m_x < 0`, the compression at the top), the same for every section. `n` and\n"
+    "`m` are the section's reach along that direction at each axial force, negative where it carries no\n"
+    "moment of that sense; a negative `m` in the queries is a moment of the other sense, read against the\n"
+    "reach the other way. Each query reads the load `(n, m * direction)` as the biaxial diagram at `n` does.";
+
+inline constexpr const char* moment_interaction_direction =
+    "The moment vector `(m_x, m_y)` of a positive moment of the diagram: `(-cos theta, sin theta)`.";
 
 inline constexpr const char* moment_interaction_capacity = "capacity($self, n)\n--\n\n";
 
@@ -48,14 +59,16 @@ inline constexpr const char* moment_interaction_point_in_diagram = "point_in_dia
 
 inline constexpr const char* moment_interaction_delta_m =
     "delta_m($self, n, m)\n--\n\n"
-    "`m` is a moment about the gross centroid in the diagram's own sense, by its magnitude; the\n"
-    "diagram's moments are signed in that sense, negative where the section bends the other way.\n"
+    "`m` is the moment `m * direction` about the gross centroid: positive in the diagram's sense,\n"
+    "negative in the other, read against the section's reach that way; +inf for a load it cannot carry\n"
+    "short of that reach (a force at the centroid that it carries only with a moment).\n"
     "Signed margin to the envelope edge `\u0394M = |m| - capacity(n)` (negative => justified).";
 
 inline constexpr const char* moment_interaction_utilization =
     "utilization($self, n, m)\n--\n\n"
-    "`m` is a moment about the gross centroid in the diagram's own sense, by its magnitude; the\n"
-    "diagram's moments are signed in that sense, negative where the section bends the other way.\n"
+    "`m` is the moment `m * direction` about the gross centroid: positive in the diagram's sense,\n"
+    "negative in the other, read against the section's reach that way; +inf for a load it cannot carry\n"
+    "short of that reach (a force at the centroid that it carries only with a moment).\n"
     "Signed utilization ratio `r = |m| / capacity(n)` (the reference engine; < 1 justified).";
 
 }  // namespace tavrix::py::doc
