@@ -1,10 +1,12 @@
-// Times the service readings and checks on the reference sections R1 and P1 (read from
+// Times the service readings and checks on the reference sections R1, R2 and P1 (read from
 // standard input, see rc_sections.py): elastic_cracked_stress (and, for a section with a
 // prestress state, its prestressed reading), sls_stress and crack_width_section under one
-// cracking service moment; time per engine call, the Newton updates of the plane it solves, and
-// the time of one section integration at the solved plane. The engine time per call is also
-// printed on a line "engine <sec> <what> <us>" for rc_service.py, which compares it with the
-// Python call.
+// cracking service moment, then crack_width_section under two tensions that leave no fibre
+// compressed: one at the bars' centroid (no neutral axis: the faces are sought round the
+// outline) and one h / 16 above it; time per engine call, the Newton updates of the plane it
+// solves, and the time of one section integration at the solved plane. The engine time per call
+// is also printed on a line "engine <sec> <what> <us>" for rc_service.py, which compares it with
+// the Python call.
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -30,6 +32,17 @@ Effort service_effort(const rc::ConcreteSection& s) {
     return {.n = -0.02 * s.concrete.f_ck * b * h, .m_x = -m, .m_y = 0.0};
 }
 
+// A tension that strains the bars at about 250 MPa on average, at their area centroid moved up
+// by `lift` times the section's depth.
+Effort tension_effort(const rc::ConcreteSection& s, double lift) {
+    Bounds box = Bounds::none();
+    box.widen(s.outer);
+    double a_s = 0.0, sx = 0.0, sy = 0.0;
+    for (const rc::Bar& b : s.bars) a_s += b.area, sx += b.area * b.x, sy += b.area * b.y;
+    const double n = 250.0 * a_s, y = sy / a_s + lift * (box.ymax - box.ymin);
+    return {.n = n, .m_x = n * y, .m_y = n * sx / a_s};
+}
+
 template <class Call>
 double per_call_us(Call&& call) {
     const int reps = 500;
@@ -40,7 +53,7 @@ double per_call_us(Call&& call) {
 }
 
 void row(const std::string& sec, const char* what, double us, std::uint32_t updates, double t_int) {
-    std::printf("%-4s %-34s %10.2f %8u %10.2f\n", sec.c_str(), what, us, updates, t_int);
+    std::printf("%-4s %-40s %10.2f %8u %10.2f\n", sec.c_str(), what, us, updates, t_int);
     std::printf("engine %s %s %.6f\n", sec.c_str(), what, us);
 }
 
@@ -48,7 +61,7 @@ void row(const std::string& sec, const char* what, double us, std::uint32_t upda
 
 int main() {
     const auto sections = bench::read_sections(std::cin);
-    std::printf("%-4s %-34s %10s %8s %10s\n", "sec", "call", "t/call us", "updates", "t/int us");
+    std::printf("%-4s %-40s %10s %8s %10s\n", "sec", "call", "t/call us", "updates", "t/int us");
     for (const auto& named : sections) {
         const rc::ConcreteSection& s = named.section;
         const auto target = service_effort(s);
@@ -94,6 +107,17 @@ int main() {
         }
         std::printf("%-4s sigma_c %.2f sigma_s %.1f MPa, w_k %.3f mm\n", named.name.c_str(), verdict.sigma_c,
                     verdict.sigma_s, width.w_k);
+        for (const auto& [what, lift] : {std::pair{"crack_width_section (tension)", 0.0},
+                                          std::pair{"crack_width_section (eccentric tension)", 1.0 / 16.0}}) {
+            const Effort pull = tension_effort(s, lift);
+            const auto plane =
+                bench::check(rc::equilibrium::solve_plane_inner(cracked, pull, {}, std::nullopt), "tension plane");
+            row(named.name, what, per_call_us([&] {
+                    width = bench::check(rc::ec2::crack_width_section(s, pull, 0.4, 0.3, params), "crack width");
+                }),
+                plane.iterations, t_int);
+            std::printf("%-4s %s: w_k %.3f mm, s_r,max %.1f mm\n", named.name.c_str(), what, width.w_k, width.s_r_max);
+        }
         if (sink.n == 1.2345 || state.actions.n == 1.2345) std::printf(" ");
     }
     return 0;

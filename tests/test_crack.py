@@ -119,6 +119,7 @@ class TestCrackWidthSection:
         doc = m.ConcreteSection.crack_width_section.__doc__
         assert "A_c,eff" in doc and "0.4 long-term, 0.6 short-term" in doc and "no reinforcement is in tension" in doc
         assert "across the neutral axis" in doc and "1.3 (h - x)" in doc
+        assert "(eps_1 + eps_2) / (2 eps_1)" in doc and "both faces" in doc
 
     def test_pure_compression_gives_a_zero_passing_width(self):
         s = m.ConcreteSection([(0, 0), (300, 0), (300, 500), (0, 500)], C30)
@@ -228,3 +229,91 @@ class TestCrackWidthAcrossTheNeutralAxis:
         assert w.w_k == pytest.approx(s_r * eps, rel=1e-6)
         assert w.w_k == pytest.approx(0.941, abs=5e-4)
         assert w.ok is False
+
+
+def steel_plane(bars, n, m_x, m_y):
+    """The cracked plane of a section in tension throughout: the concrete carries nothing, so the
+    bars (x, y, area) alone balance (n, m_y, m_x): sum E A_i eps_i (1, x_i, y_i)."""
+    import numpy as np
+
+    k = np.zeros((3, 3))
+    for x, y, a in bars:
+        row = np.array([1.0, x, y])
+        k += E_S * a * np.outer(row, row)
+    return np.linalg.solve(k, [n, m_y, m_x])
+
+
+def eq_7_11_k2(c, phi, rho, k2):
+    """Maximum crack spacing with k1 = 0.8, k3 = 3.4, k4 = 0.425 and the given k2."""
+    return 3.4 * c + 0.8 * k2 * 0.425 * phi / rho
+
+
+class TestCrackWidthInTension:
+    # 300 x 300 C30/37 tie, four 16 mm bars 50 mm from each face, 250 kN at its centroid.
+    TIE_BARS = [(50, 50), (250, 50), (250, 250), (50, 250)]
+
+    def tie(self, turn=0.0, dx=0.0, dy=0.0):
+        s = m.ConcreteSection(placed([(0, 0), (300, 0), (300, 300), (0, 300)], turn, dx, dy), C30)
+        for x, y in placed(self.TIE_BARS, turn, dx, dy):
+            s.add_bar_dia(x, y, 16.0, B500)
+        ((cx, cy),) = placed([(150, 150)], turn, dx, dy)
+        return s, 250e3, 250e3 * cy, 250e3 * cx
+
+    @pytest.mark.parametrize("turn", TURNS)
+    def test_the_tie_between_its_two_faces(self, turn):
+        # Steel alone: sigma_s = N / A_s everywhere, so eps_1 = eps_2 and k2 = 1 (Eq 7.13). Each
+        # face's bars lie h - d = 50 below it: strips of min(2.5 x 50, 300 / 2) = 125 along both
+        # faces, 2 x 300 x 125 (Fig 7.1(c)); c = 50 - 8.
+        s, n, m_x, m_y = self.tie(turn, 1e4, -3e3)
+        a_s = 4 * math.pi * 8**2
+        sigma_s = n / a_s
+        rho = a_s / (2 * 300 * 125)
+        s_r = eq_7_11_k2(42.0, 16.0, rho, 1.0)
+        eps = eq_7_9(sigma_s, 0.3 * 30 ** (2 / 3), rho, E_S / C30.e_cm)[2]
+        assert s_r == pytest.approx(650.1, abs=0.05)
+        assert s_r * eps == pytest.approx(0.636, abs=5e-4)
+        w = s.crack_width_section(n, m_x, m_y)
+        assert w.s_r_max == pytest.approx(s_r, rel=1e-9)
+        assert w.w_k == pytest.approx(s_r * eps, rel=1e-9)
+        assert w.ok is False
+
+    @pytest.mark.parametrize("turn", [0.0, 2.35])
+    def test_an_eccentric_tension_across_its_gradient(self, turn):
+        # 300 x 600, three 20 mm bars 50 mm above the soffit and two 16 mm bars 50 mm below the
+        # top, 400 kN and -30 kN.m about the gross centroid: no fibre compressed, the top the more
+        # strained. Each layer 50 mm from its face: strips of 125, the five bars inside them.
+        bars = [(x, 50.0, math.pi * 100) for x in (60, 150, 240)] + [(x, 550.0, math.pi * 64) for x in (60, 240)]
+        n = 4e5
+        eps0, chi_x, chi_y = steel_plane(bars, n, -3e7 + n * 300, n * 150)
+        corners = [eps0 + chi_x * x + chi_y * y for x, y in [(0, 0), (300, 0), (300, 600), (0, 600)]]
+        eps_1, eps_2 = max(corners), min(corners)
+        assert eps_2 > 0 and chi_y > 0
+        k2 = (eps_1 + eps_2) / (2 * eps_1)
+        sigma_s = max(E_S * (eps0 + chi_x * x + chi_y * y) for x, y, _ in bars)
+        a_s = sum(a for _, _, a in bars)
+        phi_eq = (3 * 20**2 + 2 * 16**2) / (3 * 20 + 2 * 16)
+        rho = a_s / (2 * 300 * 125)
+        s_r = eq_7_11_k2(50 - phi_eq / 2, phi_eq, rho, k2)
+        eps = eq_7_9(sigma_s, 0.3 * 30 ** (2 / 3), rho, E_S / C30.e_cm)[2]
+
+        s = m.ConcreteSection(placed([(0, 0), (300, 0), (300, 600), (0, 600)], turn, 40.0, -70.0), C30)
+        for (x, y), (_, _, a) in zip(placed([(x, y) for x, y, _ in bars], turn, 40.0, -70.0), bars):
+            s.add_bar(x, y, a, B500)
+        ((cx, cy),) = placed([(150, 300)], turn, 40.0, -70.0)
+        c, sn = math.cos(turn), math.sin(turn)
+        m_x = n * cy - 3e7 * c  # the moment about the centroid turns with the section
+        m_y = n * cx + 3e7 * sn
+        w = s.crack_width_section(n, m_x, m_y)
+        assert w.s_r_max == pytest.approx(s_r, rel=1e-7)
+        assert w.w_k == pytest.approx(s_r * eps, rel=1e-7)
+
+    def test_the_justifications_crack_leg_gives_the_sections_width(self):
+        s, n, m_x, m_y = self.tie()
+        deck = m.Sollicitation("tie", frame="section")
+        deck.add_action("G", n=n, m_x=m_x, m_y=m_y, limit_state="els_qp", pre_weighted=True)
+        (verdict,) = s.justify(deck, crack=True).verdicts
+        w = s.crack_width_section(n, m_x, m_y)
+        assert w.w_k == pytest.approx(0.636, abs=5e-4)
+        # The crack quotient governs: the steel works at 311 of 400 MPa, no concrete is compressed.
+        assert verdict.ratio == pytest.approx(w.w_k / 0.3, rel=1e-15)
+        assert verdict.justified is False

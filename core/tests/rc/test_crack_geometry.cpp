@@ -10,6 +10,7 @@
 
 #include "rc_fixtures.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
+#include "tavrix/rc/justification.hpp"
 #include "tavrix/rc/stress.hpp"
 
 using namespace tavrix;
@@ -107,15 +108,18 @@ TEST(CrackGeometry, EquivalentDiameterAndCoverOfMixedBars) {
 }
 
 TEST(CrackGeometry, EffectiveDepthIsCappedAtHalfTheHeight) {
-    // Uniform tension about the bars' centroid (150, 120): d = 380, 2.5 (500 - 380) = 300 > 250.
-    const ConcreteSection s = three_bars_in_a_tension();
-    const double n = kBarsTension;
-    const CrackGeometry g = geometry_of(s, {.n = n, .m_x = n * 120, .m_y = n * 150});
-    EXPECT_NEAR(g.d, 380.0, 1e-9);
+    // Three bars of 300 mm2 at y = 150 under a sagging 60 kN.m: d = 350, 2.5 (500 - 350) = 375
+    // > 250. The cracked rectangle puts the neutral axis near y = 404, the bars below it.
+    ConcreteSection s = rect_section(300, 500, concrete(30));
+    for (double x : {50.0, 150.0, 250.0}) add_bar(s, x, 150, 300, b500());
+    const CrackGeometry g = geometry_of(s, {.m_x = -6e7});
+    EXPECT_NEAR(g.d, 350.0, 1e-9);
     EXPECT_DOUBLE_EQ(g.h_c_eff, 250.0);
     EXPECT_NEAR(g.a_c_eff, 75000.0, 1e-6);
-    EXPECT_NEAR(g.sigma_s, n / 900.0, 1e-6);  // every bar at the same stress
-    EXPECT_NEAR(g.cover, 50.0 - std::sqrt(4 * 300 / std::numbers::pi) / 2, 1e-12);
+    EXPECT_NEAR(g.sigma_s, cracked_steel_stress(300, 350, 900, kEs / s.concrete.e_cm, 6e7), 1e-6);
+    EXPECT_NEAR(g.cover, 150.0 - std::sqrt(4 * 300 / std::numbers::pi) / 2, 1e-12);
+    EXPECT_EQ(g.h_c_eff_2, 0.0);
+    EXPECT_FALSE(g.k2.has_value());
 }
 
 TEST(CrackGeometry, HolesReduceTheEffectiveAreaAndRegionsDoNot) {
@@ -337,18 +341,242 @@ TEST(CrackWidthSection, SparseBarsBoundTheSpacingByTheDepthBelowTheNeutralAxis) 
     EXPECT_NEAR(narrow->s_r_max, 3.4 * 40 + 0.17 * 20 / (one / (200 * 125.0)), 1e-9);
 }
 
-TEST(CrackGeometry, AUniformTensionIsReadTowardsTheTensionBarsWhateverTheTurn) {
-    // Without a neutral axis (a tension at the bars' centroid (150, 120)) the face is the one on
-    // the bars' side of the gross centroid (150, 250): the bottom, d = 380, h_c,eff = h / 2.
-    const ConcreteSection s = three_bars_in_a_tension();
-    const double n = kBarsTension;
-    for (const Drawn& d : kDrawings) {
-        const Placed p = placed(s, {.n = n, .m_x = n * 120, .m_y = n * 150}, d.dx, d.dy, d.turn);
-        const CrackGeometry g = geometry_of(p.section, p.effort);
-        EXPECT_NEAR(g.d, 380.0, 1e-6) << d.turn;
-        EXPECT_NEAR(g.h_c_eff, 250.0, 1e-6) << d.turn;
-        EXPECT_NEAR(g.a_c_eff, 75000.0, 1e-4) << d.turn;
-        EXPECT_NEAR(g.cover, 50.0 - std::sqrt(4 * 300 / std::numbers::pi) / 2, 1e-6) << d.turn;
-        EXPECT_EQ(g.x, 0.0);
+// ---- Sections in tension throughout: k2 of Eq 7.13 and the strips along both faces of
+// Fig 7.1(c), each h_c,ef = min(2.5 (h - d), h / 2) deep from its own face.
+
+namespace {
+
+// EN 1992-1-1 7.3.4 for C30/37 and B500 at kt = 0.4: Eq 7.11 with k1 = 0.8, k3 = 3.4, k4 = 0.425
+// and the given k2, Eq 7.9 and Eq 7.8.
+struct HandWidth {
+    double s_r_max, eps_diff, w_k;
+};
+HandWidth en1992_width(double sigma_s, double c, double phi, double rho, double k2) {
+    const double f_ct = 0.3 * std::pow(30.0, 2.0 / 3.0), alpha_e = kEs / concrete(30).e_cm;
+    const double s_r = 3.4 * c + 0.8 * k2 * 0.425 * phi / rho;
+    const double eps = std::max((sigma_s - 0.4 * f_ct / rho * (1 + alpha_e * rho)) / kEs, 0.6 * sigma_s / kEs);
+    return {s_r, eps, s_r * eps};
+}
+
+// The strain plane of bars alone (the cracked reading of a section in tension throughout: the
+// concrete carries nothing) under `e`: sum E A_i eps_i (1, x_i, y_i) = (n, m_y, m_x).
+StrainPlane plane_of_bars(const ConcreteSection& s, const Effort& e) {
+    std::array<std::array<double, 3>, 3> k{};
+    for (const Bar& b : s.bars) {
+        const double row[3] = {1.0, b.x, b.y};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) k[i][j] += kEs * b.area * row[i] * row[j];
     }
+    const auto p = cramer(k, e);
+    return {p[0], p[1], p[2]};
+}
+
+// 300 x 300 C30/37 tie, four 16 mm bars 50 mm from each face, and 250 kN at its centroid.
+ConcreteSection tie() {
+    ConcreteSection s = rect_section(300, 300, concrete(30));
+    for (const Point& p : rect_points(50, 50, 250, 250)) add_bar(s, p.x, p.y, disc_area(16), b500());
+    return s;
+}
+constexpr Effort kTiePull{.n = 2.5e5, .m_x = 2.5e5 * 150, .m_y = 2.5e5 * 150};
+
+// The same width whichever way the section is drawn, turned, moved and its bars listed.
+void expect_one_width_at_every_drawing(const ConcreteSection& s, const Effort& e, const HandWidth& hand, double rel) {
+    for (const Drawn& d : kDrawings) {
+        for (bool reversed : {false, true}) {
+            Placed p = placed(s, e, d.dx, d.dy, d.turn);
+            if (reversed) std::reverse(p.section.bars.begin(), p.section.bars.end());
+            const auto w = ec2::crack_width_section(p.section, p.effort, 0.4, 0.3, ec2::Ec2Params{});
+            ASSERT_TRUE(w.has_value()) << w.error().message();
+            EXPECT_NEAR(w->s_r_max, hand.s_r_max, rel * hand.s_r_max) << d.turn << " " << reversed;
+            EXPECT_NEAR(w->eps_diff, hand.eps_diff, rel * hand.eps_diff) << d.turn << " " << reversed;
+            EXPECT_NEAR(w->w_k, hand.w_k, rel * hand.w_k) << d.turn << " " << reversed;
+        }
+    }
+}
+
+}  // namespace
+
+TEST(CrackWidthInTension, TheTieIsReadBetweenItsTwoFacesWithK2OfOne) {
+    // Steel alone: sigma_s = N / A_s at every bar. eps_1 = eps_2, so k2 = (eps_1 + eps_2) /
+    // (2 eps_1) = 1 (Eq 7.13); each face's bars lie h - d = 50 below it: two strips of
+    // min(2.5 x 50, 150) = 125 along the two faces, 2 x 300 x 125 in all; c = 50 - 8.
+    const double a_s = 4 * disc_area(16), sigma_s = kTiePull.n / a_s, rho = a_s / (2 * 300 * 125.0);
+    const HandWidth hand = en1992_width(sigma_s, 42.0, 16.0, rho, 1.0);
+    EXPECT_NEAR(hand.s_r_max, 650.1, 0.05);
+    EXPECT_NEAR(hand.w_k, 0.636, 5e-4);
+    // Read as a bending section (k2 0.5, one face) it was 0.352 mm at s_r,max 295.0.
+    EXPECT_NEAR(en1992_width(sigma_s, 42.0, 16.0, a_s / (300 * 150.0), 0.5).w_k, 0.352, 5e-4);
+    for (const Drawn& d : kDrawings) {
+        const Placed p = placed(tie(), kTiePull, d.dx, d.dy, d.turn);
+        const CrackGeometry g = geometry_of(p.section, p.effort);
+        EXPECT_NEAR(g.h, 300.0, 1e-9) << d.turn;
+        EXPECT_NEAR(g.d, 250.0, 1e-9) << d.turn;
+        EXPECT_NEAR(g.h_c_eff, 125.0, 1e-9) << d.turn;
+        EXPECT_NEAR(g.h_c_eff_2, 125.0, 1e-9) << d.turn;
+        EXPECT_NEAR(g.a_c_eff, 75000.0, 1e-6) << d.turn;
+        EXPECT_NEAR(g.a_s, a_s, 1e-9) << d.turn;
+        EXPECT_NEAR(g.cover, 42.0, 1e-9) << d.turn;
+        EXPECT_NEAR(g.sigma_s, sigma_s, 1e-9 * sigma_s) << d.turn;
+        EXPECT_EQ(g.x, 0.0);
+        ASSERT_TRUE(g.k2.has_value());
+        EXPECT_EQ(*g.k2, 1.0);
+    }
+    expect_one_width_at_every_drawing(tie(), kTiePull, hand, 1e-9);
+    // The parameters keep the value in bending.
+    EXPECT_EQ(ec2::Ec2Params{}.k2, 0.5);
+}
+
+TEST(CrackWidthInTension, AnEccentricTensionIsReadAcrossItsGradient) {
+    // 300 x 600 C30/37, three 20 mm bars 50 mm above the soffit and two 16 mm bars 50 mm below
+    // the top, under 400 kN and -30 kN.m about the gross centroid (150, 300): the tension acts
+    // 75 mm below it, above the bars' centroid, so the top is the more strained face. The second
+    // layout adds two 12 mm bars at mid-height: midway between the faces, nearer neither and
+    // outside both strips, they carry their share but count in no ratio.
+    const double n = 4e5;
+    const Effort pull{.n = n, .m_x = -3e7 + n * 300, .m_y = n * 150};
+    for (const bool skin : {false, true}) {
+        SCOPED_TRACE(skin);
+        ConcreteSection s = rect_section(300, 600, concrete(30));
+        for (double x : {60.0, 150.0, 240.0}) add_bar(s, x, 50, disc_area(20), b500());
+        for (double x : {60.0, 240.0}) add_bar(s, x, 550, disc_area(16), b500());
+        if (skin)
+            for (double x : {50.0, 250.0}) add_bar(s, x, 300, disc_area(12), b500());
+
+        // The cracked state by hand: the plane of the bars alone. No corner is compressed.
+        const StrainPlane plane = plane_of_bars(s, pull);
+        double eps_1 = 0.0, eps_2 = 1.0;
+        for (const Point& c : rect_points(0, 0, 300, 600))
+            eps_1 = std::max(eps_1, plane.at(c.x, c.y)), eps_2 = std::min(eps_2, plane.at(c.x, c.y));
+        ASSERT_GT(eps_2, 0.0);
+        ASSERT_GT(plane.chi_y, 0.0);
+        const double k2 = (eps_1 + eps_2) / (2 * eps_1);  // Eq 7.13
+        double sigma_s = 0.0;
+        for (const Bar& b : s.bars) sigma_s = std::max(sigma_s, kEs * plane.at(b.x, b.y));
+        // Each face's layer 50 mm below it: strips of min(125, 300), the five bars inside them.
+        const double a_s = 3 * disc_area(20) + 2 * disc_area(16), a_c_eff = 2 * 300 * 125.0;
+        const double phi_eq = (3 * 20.0 * 20 + 2 * 16.0 * 16) / (3 * 20.0 + 2 * 16);
+        const double cover = 50 - phi_eq / 2;
+        ASSERT_LE(180.0, 5 * (cover + phi_eq / 2));  // the top bars' gap: Eq 7.11 holds
+        const HandWidth hand = en1992_width(sigma_s, cover, phi_eq, a_s / a_c_eff, k2);
+
+        const CrackGeometry g = geometry_of(s, pull);
+        EXPECT_NEAR(g.d, 550.0, 1e-9);  // of the top face's bars, from the soffit
+        EXPECT_NEAR(g.h_c_eff, 125.0, 1e-9);
+        EXPECT_NEAR(g.h_c_eff_2, 125.0, 1e-9);
+        EXPECT_NEAR(g.a_c_eff, a_c_eff, 1e-6);
+        EXPECT_NEAR(g.a_s, a_s, 1e-9);
+        EXPECT_NEAR(g.phi_eq, phi_eq, 1e-12);
+        EXPECT_NEAR(g.cover, cover, 1e-9);
+        EXPECT_NEAR(g.sigma_s, sigma_s, 1e-7 * sigma_s);
+        EXPECT_NEAR(g.bar_spacing, 180.0, 1e-9);
+        ASSERT_TRUE(g.k2.has_value());
+        EXPECT_NEAR(*g.k2, k2, 1e-7);
+        EXPECT_EQ(g.x, 0.0);
+        expect_one_width_at_every_drawing(s, pull, hand, 1e-7);
+    }
+}
+
+TEST(CrackWidthInTension, ACompressedZoneKeepsTheReadingInBending) {
+    // The same beam under 150 kN, 600 mm below the centroid: the top is compressed, x > 0, and
+    // the section is read from the compressed face with the parameters' k2, one face, every
+    // tension bar counted.
+    ConcreteSection s = rect_section(300, 600, concrete(30));
+    for (double x : {60.0, 150.0, 240.0}) add_bar(s, x, 50, disc_area(20), b500());
+    for (double x : {60.0, 240.0}) add_bar(s, x, 550, disc_area(16), b500());
+    const double n = 1.5e5;
+    const Effort pull{.n = n, .m_x = -9e7 + n * 300, .m_y = n * 150};
+    const CrackGeometry g = geometry_of(s, pull);
+    ASSERT_GT(g.x, 0.0);
+    EXPECT_FALSE(g.k2.has_value());
+    EXPECT_EQ(g.h_c_eff_2, 0.0);
+    EXPECT_NEAR(g.h_c_eff, 125.0, 1e-9);
+    EXPECT_NEAR(g.a_c_eff, 300 * 125.0, 1e-6);
+    EXPECT_NEAR(g.a_s, 3 * disc_area(20), 1e-9);  // the top bars are compressed
+    const double s_r = 3.4 * g.cover + 0.17 * g.phi_eq / g.rho_p_eff;
+    const auto w = ec2::crack_width_section(s, pull, 0.4, 0.3, ec2::Ec2Params{});
+    ASSERT_TRUE(w.has_value()) << w.error().message();
+    EXPECT_DOUBLE_EQ(w->s_r_max, s_r);
+}
+
+TEST(CrackWidthInTension, WithoutAGradientTheFacesLieAcrossTheThinnestDirection) {
+    // A 600 x 200 wall, four 12 mm bars 45 mm from each long face, pulled at its centroid: the
+    // faces are the long ones, h = 200. Each strip min(2.5 x 45, 100) = 100: together the whole
+    // wall. c = 45 - 6; the bars 150 apart, within 5 (c + 6).
+    {
+        ConcreteSection wall = rect_section(600, 200, concrete(30));
+        for (double y : {45.0, 155.0})
+            for (double x : {75.0, 225.0, 375.0, 525.0}) add_bar(wall, x, y, disc_area(12), b500());
+        const double a_s = 8 * disc_area(12), n = 200.0 * a_s;
+        const Effort pull{.n = n, .m_x = n * 100, .m_y = n * 300};
+        const CrackGeometry g = geometry_of(wall, pull);
+        EXPECT_NEAR(g.h, 200.0, 1e-9);
+        EXPECT_NEAR(g.h_c_eff + g.h_c_eff_2, 200.0, 1e-9);
+        EXPECT_NEAR(g.a_c_eff, 120000.0, 1e-6);
+        EXPECT_NEAR(g.cover, 39.0, 1e-9);
+        expect_one_width_at_every_drawing(wall, pull, en1992_width(200.0, 39.0, 12.0, a_s / 120000.0, 1.0), 1e-9);
+    }
+    // A 300 x 300 tie with two 20 mm bars 50 mm above the soffit and two 12 mm bars 40 mm below
+    // the top, pulled at the bars' centroid: both directions are as thin. Across the height the
+    // strips are 125 and 100 deep (67500 mm2); across the width each side's pair lies 50 from it,
+    // two strips of 125 (75000 mm2): the smaller ratio, the wider crack. c = 50 - phi_eq / 2.
+    {
+        ConcreteSection s = rect_section(300, 300, concrete(30));
+        for (double x : {50.0, 250.0}) add_bar(s, x, 50, disc_area(20), b500());
+        for (double x : {50.0, 250.0}) add_bar(s, x, 260, disc_area(12), b500());
+        const double a_s = 2 * disc_area(20) + 2 * disc_area(12), n = 250.0 * a_s;
+        const double y_s = (2 * disc_area(20) * 50 + 2 * disc_area(12) * 260) / a_s;
+        const Effort pull{.n = n, .m_x = n * y_s, .m_y = n * 150};
+        const double phi_eq = (2 * 20.0 * 20 + 2 * 12.0 * 12) / (2 * 20.0 + 2 * 12);
+        const CrackGeometry g = geometry_of(s, pull);
+        EXPECT_NEAR(g.a_c_eff, 75000.0, 1e-6);
+        EXPECT_NEAR(g.h_c_eff, 125.0, 1e-9);
+        EXPECT_NEAR(g.h_c_eff_2, 125.0, 1e-9);
+        EXPECT_NEAR(g.cover, 50 - phi_eq / 2, 1e-9);
+        EXPECT_NEAR(g.bar_spacing, 210.0, 1e-9);
+        expect_one_width_at_every_drawing(s, pull, en1992_width(250.0, 50 - phi_eq / 2, phi_eq, a_s / 75000.0, 1.0),
+                                          1e-9);
+    }
+}
+
+TEST(CrackWidthInTension, AMidwayBarBelongsToNeitherFaceAndALoneBarPerFaceIsSparse) {
+    // 300 x 500 with three bars of 300 mm2 at (50, 50), (250, 50) and (150, 260), pulled at their
+    // centroid: the faces are x = 0 and x = 300 (h = 300), each with one bar 50 from it, strips
+    // of 125 along the 500 mm sides; the third bar, midway, lies outside both. Each lone bar
+    // controls the whole 500 mm of its face, beyond 5 (c + phi / 2) = 250: s_r,max = 1.3 (h - 0).
+    const ConcreteSection s = three_bars_in_a_tension();
+    const double n = kBarsTension, phi = std::sqrt(4 * 300 / std::numbers::pi);
+    const Effort pull{.n = n, .m_x = n * 120, .m_y = n * 150};
+    const double sigma_s = n / 900, rho = 600 / 125000.0, c = 50 - phi / 2;
+    const double eps = en1992_width(sigma_s, c, phi, rho, 1.0).eps_diff;  // Eq 7.9
+    for (const Drawn& d : kDrawings) {
+        const Placed p = placed(s, pull, d.dx, d.dy, d.turn);
+        const CrackGeometry g = geometry_of(p.section, p.effort);
+        EXPECT_NEAR(g.h, 300.0, 1e-9) << d.turn;
+        EXPECT_NEAR(g.a_c_eff, 125000.0, 1e-6) << d.turn;
+        EXPECT_NEAR(g.a_s, 600.0, 1e-9) << d.turn;
+        EXPECT_NEAR(g.cover, c, 1e-9) << d.turn;
+        EXPECT_NEAR(g.bar_spacing, 500.0, 1e-6) << d.turn;
+    }
+    expect_one_width_at_every_drawing(s, pull, {1.3 * 300, eps, 1.3 * 300 * eps}, 1e-9);
+}
+
+TEST(CrackWidthInTension, TheJustificationsCrackLegGivesTheSectionsWidth) {
+    // The tie under a quasi-permanent tension: the crack quotient w_k / 0.3 governs the ratio.
+    Sollicitation set;
+    set.name = "tie";
+    set.frame = EffortFrame{EffortFrame::Kind::Explicit};
+    const Sls qp{true, SlsCombination::QuasiPermanent};
+    Action a = action(Nature::Permanent, kTiePull.n, kTiePull.m_x, kTiePull.m_y, qp);
+    a.pre_weighted = true;
+    set.actions.push_back(a);
+    JustifyOptions o;
+    o.crack = true;
+    const auto r = justify_inner(tie(), set, o, std::nullopt);
+    ASSERT_TRUE(r.has_value()) << r.error().message();
+    const auto w = ec2::crack_width_section(tie(), kTiePull, 0.4, 0.3, ec2::Ec2Params{});
+    ASSERT_TRUE(w.has_value()) << w.error().message();
+    ASSERT_EQ(r->verdicts.size(), 1u);
+    EXPECT_NEAR(w->w_k, 0.636, 5e-4);
+    EXPECT_DOUBLE_EQ(r->verdicts[0].ratio, w->w_k / 0.3);
+    EXPECT_FALSE(r->verdicts[0].justified);
 }

@@ -31,7 +31,11 @@ inline constexpr const char* cs_crack_width_section =
     "A_s / A_c,eff`, the equivalent bar diameter and the cover of the tension bars, every depth read across "
     "the neutral axis (from the compressed face to the tension face). Where the tension bars lie more than "
     "`5 (c + phi / 2)` apart (a lone bar: the width of `A_c,eff`), the crack spacing is `s_r,max = 1.3 (h - x)` "
-    "(EN 1992-1-1 7.3.4(3)). `kt` is the "
+    "(EN 1992-1-1 7.3.4(3)). Where no fibre is compressed (a member in tension), `k2 = (eps_1 + eps_2) / "
+    "(2 eps_1)` (Eq 7.13) in place of 0.5 and `A_c,eff` is the strips along both faces (Fig 7.1(c)), each "
+    "`min(2.5 (h - d), h / 2)` deep from its own face with the bars nearer it, `rho_p,eff` counting the bars "
+    "inside them; the faces lie across the strain gradient or, under a uniform tension, across the thinnest "
+    "direction of the outline. `kt` is the "
     "load-duration factor (0.4 long-term, 0.6 short-term) and `w_max` the limit in mm driving `ok`. A zero "
     "(passing) width is returned when no reinforcement is in tension.";
 

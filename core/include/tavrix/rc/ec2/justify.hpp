@@ -59,10 +59,10 @@ struct CrackGeometry {
     double sigma_s;    // largest stress of the tension bars, floored at 0, MPa
     double a_c_eff;    // effective tension area A_c,eff, mm2
     double rho_p_eff;  // A_s / A_c,eff
-    double h_c_eff;    // depth of the effective tension area, mm
+    double h_c_eff;    // depth of the effective tension area (in tension, of the first strip), mm
     double cover;      // clear cover of the tension bars, mm
     double phi_eq;     // equivalent bar diameter, mm
-    double a_s;        // total area of the tension bars, mm2
+    double a_s;        // total area of the tension bars inside A_c,eff, mm2
     double d;          // effective depth, mm
     double alpha_e;    // E_s / E_cm
     double f_ct_eff;   // f_ctm of the base concrete, MPa
@@ -70,32 +70,66 @@ struct CrackGeometry {
     double h;          // depth of the section across the neutral axis, mm
     double x;          // depth of the compressed zone of the cracked section, mm (0 in tension)
     double bar_spacing;  // widest gap between neighbouring tension bars along the neutral axis, mm
+    double h_c_eff_2 = 0.0;    // in tension, the depth of the second strip; 0 in bending, mm
+    std::optional<double> k2;  // in tension, k2 of Eq 7.13; nothing in bending (the parameters' k2)
 };
 
 // From the elastic cracked reading under `target`: the tension bars are those strained strictly
-// positive. Every depth is read across the neutral axis of that reading, from the compressed face
-// to the tension face, so that the geometry turns with the section; a plane whose strain does not
-// vary over the outline (to 1e-6 of its largest strain) has no neutral axis, and the direction
-// from the gross centroid towards the tension bars' area centroid stands for it (the top face
-// where the two coincide). With h the outline's depth across the axis and d the effective depth
-// from the compressed face: h_c,eff = max(min(2.5 (h - d), h / 2), 0) (the (h - x) / 3 term of
-// 7.3.2(3) is not applied); A_c,eff is the outline (outer contour less holes; regions play no
-// part) within h_c,eff of the tension face; phi_eq = sum phi^2 / sum phi; cover = the smallest
-// bar-centre distance to the tension face less phi_eq / 2, floored at 0; x = the depth at which
-// the reading's strain is zero, within [0, h]; bar_spacing = the widest gap between neighbouring
-// tension bars along the neutral axis, or for a lone bar the mean width A_c,eff / h_c,eff of the
-// area it controls.
+// positive.
 //
-// Nothing when no bar is in tension, their area is not positive or A_c,eff is not positive.
-// Errors: those of the stress reading and of the outline's construction, unchanged.
+// Where the reading compresses some fibre (bending, or a tension with a compressed zone), every
+// depth is read across the neutral axis of that reading, from the compressed face to the tension
+// face, so that the geometry turns with the section; a plane whose strain does not vary over the
+// outline (to 1e-6 of its largest strain: an outline compressed throughout, a tension bar beyond
+// it) has no neutral axis, and the direction from the gross centroid towards the tension bars'
+// area centroid stands for it (the top face where the two coincide). With h the outline's depth
+// across the axis and d the effective depth from the compressed face: h_c,eff = max(min(2.5 (h -
+// d), h / 2), 0) (the (h - x) / 3 term of 7.3.2(3) is not applied); A_c,eff is the outline (outer
+// contour less holes; regions play no part) within h_c,eff of the tension face; every tension bar
+// counts in a_s; phi_eq = sum phi^2 / sum phi; cover = the smallest bar-centre distance to the
+// tension face less phi_eq / 2, floored at 0; x = the depth at which the reading's strain is zero,
+// within [0, h]; bar_spacing = the widest gap between neighbouring tension bars along the neutral
+// axis, or for a lone bar the mean width A_c,eff / h_c,eff of the area it controls; k2 nothing.
+//
+// Where no fibre of the outline is compressed (x = 0), the whole section is in tension and is
+// read between two faces: across the strain gradient, the more strained face first; without a
+// gradient (to 1e-6, as above), across the direction in which the outline is thinnest (the
+// smallest distance between two parallel lines enclosing it), which the strain no longer names,
+// and where several directions are that thin (to 1e-9: a square, a regular polygon) the one whose
+// strips open the widest crack: the smallest rho_p_eff, then the largest cover, then the widest
+// bar spacing. Then, with h the depth between the faces:
+//   each tension bar belongs to the face it lies nearer (to 1e-9 h; one midway belongs to neither);
+//   a face with bars has a strip of depth min(2.5 (h - d), h / 2) measured from it, h - d the
+//   depth of its bars' area centroid below it; the second strip ends where the first begins, so
+//   that two strips of h / 2 are the whole section; a face without bars has none;
+//   A_c,eff is the outline within the strips; the bars counted are those inside them (to 1e-9 h):
+//   a_s, rho_p_eff = a_s / A_c,eff and phi_eq are theirs;
+//   cover: at each face the smallest depth of its bars counted, the larger of the two faces (the
+//   crack at that face is the wider), less phi_eq / 2, floored at 0;
+//   bar_spacing: the widest gap along its face between one face's bars counted, the larger of the
+//   two faces, a lone bar controlling the mean width of its strip;
+//   sigma_s stays the largest stress over every tension bar, counted or not (the most stressed
+//   bar is the one nearest the more strained face); x = 0, so that the sparse-bar bound is 1.3 h;
+//   h_c_eff and d are those of the more strained face, or of the other where it has no bars
+//   (without a gradient, of the deeper strip), and h_c_eff_2 the other strip's;
+//   k2 = (eps_1 + eps_2) / (2 eps_1) (Eq 7.13), eps_1 and eps_2 the largest and smallest strain
+//   over the outline's vertices (1 without a gradient).
+// The search for the thinnest direction weighs the equally thin ones while their count times the
+// outline's vertices stays within 2^22 (a regular polygon of some 2900 sides), past it the first
+// in the order of their angle.
+//
+// Nothing when no bar is in tension, their area is not positive, A_c,eff is not positive or (in
+// tension) no bar with area lies inside it. Errors: those of the stress reading and of the
+// outline's construction, unchanged.
 Result<std::optional<CrackGeometry>> crack_geometry(const ConcreteSection& section, const Effort& target);
 // The same without the refusals of the target and the section (InputsChecked).
 Result<std::optional<CrackGeometry>> crack_geometry(InputsChecked, const ConcreteSection& section,
                                                     const Effort& target);
 
 // The crack width of the section's geometry under `target` with the load-duration factor `kt`
-// and the limit `w_max`: crack_width, or crack_width_sparse at h - x where the tension bars are
-// sparse (bar_spacing beyond 5 (cover + phi_eq / 2)); a section without tension steel gives
+// and the limit `w_max`: crack_width (with the geometry's k2 in place of params.k2 where the
+// whole section is in tension), or crack_width_sparse at h - x where the tension bars are sparse
+// (bar_spacing beyond 5 (cover + phi_eq / 2)); a section without tension steel gives
 // (0, 0, 0, w_max >= 0). Errors:
 // first UnsupportedOperation "load-duration factor kt must be a finite non-negative value, got
 // {}" and "crack-width limit w_max ..." (the refusals of crack_width, also where no bar is in

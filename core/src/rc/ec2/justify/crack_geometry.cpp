@@ -3,10 +3,13 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "tavrix/geometry.hpp"
 #include "tavrix/material/checks.hpp"
+#include "tavrix/planar.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
 #include "tavrix/rc/efforts.hpp"
 #include "tavrix/rc/stress.hpp"
@@ -53,6 +56,276 @@ struct CrackFrame {
 // strain has no neutral axis to read across: what varies is the equilibrium's tolerance.
 constexpr double kUniformStrain = 1e-6;
 
+// ---- A section in tension throughout, read between its two faces.
+
+// Depths within this share of the section's depth are one depth (a bar midway between the
+// faces, a bar on the edge of a strip), and so are widths and ratios within this share of
+// their size: what a turn or a move of the drawing changes in them is rounding.
+constexpr double kSameDepth = 1e-9;
+
+bool same(double a, double b) { return std::fabs(a - b) <= kSameDepth * std::fmax(std::fabs(a), std::fabs(b)); }
+
+// The vertex visits the search for the thinnest direction may spend weighing directions that
+// are equally thin (some 50 ms); past it, the directions weighed are the first in the order of
+// their angle.
+constexpr std::size_t kDirectionVisits = std::size_t{1} << 22;
+
+// The net area of the outline's part on the side y' <= cut (`below`) or y' >= cut of the
+// frame. Clipping a ring by a half-plane needs only the pieces of its edges on the kept side:
+// taken about a point of the cut, the runs along it that would close the piece add nothing.
+// The polygons are disjoint and oriented, so the signed sum is the net area.
+double area_beyond(std::span<const Polygon> outline, const CrackFrame& frame, double cut, bool below, double x_mid) {
+    planar::Moments sums{{x_mid, cut}};
+    const auto ring = [&](const Ring& r) {
+        const auto pts = planar::open_view(r);
+        if (pts.size() < 3) return;
+        Point p = frame.to(pts.back());
+        for (const Point& next : pts) {
+            const Point q = frame.to(next);
+            const bool in_p = below ? p.y <= cut : p.y >= cut, in_q = below ? q.y <= cut : q.y >= cut;
+            if (in_p && in_q) {
+                sums.add_edge_area(p, q);
+            } else if (in_p != in_q) {
+                const Point c{p.x + (q.x - p.x) * ((cut - p.y) / (q.y - p.y)), cut};
+                if (in_p) sums.add_edge_area(p, c);
+                else sums.add_edge_area(c, q);
+            }
+            p = q;
+        }
+    };
+    for (const Polygon& polygon : outline) {
+        ring(polygon.exterior);
+        for (const Ring& hole : polygon.holes) ring(hole);
+    }
+    return std::fmax(sums.a, 0.0);
+}
+
+// The geometry of the strips along both faces across `frame` (face 0 the tension face of the
+// frame, the more strained; face 1 the other), without the fields of the materials and the
+// reading. Nothing where the strips hold no area or no bar with area.
+std::optional<CrackGeometry> strips_across(const CrackFrame& frame, std::span<const Polygon> outline,
+                                           const ConcreteSection& section, std::span<const std::size_t> tension,
+                                           bool uniform) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double lo = kInf, hi = -kInf, x_lo = kInf, x_hi = -kInf;
+    for (const Polygon& polygon : outline) {
+        for (const Point& v : polygon.exterior) {
+            const Point q = frame.to(v);
+            lo = std::fmin(lo, q.y), hi = std::fmax(hi, q.y);
+            x_lo = std::fmin(x_lo, q.x), x_hi = std::fmax(x_hi, q.x);
+        }
+    }
+    const double h = hi - lo, tol = kSameDepth * h;
+    const auto is_bottom = [&](int face) { return (face == 0) == frame.bottom; };
+    const auto depth = [&](int face, double y) { return is_bottom(face) ? y - lo : hi - y; };
+
+    // Each tension bar with its depths below the two faces, and the face it lies nearer to
+    // (-1 midway); the area and first moment of each face's bars.
+    struct Placed {
+        std::size_t bar;
+        double along;
+        double depth[2];
+        int face;
+    };
+    std::vector<Placed> bars;
+    bars.reserve(tension.size());
+    double area[2] = {0.0, 0.0}, moment[2] = {0.0, 0.0};
+    for (std::size_t i : tension) {
+        const Bar& bar = section.bars[i];
+        const Point at = frame.to(Point{bar.x, bar.y});
+        Placed b{i, at.x, {depth(0, at.y), depth(1, at.y)}, -1};
+        if (b.depth[0] < b.depth[1] - tol) b.face = 0;
+        else if (b.depth[1] < b.depth[0] - tol) b.face = 1;
+        if (b.face >= 0) area[b.face] += bar.area, moment[b.face] += bar.area * b.depth[b.face];
+        bars.push_back(b);
+    }
+
+    // A face with bars nearer it than the other face has its strip, h_c,ef = min(2.5 (h - d),
+    // h / 2) with h - d the depth of those bars' centroid; the second strip ends where the
+    // first begins.
+    double strip[2] = {0.0, 0.0}, h_less_d[2] = {0.0, 0.0};
+    for (int k : {0, 1}) {
+        if (!(area[k] > 0.0)) continue;
+        h_less_d[k] = moment[k] / area[k];
+        strip[k] = std::fmax(std::fmin(2.5 * h_less_d[k], h / 2.0), 0.0);
+    }
+    strip[1] = std::fmin(strip[1], h - strip[0]);
+    double part[2] = {0.0, 0.0};
+    for (int k : {0, 1}) {
+        if (!(strip[k] > 0.0)) continue;
+        const double cut = is_bottom(k) ? lo + strip[k] : hi - strip[k];
+        part[k] = area_beyond(outline, frame, cut, is_bottom(k), (x_lo + x_hi) / 2.0);
+    }
+    const double a_c_eff = part[0] + part[1];
+    if (!(a_c_eff > 0.0)) return std::nullopt;
+
+    // The bars inside the strips: their area, diameters, depth below their own face and the
+    // gaps between them along it.
+    double a_s = 0.0, sum_phi = 0.0, sum_phi2 = 0.0;
+    double shallowest[2] = {kInf, kInf};
+    std::vector<double> along[2];
+    for (const Placed& b : bars) {
+        const bool in0 = strip[0] > 0.0 && b.depth[0] <= strip[0] + tol;
+        const bool in1 = strip[1] > 0.0 && b.depth[1] <= strip[1] + tol;
+        if (!in0 && !in1) continue;
+        const double bar_area = section.bars[b.bar].area;
+        const double phi = std::sqrt(4.0 * bar_area / std::numbers::pi);
+        a_s += bar_area;
+        sum_phi += phi;
+        sum_phi2 += phi * phi;
+        if (b.face >= 0 && (b.face == 0 ? in0 : in1)) {
+            shallowest[b.face] = std::fmin(shallowest[b.face], b.depth[b.face]);
+            along[b.face].push_back(b.along);
+        }
+    }
+    if (!(a_s > 0.0)) return std::nullopt;
+    const double phi_eq = sum_phi > 0.0 ? sum_phi2 / sum_phi : 0.0;
+
+    // The crack at the face of the larger cover, or between the sparser bars, is the wider.
+    double face_distance = -kInf, spacing = 0.0;
+    for (int k : {0, 1}) {
+        if (along[k].empty()) continue;
+        face_distance = std::fmax(face_distance, shallowest[k]);
+        double gap = part[k] / strip[k];
+        if (along[k].size() > 1) {
+            std::sort(along[k].begin(), along[k].end());
+            gap = 0.0;
+            for (std::size_t j = 1; j < along[k].size(); ++j) gap = std::fmax(gap, along[k][j] - along[k][j - 1]);
+        }
+        spacing = std::fmax(spacing, gap);
+    }
+
+    // Reported first: the more strained face, or the one with bars where it has none; without
+    // a neutral axis, the deeper strip.
+    int first = area[0] > 0.0 ? 0 : 1;
+    if (uniform && strip[1] > strip[0] + tol) first = 1;
+    CrackGeometry g{};
+    g.a_c_eff = a_c_eff;
+    g.rho_p_eff = a_s / a_c_eff;
+    g.h_c_eff = strip[first];
+    g.h_c_eff_2 = strip[1 - first];
+    g.cover = std::fmax(face_distance - phi_eq / 2.0, 0.0);
+    g.phi_eq = phi_eq;
+    g.a_s = a_s;
+    g.d = h - h_less_d[first];
+    g.h = h;
+    g.x = 0.0;
+    g.bar_spacing = spacing;
+    return g;
+}
+
+// Whether the strips of `a` open a wider crack than those of `b`: a smaller reinforcement
+// ratio, then a larger cover, then a wider bar spacing.
+bool wider(const CrackGeometry& a, const CrackGeometry& b) {
+    if (!same(a.rho_p_eff, b.rho_p_eff)) return a.rho_p_eff < b.rho_p_eff;
+    if (!same(a.cover, b.cover)) return a.cover > b.cover;
+    return !same(a.bar_spacing, b.bar_spacing) && a.bar_spacing > b.bar_spacing;
+}
+
+// The directions across which the outline is thinnest: the outward normals of the edges of its
+// convex hull (the narrowest pair of parallel lines enclosing a polygon has one line along a hull
+// edge) whose width is the least, one of each parallel pair, in the order of their angle.
+std::vector<Point> thinnest_directions(std::span<const Polygon> outline) {
+    std::vector<Point> points;
+    Bounds box = Bounds::none();
+    for (const Polygon& polygon : outline) box.widen(polygon.exterior);
+    const Point o = local_origin(box);
+    for (const Polygon& polygon : outline)
+        for (const Point& v : polygon.exterior) points.push_back({v.x - o.x, v.y - o.y});
+    if (points.size() < 3) return {{0.0, 1.0}};
+    // Andrew's monotone chain: counter-clockwise, without collinear points.
+    std::sort(points.begin(), points.end(), [](Point a, Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto turn = [](Point a, Point b, Point c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+    std::vector<Point> hull(2 * points.size());
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (m >= 2 && !(turn(hull[m - 2], hull[m - 1], points[i]) > 0.0)) --m;
+        hull[m++] = points[i];
+    }
+    for (std::size_t i = points.size() - 1, lower = m + 1; i-- > 0;) {
+        while (m >= lower && !(turn(hull[m - 2], hull[m - 1], points[i]) > 0.0)) --m;
+        hull[m++] = points[i];
+    }
+    hull.resize(m - 1);
+    m = hull.size();
+    if (m < 3) return {{0.0, 1.0}};
+
+    // Rotating calipers: the vertex farthest from each edge moves forward with the edge.
+    std::vector<double> width(m);
+    std::size_t j = 1;
+    for (std::size_t i = 0; i < m; ++i) {
+        const Point a = hull[i], b = hull[(i + 1) % m];
+        const auto height = [&](std::size_t k) { return turn(a, b, hull[k]); };
+        while (height((j + 1) % m) > height(j)) j = (j + 1) % m;
+        width[i] = height(j) / planar::distance(a, b);
+    }
+    const double least = *std::min_element(width.begin(), width.end());
+    std::vector<std::pair<double, Point>> across;  // angle folded into [0, pi), outward normal
+    for (std::size_t i = 0; i < m; ++i) {
+        if (!same(width[i], least)) continue;
+        const Point a = hull[i], b = hull[(i + 1) % m];
+        const double len = planar::distance(a, b);
+        const Point n{(b.y - a.y) / len, (a.x - b.x) / len};
+        double angle = std::atan2(n.y, n.x);
+        if (angle < 0.0) angle += std::numbers::pi;
+        if (angle >= std::numbers::pi) angle -= std::numbers::pi;
+        across.push_back({angle, n});
+    }
+    std::sort(across.begin(), across.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Point> out;
+    double kept = 0.0;
+    for (const auto& [angle, n] : across) {
+        if (!out.empty() && angle - kept <= kSameDepth) continue;
+        out.push_back(n);
+        kept = angle;
+    }
+    // A direction just short of a half turn is parallel to one at 0.
+    if (out.size() > 1 && across.front().first + std::numbers::pi - kept <= kSameDepth) out.pop_back();
+    return out;
+}
+
+// The fields of the concrete and of the first tension bar's steel.
+void read_materials(CrackGeometry& g, const ConcreteSection& section, std::size_t first_tension_bar) {
+    const material::SteelMaterial& steel = section.bars[first_tension_bar].steel;
+    g.alpha_e = steel.e_s / section.concrete.e_cm;
+    g.f_ct_eff = section.concrete.f_ctm;
+    g.e_s = steel.e_s;
+}
+
+// The crack geometry of a reading that compresses no fibre: the strips along both faces, across
+// the strain gradient or, without one, across the outline's thinnest direction (the one of
+// those equally thin whose strips open the widest crack), and k2 of Eq 7.13.
+Result<std::optional<CrackGeometry>> in_tension(const ConcreteSection& section, const StrainPlane& plane,
+                                                std::span<const std::size_t> tension, double sigma_s, bool uniform,
+                                                double e_min, double e_max) {
+    auto outline = Geometry::from_contours(std::span<const Ring>(&section.outer, 1), section.holes);
+    if (!outline) return std::unexpected(std::move(outline.error()));
+    const std::span<const Polygon> polygons = outline->polygons();
+    std::optional<CrackGeometry> best;
+    if (!uniform) {
+        const double chi = std::hypot(plane.chi_x, plane.chi_y);
+        const CrackFrame frame = CrackFrame::across(plane.chi_x / chi, plane.chi_y / chi);
+        best = strips_across(frame, polygons, section, tension, false);
+    } else {
+        std::vector<Point> across = thinnest_directions(polygons);
+        std::size_t vertices = 1;
+        for (const Polygon& polygon : polygons) {
+            vertices += polygon.exterior.size();
+            for (const Ring& hole : polygon.holes) vertices += hole.size();
+        }
+        across.resize(std::min(across.size(), std::max<std::size_t>(1, kDirectionVisits / vertices)));
+        for (const Point& u : across) {
+            auto g = strips_across(CrackFrame::across(u.x, u.y), polygons, section, tension, true);
+            if (g && (!best || wider(*g, *best))) best = g;
+        }
+    }
+    if (!best) return std::nullopt;
+    best->sigma_s = sigma_s;
+    read_materials(*best, section, tension.front());
+    best->k2 = uniform ? 1.0 : (e_max + e_min) / (2.0 * e_max);
+    return best;
+}
+
 }  // namespace
 
 Result<std::optional<CrackGeometry>> crack_geometry(InputsChecked, const ConcreteSection& section,
@@ -87,6 +360,7 @@ Result<std::optional<CrackGeometry>> crack_geometry(InputsChecked, const Concret
         e_min = std::fmin(e_min, e), e_max = std::fmax(e_max, e);
     }
     const bool uniform = !(e_max - e_min > kUniformStrain * std::fmax(std::fabs(e_min), std::fabs(e_max)));
+    if (!(e_min < 0.0)) return in_tension(section, plane, tension, sigma_s, uniform, e_min, e_max);
     CrackFrame frame = CrackFrame::across(0.0, 1.0);
     if (!uniform) {
         const double chi = std::hypot(plane.chi_x, plane.chi_y);
@@ -143,8 +417,7 @@ Result<std::optional<CrackGeometry>> crack_geometry(InputsChecked, const Concret
         for (std::size_t k = 1; k < along.size(); ++k) spacing = std::fmax(spacing, along[k] - along[k - 1]);
     }
 
-    const material::SteelMaterial& steel = section.bars[tension.front()].steel;
-    CrackGeometry g;
+    CrackGeometry g{};
     g.sigma_s = sigma_s;
     g.a_c_eff = a_c_eff;
     g.rho_p_eff = a_s / a_c_eff;
@@ -153,9 +426,7 @@ Result<std::optional<CrackGeometry>> crack_geometry(InputsChecked, const Concret
     g.phi_eq = phi_eq;
     g.a_s = a_s;
     g.d = d;
-    g.alpha_e = steel.e_s / section.concrete.e_cm;
-    g.f_ct_eff = section.concrete.f_ctm;
-    g.e_s = steel.e_s;
+    read_materials(g, section, tension.front());
     g.h = h;
     // The compressed depth of the cracked section, its strain zero on the neutral axis.
     g.x = uniform || !(e_min < 0.0) ? 0.0 : h * std::fmin(-e_min / (e_max - e_min), 1.0);
@@ -179,7 +450,10 @@ Result<CrackWidth> width_of(const std::optional<CrackGeometry>& geometry, double
     const CrackGeometry& g = *geometry;
     const CrackInputs in{g.sigma_s, g.cover, g.phi_eq, g.rho_p_eff, g.f_ct_eff, g.alpha_e, g.e_s, kt, w_max};
     if (sparse_bars(g.bar_spacing, g.cover, g.phi_eq)) return crack_width_sparse(in, g.h - g.x);
-    return crack_width(in, params);
+    if (!g.k2) return crack_width(in, params);
+    Ec2Params tension_params = params;
+    tension_params.k2 = *g.k2;
+    return crack_width(in, tension_params);
 }
 
 }  // namespace
