@@ -532,6 +532,13 @@ TEST(AnalysisInputs, EveryAnalysisThatReadsTheSectionRefusesItBeforeAnyWork) {
          "unsupported operation: tendon 0 area must be a finite number, got NaN"},
         {[](ConcreteSection& c) { add_tendon(c, 150, 100, 600, y1860(), kNaN); },
          "unsupported operation: tendon 0 duct diameter duct_dia must be a finite number, got NaN"},
+        {[](ConcreteSection& c) { add_bar(c, 50, 50, 2e22, b500()); },
+         "unsupported operation: bar 4 area must be at most 10000000000000000000000, got 20000000000000000000000"},
+        {[](ConcreteSection& c) {
+             add_tendon(c, 150, 100, 600, y1860(), 60.0);
+             add_tendon(c, 170, 100, 600, y1860(), 60.0);
+         },
+         "unsupported operation: tendon 1 duct of diameter 60 at (170, 100) overlaps the duct of tendon 0"},
     };
     const Effort target{.n = -1e5, .m_x = -1e8};
     for (const Case& c : cases) {
