@@ -765,8 +765,10 @@ cases(AREA, "beam", {
     "add_region": dict(polygon=[(0.0, 400.0), (300.0, 400.0), (300.0, 600.0), (0.0, 600.0)],
                        material=R("concrete50")),
 }, walk_result=False, probe=lambda r, out: section_probe(r))
+# Clear of the beam's duct at (150, 150) and of its bottom bars.
+TENDON_AT = dict(x=80.0, y=100.0)
 cases(AREA, "beam", {
-    "add_tendon": dict(BAR_AT, area=150.0, material=R("strand"), bond="bonded", alpha_y=0.1, alpha_z=0.05,
+    "add_tendon": dict(TENDON_AT, area=150.0, material=R("strand"), bond="bonded", alpha_y=0.1, alpha_z=0.05,
                        duct_dia=50.0),
     "add_tendon_array": dict(positions=[(100.0, 100.0), (200.0, 100.0)], area=150.0, material=R("strand"),
                              duct_dia=50.0),
@@ -986,14 +988,28 @@ EXTRA = {
         ("answer", dict(y=-5000.0, bond="external", duct_dia=0.0)),
         ("answer", dict(alpha_y=0.6, alpha_z=0.8)),  # on the unit circle
         ("answer", dict(y=25.0)),  # the 50 mm duct touching the soffit
+        ("refuse", dict(x=150.0, y=150.0)),  # over the beam's duct
+        ("answer", dict(x=150.0, y=95.0)),  # touching the beam's duct
+        ("refuse", dict(y=-20.0, bond="external")),  # an external duct reaching into the soffit
+        ("answer", dict(y=-5000.0, bond="external", duct_dia=80.0)),  # an external duct clear of it
+        ("refuse", dict(area=1e308)),  # a finite area whose force overflows
+        ("refuse", dict(duct_dia=1e200)),
     ],
     "ConcreteSection.add_tendon_array": [
         ("refuse", dict(positions=[(150.0, -5000.0)])),
         ("refuse", dict(duct_dia=400.0)),
         ("answer", dict(positions=[(150.0, -5000.0)], bond="external", duct_dia=0.0)),
+        ("refuse", dict(positions=[(150.0, 130.0)])),  # over the beam's duct
+        ("refuse", dict(area=1e308)),
     ],
-    "ConcreteSection.set_duct_dia": [("refuse", dict(dia=1000.0))],
-    "ConcreteSection.set_all_duct_dia": [("refuse", dict(dia=1000.0))],
+    "ConcreteSection.add_bar": [("refuse", dict(area=1e200))],
+    "ConcreteSection.add_bar_array": [("refuse", dict(area=1e300))],
+    "ConcreteSection.add_bar_dia": [("refuse", dict(dia=1e200))],
+    "ConcreteSection.add_bar_array_dia": [("refuse", dict(dia=1e160))],
+    "ConcreteSection.rebar_area": [("refuse", dict(dia=1e200)), ("answer", dict(dia=1e11))],
+    "ConcreteSection.homog_properties": [("refuse", dict(n=1e306))],
+    "ConcreteSection.set_duct_dia": [("refuse", dict(dia=1000.0)), ("refuse", dict(dia=1e200))],
+    "ConcreteSection.set_all_duct_dia": [("refuse", dict(dia=1000.0)), ("refuse", dict(dia=1e200))],
     # A fillet count below 2 draws each arc of the shapes with a radius as its chord: a shape, never
     # its bounding box nor a ring too short to close.
     "library.i_section": [("refuse", dict(t_f=200.0)), ("refuse", dict(t_w=160.0)), ("refuse", dict(r=80.0)),

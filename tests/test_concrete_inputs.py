@@ -241,3 +241,83 @@ def test_the_first_bad_bar_is_named_then_the_first_bad_tendon():
     s.add_bar(50.0, 50.0, NAN, B500)
     assert refusal(lambda: s.ultimate_bending()) == (
         "unsupported operation: bar 4 position must be a finite point, got (NaN, 50)")
+
+
+# ---------------------------------------------------------------- finite sizes whose areas overflow
+
+AREA_LIMIT = "must be at most 10000000000000000000000, got "  # 1e22 mm2
+DIA_LIMIT = "must be at most 100000000000, got "  # 1e11 mm
+HUGE = 1.7976931348623157e308  # the largest double
+
+
+def digits(value):
+    """A whole float written out in full, as the messages write numbers."""
+    return str(int(value))
+
+
+def prestressed_beam():
+    s = beam()
+    s.add_tendon(150.0, 150.0, 600.0, Y1860, duct_dia=60.0)
+    return s
+
+
+def stored(s):
+    """What a refused call must leave as it was: the bars, the steel and tendon areas, the
+    properties and the ultimate moment of the section."""
+    return (s.bars, s.steel_area, s.tendon_area, s.gross_properties(), s.net_properties(), s.homog_properties(6.0),
+            s.ultimate_bending(0.0, -1e5, prestress=m.PrestressState.uniform(1, 1000.0, 1.0)).m_rd)
+
+
+# Sizes whose area pi d^2 / 4, force A sigma or sums A d^2 would not be finite: refused by the
+# argument's name before the section changes.
+OVERFLOWING = {
+    "add_bar area 1e200": (lambda s: s.add_bar(50.0, 50.0, 1e200, B500),
+                           "bar area area " + AREA_LIMIT + digits(1e200)),
+    "add_bar_array area 2e22": (lambda s: s.add_bar_array([(50.0, 50.0), (250.0, 50.0)], 2e22, B500),
+                                "bar area area " + AREA_LIMIT + "20000000000000000000000"),
+    "add_bar_dia 1e200": (lambda s: s.add_bar_dia(50.0, 50.0, 1e200, B500),
+                          "bar diameter dia " + DIA_LIMIT + digits(1e200)),
+    "add_bar_array_dia largest": (lambda s: s.add_bar_array_dia([(50.0, 50.0)], HUGE, B500),
+                                  "bar diameter dia " + DIA_LIMIT + digits(HUGE)),
+    "add_tendon area 1e308": (lambda s: s.add_tendon(150.0, 400.0, 1e308, Y1860),
+                              "tendon area area " + AREA_LIMIT + digits(1e308)),
+    "add_tendon duct 1e12": (lambda s: s.add_tendon(150.0, 400.0, 600.0, Y1860, duct_dia=1e12),
+                             "duct diameter duct_dia " + DIA_LIMIT + "1000000000000"),
+    "add_tendon_array area largest": (lambda s: s.add_tendon_array([(150.0, 400.0)], HUGE, Y1860, duct_dia=HUGE),
+                                      "tendon area area " + AREA_LIMIT + digits(HUGE)),
+    "set_duct_dia 2e11": (lambda s: s.set_duct_dia(0, 2e11), "duct diameter dia " + DIA_LIMIT + "200000000000"),
+    "set_all_duct_dia 1e300": (lambda s: s.set_all_duct_dia(1e300), "duct diameter dia " + DIA_LIMIT + digits(1e300)),
+    "homog_properties n 1e306": (lambda s: s.homog_properties(1e306),
+                                 "modular ratio n must leave the homogenised properties finite, got " + digits(1e306)),
+}
+
+
+@pytest.mark.parametrize("call, message", OVERFLOWING.values(), ids=OVERFLOWING.keys())
+def test_a_finite_size_whose_area_overflows_is_refused_and_changes_nothing(call, message):
+    s = prestressed_beam()
+    before = stored(s)
+    assert refusal(lambda: call(s)) == "unsupported operation: " + message
+    assert stored(s) == before
+
+
+def test_rebar_area_refuses_a_diameter_whose_area_overflows():
+    assert refusal(lambda: m.ConcreteSection.rebar_area(1e200)) == (
+        "unsupported operation: bar diameter dia " + DIA_LIMIT + digits(1e200))
+    # The largest diameter's area, pi 1e22 / 4, is within the area limit.
+    assert m.ConcreteSection.rebar_area(1e11) == pytest.approx(math.pi * 1e22 / 4, rel=1e-15)
+
+
+def test_sizes_at_their_limits_are_answered_with_finite_numbers():
+    # A bar of 1e22 mm2 at y = 60 in the 300 x 600 beam: the net concrete plus 6 A at the bar.
+    s = beam()
+    s.add_bar(150.0, 60.0, 1e22, B500)
+    a = 300 * 600 + 4 * math.pi * 25**2 / 4 * 6 + 6e22
+    area, cx, cy, ixx, iyy, ixy = s.homog_properties(6.0)
+    assert area == pytest.approx(a, rel=1e-12)
+    assert cy == pytest.approx(60.0, rel=1e-9)
+    assert all(math.isfinite(v) for v in (cx, ixx, iyy, ixy))
+    # An external tendon of 1e22 mm2 in a duct of 1e11 mm, clear of the section far below it.
+    s.add_tendon(150.0, -1e11, 1e22, Y1860, bond="external", duct_dia=1e11)
+    assert s.net_properties() == s.gross_properties()
+    n, m_x, m_y = s.prestress_isostatic_action(m.PrestressState.uniform(1, 1000.0, 0.0))
+    assert (n, m_x, m_y) == pytest.approx((1000.0 * 1e22, 1000.0 * 1e22 * -1e11, 1000.0 * 1e22 * 150.0), rel=1e-12)

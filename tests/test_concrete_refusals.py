@@ -353,12 +353,11 @@ TENDONS = {
     "a duct around a hole": (with_(lambda s: s.add_hole(rect(140, 440, 160, 460)),
                                    lambda s: s.add_tendon(150, 450, 600, Y1860, bond="unbonded", duct_dia=60.0)),
                              lambda s: s.pivot3(),
-                             UO + "tendon 1 duct of diameter 60 at (150, 450) does not lie inside the concrete"),
-    "an external tendon's duct": (with_(lambda s: s.add_tendon(150, -100, 600, Y1860, bond="external",
-                                                                 duct_dia=60.0)),
-                                  lambda s: s.net_properties(),
-                                  UO + "tendon 1 duct of diameter 60 at (150, -100) does not lie inside the "
-                                       "concrete"),
+                             UO + "tendon 1 duct of diameter 60 at (150, 450) does not lie outside the concrete"),
+    "an external tendon's duct reaching into the soffit": (
+        with_(lambda s: s.add_tendon(150, -20, 600, Y1860, bond="external", duct_dia=60.0)),
+        lambda s: s.net_properties(),
+        UO + "tendon 1 duct of diameter 60 at (150, -20) does not lie outside the concrete"),
 }
 
 
@@ -564,7 +563,8 @@ class TestTendonAndPrestressNeighbours:
     far away and turned."""
 
     # (position, bond, duct, direction) of the added tendons; the expected net area deducts the
-    # duct's disc, or the strand area where there is none.
+    # duct's disc, or the strand area where there is none, of each tendon in the concrete: the
+    # unbonded ones here lie outside it (below the section, in the hole) and take none away.
     TENDONS = {
         "external, below the section": [((150, -100), "external", 0.0, (0.0, 0.0))],
         "unbonded, in a hole": [((150, 300), "unbonded", 0.0, (0.0, 0.0))],
@@ -595,7 +595,8 @@ class TestTendonAndPrestressNeighbours:
         place = (lambda pts: list(pts)) if where == "here" else far_and_turned
         tendons = self.TENDONS[name]
         s = self.built(tendons, place)
-        deducted = sum(math.pi * duct ** 2 / 4 if duct > 0 else 600.0 for _, _, duct, _ in tendons)
+        deducted = sum(math.pi * duct ** 2 / 4 if duct > 0 else 600.0 for _, bond, duct, _ in tendons
+                       if bond == "bonded")
         assert s.net_properties()[0] == pytest.approx(300 * 600 - 100 * 100 - deducted, rel=1e-9)
         p = m.PrestressState.uniform(len(tendons), 1000.0, 1.0)
         assert s.ultimate_bending(0.5 if where == "far and turned" else 0.0, 0.0, prestress=p).m_rd > 0

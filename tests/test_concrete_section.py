@@ -129,7 +129,7 @@ class TestProperties:
     def test_tendon_arrays_set_their_duct_on_the_new_tendons_only(self):
         s = rect()
         s.add_tendon(150, 80, 150.0, Y1860)
-        s.add_tendon_array([(100, 80), (200, 80)], 150.0, Y1860, duct_dia=60.0)
+        s.add_tendon_array([(80, 80), (220, 80)], 150.0, Y1860, duct_dia=60.0)  # ducts 70 apart
         g = math.pi * 60**2 / 4
         assert s.net_properties()[0] == pytest.approx(150000 - 150 - 2 * g, rel=1e-14)
         assert s.tendon_area == 450.0
@@ -139,6 +139,149 @@ class TestProperties:
         assert s.net_properties()[0] == pytest.approx(150000 - 3 * g, rel=1e-14)
         with pytest.raises(OverflowError):
             s.set_duct_dia(-1, 50.0)
+
+
+def turned(points, angle, dx=0.0, dy=0.0):
+    """Points turned by `angle` (radians) about the origin, then moved by (dx, dy)."""
+    c, s = math.cos(angle), math.sin(angle)
+    return [(x * c - y * s + dx, x * s + y * c + dy) for x, y in points]
+
+
+def turned_properties(p, angle, dx=0.0, dy=0.0):
+    """Centroidal properties of a figure turned by `angle` and moved: the centroid follows the
+    points; for x' = x c - y s, y' = x s + y c, int y'^2 = s^2 Iyy + c^2 Ixx + 2 s c Ixy,
+    int x'^2 = c^2 Iyy + s^2 Ixx - 2 s c Ixy, int x' y' = s c (Iyy - Ixx) + (c^2 - s^2) Ixy."""
+    a, cx, cy, ixx, iyy, ixy = p
+    c, s = math.cos(angle), math.sin(angle)
+    [(x, y)] = turned([(cx, cy)], angle, dx, dy)
+    return (a, x, y, s * s * iyy + c * c * ixx + 2 * s * c * ixy, c * c * iyy + s * s * ixx - 2 * s * c * ixy,
+            s * c * (iyy - ixx) + (c * c - s * s) * ixy)
+
+
+BEAM = [(0, 0), (300, 0), (300, 600), (0, 600)]
+VOID = [(100, 250), (200, 250), (200, 350), (100, 350)]
+# The 300 x 600 rectangle: A = b h, centroid (b / 2, h / 2), I_xx = b h^3 / 12, I_yy = h b^3 / 12.
+PLAIN = (300 * 600, 150.0, 300.0, 300 * 600**3 / 12, 600 * 300**3 / 12, 0.0)
+# Less the 100 x 100 void about its centroid: A - 100^2, I - 100^4 / 12 about both axes.
+VOIDED = (300 * 600 - 100**2, 150.0, 300.0, (300 * 600**3 - 100**4) / 12, (600 * 300**3 - 100**4) / 12, 0.0)
+PLACES = {"here": (0.0, 0.0, 0.0), "turned": (0.3, 0.0, 0.0), "far and turned": (-2.1, 1e7, -3e6)}
+
+
+def assert_close(got, want, rel):
+    """Area and second moments within `rel` of their size, the centroid within `rel` of the
+    section's size beside its distance from the origin, the product moment within `rel` of the
+    other two (it is their difference where the section is turned)."""
+    a, cx, cy, ixx, iyy, ixy = want
+    assert got[0] == pytest.approx(a, rel=rel)
+    assert abs(got[1] - cx) <= rel * (abs(cx) + 600) and abs(got[2] - cy) <= rel * (abs(cy) + 600), got
+    assert got[3] == pytest.approx(ixx, rel=rel) and got[4] == pytest.approx(iyy, rel=rel)
+    assert abs(got[5] - ixy) <= rel * max(abs(ixx), abs(iyy)), got
+
+
+class TestTendonsOutsideTheConcrete:
+    """A tendon outside the concrete (beyond the outline, or inside a void) takes no concrete
+    away from the net section and, not bonded to it, adds nothing to the homogenised one; a
+    tendon inside keeps its rule. Each where it is drawn, turned and far away."""
+
+    @staticmethod
+    def built(tendons, place, outer=BEAM, voids=()):
+        s = m.ConcreteSection(place(outer), C30)
+        for v in voids:
+            s.add_hole(place(v))
+        for (x, y), bond, duct in tendons:
+            [(x, y)] = place([(x, y)])
+            s.add_tendon(x, y, 600.0, Y1860, bond=bond, duct_dia=duct)
+        return s
+
+    @pytest.mark.parametrize("where", PLACES)
+    def test_an_external_tendon_below_the_section(self, where):
+        angle, dx, dy = PLACES[where]
+        place = lambda pts: turned(pts, angle, dx, dy)  # noqa: E731
+        rel = 1e-12 if where == "here" else 1e-9
+        want = turned_properties(PLAIN, angle, dx, dy)
+        # 1 m below the soffit, without a duct or in one clear of the section.
+        for duct in (0.0, 80.0):
+            s = self.built([((150, -1000), "external", duct)], place)
+            assert_close(s.net_properties(), want, rel)
+            assert_close(s.homog_properties(6.0), want, rel)
+        # The same section with the tendon inside, bonded: the strand is deducted at (150, 100),
+        # e = 100 - 300, and added (n - 1) times to the homogenised section.
+        s = self.built([((150, 100), "bonded", 0.0)], place)
+        for g in (-600.0, 5 * 600.0):
+            a = PLAIN[0] + g
+            cy = (PLAIN[0] * 300 + g * 100) / a
+            ixx = PLAIN[3] + PLAIN[0] * (300 - cy) ** 2 + g * (100 - cy) ** 2
+            got = s.net_properties() if g < 0 else s.homog_properties(6.0)
+            assert_close(got, turned_properties((a, 150.0, cy, ixx, PLAIN[4], 0.0), angle, dx, dy), rel)
+
+    @pytest.mark.parametrize("where", PLACES)
+    def test_an_unbonded_tendon_in_a_void(self, where):
+        angle, dx, dy = PLACES[where]
+        place = lambda pts: turned(pts, angle, dx, dy)  # noqa: E731
+        rel = 1e-12 if where == "here" else 1e-9
+        for duct in (0.0, 100.0):  # no duct, or one touching the four sides of the void
+            s = self.built([((150, 300), "unbonded", duct)], place, voids=[VOID])
+            want = turned_properties(VOIDED, angle, dx, dy)
+            assert_close(s.net_properties(), want, rel)
+            assert_close(s.homog_properties(6.0), want, rel)
+            assert s.gross_properties() == s.net_properties()
+
+    def test_a_duct_across_the_boundary_is_refused(self):
+        # An external duct reaching 0.5 mm into the soffit, a duct about a tendon in the void
+        # reaching out of it: neither wholly in the concrete nor wholly out of it.
+        for tendon, voids, shown in (((150, -29.5), [], "(150, -29.5)"), ((150, 300), [VOID], "(150, 300)")):
+            s = self.built([(tendon, "external", 60.0 if not voids else 101.0)], lambda pts: list(pts), voids=voids)
+            with pytest.raises(m.TavrixError) as info:
+                s.net_properties()
+            dia = "60" if not voids else "101"
+            assert str(info.value) == (
+                f"unsupported operation: tendon 0 duct of diameter {dia} at {shown} does not lie outside the concrete")
+
+
+class TestOverlappingDucts:
+    """Each duct takes its own concrete away: ducts that overlap would take the concrete between
+    them twice, and are refused naming both; ducts that touch are valid."""
+
+    @pytest.mark.parametrize("where", PLACES)
+    def test_overlapping_ducts_are_refused_and_touching_ones_deduct_both_discs(self, where):
+        angle, dx, dy = PLACES[where]
+        place = lambda pts: turned(pts, angle, dx, dy)  # noqa: E731
+
+        def with_ducts(apart):
+            s = m.ConcreteSection(place(BEAM), C30)
+            s.add_hole(place(VOID))
+            for x in (120.0, 120.0 + apart):
+                [(px, py)] = place([(x, 120.0)])
+                s.add_tendon(px, py, 600.0, Y1860, duct_dia=60.0)
+            return s
+
+        # Centres 20 apart: both discs would be deducted in full (2 pi 30^2) where their union is
+        # smaller by the lens 2 r^2 acos(d / 2r) - (d / 2) sqrt(4 r^2 - d^2).
+        s = with_ducts(20.0)
+        with pytest.raises(m.TavrixError) as info:
+            s.net_properties()
+        assert str(info.value).startswith("unsupported operation: tendon 1 duct of diameter 60 at (")
+        assert str(info.value).endswith(") overlaps the duct of tendon 0")
+        with pytest.raises(m.TavrixError):
+            s.ultimate_bending()
+        # One diameter apart they touch: both discs deducted, A = 170000 - 2 pi 30^2.
+        s = with_ducts(60.0)
+        assert s.net_properties()[0] == pytest.approx(VOIDED[0] - 2 * math.pi * 30**2,
+                                                      rel=1e-12 if where == "here" else 1e-9)
+
+    def test_the_later_duct_is_named_with_the_first_it_overlaps(self):
+        s = rect()
+        s.add_tendon_array([(60, 100), (150, 100), (240, 100)], 600.0, Y1860, duct_dia=60.0)
+        s.add_tendon(150, 400, 600.0, Y1860)  # no duct: a point, never an overlap
+        s.add_tendon(195, 100, 600.0, Y1860, duct_dia=40.0)  # over tendons 1 and 2, 45 from each
+        with pytest.raises(m.TavrixError) as info:
+            s.homog_properties(6.0)
+        assert str(info.value) == (
+            "unsupported operation: tendon 4 duct of diameter 40 at (195, 100) overlaps the duct of tendon 1")
+        # Made smaller, it stays 5 clear of both: three ducts of 60, one of 20 and tendon 3's strand.
+        s.set_duct_dia(4, 20.0)
+        assert s.net_properties()[0] == pytest.approx(150000 - 3 * math.pi * 30**2 - math.pi * 10**2 - 600,
+                                                      rel=1e-12)
 
 
 class TestBuilding:

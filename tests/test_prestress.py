@@ -300,6 +300,33 @@ class TestIsostaticAction:
         assert section().prestress_isostatic_action(s) == (0.0, 0.0, 0.0)
         assert entries(s, 3) == [(1000.0, 1.0)] * 3
 
+    def test_tendons_outside_the_concrete_act_as_those_inside(self):
+        # An external tendon 1 m below the soffit and an unbonded one in a void take no concrete
+        # away, yet their forces act all the same: F = 1000 * 150 at each, about the origin.
+        c = section()
+        c.add_hole([(150, 300), (250, 300), (250, 400), (150, 400)])
+        c.add_tendon(200, -1000, 150, Y1860, bond="external", duct_dia=80.0)
+        c.add_tendon(200, 350, 150, Y1860, bond="unbonded")
+        c.add_tendon(100, 100, 150, Y1860)
+        assert c.net_properties()[0] == pytest.approx(400 * 800 - 100 * 100 - 150, rel=1e-12)
+        f = 1000.0 * 150
+        n, m_x, m_y = c.prestress_isostatic_action(m.PrestressState.uniform(3, 1000.0, 1.0))
+        assert (n, m_x, m_y) == pytest.approx((3 * f, f * (-1000 + 350 + 100), f * (200 + 200 + 100)), rel=1e-12)
+
+    def test_a_strand_area_whose_force_overflows_is_refused_before_the_section_changes(self):
+        # 1e308 mm2 gave an isostatic action of inf: refused by its name, the section keeps the
+        # one tendon it had, whose action is 1200 * 150.
+        c = section()
+        c.add_tendon(80, 100, 150, Y1860)
+        with pytest.raises(m.TavrixError) as err:
+            c.add_tendon(200, 400, 1e308, Y1860)
+        assert str(err.value).startswith("unsupported operation: tendon area area must be at most "
+                                         "10000000000000000000000, got 1000000")
+        assert c.tendon_area == 150.0
+        n, m_x, m_y = c.prestress_isostatic_action(state((1200.0, 1.0)))
+        assert (n, m_x, m_y) == pytest.approx((1200.0 * 150, 1200.0 * 150 * 100, 1200.0 * 150 * 80), rel=1e-12)
+        assert math.isfinite(c.ultimate_bending(0.0, 0.0, prestress=state((1200.0, 1.0))).m_rd)
+
     def test_arguments(self):
         c = section()
         with pytest.raises(TypeError) as err:

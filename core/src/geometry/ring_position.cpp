@@ -1,9 +1,7 @@
 #include "tavrix/ring_position.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <limits>
 
 #include "ops/box_sweep.hpp"
 #include "tavrix/planar.hpp"
@@ -115,13 +113,6 @@ namespace {
 // open at its start; beyond, through the sweep of boxes over y-intervals.
 constexpr std::size_t kPlainSweepEdges = 512;
 
-// An integer that orders as the finite double `v` does (the bits of a negative double run the
-// other way), so that boxes of doubles meet exactly when their keys do.
-std::int64_t ordered_key(double v) {
-    const auto bits = std::bit_cast<std::int64_t>(v + 0.0);  // -0 as +0
-    return bits >= 0 ? bits : std::numeric_limits<std::int64_t>::min() - bits;
-}
-
 // One edge of a ring, with its box widened by the tolerance.
 struct Edge {
     Point a, b;
@@ -174,7 +165,7 @@ void sweep_edges(const std::vector<Edge>& edges, Consider&& consider) {
         std::vector<ops::IBox> boxes(edges.size());
         for (std::size_t k = 0; k < edges.size(); ++k) {
             const Edge& e = edges[k];
-            boxes[k] = {ordered_key(e.xmin), ordered_key(e.ymin), ordered_key(e.xmax), ordered_key(e.ymax)};
+            boxes[k] = {ops::ordered_key(e.xmin), ops::ordered_key(e.ymin), ops::ordered_key(e.xmax), ops::ordered_key(e.ymax)};
         }
         ops::overlapping_pairs(std::span<const ops::IBox>(boxes),
                                [&](std::uint32_t i, std::uint32_t j) { consider(edges[i], edges[j]); });
@@ -218,12 +209,12 @@ Sides sides_of(std::span<const Point> a, std::span<const Point> b, const RingInd
     std::vector<ops::IBox> edge_boxes(na), vertex_boxes(b.size());
     for (std::size_t i = 0; i < na; ++i) {
         const Point p = a[i], q = a[(i + 1) % na];
-        edge_boxes[i] = {ordered_key((p.x < q.x ? p.x : q.x) - tol), ordered_key((p.y < q.y ? p.y : q.y) - tol),
-                         ordered_key((p.x < q.x ? q.x : p.x) + tol), ordered_key((p.y < q.y ? q.y : p.y) + tol)};
+        edge_boxes[i] = {ops::ordered_key((p.x < q.x ? p.x : q.x) - tol), ops::ordered_key((p.y < q.y ? p.y : q.y) - tol),
+                         ops::ordered_key((p.x < q.x ? q.x : p.x) + tol), ops::ordered_key((p.y < q.y ? q.y : p.y) + tol)};
     }
     for (std::size_t k = 0; k < b.size(); ++k) {
         const Point v = b[k];
-        vertex_boxes[k] = {ordered_key(v.x), ordered_key(v.y), ordered_key(v.x), ordered_key(v.y)};
+        vertex_boxes[k] = {ops::ordered_key(v.x), ops::ordered_key(v.y), ops::ordered_key(v.x), ops::ordered_key(v.y)};
     }
     std::vector<std::pair<std::uint32_t, double>> cuts;  // (edge, parameter along it)
     ops::overlapping_pairs(std::span<const ops::IBox>(edge_boxes), std::span<const ops::IBox>(vertex_boxes),
@@ -321,8 +312,8 @@ std::optional<std::pair<std::size_t, std::size_t>> first_overlap(std::span<const
         const std::span<const Point> ring = open_view(rings[r]);
         if (ring.size() < 3 || !(std::fabs(signed_area(ring)) > min_area)) continue;
         const Bounds box = finite_bounds(ring);
-        boxes.push_back({ordered_key(box.xmin - tol), ordered_key(box.ymin - tol), ordered_key(box.xmax + tol),
-                         ordered_key(box.ymax + tol)});
+        boxes.push_back({ops::ordered_key(box.xmin - tol), ops::ordered_key(box.ymin - tol), ops::ordered_key(box.xmax + tol),
+                         ops::ordered_key(box.ymax + tol)});
         ring_of.push_back(r);
     }
     if (boxes.size() < 2) return std::nullopt;

@@ -6,8 +6,10 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <numeric>
 #include <queue>
 #include <span>
@@ -19,6 +21,13 @@
 #include "tavrix/interrupt.hpp"
 
 namespace tavrix::ops {
+
+// An integer that orders as the finite double `v` does (the bits of a negative double run the
+// other way), so that boxes of doubles meet exactly when their keys do.
+inline std::int64_t ordered_key(double v) {
+    const auto bits = std::bit_cast<std::int64_t>(v + 0.0);  // -0 as +0
+    return bits >= 0 ? bits : std::numeric_limits<std::int64_t>::min() - bits;
+}
 
 namespace detail {
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "rc_fixtures.hpp"
+#include "tavrix/format.hpp"
 #include "tavrix/rc/curvature.hpp"
 #include "tavrix/rc/ec2/justify.hpp"
 #include "tavrix/rc/ec2/shear.hpp"
@@ -281,8 +282,35 @@ TEST(SectionCheck, NamesWhatIsWrongAndWhere) {
          "unsupported operation: tendon 0 duct of diameter 60 at (150, 29) does not lie inside the concrete"},
         {[](ConcreteSection& c) { c.add_hole(rect_points(100, 150, 200, 250)); },
          "unsupported operation: tendon 0 duct of diameter 60 at (150, 150) does not lie inside the concrete"},
-        {[](ConcreteSection& c) { add_tendon(c, 150, -200, 600, y1860(), 60.0, Bond::Unbonded); },
-         "unsupported operation: tendon 1 duct of diameter 60 at (150, -200) does not lie inside the concrete"},
+        // A duct lies wholly in the concrete or wholly out of it: an external tendon's duct that
+        // reaches into the soffit, a duct about a tendon in a hole that reaches out of the hole.
+        {[](ConcreteSection& c) { add_tendon(c, 150, -20, 600, y1860(), 60.0, Bond::Unbonded); },
+         "unsupported operation: tendon 1 duct of diameter 60 at (150, -20) does not lie outside the concrete"},
+        {[](ConcreteSection& c) {
+             c.add_hole(rect_points(100, 250, 200, 350));
+             add_tendon(c, 150, 300, 600, y1860(), 101.0, Bond::Unbonded);
+         },
+         "unsupported operation: tendon 1 duct of diameter 101 at (150, 300) does not lie outside the concrete"},
+        // Ducts that overlap, both named: the later tendon, then the earlier one it overlaps,
+        // whatever lies between them; the first such pair in the order of the later tendon.
+        {[](ConcreteSection& c) { add_tendon(c, 170, 150, 600, y1860(), 60.0); },
+         "unsupported operation: tendon 1 duct of diameter 60 at (170, 150) overlaps the duct of tendon 0"},
+        {[](ConcreteSection& c) {
+             add_tendon(c, 150, 450, 600, y1860(), 60.0);
+             add_tendon(c, 150, 300, 600, y1860());  // no duct: a point, never an overlap
+             add_tendon(c, 100, 450, 600, y1860(), 60.0);
+             add_tendon(c, 150, 160, 600, y1860(), 40.0);
+         },
+         "unsupported operation: tendon 3 duct of diameter 60 at (100, 450) overlaps the duct of tendon 1"},
+        {[](ConcreteSection& c) { add_tendon(c, 150, 150, 600, y1860(), 20.0); },
+         "unsupported operation: tendon 1 duct of diameter 20 at (150, 150) overlaps the duct of tendon 0"},
+        // Finite numbers whose products overflow: areas above 1e22 mm2, a duct above 1e11 mm.
+        {[](ConcreteSection& c) { c.bars[2].area = 1e200; },
+         "unsupported operation: bar 2 area must be at most 10000000000000000000000, got " + fmt_num(1e200)},
+        {[](ConcreteSection& c) { c.tendons[0].area = 1e308; },
+         "unsupported operation: tendon 0 area must be at most 10000000000000000000000, got " + fmt_num(1e308)},
+        {[](ConcreteSection& c) { c.tendons[0].duct_dia = 2e11; },
+         "unsupported operation: tendon 0 duct diameter duct_dia must be at most 100000000000, got 200000000000"},
         // The first fault in order is named: the outline before a bar, a bar before a tendon.
         {[](ConcreteSection& c) { c.tendons[0].area = kNaN, c.bars[2].x = 400, c.outer[1].x = kNaN; },
          "degenerate polygon: outer contour vertex 1 must be a finite point, got (NaN, 0)"},
@@ -345,11 +373,28 @@ TEST(SectionCheck, KeepsTheSectionsNextToTheRefusedOnes) {
         [](ConcreteSection& c) { c.outer = {{0, 0}, {300, 0}, {300, 600}, {150, 600}, {150, 300}, {150, 600}, {0, 600}}; },
         // A hole or region of fewer than three distinct points encloses nothing and adds nothing.
         [](ConcreteSection& c) { c.add_hole({{100, 300}, {200, 300}}); },
-        // An external tendon outside the concrete; a negative duct (no duct); a direction on the
-        // unit circle (the tendon carries nothing).
+        // An external tendon outside the concrete, without a duct or with one clear of it (touching
+        // the soffit, or a duct of the largest bore far below); an unbonded tendon in a hole, its
+        // duct within the hole and touching its sides; a negative duct (no duct); a direction on
+        // the unit circle (the tendon carries nothing).
         [](ConcreteSection& c) { add_tendon(c, 150, -200, 600, y1860(), 0.0, Bond::Unbonded); },
+        [](ConcreteSection& c) { add_tendon(c, 150, -30, 600, y1860(), 60.0, Bond::Unbonded); },
+        [](ConcreteSection& c) { add_tendon(c, 150, -1e11, 600, y1860(), 1e11, Bond::Unbonded); },
+        [](ConcreteSection& c) {
+            c.add_hole(rect_points(100, 250, 200, 350));
+            add_tendon(c, 150, 300, 600, y1860(), 100.0, Bond::Unbonded);
+        },
         [](ConcreteSection& c) { c.tendons[0].duct_dia = -5.0; },
         [](ConcreteSection& c) { c.tendons[0].alpha_y = 0.6, c.tendons[0].alpha_z = 0.8; },
+        // Ducts that touch: centres one diameter apart side by side, and along a diagonal (the
+        // distance 60 from a 3-4-5 triangle), beside a duct of another bore.
+        [](ConcreteSection& c) {
+            add_tendon(c, 210, 150, 600, y1860(), 60.0);
+            add_tendon(c, 114, 102, 600, y1860(), 60.0);
+            add_tendon(c, 150, 205, 600, y1860(), 50.0);
+        },
+        // Areas and a bore at their largest.
+        [](ConcreteSection& c) { c.bars[0].area = 1e22, c.tendons[0].area = 1e22; },
         // Without bars or tendons.
         [](ConcreteSection& c) { c.bars.clear(), c.tendons.clear(); },
     };
@@ -390,6 +435,9 @@ TEST(SectionCheck, RefusesTheSameFaultsWhereverTheSectionIsDrawn) {
             c.add_region(rect_points(0, 300, 300, 600), concrete(50));
             c.add_region(rect_points(100, 200, 200, 400), concrete(40));
         },
+        // Ducts a hair over each other or across the soffit from below.
+        [](ConcreteSection& c) { add_tendon(c, 209.99, 150, 600, y1860(), 60.0); },
+        [](ConcreteSection& c) { add_tendon(c, 150, -29.99, 600, y1860(), 60.0, Bond::Unbonded); },
     };
     int i = 0;
     for (const Spoil& spoil : faults) {
@@ -484,6 +532,13 @@ TEST(AnalysisInputs, EveryAnalysisThatReadsTheSectionRefusesItBeforeAnyWork) {
          "unsupported operation: tendon 0 area must be a finite number, got NaN"},
         {[](ConcreteSection& c) { add_tendon(c, 150, 100, 600, y1860(), kNaN); },
          "unsupported operation: tendon 0 duct diameter duct_dia must be a finite number, got NaN"},
+        {[](ConcreteSection& c) { add_bar(c, 50, 50, 2e22, b500()); },
+         "unsupported operation: bar 4 area must be at most 10000000000000000000000, got 20000000000000000000000"},
+        {[](ConcreteSection& c) {
+             add_tendon(c, 150, 100, 600, y1860(), 60.0);
+             add_tendon(c, 170, 100, 600, y1860(), 60.0);
+         },
+         "unsupported operation: tendon 1 duct of diameter 60 at (170, 100) overlaps the duct of tendon 0"},
     };
     const Effort target{.n = -1e5, .m_x = -1e8};
     for (const Case& c : cases) {
@@ -537,4 +592,50 @@ TEST(AnalysisInputs, TheUnspoiledSectionIsAnswered) {
     EXPECT_TRUE(stress::nonlinear_stress(s, {.n = -1e5, .m_x = -1e8}).has_value());
     EXPECT_TRUE(ec2::shear_inner(s, ec2::Ec2Params{}, shear_of(1e5), 0.0).has_value());
     EXPECT_TRUE(ec2::size_reinforcement(s, {.n = -1e5, .m_x = -1e8}, 0.0).has_value());
+}
+
+TEST(SectionCheck, RefusesDuctsThatACompletionByASymmetryLaysOverEachOther) {
+    // The right half of a 300 x 600 beam drawn against x = 0: a duct centred 20 from the axis
+    // overlaps its mirror image (centres 40 apart, radii 30), one centred 30 from it touches its
+    // image, and one on the axis is not doubled.
+    ConcreteSection half = section(rect_points(0, 0, 150, 600), concrete(30));
+    add_tendon(half, 30, 100, 600, y1860(), 60.0);
+    add_tendon(half, 0, 300, 600, y1860(), 60.0);
+    const auto whole = [&] { return half.complete_symmetry(Symmetry::parse("z").value()).value(); };
+    const ConcreteSection touching = whole();
+    ASSERT_EQ(touching.tendons.size(), 3u);
+    EXPECT_TRUE(touching.check().has_value());
+    half.tendons[0].x = 20;
+    const ConcreteSection overlapping = whole();
+    for (const ConcreteSection& placed : placements(overlapping)) {
+        const Result<void> r = placed.check();
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().kind, ErrorKind::UnsupportedOperation);
+        EXPECT_TRUE(r.error().detail.starts_with("tendon 2 duct of diameter 60 at (")) << r.error().detail;
+        EXPECT_TRUE(r.error().detail.ends_with(") overlaps the duct of tendon 0")) << r.error().detail;
+    }
+    EXPECT_EQ(overlapping.check().error().detail,
+              "tendon 2 duct of diameter 60 at (-20, 100) overlaps the duct of tendon 0");
+}
+
+TEST(SectionCheck, NamesTheFirstPairOfOverlappingDuctsAmongMany) {
+    // A grid of 40 x 40 ducts of 10 mm on a 10 mm pitch, each touching its neighbours, valid;
+    // then one duct of the grid pulled 0.5 mm towards the next: the pair is named whatever the
+    // number of ducts before and after it.
+    ConcreteSection s = section(rect_points(0, 0, 1000, 1000), concrete(30));
+    for (int i = 0; i < 40; ++i)
+        for (int j = 0; j < 40; ++j) add_tendon(s, 100.0 + 10.0 * i, 100.0 + 10.0 * j, 50, y1860(), 10.0);
+    for (const ConcreteSection& placed : placements(s)) {
+        const Result<void> r = placed.check();
+        EXPECT_TRUE(r.has_value()) << r.error().message();
+    }
+    // Tendon 40 i + j sits at (100 + 10 i, 100 + 10 j); tendon 1000 (i 25, j 0) moved to x 349.5
+    // overlaps tendon 960 (i 24, j 0) at x 340; the later tendon 1001 is left alone.
+    s.tendons[1000].x = 349.5;
+    for (const ConcreteSection& placed : placements(s)) {
+        const Result<void> r = placed.check();
+        ASSERT_FALSE(r.has_value());
+        EXPECT_TRUE(r.error().detail.starts_with("tendon 1000 duct of diameter 10 at (")) << r.error().detail;
+        EXPECT_TRUE(r.error().detail.ends_with(") overlaps the duct of tendon 960")) << r.error().detail;
+    }
 }

@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <limits>
 #include <numbers>
+#include <string>
+#include <vector>
 
 #include "rc_fixtures.hpp"
+#include "tavrix/format.hpp"
 #include "tavrix/rc/section.hpp"
 
 using namespace tavrix;
@@ -345,4 +352,199 @@ TEST(SectionBuilding, AreaSumsStartFromNegativeZeroAndACloneIsDeep) {
     EXPECT_EQ(s.bars[0].area, 100.0);
     EXPECT_FALSE(s.bars[0].steel.hardening);
     EXPECT_EQ(s.outer[0].x, 0.0);
+}
+
+namespace {
+
+// The centroidal properties of a figure turned by `angle` about the origin: its centroid turned,
+// and for x' = x c - y s, y' = x s + y c the integrals of y'^2 = s^2 x^2 + c^2 y^2 + 2 s c x y,
+// x'^2 = c^2 x^2 + s^2 y^2 - 2 s c x y and x' y' = s c (x^2 - y^2) + (c^2 - s^2) x y.
+SectionProperties turned_props(const SectionProperties& p, double angle) {
+    const double c = std::cos(angle), s = std::sin(angle);
+    return {p.area,
+            p.cx * c - p.cy * s,
+            p.cx * s + p.cy * c,
+            s * s * p.i_yy + c * c * p.i_xx + 2 * s * c * p.i_xy,
+            c * c * p.i_yy + s * s * p.i_xx - 2 * s * c * p.i_xy,
+            s * c * (p.i_yy - p.i_xx) + (c * c - s * s) * p.i_xy};
+}
+
+// Point areas g at (x, y) added to a figure of area a, centroid (cx, cy) and centroidal moments
+// (ixx, iyy, ixy), by the parallel-axis theorem about the new centroid.
+struct PointArea {
+    double g, x, y;
+};
+SectionProperties with_points(const SectionProperties& base, std::initializer_list<PointArea> points) {
+    double a = base.area, sx = base.area * base.cx, sy = base.area * base.cy;
+    for (const PointArea& p : points) a += p.g, sx += p.g * p.x, sy += p.g * p.y;
+    const double cx = sx / a, cy = sy / a;
+    SectionProperties out{a, cx, cy, base.i_xx, base.i_yy, base.i_xy};
+    const auto add = [&](double g, double x, double y) {
+        out.i_xx += g * (y - cy) * (y - cy);
+        out.i_yy += g * (x - cx) * (x - cx);
+        out.i_xy += g * (x - cx) * (y - cy);
+    };
+    add(base.area, base.cx, base.cy);
+    for (const PointArea& p : points) add(p.g, p.x, p.y);
+    return out;
+}
+
+void expect_props(const SectionProperties& got, const SectionProperties& want, double rel) {
+    expect_props(got, want.area, want.cx, want.cy, want.i_xx, want.i_yy, want.i_xy, rel);
+}
+
+}  // namespace
+
+TEST(SectionProperties, ATendonOutsideTheConcreteTakesNoConcreteAwayAndAddsNothingHomogenised) {
+    // 300 x 600 less a 100 x 100 void about (150, 300), one bar of 314 mm2 at (150, 50). Outside
+    // the concrete: an external tendon 1 m below the soffit, an unbonded one in the void, an
+    // external one beside the section in a duct clear of it. Net = gross = the rectangle less the
+    // void; the homogenised section adds the bar alone.
+    const double b = 300, h = 600, v = 100, n = 6.0;
+    const SectionProperties gross{b * h - v * v, 150, 300, (b * h * h * h - v * v * v * v) / 12,
+                                  (h * b * b * b - v * v * v * v) / 12, 0.0};
+    const SectionProperties homogenised = with_points(gross, {{n * 314, 150, 50}});
+    ConcreteSection s = rect_section(b, h, concrete(30));
+    s.holes.push_back(rect_points(100, 250, 200, 350));
+    add_bar(s, 150, 50, 314, b500());
+    add_tendon(s, 150, -1000, 600, y1860(), 0.0, Bond::Unbonded);
+    add_tendon(s, 150, 300, 600, y1860(), 0.0, Bond::Unbonded);
+    add_tendon(s, 400, 300, 600, y1860(), 80.0, Bond::Unbonded);
+    ASSERT_TRUE(s.check().has_value());
+    // A bonded tendon in the concrete keeps its rule: its strand deducted from the net section,
+    // (n - 1) times its area added to the homogenised one.
+    ConcreteSection inside = s;
+    add_tendon(inside, 150, 100, 150, y1860());
+    const SectionProperties net_inside = with_points(gross, {{-150, 150, 100}});
+    const SectionProperties homog_inside = with_points(gross, {{n * 314, 150, 50}, {(n - 1) * 150, 150, 100}});
+    // Where it is drawn, far away and turned there.
+    const struct {
+        double dx, dy, angle;
+    } places[] = {{0, 0, 0}, {1e7, -3e6, 0}, {0, 0, 0.3}, {-2e6, 5e6, -2.1}};
+    for (const auto& [dx, dy, angle] : places) {
+        SCOPED_TRACE(angle);
+        const auto place = [&](SectionProperties p) {
+            p.cx += dx, p.cy += dy;
+            return turned_props(p, angle);
+        };
+        // The centroid of a section drawn 1e7 away carries the rounding of its coordinates.
+        const double rel = dx == 0 && dy == 0 ? 1e-12 : 1e-9;
+        const ConcreteSection outside_here = placed(s, dx, dy, angle);
+        ASSERT_TRUE(outside_here.check().has_value());
+        expect_props(outside_here.properties(true), place(gross), rel);
+        expect_props(*outside_here.homog_properties(n), place(homogenised), rel);
+        const ConcreteSection inside_here = placed(inside, dx, dy, angle);
+        expect_props(inside_here.properties(true), place(net_inside), rel);
+        expect_props(*inside_here.homog_properties(n), place(homog_inside), rel);
+    }
+}
+
+TEST(SectionProperties, AModularRatioWhoseProductsOverflowIsRefusedByName) {
+    ConcreteSection s = rect_section(300, 600, concrete(30));
+    add_bar(s, 150, 50, 314, b500());
+    const Result<SectionProperties> huge = s.homog_properties(1e306);  // 314 n is above the largest double
+    ASSERT_FALSE(huge.has_value());
+    EXPECT_EQ(huge.error().message(),
+              "unsupported operation: modular ratio n must leave the homogenised properties finite, got " +
+                  fmt_num(1e306));
+    // A large ratio whose sums stay finite is answered: the bar's n A dwarfs the concrete.
+    const Result<SectionProperties> large = s.homog_properties(1e200);
+    ASSERT_TRUE(large.has_value());
+    EXPECT_NEAR(large->area, 314e200, 1e-12 * 314e200);
+    EXPECT_NEAR(large->cy, 50.0, 1e-9);
+    // Without steel there is nothing for the ratio to multiply.
+    const ConcreteSection plain = rect_section(300, 600, concrete(30));
+    EXPECT_EQ(plain.homog_properties(1e306)->area, 180000.0);
+}
+
+namespace {
+
+// What a refusal must leave as it was: the bars and tendons as stored, and the properties.
+struct Stored {
+    std::vector<std::array<double, 3>> bars;
+    std::vector<std::array<double, 4>> tendons;
+    SectionProperties net;
+
+    explicit Stored(const ConcreteSection& s) : net(s.properties(true)) {
+        for (const Bar& b : s.bars) bars.push_back({b.x, b.y, b.area});
+        for (const Tendon& t : s.tendons) tendons.push_back({t.x, t.y, t.area, t.duct_dia});
+    }
+    bool operator==(const Stored& o) const {
+        return bars == o.bars && tendons == o.tendons && std::memcmp(&net, &o.net, sizeof net) == 0;
+    }
+};
+
+}  // namespace
+
+TEST(SectionBuilding, FiniteSizesWhoseAreasOverflowAreRefusedByNameAndLeaveTheSectionAsItWas) {
+    // Areas above 1e22 mm2 and bores above 1e11 mm, the largest double among them: their
+    // products with a squared distance, a ratio or a stress would overflow.
+    constexpr double kHuge = std::numeric_limits<double>::max();
+    const std::string area_limit = "must be at most 10000000000000000000000, got ";
+    const std::string dia_limit = "must be at most 100000000000, got ";
+    const std::vector<Point> two{{100, 200}, {200, 200}};
+    struct Case {
+        std::function<Result<void>(ConcreteSection&)> build;
+        std::string message;
+    } cases[] = {
+        {[](ConcreteSection& c) { return c.add_bar(50, 50, 1e200, b500(), false); },
+         "bar area area " + area_limit + fmt_num(1e200)},
+        {[&](ConcreteSection& c) { return c.add_bar_array(two, 2e22, b500(), false); },
+         "bar area area " + area_limit + "20000000000000000000000"},
+        {[](ConcreteSection& c) { return c.add_tendon(150, 400, 1e308, y1860(), Bond::Bonded, 0, 0, 0); },
+         "tendon area area " + area_limit + fmt_num(1e308)},
+        {[](ConcreteSection& c) { return c.add_tendon(150, 400, 600, y1860(), Bond::Bonded, 0, 0, 1e12); },
+         "duct diameter duct_dia " + dia_limit + "1000000000000"},
+        {[](ConcreteSection& c) { return c.add_tendon(150, 400, kHuge, y1860(), Bond::Bonded, 0, 0, kHuge); },
+         "tendon area area " + area_limit + fmt_num(kHuge)},
+        {[&](ConcreteSection& c) { return c.add_tendon_array(two, 600, y1860(), Bond::Bonded, 2e11); },
+         "duct diameter duct_dia " + dia_limit + "200000000000"},
+        {[](ConcreteSection& c) { return c.set_duct_dia(0, 1e200); },
+         "duct diameter dia " + dia_limit + fmt_num(1e200)},
+        {[](ConcreteSection& c) { return c.set_duct_dia(7, 1e200); },  // past the last tendon
+         "duct diameter dia " + dia_limit + fmt_num(1e200)},
+        {[](ConcreteSection& c) { return c.set_all_duct_dia(kHuge); },
+         "duct diameter dia " + dia_limit + fmt_num(kHuge)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        ConcreteSection s = rect_section(300, 600, concrete(30));
+        add_bar(s, 50, 50, 314, b500());
+        add_tendon(s, 150, 150, 600, y1860(), 60.0);
+        const Stored before(s);
+        const Result<void> r = c.build(s);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error().message(), "unsupported operation: " + c.message);
+        EXPECT_TRUE(Stored(s) == before);
+        EXPECT_TRUE(s.check().has_value());
+    }
+    const Result<double> dia = rebar_area(1e200);
+    ASSERT_FALSE(dia.has_value());
+    EXPECT_EQ(dia.error().message(), "unsupported operation: bar diameter dia " + dia_limit + fmt_num(1e200));
+    EXPECT_EQ(rebar_area(kHuge).error().message(),
+              "unsupported operation: bar diameter dia " + dia_limit + fmt_num(kHuge));
+    EXPECT_EQ(rebar_area(-kHuge).error().message(),
+              "unsupported operation: bar diameter dia must be a finite positive value, got " + fmt_num(-kHuge));
+}
+
+TEST(SectionBuilding, SizesAtTheirLimitsAreStoredAndValuesThatAreNotNumbersStayStoredAsGiven) {
+    // The largest bore's bar, pi 1e22 / 4, is within the area limit; areas and bores at their
+    // limits are stored as given.
+    EXPECT_NEAR(*rebar_area(1e11), kPi * 1e22 / 4, 1e-15 * 1e22);
+    ConcreteSection s = rect_section(300, 600, concrete(30));
+    ASSERT_TRUE(s.add_bar(50, 50, 1e22, b500(), false).has_value());
+    ASSERT_TRUE(s.add_tendon(150, -1e11, 1e22, y1860(), Bond::Unbonded, 0, 0, 1e11).has_value());
+    ASSERT_TRUE(s.set_duct_dia(0, 1e11).has_value());
+    EXPECT_EQ(s.bars[0].area, 1e22);
+    EXPECT_EQ(s.tendons[0].area, 1e22);
+    EXPECT_EQ(s.tendons[0].duct_dia, 1e11);
+    EXPECT_TRUE(s.check().has_value());  // the external duct of 1e11 mm lies clear below the section
+    // NaN and the infinities are no sizes: stored as given, and refused by the check by the
+    // item's index as before.
+    ASSERT_TRUE(s.add_bar(60, 60, std::numeric_limits<double>::infinity(), b500(), false).has_value());
+    ASSERT_TRUE(s.set_all_duct_dia(std::nan("")).has_value());
+    EXPECT_TRUE(std::isinf(s.bars[1].area));
+    EXPECT_TRUE(std::isnan(s.tendons[0].duct_dia));
+    EXPECT_EQ(s.check().error().message(),
+              "unsupported operation: bar 1 area must be a finite non-negative value, got inf");
 }

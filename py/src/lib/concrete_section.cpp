@@ -47,7 +47,8 @@ ConcreteSection construct(Args& a) {
 // ---- building methods
 
 // The bar area an argument gives: the area as given (stored, and refused by the analyses that
-// read it), or the area of a diameter, refused here unless finite and positive.
+// read it, unless too large to store), or the area of a diameter, refused here unless finite,
+// positive and of a finite area.
 double bar_area_arg(Args& a, const char* size_arg, bool by_diameter) {
     const double size = a.get<double>(size_arg);
     return by_diameter ? unwrap(rc::rebar_area(size)) : size;
@@ -60,7 +61,7 @@ Ref add_bar_with(PyConcreteSection& self, Args& a, const char* size_arg, bool by
     const double area = bar_area_arg(a, size_arg, by_diameter);
     const SteelMaterial& steel = a.object<SteelMaterial>("material").value;
     const bool confined = a.get<bool>("confined");
-    self.value.add_bar(x, y, area, steel, confined);
+    unwrap(self.value.add_bar(x, y, area, steel, confined));
     return none();
 }
 
@@ -73,7 +74,7 @@ Ref add_bar_array_with(PyConcreteSection& self, Args& a, const char* size_arg, b
     const double area = bar_area_arg(a, size_arg, by_diameter);
     const SteelMaterial& steel = a.object<SteelMaterial>("material").value;
     const bool confined = a.get<bool>("confined");
-    self.value.add_bar_array(positions, area, steel, confined);
+    unwrap(self.value.add_bar_array(positions, area, steel, confined));
     return none();
 }
 
@@ -106,7 +107,7 @@ Ref add_tendon(PyConcreteSection& self, Args& a) {
     // Stored as 0 when not above 0: refused here, while it is still what the caller gave.
     const double duct_dia = finite_arg(a, "duct_dia", "duct diameter duct_dia");
     const rc::Bond bond = parse_bond(bond_word);
-    self.value.add_tendon(x, y, area, strand, bond, alpha_y, alpha_z, duct_dia);
+    unwrap(self.value.add_tendon(x, y, area, strand, bond, alpha_y, alpha_z, duct_dia));
     return none();
 }
 
@@ -118,7 +119,7 @@ Ref add_tendon_array(PyConcreteSection& self, Args& a) {
     const std::string bond_word = a.get<std::string>("bond");
     const double duct_dia = finite_arg(a, "duct_dia", "duct diameter duct_dia");
     const rc::Bond bond = parse_bond(bond_word);
-    self.value.add_tendon_array(positions, area, strand, bond, duct_dia);
+    unwrap(self.value.add_tendon_array(positions, area, strand, bond, duct_dia));
     return none();
 }
 
@@ -126,13 +127,13 @@ Ref set_duct_dia(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.exclusive();
     const auto index = a.get<std::uint64_t>("index");
     const double dia = a.get<double>("dia");
-    self.value.set_duct_dia(index, dia);
+    unwrap(self.value.set_duct_dia(index, dia));
     return none();
 }
 
 Ref set_all_duct_dia(PyConcreteSection& self, Args& a) {
     auto borrowed = self.borrow.exclusive();
-    self.value.set_all_duct_dia(a.get<double>("dia"));
+    unwrap(self.value.set_all_duct_dia(a.get<double>("dia")));
     return none();
 }
 

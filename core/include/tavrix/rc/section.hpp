@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 #include <span>
 #include <string>
 #include <vector>
@@ -72,9 +73,22 @@ struct SectionProperties {
     double i_xy = 0.0;
 };
 
+// The largest bar or duct diameter (mm) and the largest bar or strand area (mm2) a section
+// takes, far beyond any member (a bar of 100 000 km) and round in a message: below them an area
+// times a modular ratio and a squared distance (the sums of the properties of a section drawn
+// within kMaxCoordinate), or times a stress and a lever arm (the forces and moments of the
+// analyses), stays finite, where a finite diameter or area near the largest double gives an
+// infinite area, force or moment. The diameter's disc stays within the area. A value that is not
+// a finite number is not measured against them: it is stored as given and refused by
+// ConcreteSection::check.
+inline constexpr double kMaxDiameter = 1e11;
+inline constexpr double kMaxSteelArea = 1e22;
+static_assert(std::numbers::pi / 4.0 * kMaxDiameter * kMaxDiameter <= kMaxSteelArea);
+
 // The area pi dia^2 / 4 of a bar of the diameter `dia` a caller gives: UnsupportedOperation
 // "bar diameter dia must be a finite positive value, got {}" for one that is not (squared, a
-// negative diameter would pass for its magnitude).
+// negative diameter would pass for its magnitude), then "bar diameter dia must be at most
+// 100000000000, got {}" above kMaxDiameter.
 Result<double> rebar_area(double dia);
 
 // Passed by a caller that has made a computation's refusals (the section's check and those of
@@ -96,45 +110,55 @@ struct ConcreteSection {
     std::vector<Tendon> tendons;
     std::vector<ReinfZone> zones;
 
-    // Gross properties (outer contour less holes), or with `net` also less every tendon's
-    // duct (or its strand area where there is no duct), deducted as a point area at the
-    // tendon. Regions and bars change nothing. No guard on the area: a contour without area
-    // gives a NaN centroid and NaN moments.
+    // Gross properties (outer contour less holes), or with `net` also less the duct (or the
+    // strand area where there is no duct) of every tendon that lies in the concrete, deducted as a
+    // point area at the tendon. A tendon outside the concrete (beyond the outer contour, or
+    // strictly inside a hole: where check allows only an unbonded one, its duct clear of the
+    // concrete) takes no concrete away. Regions and bars change nothing. No guard on the area: a
+    // contour without area gives a NaN centroid and NaN moments.
     SectionProperties properties(bool net) const;
 
-    // The net sums plus n * area for every bar and then every tendon, the concrete displaced
-    // by a bar not deducted: a tendon without a duct adds (n - 1) A_p in total. UnsupportedOperation
-    // "modular ratio n must be a finite positive value, got {}" for an n that is not.
+    // The net sums plus n * area for every bar and then every tendon in the concrete, the
+    // concrete displaced by a bar not deducted: a tendon without a duct adds (n - 1) A_p in
+    // total. A tendon outside the concrete is not bonded to it and adds nothing.
+    // UnsupportedOperation "modular ratio n must be a finite positive value, got {}" for an n
+    // that is not, "modular ratio n must leave the homogenised properties finite, got {}" for one
+    // whose products with the steel areas overflow where the net properties are finite.
     Result<SectionProperties> homog_properties(double n) const;
 
     // Sums of the bar (tendon) areas in declaration order, mm2; -0.0 when there is none.
     double steel_area() const noexcept;
     double tendon_area() const noexcept;
 
-    // Building in place: every item is appended as given, with its own copy of its material.
-    void add_bar(double x, double y, double area, const material::SteelMaterial& steel, bool confined);
+    // Building in place: every item is appended as given, with its own copy of its material,
+    // and check refuses what no analysis can use. A finite area above kMaxSteelArea or a finite
+    // duct diameter above kMaxDiameter is refused at once instead, the section unchanged, by the
+    // argument's name: UnsupportedOperation "bar area area must be at most
+    // 10000000000000000000000, got {}" ("tendon area area ...", "duct diameter duct_dia
+    // must be at most 100000000000, got {}", "duct diameter dia ..." for the two setters).
+    Result<void> add_bar(double x, double y, double area, const material::SteelMaterial& steel, bool confined);
     void add_hole(std::vector<Point> hole);
     void add_region(std::vector<Point> polygon, const material::ConcreteMaterial& region_material);
 
     // One bar per position, in order, each with its own copy of `steel`.
-    void add_bar_array(std::span<const Point> positions, double area, const material::SteelMaterial& steel,
-                       bool confined);
+    Result<void> add_bar_array(std::span<const Point> positions, double area, const material::SteelMaterial& steel,
+                               bool confined);
 
     // One tendon. A duct diameter that is not above 0 (NaN included) is stored as 0: no duct,
-    // the net section deducts the strand.
-    void add_tendon(double x, double y, double area, const material::StrandMaterial& strand, Bond bond,
-                    double alpha_y, double alpha_z, double duct_dia);
+    // the net section deducts the strand. The area is refused before the duct.
+    Result<void> add_tendon(double x, double y, double area, const material::StrandMaterial& strand, Bond bond,
+                            double alpha_y, double alpha_z, double duct_dia);
 
     // One tendon per position, in order, each with its own copy of `strand`, direction
     // components 0 and the duct as add_tendon stores it.
-    void add_tendon_array(std::span<const Point> positions, double area, const material::StrandMaterial& strand,
-                          Bond bond, double duct_dia = 0.0);
+    Result<void> add_tendon_array(std::span<const Point> positions, double area,
+                                  const material::StrandMaterial& strand, Bond bond, double duct_dia = 0.0);
 
     // The duct diameter of tendon `index` as given (a value <= 0 restores the strand
     // deduction); an index past the last tendon changes nothing.
-    void set_duct_dia(std::uint64_t index, double dia);
+    Result<void> set_duct_dia(std::uint64_t index, double dia);
     // The duct diameter of every tendon, as given.
-    void set_all_duct_dia(double dia);
+    Result<void> set_all_duct_dia(double dia);
 
     // The section type: a pile with its casting factor k3 and reduced strength fck_star, a box
     // girder, or normal. Only the kind changes in the last two: the pile numbers stay.
@@ -182,20 +206,29 @@ struct ConcreteSection {
     //     drawn twice), for the first pair in the order of j then i (planar::first_overlap);
     //     NonPositiveArea "outer contour less its holes encloses no area";
     //   each bar (UnsupportedOperation): "bar {} area must be a finite non-negative value, got
-    //     {}" (zero stays a sizing candidate), "bar {} position must be a finite point, got (x,
-    //     y)", "bar {} at (x, y) lies outside the concrete", "bar {} at (x, y) lies inside hole
-    //     {}";
+    //     {}" (zero stays a sizing candidate), "bar {} area must be at most
+    //     10000000000000000000000, got {}" (kMaxSteelArea), "bar {} position must be a
+    //     finite point, got (x, y)", "bar {} at (x, y) lies outside the concrete", "bar {} at (x,
+    //     y) lies inside hole {}";
     //   each tendon (UnsupportedOperation): "tendon {} area must be a finite number, got {}",
     //     "tendon {} position must be a finite point, got (x, y)", "tendon {} duct diameter
     //     duct_dia must be a finite number, got {}", "tendon {} direction alpha_y (alpha_z) must
     //     be a finite number, got {}", "tendon {} area must be a finite non-negative value, got
-    //     {}", "tendon {} direction (alpha_y, alpha_z) must lie within the unit disc, got (ay,
-    //     az)" (on the circle, within 1e-12, it is valid and carries nothing), for a bonded
-    //     tendon "tendon {} at (x, y) lies outside the concrete (only an unbonded tendon may)"
-    //     or "... lies inside hole {} (...)", "tendon {} duct of diameter {} at (x, y) does not
-    //     lie inside the concrete" (the duct's circle must lie within the outline and clear of
-    //     every hole, touching allowed). An unbonded tendon without a duct may lie anywhere
-    //     (external prestress).
+    //     {}", "tendon {} area must be at most 10000000000000000000000, got {}"
+    //     (kMaxSteelArea), "tendon {} duct diameter duct_dia must be at most 100000000000,
+    //     got {}" (kMaxDiameter), "tendon {} direction (alpha_y, alpha_z) must lie within the
+    //     unit disc, got (ay, az)" (on the circle, within 1e-12, it is valid and carries
+    //     nothing), for a bonded tendon "tendon {} at (x, y) lies outside the concrete (only an
+    //     unbonded tendon may)" or "... lies inside hole {} (...)"; a duct's circle must not
+    //     cross the boundary of the concrete (touching allowed): "tendon {} duct of diameter {}
+    //     at (x, y) does not lie inside the concrete" for a tendon in the concrete, "tendon {}
+    //     duct of diameter {} at (x, y) does not lie outside the concrete" for one outside it. An
+    //     unbonded tendon may lie anywhere outside the concrete (external prestress), with a
+    //     duct clear of the concrete or none: it takes no concrete away;
+    //   then the ducts against each other (UnsupportedOperation): "tendon {j} duct of diameter
+    //     {} at (x, y) overlaps the duct of tendon {i}" for the first pair in the order of j then
+    //     i (each duct takes its own concrete away once; ducts that touch, their centres one
+    //     radius sum apart within the tolerance, are valid).
     // Rings that touch themselves or the outline (a vertex on an edge, a shared stretch) are
     // valid, and so is a point on a boundary: the tests allow the snapping tolerance of the
     // outline's box (planar::snap_tolerance). A hole or region of fewer than three distinct
@@ -203,7 +236,8 @@ struct ConcreteSection {
     // are not compared with regions (a region may lie in a hole). The crossings cost O(e log e)
     // and the pairs of edges whose boxes meet, for e edges in all; holes (regions) are related
     // pairwise only where their boxes meet; each bar reads the outline edges at its height (a
-    // few microseconds for a 64-gon with 40 bars).
+    // few microseconds for a 64-gon with 40 bars); d ducts are related pairwise only where their
+    // boxes meet, in O(d log d) sweeps (log d of them to name the first pair of a refusal).
     Result<void> check() const;
 
     // The whole section from a half or a quarter drawn against the coordinate axes, reflected

@@ -35,8 +35,8 @@ struct Tendon {
         return std::sqrt(std::fmax(0.0, 1.0 - alpha_y * alpha_y - alpha_z * alpha_z));
     }
 
-    // The concrete area the net section loses at the tendon: the duct's full bore when it has
-    // one, otherwise the strand itself.
+    // The concrete area the net section loses at a tendon in the concrete: the duct's full bore
+    // when it has one, otherwise the strand itself (a tendon outside the concrete takes none).
     double deducted_area() const noexcept {
         return duct_dia > 0.0 ? disc_area(duct_dia) : area;
     }

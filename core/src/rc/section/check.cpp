@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "concrete_area.hpp"
+#include "ops/box_sweep.hpp"
 #include "tavrix/format.hpp"
 #include "tavrix/material/checks.hpp"
 #include "tavrix/planar.hpp"
@@ -19,9 +21,10 @@
 namespace tavrix::rc {
 namespace {
 
-// A ring thinner than a billionth of its extent encloses no area: the rounding of collinear
-// points drawn far from the origin leaves more than that.
-constexpr double kAreaFloor = 1e-9;
+using section_detail::ConcreteArea;
+using section_detail::encloses_area;
+using section_detail::kAreaFloor;
+using section_detail::require_at_most;
 
 std::string ring_name(std::size_t ring, std::size_t holes) {
     if (ring == 0) return "outer contour";
@@ -41,8 +44,6 @@ Result<void> check_vertices(std::span<const Point> ring, std::size_t index, std:
     }
     return {};
 }
-
-bool encloses_area(double area, double extent) { return std::fabs(area) > kAreaFloor * extent * extent; }
 
 // A hole or a region must lie within the outer contour: no vertex outside it, no edge across it.
 Result<void> check_inside_outer(std::span<const Point> ring, std::size_t index, std::size_t holes,
@@ -104,66 +105,30 @@ Result<void> check_holes_against_regions(std::span<const std::span<const Point>>
 
 std::string at(double x, double y) { return fill("({}, {})", fmt_num(x), fmt_num(y)); }
 
-// The outline and the holes, indexed once for every bar and tendon that must lie in the concrete.
-struct Concrete {
-    const ConcreteSection& section;
-    const planar::RingIndex& outer;
-    std::vector<planar::RingIndex> holes;
-    double tol;
-    double extent;
+// Nothing when the point (finite) lies in the concrete or on its boundary; otherwise the refusal
+// of the item `name` there: "<name> at (x, y) lies outside the concrete<why>" or "... lies
+// inside hole {}<why>".
+Result<void> holds(const ConcreteArea& concrete, const std::string& name, Point p, std::string_view why = {}) {
+    const auto outside = concrete.outside(p);
+    if (!outside) return {};
+    const std::string where = name + " at " + at(p.x, p.y);
+    if (*outside == concrete.hole_count())
+        return fail(ErrorKind::UnsupportedOperation, where + " lies outside the concrete" + std::string(why));
+    return fail(ErrorKind::UnsupportedOperation,
+                where + " lies inside hole " + std::to_string(*outside) + std::string(why));
+}
 
-    Concrete(const ConcreteSection& s, const planar::RingIndex& outer_index, double tolerance, double box_extent)
-        : section(s), outer(outer_index), tol(tolerance), extent(box_extent) {
-        holes.reserve(s.holes.size());
-        for (const auto& hole : s.holes) holes.emplace_back(hole);
-    }
-
-    // Nothing when the point (finite) lies in the concrete or on its boundary; otherwise the
-    // refusal of the item `name` there: "<name> at (x, y) lies outside the concrete<why>" or
-    // "... lies inside hole {}<why>".
-    Result<void> holds(const std::string& name, Point p, std::string_view why = {}) const {
-        if (!outer.within(p, tol))
-            return fail(ErrorKind::UnsupportedOperation,
-                        name + " at " + at(p.x, p.y) + " lies outside the concrete" + std::string(why));
-        for (std::size_t h = 0; h < holes.size(); ++h)
-            if (holes[h].strictly_inside(p, tol))
-                return fail(ErrorKind::UnsupportedOperation, name + " at " + at(p.x, p.y) + " lies inside hole " +
-                                                                 std::to_string(h) + std::string(why));
-        return {};
-    }
-
-    // Whether the disc of radius r about `c` lies in the concrete: its centre in the concrete and
-    // no boundary nearer to it than r (within the tolerance). A hole that encloses no area removes
-    // nothing and is passed over, as the integration passes over it.
-    bool holds_disc(Point c, double r) const {
-        if (!holds("", c)) return false;
-        const auto clear = [&](std::span<const Point> ring) { return distance_to_ring(c, ring) >= r - tol; };
-        if (!clear(section.outer)) return false;
-        for (const auto& hole : section.holes) {
-            if (hole.size() < 3 || !encloses_area(planar::signed_area(hole), extent)) continue;
-            if (!clear(hole)) return false;
-        }
-        return true;
-    }
-
-    static double distance_to_ring(Point p, std::span<const Point> ring) {
-        double d = std::numeric_limits<double>::infinity();
-        for (std::size_t i = 0; i < ring.size(); ++i)
-            d = std::fmin(d, planar::distance_to_segment(p, ring[i], ring[(i + 1) % ring.size()]));
-        return d;
-    }
-};
-
-Result<void> check_bars(const ConcreteSection& s, const Concrete& concrete) {
+Result<void> check_bars(const ConcreteSection& s, const ConcreteArea& concrete) {
     const auto name = [](std::size_t i) { return "bar " + std::to_string(i); };
     for (std::size_t i = 0; i < s.bars.size(); ++i) {
         const Bar& b = s.bars[i];
         // A bar of zero area is a candidate position for sizing; a negative one no law can carry.
         if (!(std::isfinite(b.area) && b.area >= 0.0))
             return material::require_finite_non_negative(name(i) + " area", b.area);
+        if (b.area > kMaxSteelArea) return require_at_most(name(i) + " area", b.area, kMaxSteelArea);
         const Point p{b.x, b.y};
         if (!finite(p)) return check_finite_point(ErrorKind::UnsupportedOperation, name(i) + " position", b.x, b.y);
-        if (auto ok = concrete.holds(name(i), p); !ok) return ok;
+        if (auto ok = holds(concrete, name(i), p); !ok) return ok;
     }
     return {};
 }
@@ -172,18 +137,20 @@ Result<void> check_bars(const ConcreteSection& s, const Concrete& concrete) {
 // plane of the section; beyond it the force factor sqrt(1 - alpha_y^2 - alpha_z^2) is imaginary.
 constexpr double kUnitDiscRounding = 1e-12;
 
-bool usable(const Tendon& t, const Concrete& concrete) {
-    return std::isfinite(t.area) && t.area >= 0.0 && finite({t.x, t.y}) && std::isfinite(t.duct_dia) &&
-           std::isfinite(t.alpha_y) && std::isfinite(t.alpha_z) &&
-           std::hypot(t.alpha_y, t.alpha_z) <= 1.0 + kUnitDiscRounding &&
-           (t.bond != Bond::Bonded || concrete.holds("", {t.x, t.y})) &&
-           (t.duct_dia <= 0.0 || concrete.holds_disc({t.x, t.y}, t.duct_dia / 2.0));
+bool usable(const Tendon& t, const ConcreteArea& concrete) {
+    return std::isfinite(t.area) && t.area >= 0.0 && t.area <= kMaxSteelArea && finite({t.x, t.y}) &&
+           std::isfinite(t.duct_dia) && t.duct_dia <= kMaxDiameter && std::isfinite(t.alpha_y) &&
+           std::isfinite(t.alpha_z) && std::hypot(t.alpha_y, t.alpha_z) <= 1.0 + kUnitDiscRounding &&
+           (t.bond != Bond::Bonded || concrete.holds({t.x, t.y})) &&
+           (t.duct_dia <= 0.0 || concrete.clear_of_boundary({t.x, t.y}, t.duct_dia / 2.0));
 }
 
 // Tendons may lie outside the concrete (external prestress), unless bonded to it; their numbers
-// must be finite, their area not negative, their direction within the unit disc, and a duct, the
-// hole the net section deducts, must lie in the concrete.
-Result<void> check_tendons(const ConcreteSection& s, const Concrete& concrete) {
+// must be finite, their area not negative, their direction within the unit disc, and a duct
+// must lie wholly in the concrete (the hole the net section deducts) or wholly out of it (the
+// sheath of an external tendon, which takes no concrete away): one across the boundary would
+// take away concrete that is partly not there.
+Result<void> check_tendons(const ConcreteSection& s, const ConcreteArea& concrete) {
     for (std::size_t i = 0; i < s.tendons.size(); ++i) {
         const Tendon& t = s.tendons[i];
         if (usable(t, concrete)) continue;
@@ -194,20 +161,78 @@ Result<void> check_tendons(const ConcreteSection& s, const Concrete& concrete) {
                  material::require_finite(name + " duct diameter duct_dia", t.duct_dia),
                  material::require_finite(name + " direction alpha_y", t.alpha_y),
                  material::require_finite(name + " direction alpha_z", t.alpha_z),
-                 material::require_finite_non_negative(name + " area", t.area)});
+                 material::require_finite_non_negative(name + " area", t.area),
+                 require_at_most(name + " area", t.area, kMaxSteelArea),
+                 require_at_most(name + " duct diameter duct_dia", t.duct_dia, kMaxDiameter)});
             !ok)
             return ok;
         if (std::hypot(t.alpha_y, t.alpha_z) > 1.0 + kUnitDiscRounding)
             return fail(ErrorKind::UnsupportedOperation,
                         name + " direction (alpha_y, alpha_z) must lie within the unit disc, got " +
                             at(t.alpha_y, t.alpha_z));
-        if (t.bond == Bond::Bonded)
-            if (auto ok = concrete.holds(name, {t.x, t.y}, " (only an unbonded tendon may)"); !ok) return ok;
-        return fail(ErrorKind::UnsupportedOperation, fill("{} duct of diameter {} at {} does not lie inside the "
-                                                          "concrete",
-                                                          name, fmt_num(t.duct_dia), at(t.x, t.y)));
+        const bool in_concrete = concrete.holds({t.x, t.y});
+        if (t.bond == Bond::Bonded && !in_concrete)
+            return holds(concrete, name, {t.x, t.y}, " (only an unbonded tendon may)");
+        const char* side = in_concrete ? "inside" : "outside";
+        return fail(ErrorKind::UnsupportedOperation, fill("{} duct of diameter {} at {} does not lie {} the concrete",
+                                                          name, fmt_num(t.duct_dia), at(t.x, t.y), side));
     }
     return {};
+}
+
+// A duct: its tendon's index, centre, diameter and radius.
+struct Duct {
+    std::size_t tendon;
+    Point c;
+    double dia;
+    double r;
+};
+
+// Whether two ducts overlap: centres nearer than the sum of the radii less the tolerance, so that
+// ducts drawn touching stay valid wherever the section is drawn and however it is turned.
+bool overlap(const Duct& a, const Duct& b, double tol) {
+    return std::hypot(a.c.x - b.c.x, a.c.y - b.c.y) < a.r + b.r - tol;
+}
+
+// Whether two of the first `count` ducts overlap: a sweep over their boxes, stopped at the first
+// overlap it meets. Ducts that overlap have boxes that meet, however their sums round.
+bool any_overlap(std::span<const Duct> ducts, std::size_t count, double tol) {
+    std::vector<ops::IBox> boxes(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        const Duct& d = ducts[k];
+        boxes[k] = {ops::ordered_key(d.c.x - d.r), ops::ordered_key(d.c.y - d.r), ops::ordered_key(d.c.x + d.r),
+                    ops::ordered_key(d.c.y + d.r)};
+    }
+    bool found = false;
+    ops::overlapping_pairs(std::span<const ops::IBox>(boxes), [&](std::uint32_t i, std::uint32_t j) {
+        found = overlap(ducts[i], ducts[j], tol);
+        return !found;
+    });
+    return found;
+}
+
+// Each duct takes its own concrete away: two that overlap would take the concrete between them
+// twice. The first pair in the order of the later tendon then the earlier one, whatever the
+// order a sweep meets them in: the fewest first ducts that hold an overlap, found by halving,
+// end with the later duct of the pair, and the earlier one is the first duct it overlaps.
+Result<void> check_duct_overlaps(const ConcreteSection& s, double tol) {
+    std::vector<Duct> ducts;
+    for (std::size_t i = 0; i < s.tendons.size(); ++i) {
+        const Tendon& t = s.tendons[i];
+        if (t.duct_dia > 0.0) ducts.push_back(Duct{i, {t.x, t.y}, t.duct_dia, t.duct_dia / 2.0});
+    }
+    if (ducts.size() < 2 || !any_overlap(ducts, ducts.size(), tol)) return {};
+    std::size_t lo = 1, hi = ducts.size();  // the first lo ducts hold no overlap, the first hi do
+    while (hi - lo > 1) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        (any_overlap(ducts, mid, tol) ? hi : lo) = mid;
+    }
+    const Duct& later = ducts[hi - 1];
+    std::size_t k = 0;
+    while (!overlap(ducts[k], later, tol)) ++k;
+    return fail(ErrorKind::UnsupportedOperation,
+                fill("tendon {} duct of diameter {} at {} overlaps the duct of tendon {}", std::to_string(later.tendon),
+                     fmt_num(later.dia), at(later.c.x, later.c.y), std::to_string(ducts[k].tendon)));
 }
 
 }  // namespace
@@ -256,9 +281,10 @@ Result<void> ConcreteSection::check() const {
     if (!encloses_area(net_area, extent))
         return fail(ErrorKind::NonPositiveArea, outer_name + " less its holes encloses no area");
     if (bars.empty() && tendons.empty()) return {};
-    const Concrete concrete(*this, outer_index, tol, extent);
+    const ConcreteArea concrete(*this, outer_index);
     if (auto ok = check_bars(*this, concrete); !ok) return ok;
-    return check_tendons(*this, concrete);
+    if (auto ok = check_tendons(*this, concrete); !ok) return ok;
+    return check_duct_overlaps(*this, tol);
 }
 
 }  // namespace tavrix::rc

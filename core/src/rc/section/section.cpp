@@ -5,11 +5,14 @@
 #include <string>
 #include <utility>
 
+#include "concrete_area.hpp"
 #include "tavrix/material/checks.hpp"
 #include "tavrix/planar.hpp"
 
 namespace tavrix::rc {
 namespace {
+
+using section_detail::require_at_most;
 
 // Adds `weight` times the ring made counter-clockwise: a clockwise ring is summed from a
 // reversed copy, so that a ring and its reverse give the same bits.
@@ -19,16 +22,25 @@ void add_counter_clockwise(planar::Moments& m, std::span<const Point> ring, doub
     m.add_ring(reversed, weight);
 }
 
-// Outer contour less holes, and with `net` less every tendon's deducted area, about the
-// section's local origin.
-planar::Moments concrete_sums(const ConcreteSection& s, bool net) {
+// Outer contour less holes about the section's local origin.
+planar::Moments gross_sums(const ConcreteSection& s) {
     planar::Moments m{s.local_origin()};
     add_counter_clockwise(m, s.outer, 1.0);
     for (const auto& hole : s.holes) add_counter_clockwise(m, hole, -1.0);
-    if (net) {
-        for (const Tendon& t : s.tendons) m.add_point(-t.deducted_area(), {t.x, t.y});
-    }
     return m;
+}
+
+// The gross sums less the deducted area of every tendon in the concrete (`in`, per tendon).
+planar::Moments net_sums(const ConcreteSection& s, const std::vector<bool>& in) {
+    planar::Moments m = gross_sums(s);
+    for (std::size_t i = 0; i < s.tendons.size(); ++i)
+        if (in[i]) m.add_point(-s.tendons[i].deducted_area(), {s.tendons[i].x, s.tendons[i].y});
+    return m;
+}
+
+bool finite(const SectionProperties& p) {
+    return std::isfinite(p.area) && std::isfinite(p.cx) && std::isfinite(p.cy) && std::isfinite(p.i_xx) &&
+           std::isfinite(p.i_yy) && std::isfinite(p.i_xy);
 }
 
 SectionProperties about_centroid(const planar::Moments& m) {
@@ -59,15 +71,26 @@ ConcreteSection ConcreteSection::translated(double dx, double dy) const {
     return moved;
 }
 
-SectionProperties ConcreteSection::properties(bool net) const { return about_centroid(concrete_sums(*this, net)); }
+SectionProperties ConcreteSection::properties(bool net) const {
+    if (!net) return about_centroid(gross_sums(*this));
+    return about_centroid(net_sums(*this, section_detail::tendons_in_concrete(*this)));
+}
 
 Result<SectionProperties> ConcreteSection::homog_properties(double n) const {
     if (auto ok = material::require_finite_positive("modular ratio n", n); !ok)
         return std::unexpected(std::move(ok.error()));
-    planar::Moments m = concrete_sums(*this, true);
+    const std::vector<bool> in = section_detail::tendons_in_concrete(*this);
+    const planar::Moments net = net_sums(*this, in);
+    planar::Moments m = net;
     for (const Bar& b : bars) m.add_point(n * b.area, {b.x, b.y});
-    for (const Tendon& t : tendons) m.add_point(n * t.area, {t.x, t.y});
-    return about_centroid(m);
+    for (std::size_t i = 0; i < tendons.size(); ++i)
+        if (in[i]) m.add_point(n * tendons[i].area, {tendons[i].x, tendons[i].y});
+    const SectionProperties homogenised = about_centroid(m);
+    // The steel areas are bounded (kMaxSteelArea) and the net sums finite: an overflow here comes
+    // from the ratio.
+    if (!finite(homogenised) && finite(about_centroid(net)))
+        return material::refuse_value("modular ratio n", "must leave the homogenised properties finite", n);
+    return homogenised;
 }
 
 // The sums start from -0.0, the neutral element of floating addition, so that a sum of no
@@ -84,9 +107,11 @@ double ConcreteSection::tendon_area() const noexcept {
     return sum;
 }
 
-void ConcreteSection::add_bar(double x, double y, double area, const material::SteelMaterial& steel,
-                              bool confined) {
+Result<void> ConcreteSection::add_bar(double x, double y, double area, const material::SteelMaterial& steel,
+                                      bool confined) {
+    if (auto ok = require_at_most("bar area area", area, kMaxSteelArea); !ok) return ok;
     bars.push_back(Bar{steel, x, y, area, confined});
+    return {};
 }
 
 void ConcreteSection::add_hole(std::vector<Point> hole) { holes.push_back(std::move(hole)); }
@@ -95,9 +120,11 @@ void ConcreteSection::add_region(std::vector<Point> polygon, const material::Con
     regions.push_back(ConcreteRegion{region_material, std::move(polygon)});
 }
 
-void ConcreteSection::add_bar_array(std::span<const Point> positions, double area,
-                                    const material::SteelMaterial& steel, bool confined) {
+Result<void> ConcreteSection::add_bar_array(std::span<const Point> positions, double area,
+                                            const material::SteelMaterial& steel, bool confined) {
+    if (auto ok = require_at_most("bar area area", area, kMaxSteelArea); !ok) return ok;
     for (const Point& p : positions) bars.push_back(Bar{steel, p.x, p.y, area, confined});
+    return {};
 }
 
 namespace {
@@ -105,24 +132,39 @@ namespace {
 // A duct of no positive bore is no duct.
 double stored_duct(double dia) { return dia > 0.0 ? dia : 0.0; }
 
+// The refusal of a tendon's strand area and duct diameter that add_tendon would store.
+Result<void> check_new_tendon(double area, double duct_dia) {
+    return material::first_refusal({require_at_most("tendon area area", area, kMaxSteelArea),
+                                    require_at_most("duct diameter duct_dia", duct_dia, kMaxDiameter)});
+}
+
 }  // namespace
 
-void ConcreteSection::add_tendon(double x, double y, double area, const material::StrandMaterial& strand, Bond bond,
-                                 double alpha_y, double alpha_z, double duct_dia) {
+Result<void> ConcreteSection::add_tendon(double x, double y, double area, const material::StrandMaterial& strand,
+                                         Bond bond, double alpha_y, double alpha_z, double duct_dia) {
+    if (auto ok = check_new_tendon(area, duct_dia); !ok) return ok;
     tendons.push_back(Tendon{strand, x, y, area, alpha_y, alpha_z, stored_duct(duct_dia), bond});
+    return {};
 }
 
-void ConcreteSection::add_tendon_array(std::span<const Point> positions, double area,
-                                       const material::StrandMaterial& strand, Bond bond, double duct_dia) {
-    for (const Point& p : positions) add_tendon(p.x, p.y, area, strand, bond, 0.0, 0.0, duct_dia);
+Result<void> ConcreteSection::add_tendon_array(std::span<const Point> positions, double area,
+                                               const material::StrandMaterial& strand, Bond bond, double duct_dia) {
+    if (auto ok = check_new_tendon(area, duct_dia); !ok) return ok;
+    for (const Point& p : positions)
+        tendons.push_back(Tendon{strand, p.x, p.y, area, 0.0, 0.0, stored_duct(duct_dia), bond});
+    return {};
 }
 
-void ConcreteSection::set_duct_dia(std::uint64_t index, double dia) {
+Result<void> ConcreteSection::set_duct_dia(std::uint64_t index, double dia) {
+    if (auto ok = require_at_most("duct diameter dia", dia, kMaxDiameter); !ok) return ok;
     if (index < tendons.size()) tendons[index].duct_dia = dia;
+    return {};
 }
 
-void ConcreteSection::set_all_duct_dia(double dia) {
+Result<void> ConcreteSection::set_all_duct_dia(double dia) {
+    if (auto ok = require_at_most("duct diameter dia", dia, kMaxDiameter); !ok) return ok;
     for (Tendon& t : tendons) t.duct_dia = dia;
+    return {};
 }
 
 void ConcreteSection::set_pile(double k3, double fck_star) {
@@ -152,8 +194,11 @@ Result<void> ConcreteSection::add_zone_band(std::string name, int axis, double l
 }
 
 Result<double> rebar_area(double dia) {
-    // The diameter is squared: a negative one would pass for its magnitude.
-    if (auto ok = material::require_finite_positive("bar diameter dia", dia); !ok)
+    // The diameter is squared: a negative one would pass for its magnitude, and one near the
+    // largest double would give an infinite area.
+    if (auto ok = material::first_refusal({material::require_finite_positive("bar diameter dia", dia),
+                                           require_at_most("bar diameter dia", dia, kMaxDiameter)});
+        !ok)
         return std::unexpected(std::move(ok.error()));
     return disc_area(dia);
 }

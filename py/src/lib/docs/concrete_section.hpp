@@ -10,23 +10,25 @@ inline constexpr const char* cs_add_bar =
     "add_bar($self, x, y, area, material, confined=False)\n--\n\n"
     "Add one reinforcing bar of `area` (mm2) at `(x, y)` with its own copy of the `SteelMaterial`. "
     "`confined` is the reference engine's CONFINE switch: an unconfined bar contributes nothing for "
-    "`eps < 0`; a confined bar follows its steel law in compression too.";
+    "`eps < 0`; a confined bar follows its steel law in compression too. Stored as given, except an area above "
+    "1e22 mm2, refused at once (its products with distances and stresses could overflow).";
 
 inline constexpr const char* cs_add_bar_dia =
     "add_bar_dia($self, x, y, dia, material, confined=False)\n--\n\n"
     "Add one bar given by its diameter `dia` (the reference engine `DIAMETRE`, mm): area `pi dia^2 / 4`. "
     "`confined` as in `add_bar` (an unconfined bar contributes nothing for `eps < 0`). A diameter that is not "
-    "finite and positive is refused.";
+    "finite and positive, or above 1e11 mm, is refused.";
 
 inline constexpr const char* cs_add_bar_array =
     "add_bar_array($self, positions, area, material, confined=False)\n--\n\n"
     "Add one bar of `area` (mm2) at each `(x, y)` of `positions`, in order, each with its own copy of the "
-    "`SteelMaterial`; `confined` as in `add_bar` (an unconfined bar contributes nothing for `eps < 0`).";
+    "`SteelMaterial`; `confined` as in `add_bar` (an unconfined bar contributes nothing for `eps < 0`). An area "
+    "above 1e22 mm2 is refused, no bar added.";
 
 inline constexpr const char* cs_add_bar_array_dia =
     "add_bar_array_dia($self, positions, dia, material, confined=False)\n--\n\n"
     "As `add_bar_array`, each bar given by its diameter `dia` (the reference engine `DIAMETRE`, mm): area "
-    "`pi dia^2 / 4`.";
+    "`pi dia^2 / 4`. A diameter that is not finite and positive, or above 1e11 mm, is refused.";
 
 inline constexpr const char* cs_add_hole =
     "add_hole($self, hole)\n--\n\n"
@@ -48,24 +50,30 @@ inline constexpr const char* cs_add_tendon =
     "`StrandMaterial`. `bond` is \"bonded\" (or \"injected\") or \"unbonded\" (\"external\", \"non_injected\"). "
     "`alpha_y`, `alpha_z` are direction components of the tendon, not angles: its force across the section is "
     "scaled by `sqrt(1 - alpha_y^2 - alpha_z^2)`. `duct_dia` is the post-tension GAINE bore (mm): when > 0 the "
-    "net section deducts the full duct hole, otherwise the strand area. Stored as given; every analysis refuses "
-    "a negative area, a direction outside the unit disc, a bonded tendon outside the concrete and a duct that "
-    "does not lie inside it (an unbonded tendon without a duct may run anywhere).";
+    "net section deducts the full duct hole, otherwise the strand area. A tendon outside the concrete (beyond "
+    "the outline or inside a void) deducts nothing and adds nothing to the homogenised section. Stored as given; "
+    "every analysis refuses a negative area, a direction outside the unit disc, a bonded tendon outside the "
+    "concrete, a duct across the boundary of the concrete (a duct lies wholly in it, or wholly outside it for an "
+    "unbonded tendon) and ducts that overlap each other (touching ones are valid). An area above 1e22 mm2 or a "
+    "duct above 1e11 mm is refused at once, the section unchanged.";
 
 inline constexpr const char* cs_add_tendon_array =
     "add_tendon_array($self, positions, area, material, bond=\"bonded\", duct_dia=0.0)\n--\n\n"
     "Add one tendon at each `(x, y)` of `positions`, normal to the section, with the same area, strand and "
     "bond; when `duct_dia` > 0 (the GAINE bore, mm: the net section deducts the full duct hole) it is set on "
-    "the tendons just added, and only on those.";
+    "the tendons just added, and only on those. An area above 1e22 mm2 or a duct above 1e11 mm is refused, no "
+    "tendon added.";
 
 inline constexpr const char* cs_set_duct_dia =
     "set_duct_dia($self, index, dia)\n--\n\n"
     "Set the GAINE bore `dia` (mm) of tendon `index`: when > 0 the net section deducts the full duct hole, "
-    "otherwise the strand area. An index past the last tendon changes nothing.";
+    "otherwise the strand area. An index past the last tendon changes nothing. A bore above 1e11 mm is refused, "
+    "the section unchanged.";
 
 inline constexpr const char* cs_set_all_duct_dia =
     "set_all_duct_dia($self, dia)\n--\n\n"
-    "Set the GAINE bore `dia` (mm) of every tendon: when > 0 the net section deducts the full duct hole.";
+    "Set the GAINE bore `dia` (mm) of every tendon: when > 0 the net section deducts the full duct hole. A bore "
+    "above 1e11 mm is refused, the section unchanged.";
 
 inline constexpr const char* cs_add_zone =
     "add_zone($self, name, bars, dimensionable=True)\n--\n\n"
@@ -93,7 +101,8 @@ inline constexpr const char* cs_set_normal =
 
 inline constexpr const char* cs_rebar_area =
     "rebar_area(dia)\n--\n\n"
-    "Area `pi dia^2 / 4` (mm2) of a bar of diameter `dia` (the reference engine `DIAMETRE`, mm).";
+    "Area `pi dia^2 / 4` (mm2) of a bar of diameter `dia` (the reference engine `DIAMETRE`, mm). A diameter "
+    "that is not finite and positive, or above 1e11 mm, is refused.";
 
 inline constexpr const char* cs_gross_properties =
     "gross_properties($self)\n--\n\n"
@@ -102,13 +111,15 @@ inline constexpr const char* cs_gross_properties =
 
 inline constexpr const char* cs_net_properties =
     "net_properties($self)\n--\n\n"
-    "Net section `(area, cx, cy, i_xx, i_yy, i_xy)`: the gross section less every tendon's duct (or its "
-    "strand area where no duct is set), deducted at the tendon position.";
+    "Net section `(area, cx, cy, i_xx, i_yy, i_xy)`: the gross section less the duct (or the strand area where "
+    "no duct is set) of every tendon in the concrete, deducted at the tendon position. A tendon outside the "
+    "concrete (beyond the outline or inside a void) deducts nothing.";
 
 inline constexpr const char* cs_homog_properties =
     "homog_properties($self, n)\n--\n\n"
     "Homogenised section `(area, cx, cy, i_xx, i_yy, i_xy)` for the modular ratio `n`: the net concrete plus "
-    "`n` times the area of every bar and tendon.";
+    "`n` times the area of every bar and of every tendon in the concrete (one outside it is not bonded to it and "
+    "adds nothing). An `n` for which these sums overflow is refused.";
 
 inline constexpr const char* reinf_zone =
     "A declared dimensionable reinforcement zone (the reference engine `FERRAILLAGE ... DIMENSIONNABLE`): a "
