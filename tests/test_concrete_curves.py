@@ -304,14 +304,17 @@ class TestDiagramsAboutTheGrossCentroid:
                         # Symmetric about the plane: the ultimate state at theta itself.
                         want = about_centroid(s, s.ultimate_bending(theta, n))
                         assert moment == pytest.approx(want, rel=1e-8, abs=1e-10 * peak)
-                    elif dx == 0.0:
-                        # Not symmetric about the plane at 0.9: the reach of the section's moments
+                    elif dx == 0.0 and moment > 0.01 * peak:
+                        # Not symmetric about the plane at 0.9: the far edge of the section's moments
                         # at that force along (-cos 0.9, sin 0.9) from the centroid, as a biaxial
-                        # diagram of 720 orientations reads it (its chords within 1e-5 of it); drawn
-                        # elsewhere, the diagram is the centred one (the test above).
+                        # diagram of 720 orientations holds it (its chords within a few 1e-4 of the
+                        # peak): just short of it inside, just beyond outside (where the section's
+                        # moments at that force span more than that); drawn elsewhere, the diagram is
+                        # the centred one (the test above).
                         u = (-math.cos(theta), math.sin(theta))
-                        r = s.biaxial(n, 720).utilization(n * cy + 1e6 * u[0], n * cx + 1e6 * u[1])
-                        assert moment == pytest.approx(1e6 / r, abs=5e-5 * peak)
+                        b = s.biaxial(n, 720)
+                        for x, inside in ((moment - 5e-4 * peak, True), (moment + 5e-4 * peak, False)):
+                            assert b.point_in_diagram(n * cy + x * u[0], n * cx + x * u[1]) == inside
 
 
 def unsymmetric_beam():

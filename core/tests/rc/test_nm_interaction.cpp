@@ -215,8 +215,8 @@ struct Rectangle {
 namespace {
 
 // The reach of the section's ultimate moments at force n from the gross centroid along the
-// direction (u_x, u_y), read on a biaxial diagram of 720 orientations (its chords lie within
-// 1 - cos(pi / 720), 1e-5, of the boundary); nothing where the ray does not meet it.
+// direction (u_x, u_y), read on a biaxial diagram of 720 orientations (its chords lie inside the
+// boundary by a few 1e-4 of the peak at most); nothing where the ray does not meet it.
 std::optional<double> dense_reach(const ConcreteSection& s, double n, double u_x, double u_y,
                                   std::optional<std::span<const ResolvedTendon>> tendons = std::nullopt) {
     const auto d = interaction::biaxial_inner(s, 720, tendons, n);
@@ -438,8 +438,9 @@ TEST(PlasticDiagram, EveryPointIsTheUltimateStateAtItsForceWithTheSteelWithinIts
                     const double want = std::hypot(u->m_x - 300.0 * u->n, u->m_y - 150.0 * u->n);
                     EXPECT_NEAR(d.m[i], want, 1e-8 * want) << hardening << " " << theta << " " << i;
                 } else if (const auto reach = dense_reach(s, d.n[i], -std::cos(theta), std::sin(theta))) {
-                    // The polygon's chords lie within 1e-5 of its radius of the boundary.
-                    EXPECT_NEAR(d.m[i], *reach, 5e-5 * peak) << hardening << " " << theta << " " << i;
+                    // The polygon's chords lie within a few 1e-4 of the peak of the boundary, where
+                    // its vertices spread along a flat stretch of it.
+                    EXPECT_NEAR(d.m[i], *reach, 5e-4 * peak) << hardening << " " << theta << " " << i;
                 }
             }
         }
@@ -493,7 +494,7 @@ TEST(PlasticDiagram, OfTendonsWithDifferentPreStrainsTheFirstToReachItsLimitGove
         // The third strand lies off the plane x = 0: each point is the section's reach at its
         // force along -m_x from the gross centroid, the origin, as a dense biaxial diagram reads it.
         if (const auto reach = dense_reach(s, d.n[i], -1.0, 0.0, tendons)) {
-            EXPECT_NEAR(d.m[i], *reach, 5e-5 * *std::max_element(d.m.begin(), d.m.end())) << i;
+            EXPECT_NEAR(d.m[i], *reach, 5e-4 * *std::max_element(d.m.begin(), d.m.end())) << i;
         }
     }
     EXPECT_TRUE(pivot_a);

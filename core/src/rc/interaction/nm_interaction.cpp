@@ -330,19 +330,15 @@ std::optional<double> plastic_tension_strain(const ConcreteSection& section,
     return largest;
 }
 
-// The points of one edge: the sweep's points on the line (the pivot-C ones within their family's
-// ends), then the uniform states that lie on it, each with its moment along the line in the
-// family's own sense negated when `opposite` (read in theta's sense).
-std::vector<NmPoint> edge(std::span<const std::optional<VectorPoint>> sweep_points,
-                          std::span<const VectorPoint> uniform, const Line& line, bool opposite) {
-    std::vector<NmPoint> out;
-    out.reserve(sweep_points.size() + uniform.size());
-    const double sign = opposite ? -1.0 : 1.0;
-    for (const auto& p : sweep_points)
-        if (p) out.push_back({p->n, sign * line.along(*p)});
-    for (const VectorPoint& p : uniform)
-        if (line.on(p, kNearLine)) out.push_back({p.n, sign * line.along(p)});
-    return out;
+// The edge of a family along its line at the force n: the family's state at its own orientation
+// phi0 at that force, where it lies on the line, else far_edge_at_force from it.
+template <class EdgeAt>
+std::optional<VectorPoint> edge_at_force(double n, double phi0, const Line& line, const EdgeAt& edge_at,
+                                         monomial::Workspace& ws) {
+    double hint = 0.0;
+    const std::optional<VectorPoint> p = edge_at(phi0, n, hint, ws);
+    if (!p || line.on(*p, kNearLine)) return p;
+    return far_edge_at_force(phi0, *p, line, [&](double phi) { return edge_at(phi, n, hint, ws); });
 }
 
 // The state of a family at the axial force n at one orientation: the family's planes run on
@@ -423,27 +419,116 @@ StrainPlane domain_c_at(const Across& a, double t) {
 // its line is kept as it is (the steel symmetric about the plane: one integration, the point of
 // old); else the far edge along the line at its force (far_edge_at_force). Returns the points
 // slot by slot, nothing where a point is missing or the line misses the section at its force.
+// What the sweep of one family gives: its points slot by slot, and whether each had to be moved
+// onto the line (or could not be: its slot empty though the family has a plane there).
+struct FamilySweep {
+    std::vector<std::optional<VectorPoint>> points;
+    std::vector<char> moved;
+};
+
 template <class At, class PointAt, class Parameter, class EdgeAt>
-std::optional<std::array<std::vector<std::optional<VectorPoint>>, 2>> sweep_both(
-    std::size_t per_family, double theta, const std::array<At, 2>& at_theta, const std::array<Line, 2>& lines,
-    const PointAt& point, const Parameter& parameter_of, const EdgeAt& edge_at, Stop stop) {
-    std::array<std::vector<std::optional<VectorPoint>>, 2> slots{std::vector<std::optional<VectorPoint>>(per_family),
-                                                                 std::vector<std::optional<VectorPoint>>(per_family)};
+std::optional<std::array<FamilySweep, 2>> sweep_both(std::size_t per_family, double theta,
+                                                     const std::array<At, 2>& at_theta,
+                                                     const std::array<Line, 2>& lines, const PointAt& point,
+                                                     const Parameter& parameter_of, const EdgeAt& edge_at, Stop stop) {
+    std::array<FamilySweep, 2> out;
+    for (FamilySweep& f : out) f = {std::vector<std::optional<VectorPoint>>(per_family), std::vector<char>(per_family, 0)};
     const bool swept = sweep(2 * per_family, stop, [&](std::size_t i, monomial::Workspace& ws) {
         const std::size_t family = i / per_family, k = i % per_family;
         const std::optional<VectorPoint> p = point(k, at_theta[family], ws);
         if (!p || lines[family].on(*p, kNearLine) || std::isnan(p->n)) {
-            slots[family][k] = p;
+            out[family].points[k] = p;
             return;
         }
         const double phi0 = family == 0 ? theta : theta + std::numbers::pi;
         const double n = p->n;
         double hint = parameter_of(k);
-        slots[family][k] =
+        out[family].points[k] =
             far_edge_at_force(phi0, *p, lines[family], [&](double phi) { return edge_at(phi, n, hint, ws); });
+        out[family].moved[k] = 1;
     });
     if (!swept) return std::nullopt;
-    return slots;
+    return out;
+}
+
+// How far from the chord between two neighbouring points of an edge, moved onto the line, the
+// edge at the force midway may lie before that force is added, as a share of the edge's peak;
+// and how many times a gap is halved at most. The family's own forces sample the line's edge
+// evenly where the section is symmetric about the plane; where it is not, the forces at which
+// the family reaches the line spread apart, and the chords between them would fall short.
+constexpr double kChord = 2e-3;
+constexpr int kHalvings = 6;
+
+// The points of one edge with their moved flags, sorted by force, the gaps between neighbours of
+// which one was moved (or a slot between them was lost) halved while the edge midway lies off
+// their chord by more than kChord of the peak, down to a quarter of the sweep's mean spacing:
+// `at_force(n, ws)` gives the edge at a force, nothing where the line misses the section there.
+// Each moment is along the line in the family's own sense, negated when `opposite` (read in
+// theta's sense); the uniform states that lie on the line follow the sweep's points. The forces
+// added at one depth of halving are computed on the pool, polling `stop` once each.
+template <class AtForce>
+std::optional<std::vector<NmPoint>> edge(const FamilySweep& family, std::span<const VectorPoint> uniform,
+                                         const Line& line, bool opposite, const AtForce& at_force, Stop stop) {
+    struct Marked {
+        double n, m;
+        bool moved;
+    };
+    const double sign = opposite ? -1.0 : 1.0;
+    std::vector<Marked> points;
+    bool any_moved = false;
+    for (std::size_t k = 0; k < family.points.size(); ++k) {
+        const auto& p = family.points[k];
+        if (!p) continue;
+        // A neighbour of a slot the line missed spans the gap it leaves.
+        const bool lost_beside = (k > 0 && family.moved[k - 1] && !family.points[k - 1]) ||
+                                 (k + 1 < family.points.size() && family.moved[k + 1] && !family.points[k + 1]);
+        const bool moved = family.moved[k] || lost_beside;
+        any_moved = any_moved || moved;
+        points.push_back({p->n, sign * line.along(*p), moved});
+    }
+    for (const VectorPoint& p : uniform)
+        if (line.on(p, kNearLine)) points.push_back({p.n, sign * line.along(p), false});
+    std::vector<NmPoint> out;
+    out.reserve(points.size());
+    if (any_moved) {
+        std::vector<Marked> sorted = points;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Marked& a, const Marked& b) { return a.n < b.n; });
+        double peak = 0.0;
+        for (const Marked& p : sorted) peak = std::fmax(peak, std::fabs(p.m));
+        // Gaps narrower than a quarter of the sweep's mean spacing are as fine as the family's own.
+        const double finest = sorted.size() > 1 ? (sorted.back().n - sorted.front().n) /
+                                                      (4.0 * static_cast<double>(family.points.size()))
+                                                : 0.0;
+        struct Gap {
+            Marked a, b;
+        };
+        std::vector<Gap> gaps;
+        for (std::size_t i = 0; i + 1 < sorted.size(); ++i)
+            if ((sorted[i].moved || sorted[i + 1].moved) && sorted[i + 1].n - sorted[i].n > finest)
+                gaps.push_back({sorted[i], sorted[i + 1]});
+        // A level of halvings at a time, its midpoints on the pool.
+        for (int depth = 0; depth < kHalvings && !gaps.empty(); ++depth) {
+            std::vector<std::optional<VectorPoint>> mids(gaps.size());
+            const bool swept = sweep(gaps.size(), stop, [&](std::size_t i, monomial::Workspace& ws) {
+                mids[i] = at_force(0.5 * (gaps[i].a.n + gaps[i].b.n), ws);
+            });
+            if (!swept) return std::nullopt;
+            std::vector<Gap> next;
+            for (std::size_t i = 0; i < gaps.size(); ++i) {
+                if (!mids[i]) continue;
+                const Gap& g = gaps[i];
+                const Marked added{mids[i]->n, sign * line.along(*mids[i]), true};
+                points.push_back(added);
+                if (std::fabs(added.m - 0.5 * (g.a.m + g.b.m)) > kChord * peak && 0.5 * (g.b.n - g.a.n) > finest) {
+                    next.push_back({g.a, added});
+                    next.push_back({added, g.b});
+                }
+            }
+            gaps = std::move(next);
+        }
+    }
+    for (const Marked& p : points) out.push_back({p.n, p.m});
+    return out;
 }
 
 // The diagram of the two edges' points.
@@ -577,7 +662,7 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
     ends.push_back(compression);
     std::array<std::vector<NmPoint>, 2> edges;
     for (std::size_t f = 0; f < 2; ++f) {
-        auto& family = (*slots)[f];
+        auto& family = (*slots)[f].points;
         // The deepest depth, x = h, is the B/C boundary.
         if (family[count - 1]) {
             std::vector<std::optional<VectorPoint>> domain_c(family.begin() + static_cast<std::ptrdiff_t>(count),
@@ -585,7 +670,12 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
             keep_domain_c_within_its_ends(domain_c, family[count - 1]->n, compression.n);
             std::copy(domain_c.begin(), domain_c.end(), family.begin() + static_cast<std::ptrdiff_t>(count));
         }
-        edges[f] = edge(family, ends, lines[f], f == 1);
+        const double phi0 = f == 0 ? theta : theta + std::numbers::pi;
+        auto found = edge(
+            (*slots)[f], ends, lines[f], f == 1,
+            [&](double n, monomial::Workspace& work) { return edge_at_force(n, phi0, lines[f], edge_at, work); }, stop);
+        if (!found) return interrupted();
+        edges[f] = std::move(*found);
     }
     return diagram_of(std::move(edges[0]), std::move(edges[1]), theta);
 }
@@ -668,7 +758,7 @@ Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& sect
     }
     std::array<std::vector<NmPoint>, 2> edges;
     for (std::size_t f = 0; f < 2; ++f) {
-        auto& family = (*slots)[f];
+        auto& family = (*slots)[f].points;
         // The lowest level, the least compressed vertex, is the B/C boundary.
         if (family.front()) {
             std::vector<std::optional<VectorPoint>> domain_c(family.begin() + static_cast<std::ptrdiff_t>(count),
@@ -676,7 +766,12 @@ Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& sect
             keep_domain_c_within_its_ends(domain_c, family.front()->n, compression.n);
             std::copy(domain_c.begin(), domain_c.end(), family.begin() + static_cast<std::ptrdiff_t>(count));
         }
-        edges[f] = edge(family, ends, lines[f], f == 1);
+        const double phi0 = f == 0 ? theta : theta + std::numbers::pi;
+        auto found = edge(
+            (*slots)[f], ends, lines[f], f == 1,
+            [&](double n, monomial::Workspace& work) { return edge_at_force(n, phi0, lines[f], edge_at, work); }, stop);
+        if (!found) return interrupted();
+        edges[f] = std::move(*found);
     }
     return diagram_of(std::move(edges[0]), std::move(edges[1]), theta);
 }
