@@ -1,7 +1,8 @@
 // Times the response curves of the reference sections (read from standard input, see
 // rc_sections.py) on whatever CPUs the process may use (rc_curves.py runs it under taskset with
 // 1, 2, 4 and 8 CPUs): the 40-step moment-curvature curve of R1, the 30-point plastic N-M diagram
-// and the 120-point bounded-strain diagram of R1, and a 1000-point plastic diagram of R2. Each
+// and the 120-point bounded-strain diagram of R1 at theta = 0 and at theta = 0.4 (read in a plane
+// its bars are not symmetric about), and a 1000-point plastic diagram of R2. Each
 // diagram is timed on the pool and, in the same process, in a one-thread arena (the same code
 // run serially); medians of repeated runs. The pool calibration loops (pool_calibration.hpp)
 // give the machine's own speed-up at this CPU count.
@@ -55,6 +56,14 @@ int main() {
         });
         time_both("bounded120", "R1", 201, [&] {
             (void)bench::check(rc::interaction::bounded_strain_interaction(s, 120, 0.0), "bounded-strain diagram");
+        });
+        // Turned off the section's axes: the points read in the plane of 0.4 rad, the neutral axis
+        // turned where the bars bend the section out of it.
+        time_both("nm30_t0.4", "R1", 21, [&] {
+            (void)bench::check(rc::interaction::moment_interaction_inner(s, 30, std::nullopt, 0.4), "N-M diagram");
+        });
+        time_both("bounded120_t0.4", "R1", 21, [&] {
+            (void)bench::check(rc::interaction::bounded_strain_interaction(s, 120, 0.4), "bounded-strain diagram");
         });
     }
     if (const auto* r2 = find(sections, "R2")) {
