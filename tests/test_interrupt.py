@@ -1,9 +1,11 @@
 """Ctrl-C during the long calls: each call below runs for many seconds to minutes at its caps. It
-runs in a child interpreter (with a memory cap), which gets SIGINT half a second into the call;
-the call must end in KeyboardInterrupt, and what it used must be unchanged and usable after it:
-the same state as before the call, a small call of the same kind, and a change to an object the
-call held borrowed."""
+runs in a child interpreter (with a memory cap), which gets SIGINT half a second into the call
+(the constructions of a geometry get it at several moments, from the conversion of their
+argument on); the call must end in KeyboardInterrupt, and what it used must be unchanged and
+usable after it: the same state as before the call, a small call of the same kind, and a change
+to an object the call held borrowed."""
 
+import math
 import os
 import resource
 import signal
@@ -278,15 +280,25 @@ class Watchdog:
         self.timer.cancel()
 
 
-def run_interrupted(setup, state, call, after, memory_gb=4, stops_with="KeyboardInterrupt"):
-    """Runs the case in a child and sends it SIGINT half a second after it says the call begins;
-    the child reports "interrupted" when the call ends in `stops_with`, "finished" when it ends
-    normally. Returns the child's return code, its output and its error output (with a line of
-    ours when a guard had to end it)."""
-    code = PRELUDE + setup + "\n" + textwrap.dedent(f"""
+def run_interrupted(setup, state, call, after, memory_gb=4, stops_with="KeyboardInterrupt", delay=0.5,
+                    of_the_call=False):
+    """Runs the case in a child and sends it SIGINT `delay` seconds after it says the call begins
+    (with `of_the_call`, `delay` times what the call took when the child ran it once before,
+    uninterrupted); the child reports "interrupted" when the call ends in `stops_with`, "finished"
+    when it ends normally. Returns the child's return code, its output and its error output (with
+    a line of ours when a guard had to end it)."""
+    timing = textwrap.dedent(f"""
+        import time
+        start = time.perf_counter()
+        {call}
+        print("took", time.perf_counter() - start, flush=True)
+    """) if of_the_call else ""
+    # The child says so inside the try: a signal that comes before the call begins ends in the
+    # same report, and does not end the child.
+    code = PRELUDE + setup + "\n" + timing + textwrap.dedent(f"""
         before = {state}
-        print("calling", flush=True)
         try:
+            print("calling", flush=True)
             {call}
         except {stops_with}:
             print("interrupted", flush=True)
@@ -308,10 +320,11 @@ def run_interrupted(setup, state, call, after, memory_gb=4, stops_with="Keyboard
         out, guards = "", []
         try:
             with Watchdog(proc, SETUP_GUARD) as setup_guard:
+                took = proc.stdout.readline() if of_the_call else ""
                 out += proc.stdout.readline()
             guards.append(setup_guard)
-            if out == "calling\n":
-                time.sleep(0.5)
+            if out == "calling\n" and (not of_the_call or took.startswith("took ")):
+                time.sleep(delay * float(took.split()[1]) if of_the_call else delay)
                 proc.send_signal(signal.SIGINT)
                 with Watchdog(proc, STOP_GUARD) as stop_guard:
                     out += proc.stdout.readline()
@@ -340,6 +353,71 @@ def expect_interrupted(returncode, out, err):
 @pytest.mark.parametrize("name", CASES)
 def test_a_long_call_stops_on_ctrl_c_and_leaves_its_objects_as_they_were(name):
     expect_interrupted(*run_interrupted(**CASES[name]))
+
+
+# A circle of two million points, drawn with NumPy in a few tenths of a second. Converting it takes
+# the binding some tens of milliseconds, and building a geometry from it a second or two.
+CONSTRUCTION_RING = ("t = numpy.linspace(0.0, 2 * math.pi, 2000000, endpoint=False)\n"
+                     "ring = list(zip((5000 * numpy.cos(t)).tolist(), (5000 * numpy.sin(t)).tolist()))")
+CONSTRUCTIONS = ["m.Geometry([ring])", "m.Geometry([ring], [])", "m.Geometry.from_polygons([ring])"]
+# When the signal comes: seconds after the child says the call begins, while the binding converts
+# the ring (before the engine starts) and as the engine begins; then fractions of the call's own
+# time, in the grouping of the points and in the last stretch (Clipper's sweep of the ring, and
+# what follows it). The fractions leave the call time to run faster than the child measured it.
+EARLY = [0.005, 0.03, 0.1, 0.2]
+LATE = [0.35, 0.65]
+
+
+def construction_interrupted(call, **when):
+    """`run_interrupted` on a construction from CONSTRUCTION_RING, a small one showing the module
+    usable after it."""
+    return run_interrupted(setup=CONSTRUCTION_RING, state="len(ring)", call=call,
+                           after="assert m.Geometry([ring[::1000]]).area > 0", **when)
+
+
+@pytest.mark.parametrize("call", CONSTRUCTIONS)
+@pytest.mark.parametrize("delay", EARLY, ids=lambda d: f"{d} s")
+def test_a_construction_stops_on_ctrl_c_from_its_start(delay, call):
+    """A Ctrl-C while the binding converts the ring, or as the engine begins: the call ends in
+    KeyboardInterrupt, never runs to its end and returns as if no key had been pressed. The child
+    makes no interruptible call before this one, so the signal also meets the binding's first look
+    for the main thread."""
+    expect_interrupted(*construction_interrupted(call, delay=delay))
+
+
+@pytest.mark.parametrize("call", CONSTRUCTIONS)
+@pytest.mark.parametrize("fraction", LATE, ids=lambda f: f"{f:.0%} of the call")
+def test_a_construction_stops_on_ctrl_c_late_in_the_call(fraction, call):
+    """A Ctrl-C in the grouping of the points, or in the stretch that Clipper's sweep of the ring
+    runs without a poll and what follows it: the call ends in KeyboardInterrupt all the same."""
+    expect_interrupted(*construction_interrupted(call, delay=fraction, of_the_call=True))
+
+
+def test_a_handler_that_raises_while_an_argument_is_converted_ends_the_call_with_its_exception():
+    """The binding runs the signal handlers while it converts a long argument; what one raises
+    ends the call as it was raised, with no note naming the argument (it says nothing about it)."""
+    import numpy
+    import tavrix._tavrix as m
+
+    names = {"math": math, "numpy": numpy}
+    exec(CONSTRUCTION_RING, names)
+
+    class Stopped(Exception):
+        pass
+
+    def handler(*_):
+        raise Stopped()
+
+    previous = signal.signal(signal.SIGALRM, handler)
+    try:
+        # Some tens of milliseconds of conversion: the alarm comes a few milliseconds into it.
+        signal.setitimer(signal.ITIMER_REAL, 0.005)
+        with pytest.raises(Stopped) as raised:
+            m.Geometry([names["ring"]])
+    finally:
+        signal.setitimer(signal.ITIMER_REAL, 0)
+        signal.signal(signal.SIGALRM, previous)
+    assert getattr(raised.value, "__notes__", []) == []
 
 
 STEEL = "m.Material('steel', 2e5, 0.3, 355.0, 7.85e-6)"

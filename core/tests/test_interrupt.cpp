@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -205,6 +206,56 @@ TEST(InterruptedCalls, GeometryOperations) {
                          EXPECT_EQ(a.y_pna, b.y_pna);
                          EXPECT_EQ(a.x_pna, b.x_pna);
                      });
+}
+
+// Building a geometry from rings of a hundred thousand points: the polls on the way (onto the
+// grid, the look for copies and contacts, Clipper's passage on either side of its sweep, the
+// nesting and the way back to millimetres) must each end the call in Interrupted when the check
+// fires there, never let it run on to a result.
+TEST(InterruptedCalls, ConstructionsStopWhereverTheCheckFires) {
+    auto circle = [](int n, double r) {
+        Ring ring;
+        for (int k = 0; k < n; ++k) {
+            const double t = 2 * M_PI * k / n;
+            ring.push_back({r * std::cos(t), r * std::sin(t)});
+        }
+        return ring;
+    };
+    // More points than the 64 Ki between two polls of a pass over the points.
+    const std::vector<Ring> outer{circle(100000, 5000.0)}, hole{circle(70000, 2500.0)};
+    const std::vector<Ring> nested{outer[0], hole[0]};
+    const auto same = [](const Geometry& a, const Geometry& b) {
+        ASSERT_EQ(a.polygons().size(), b.polygons().size());
+        for (std::size_t k = 0; k < a.polygons().size(); ++k) {
+            EXPECT_EQ(a.polygons()[k].exterior, b.polygons()[k].exterior);
+            EXPECT_EQ(a.polygons()[k].holes, b.polygons()[k].holes);
+        }
+    };
+    expect_stoppable([&](Stop s) { return Geometry::from_contours(outer, {}, s); }, same);
+    expect_stoppable([&](Stop s) { return Geometry::from_polygons(outer, s); }, same);
+    // A ring and its hole go every way a lone ring goes, and through the nesting of a hole.
+    const std::vector<std::function<Result<Geometry>(Stop)>> with_hole = {
+        [&](Stop s) { return Geometry::from_contours(outer, hole, s); },
+        [&](Stop s) { return Geometry::from_polygons(nested, s); },
+    };
+    for (const auto& call : with_hole) {
+        expect_stoppable(call, same);
+        Trigger never;
+        ASSERT_TRUE(under(never, call));
+        // The first and last thirty polls, where the passes of a few polls each lie, and ten
+        // spread over the thousands of the sorts and sweeps between.
+        ASSERT_GT(never.runs, 100);
+        std::vector<int> at;
+        for (int k = 1; k <= 30; ++k) at.insert(at.end(), {k, never.runs + 1 - k});
+        for (int k = 1; k <= 10; ++k) at.push_back(30 + k * (never.runs - 60) / 11);
+        for (const int fire_at : at) {
+            Trigger firing{fire_at};
+            const auto stopped = under(firing, call);
+            ASSERT_FALSE(stopped) << "not stopped at poll " << fire_at << " of " << never.runs;
+            EXPECT_EQ(stopped.error().kind, ErrorKind::Interrupted) << stopped.error().message();
+            EXPECT_EQ(firing.runs, fire_at);
+        }
+    }
 }
 
 TEST(InterruptedCalls, StressFieldAndPointSampling) {

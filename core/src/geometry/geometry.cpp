@@ -120,9 +120,11 @@ Result<Geometry> Geometry::from_polygons(std::span<const Ring> contours, Stop st
     if (auto ok = check_coordinates(contours); !ok) return std::unexpected(ok.error());
     std::vector<Ring> cleaned;
     cleaned.reserve(contours.size());
+    std::size_t read = 0;
     for (const Ring& ring : contours) {
         Ring kept;
         for (const Point& p : ring) {
+            if ((++read & 0xFFFF) == 0 && stop.requested()) return interrupted();
             if (kept.empty() || std::hypot(p.x - kept.back().x, p.y - kept.back().y) > kVertexTol) kept.push_back(p);
         }
         if (kept.size() > 1 &&

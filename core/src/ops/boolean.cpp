@@ -100,20 +100,31 @@ Result<std::vector<IRing>> clip_rings(std::vector<IRing> subject, std::vector<IR
     return clip_prepared(std::move(subject), std::move(clip), op, fill, tolerance, stop, true);
 }
 
-Result<std::vector<IRing>> simple_ring(const IRing& ring, std::int64_t tolerance) {
+Result<std::vector<IRing>> simple_ring(const IRing& ring, std::int64_t tolerance, Stop stop) {
+    if (stop.requested()) return interrupted();
+    // Clipper's setup (AddPaths) and sweep cannot be cut; the conversions on either side poll.
     auto out = guarded([&]() -> Result<std::vector<IRing>> {
         cl::Clipper clipper;
-        clipper.AddPaths(to_paths(std::span<const IRing>(&ring, 1)), cl::ptSubject, true);
+        {
+            const cl::Paths paths = to_paths(std::span<const IRing>(&ring, 1), stop);
+            if (stop.stopped()) return interrupted();
+            clipper.AddPaths(paths, cl::ptSubject, true);
+        }
         cl::Paths result;
         if (!clipper.Execute(cl::ctUnion, result, cl::pftEvenOdd, cl::pftEvenOdd))
             return fail(ErrorKind::DegeneratePolygon, "polygon operation failed");
-        return from_paths(result);
+        return from_paths(result, stop);
     });
-    if (out && out->size() == 1 && out->front().size() >= 3 && area_sign(out->front()) > 0) {
-        if (narrower_than(out->front(), tolerance)) return std::vector<IRing>{};
-        return out;
+    if (stop.requested()) return interrupted();
+    if (out && out->size() == 1 && out->front().size() >= 3) {
+        const RingArea area = ring_area(out->front());
+        if (area.sign > 0) {
+            if (stop.requested()) return interrupted();
+            if (narrower_than(out->front(), tolerance, area.value)) return std::vector<IRing>{};
+            return out;
+        }
     }
-    return clip_rings({ring}, {}, BoolOp::Union, Fill::EvenOdd, tolerance);
+    return clip_rings({ring}, {}, BoolOp::Union, Fill::EvenOdd, tolerance, stop);
 }
 
 Result<std::vector<Polygon>> boolean(std::span<const Polygon> subject, std::span<const Polygon> clip,

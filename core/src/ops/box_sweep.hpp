@@ -50,9 +50,15 @@ template <class Key>
 bool sort_by(std::vector<std::uint32_t>& indices, Key&& key, Stop stop = {}) {
     std::vector<std::pair<std::int64_t, std::uint32_t>> keyed;
     keyed.reserve(indices.size());
-    for (const std::uint32_t i : indices) keyed.emplace_back(key(i), i);
+    for (const std::uint32_t i : indices) {
+        if ((keyed.size() & 0xFFFF) == 0xFFFF && stop.requested()) return false;
+        keyed.emplace_back(key(i), i);
+    }
     if (!sort_total(keyed, std::less<>(), stop)) return false;
-    for (std::size_t k = 0; k < keyed.size(); ++k) indices[k] = keyed[k].second;
+    for (std::size_t k = 0; k < keyed.size(); ++k) {
+        if ((k & 0xFFFF) == 0xFFFF && stop.requested()) return false;
+        indices[k] = keyed[k].second;
+    }
     return true;
 }
 

@@ -25,7 +25,8 @@ Result<std::vector<IRing>> clip_rings(std::vector<IRing> subject, std::vector<IR
 // The ring as Clipper gives a region it bounds alone: counter-clockwise, straight-through vertices
 // dropped, from Clipper's first point; nothing for a ring narrower than the tolerance, as
 // `clip_rings` drops it. For a ring known to be simple (it keeps farther than the tolerance from
-// itself); anything else is handed to `clip_rings` in full.
+// itself); anything else is handed to `clip_rings` in full. Interrupted when `stop` stops it
+// before or after Clipper's sweep.
 struct SettledRegion;
 // `boolean`, telling in `settled` (where it is given) the grid the acceptance of the result fits
 // and the points its rings share on it, when on that grid the result's rings keep apart but at
@@ -34,6 +35,6 @@ struct SettledRegion;
 Result<std::vector<Polygon>> boolean_settled(std::span<const Polygon> subject, std::span<const Polygon> clip,
                                              BoolOp op, Stop stop, std::optional<SettledRegion>* settled);
 
-Result<std::vector<IRing>> simple_ring(const IRing& ring, std::int64_t tolerance);
+Result<std::vector<IRing>> simple_ring(const IRing& ring, std::int64_t tolerance, Stop stop = {});
 
 }  // namespace tavrix::ops

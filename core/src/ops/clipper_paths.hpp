@@ -61,16 +61,6 @@ inline std::vector<IRing> from_paths(const cl::Paths& paths, Stop stop = {}) {
     return out;
 }
 
-inline std::vector<Polygon> to_polygons(const std::vector<IPolygon>& polygons, const Grid& grid, Stop stop = {}) {
-    std::vector<Polygon> out;
-    out.reserve(polygons.size());
-    for (const IPolygon& p : polygons) {
-        if (stop.requested()) return out;
-        out.push_back(to_mm(p, grid));
-    }
-    return out;
-}
-
 // `body()`, with what it throws (Clipper's range errors, a failed allocation) as a refusal.
 template <class Body>
 auto guarded(Body&& body) -> decltype(body()) {

@@ -55,7 +55,10 @@ std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int
         for (std::uint32_t r = 0; r < n; ++r) {
             if (rings[r].size() < 3) continue;
             if (stop.requested()) return {};
-            for (const IPoint& p : rings[r]) uses.emplace_back(p, r);
+            for (const IPoint& p : rings[r]) {
+                if ((uses.size() & 0xFFFF) == 0xFFFF && stop.requested()) return {};
+                uses.emplace_back(p, r);
+            }
         }
         if (!detail::sort_total(uses, std::less<>(), stop)) return {};
         for (std::size_t i = 1; i < uses.size(); ++i) {
@@ -89,12 +92,14 @@ std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int
         std::vector<IBox> boxes(m);
         std::vector<double> sizes(m);
         for (std::size_t c = 0; c < m; ++c) {
+            if (stop.requested()) return {};
             for (const std::uint32_t r : clusters[c].rings) boxes[c].widen(rings[r]);
             sizes[c] = static_cast<double>(boxes[c].xmax - boxes[c].xmin) * static_cast<double>(boxes[c].ymax - boxes[c].ymin);
         }
         const BoxIndex index(boxes, sizes);
         std::vector<std::vector<std::uint32_t>> children(m + 1);  // the last list holds the roots
         for (std::uint32_t c = 0; c < m; ++c) {
+            if (stop.requested()) return {};
             const IPoint probe = rings[clusters[c].rings.front()].front();
             clusters[c].parent = index.smallest(boxes[c], sizes[c], [&](std::uint32_t q) {
                 return q != c && in_any(probe, rings, clusters[q].rings);
@@ -113,10 +118,21 @@ std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int
             edges.clear();
             edge_boxes.clear();
             seen.clear();
+            // Gathering the edges of millions of points polls as it goes; room for all of them is
+            // made first, so that no growth copies millions at once.
+            std::size_t family_points = 0;
+            for (const std::uint32_t c : children[f])
+                for (const std::uint32_t r : clusters[c].rings) family_points += rings[r].size();
+            if (f < m)
+                for (const std::uint32_t r : clusters[f].rings) family_points += rings[r].size();
+            edges.reserve(family_points);
+            edge_boxes.reserve(family_points);
+            std::size_t gathered = 0;
             auto add_cluster = [&](std::uint32_t c) {
                 for (const std::uint32_t r : clusters[c].rings) {
                     const IRing& ring = rings[r];
                     for (std::uint32_t k = 0; k < ring.size(); ++k) {
+                        if ((++gathered & 0xFFFF) == 0 && stop.requested()) return;
                         const IPoint a = ring[k], b = ring[(k + 1) % ring.size()];
                         // An edge drawn again (a ring traced over itself, or an edge two rings
                         // share) adds nothing to find; only rings that share points can repeat one,
@@ -134,6 +150,7 @@ std::vector<RingCluster> cluster_rings(const std::vector<IRing>& rings, std::int
             };
             const std::size_t own = f < m ? (add_cluster(static_cast<std::uint32_t>(f)), edges.size()) : 0;
             for (const std::uint32_t c : children[f]) add_cluster(c);
+            if (stop.stopped()) return {};
             // Boxes of edges that overlap without meeting cost a test each; edges heaped on one
             // another (a ring that zigzags over a line) could make that quadratic. Past a budget
             // the whole family is one cluster: the Boolean operation then sorts it out.

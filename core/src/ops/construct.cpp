@@ -123,24 +123,34 @@ const IPoint& point_at(const IRing& ring, const Reading& r, std::size_t k) {
 }
 
 // The copies of each ring dropped but the first: rings and roles keep their order, and
-// `drawn[i]` says how many times the kept ring i was drawn.
-void keep_one_copy(std::vector<IRing>& rings, std::vector<Role>& roles, std::vector<std::int64_t>& drawn) {
+// `drawn[i]` says how many times the kept ring i was drawn. Polls `stop` every 64 Ki points read;
+// false when it stopped, the rings then as they were.
+bool keep_one_copy(std::vector<IRing>& rings, std::vector<Role>& roles, std::vector<std::int64_t>& drawn, Stop stop) {
     const std::size_t n = rings.size();
     drawn.assign(n, 1);
     std::vector<std::optional<Reading>> readings(n);
     std::vector<std::pair<std::uint64_t, std::uint32_t>> keyed;
+    std::size_t read = 0;
+    const auto poll = [&] { return (++read & 0xFFFF) == 0 && stop.requested(); };
     for (std::uint32_t i = 0; i < n; ++i) {
+        if (stop.requested()) return false;
         readings[i] = reading_of(rings[i]);
         if (!readings[i]) continue;
         std::uint64_t h = rings[i].size() * 2 + static_cast<std::uint64_t>(roles[i]);
-        for (std::size_t k = 0; k < rings[i].size(); ++k) h = h * 31 + IPointHash{}(point_at(rings[i], *readings[i], k));
+        for (std::size_t k = 0; k < rings[i].size(); ++k) {
+            if (poll()) return false;
+            h = h * 31 + IPointHash{}(point_at(rings[i], *readings[i], k));
+        }
         keyed.emplace_back(h, i);
     }
-    std::sort(keyed.begin(), keyed.end());
+    if (!detail::sort_total(keyed, std::less<>(), stop)) return false;
+    bool stopped = false;
     const auto same = [&](std::uint32_t a, std::uint32_t b) {
         if (roles[a] != roles[b] || rings[a].size() != rings[b].size()) return false;
-        for (std::size_t k = 0; k < rings[a].size(); ++k)
+        for (std::size_t k = 0; k < rings[a].size(); ++k) {
+            if (poll()) return !(stopped = true);
             if (point_at(rings[a], *readings[a], k) != point_at(rings[b], *readings[b], k)) return false;
+        }
         return true;
     };
     std::vector<bool> copy(n, false);
@@ -154,6 +164,7 @@ void keep_one_copy(std::vector<IRing>& rings, std::vector<Role>& roles, std::vec
             for (std::size_t b = a + 1; b < end; ++b) {
                 const std::uint32_t j = keyed[b].second;
                 if (!copy[j] && same(i, j)) copy[j] = true, ++drawn[i];
+                if (stopped) return false;
             }
         }
         run = end;
@@ -171,6 +182,7 @@ void keep_one_copy(std::vector<IRing>& rings, std::vector<Role>& roles, std::vec
     rings.resize(kept);
     roles.resize(kept);
     drawn.resize(kept);
+    return true;
 }
 
 class Builder {
@@ -179,7 +191,7 @@ public:
         : rule_(rule), rings_(std::move(rings)), roles_(std::move(roles)), grid_(grid), stop_(stop) {}
 
     Result<std::vector<Polygon>> build() {
-        keep_one_copy(rings_, roles_, drawn_);
+        if (!keep_one_copy(rings_, roles_, drawn_, stop_)) return interrupted();
         for (RingCluster& c : cluster_rings(rings_, grid_.tolerance, stop_)) {
             Cluster cluster;
             static_cast<RingCluster&>(cluster) = std::move(c);
@@ -205,9 +217,9 @@ public:
             for (IRing& r : *rings) boundary.push_back(std::move(r));
         }
         const std::vector<IPolygon> polygons = nest(std::move(boundary), stop_);
+        if (stop_.requested()) return interrupted();
+        std::vector<Polygon> out = to_polygons(polygons, grid_, stop_);
         if (stop_.stopped()) return interrupted();
-        std::vector<Polygon> out;
-        for (const IPolygon& p : polygons) out.push_back(to_mm(p, grid_));
         return out;
     }
 
@@ -327,7 +339,7 @@ private:
             const std::uint32_t r = c.rings.front();
             const bool within = std::max(c.context.deepest, level(r)) % 2 == 0;
             if (within == around) return std::vector<IRing>{};
-            auto ring = simple_ring(rings_[r], grid_.tolerance);
+            auto ring = simple_ring(rings_[r], grid_.tolerance, stop_);
             if (!ring) return ring;
             return within ? std::move(*ring) : reversed(std::move(*ring));
         }
@@ -386,9 +398,9 @@ private:
 };
 
 void append(std::vector<IRing>& out, std::vector<Role>& roles, std::span<const Ring> rings, Role role,
-            const Grid& grid) {
+            const Grid& grid, Stop stop) {
     for (const Ring& r : rings) {
-        out.push_back(to_grid(r, grid));
+        out.push_back(to_grid(r, grid, stop));
         roles.push_back(role);
     }
 }
@@ -398,18 +410,22 @@ void append(std::vector<IRing>& out, std::vector<Role>& roles, std::span<const R
 Result<std::vector<Polygon>> region_from_contours(std::span<const Ring> outers, std::span<const Ring> holes,
                                                   Stop stop) {
     const Grid grid = fit_grid(std::fmax(max_abs_coordinate(outers), max_abs_coordinate(holes)));
+    if (stop.requested()) return interrupted();
     std::vector<IRing> rings;
     std::vector<Role> roles;
-    append(rings, roles, outers, Role::Outer, grid);
-    append(rings, roles, holes, Role::Hole, grid);
+    append(rings, roles, outers, Role::Outer, grid, stop);
+    append(rings, roles, holes, Role::Hole, grid, stop);
+    if (stop.stopped()) return interrupted();
     return Builder(Rule::Contours, std::move(rings), std::move(roles), grid, stop).build();
 }
 
 Result<std::vector<Polygon>> region_from_nesting(std::span<const Ring> rings, Stop stop) {
     const Grid grid = fit_grid(max_abs_coordinate(rings));
+    if (stop.requested()) return interrupted();
     std::vector<IRing> on_grid;
     std::vector<Role> roles;
-    append(on_grid, roles, rings, Role::Outer, grid);
+    append(on_grid, roles, rings, Role::Outer, grid, stop);
+    if (stop.stopped()) return interrupted();
     return Builder(Rule::Nesting, std::move(on_grid), std::move(roles), grid, stop).build();
 }
 

@@ -81,10 +81,12 @@ double max_abs_coordinate(std::span<const Polygon> polygons) {
     return m;
 }
 
-IRing to_grid(std::span<const Point> ring, const Grid& grid) {
+IRing to_grid(std::span<const Point> ring, const Grid& grid, Stop stop) {
     IRing out;
     out.reserve(ring.size());
+    std::size_t count = 0;
     for (const Point& p : ring) {
+        if ((++count & 0xFFFF) == 0 && stop.requested()) return out;
         const IPoint q = grid.to_grid(p);
         if (out.empty() || out.back() != q) out.push_back(q);
     }
@@ -114,6 +116,16 @@ Polygon to_mm(const IPolygon& polygon, const Grid& grid) {
     out.exterior = to_mm(polygon.exterior, grid);
     out.holes.reserve(polygon.holes.size());
     for (const IRing& h : polygon.holes) out.holes.push_back(to_mm(h, grid));
+    return out;
+}
+
+std::vector<Polygon> to_polygons(const std::vector<IPolygon>& polygons, const Grid& grid, Stop stop) {
+    std::vector<Polygon> out;
+    out.reserve(polygons.size());
+    for (const IPolygon& p : polygons) {
+        if (stop.requested()) return out;
+        out.push_back(to_mm(p, grid));
+    }
     return out;
 }
 

@@ -64,11 +64,15 @@ Grid fit_grid(double max_abs);
 double max_abs_coordinate(std::span<const Polygon> polygons);
 double max_abs_coordinate(std::span<const Ring> rings);
 
-// The open ring of a stored ring on the grid, consecutive repeats dropped.
-IRing to_grid(std::span<const Point> ring, const Grid& grid);
+// The open ring of a stored ring on the grid, consecutive repeats dropped. Polls `stop` every 64 Ki
+// points; when it stops, what it returns is to be dropped (the caller reads `stop.stopped()`).
+IRing to_grid(std::span<const Point> ring, const Grid& grid, Stop stop = {});
 // A closed ring in millimetres.
 Ring to_mm(const IRing& ring, const Grid& grid);
 Polygon to_mm(const IPolygon& polygon, const Grid& grid);
+// The polygons in millimetres, polling `stop` before each; when it stops, what it returns is to be
+// dropped (the caller reads `stop.stopped()`).
+std::vector<Polygon> to_polygons(const std::vector<IPolygon>& polygons, const Grid& grid, Stop stop = {});
 
 // Twice the cross product (b - a) x (c - a): positive when a, b, c turn counter-clockwise.
 inline i128 orient(IPoint a, IPoint b, IPoint c) {

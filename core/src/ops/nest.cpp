@@ -29,6 +29,7 @@ std::vector<IPolygon> nest(std::vector<IRing> rings, Stop stop) {
     std::vector<IBox> boxes;
     std::vector<double> sizes, hole_sizes;
     for (std::uint32_t i = 0; i < rings.size(); ++i) {
+        if (stop.requested()) return {};
         const RingArea a = rings[i].size() >= 3 ? ring_area(rings[i]) : RingArea{};
         const int s = a.sign;
         if (s > 0) {

@@ -20,11 +20,14 @@ inline constexpr bool is_optional<std::optional<T>> = true;
 // Adds the note "while processing '<name>'" to the pending exception of a failed conversion.
 void note_argument(std::string_view name);
 
-// `obj`, the argument `name`, converted to T; a failed conversion gets the note naming it.
+// `obj`, the argument `name`, converted to T; a failed conversion gets the note naming it (not
+// one that a signal handler ended).
 template <class T>
 T from_py_arg(PyObject* obj, std::string_view name) {
     try {
         return from_py<T>(obj);
+    } catch (const SignalHandlerRaised&) {
+        throw;
     } catch (const PythonErrorSet&) {
         note_argument(name);
         throw;

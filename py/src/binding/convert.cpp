@@ -87,6 +87,18 @@ Ref new_tuple(std::initializer_list<Ref> items) {
     return t;
 }
 
+namespace {
+// Items taken by the argument converters since the last run of the signal handlers. Converters
+// run with the interpreter lock held, which orders every use.
+std::uint32_t g_converted_items = 0;
+}  // namespace
+
+void count_converted_item() {
+    if (++g_converted_items < kSignalPollItems) return;
+    g_converted_items = 0;
+    if (PyErr_CheckSignals() != 0) throw SignalHandlerRaised{};
+}
+
 Py_ssize_t sequence_size(PyObject* obj) {
     if (PyUnicode_Check(obj)) raise_type_error("Can't convert 'str' to a sequence: a string is not taken as a list of items");
     if (!PySequence_Check(obj)) raise_cannot_convert(obj, "Sequence");

@@ -151,6 +151,17 @@ struct Convert<std::array<T, N>> {
     }
 };
 
+// Converting a long argument runs no Python code, so the interpreter has no moment to run its
+// signal handlers meanwhile: a Ctrl-C would wait for the end of the conversion (a few tenths of a
+// second on millions of items) and for the call's first poll after it. The sequence and dict
+// converters count the items they take (all of them, however nested) and run the handlers every
+// kSignalPollItems items (when no signal came, PyErr_CheckSignals reads a flag). A handler that
+// raises ends the conversion with its exception (SignalHandlerRaised). Only arguments poll:
+// results are converted after the call has done its work, and the interpreter runs the handlers
+// as soon as it returns.
+inline constexpr std::uint32_t kSignalPollItems = 1024;
+void count_converted_item();
+
 // Sequences: anything that passes the sequence check, except a str. A lazy sequence (a range,
 // a user class) can claim any length at no cost; converting it item by item would then run the
 // process out of memory, so a claimed length above kMaxSequenceItems is refused up front. A real
@@ -166,6 +177,7 @@ struct Convert<std::vector<T>> {
         // A sequence may claim any length; reserve only what surely fits.
         out.reserve(static_cast<std::size_t>(std::min<Py_ssize_t>(n, 4096)));
         for (Py_ssize_t i = 0; i < n; ++i) {
+            count_converted_item();
             Ref item = Ref::checked(PySequence_GetItem(obj, i));
             out.push_back(from_py<T>(item.get()));
         }
@@ -203,7 +215,12 @@ struct Convert<std::map<std::string, T>> {
         std::map<std::string, T> out;
         PyObject *key = nullptr, *value = nullptr;
         Py_ssize_t pos = 0;
-        while (PyDict_Next(obj, &pos, &key, &value)) out.emplace(from_py<std::string>(key), from_py<T>(value));
+        while (PyDict_Next(obj, &pos, &key, &value)) {
+            count_converted_item();
+            // Held: a signal handler run inside the value's conversion may remove them from the dict.
+            const Ref held_key = Ref::borrow(key), held_value = Ref::borrow(value);
+            out.emplace(from_py<std::string>(held_key.get()), from_py<T>(held_value.get()));
+        }
         return out;
     }
     static Ref to(const std::map<std::string, T>& v) {

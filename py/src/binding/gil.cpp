@@ -7,21 +7,21 @@
 namespace tavrix::py::detail {
 namespace {
 
-// The main thread's identity, looked up once (0: not yet, or the lookup failed and no thread
-// counts as the main one).
+// The main thread's identity, looked up by the first call that asks.
 std::atomic<unsigned long> g_main_thread{0};
 std::atomic<bool> g_main_thread_known{false};
 
+// The lookup calls threading.main_thread(), Python code, where the interpreter runs its signal
+// handlers: a Ctrl-C pressed while the first interruptible call converted its arguments raises
+// KeyboardInterrupt in there. Whatever the lookup raises is the call's to raise (the next call
+// looks up again); dropped, it would take the Ctrl-C with it.
 unsigned long look_up_main_thread() {
-    Ref threading = Ref::steal(PyImport_ImportModule("threading"));
-    Ref main = threading ? Ref::steal(PyObject_CallMethod(threading.get(), "main_thread", nullptr)) : Ref();
-    Ref ident = main ? Ref::steal(PyObject_GetAttrString(main.get(), "ident")) : Ref();
-    unsigned long id = ident ? PyLong_AsUnsignedLong(ident.get()) : 0;
-    if (PyErr_Occurred()) {
-        PyErr_Clear();
-        id = 0;
-    }
-    return id == static_cast<unsigned long>(-1) ? 0 : id;
+    Ref threading = Ref::checked(PyImport_ImportModule("threading"));
+    Ref main = Ref::checked(PyObject_CallMethod(threading.get(), "main_thread", nullptr));
+    Ref ident = Ref::checked(PyObject_GetAttrString(main.get(), "ident"));
+    const unsigned long id = PyLong_AsUnsignedLong(ident.get());
+    if (PyErr_Occurred()) throw PythonErrorSet{};
+    return id;
 }
 
 }  // namespace

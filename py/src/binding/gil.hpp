@@ -46,7 +46,9 @@ decltype(auto) without_gil(Work&& work) {
 // elsewhere the call gets a `Stop` that never stops and no check takes the lock back.
 //
 // When the check stopped the call, the exception it left pending is raised and the engine's
-// result, whatever it is, is dropped: nothing partial reaches Python.
+// result, whatever it is, is dropped: nothing partial reaches Python. The check runs once more
+// when the call has ended, whenever it last ran: a signal that came during the call's last
+// stretch (after its last poll) ends it too, never lets it return as if no key had been pressed.
 inline constexpr std::chrono::milliseconds kSignalCheckInterval{50};
 
 namespace detail {
@@ -66,7 +68,7 @@ auto interruptible(Work&& work) {
     if (!detail::on_main_thread()) return std::forward<Work>(work)(Stop{});
     Interrupt interrupt(&detail::check_signals, nullptr, kSignalCheckInterval);
     auto result = std::forward<Work>(work)(interrupt.stop());
-    if (interrupt.stopped()) detail::raise_pending_interrupt();
+    if (interrupt.poll_now()) detail::raise_pending_interrupt();
     return result;
 }
 
@@ -82,7 +84,8 @@ auto interruptible_without_gil(Work&& work) {
         stopped = interrupt.stopped();
         return r;
     }();
-    if (stopped) detail::raise_pending_interrupt();
+    // The last check, with the lock held again.
+    if (stopped || detail::check_signals(nullptr)) detail::raise_pending_interrupt();
     return result;
 }
 

@@ -11,6 +11,11 @@ namespace tavrix::py {
 // every entry point turns it into a NULL return.
 struct PythonErrorSet {};
 
+// The same, where the pending exception is one a signal handler raised (KeyboardInterrupt on a
+// Ctrl-C) while the binding let the handlers run: it says nothing about the argument being
+// converted, so no note names one.
+struct SignalHandlerRaised : PythonErrorSet {};
+
 class Ref {
 public:
     Ref() noexcept = default;
