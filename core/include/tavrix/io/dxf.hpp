@@ -156,7 +156,10 @@ Result<LayeredLoops> load_layered(const std::string& path, const DxfOptions& opt
 // Stitches open pieces whose end points lie within `tol` (mm) into closed loops, each
 // without a repeated closing point, in the order they close. Pieces that never close are
 // dropped. The search for the next piece looks only at the ends near the chain's end, so the
-// stitching takes time near-linear in the number of pieces. Never fails; when `stop` stops it
+// stitching takes time near-linear in the number of pieces. A connected part of pieces where
+// three or more ends meet is not stitched but read as the regions its lines enclose, one loop per
+// block (a closed loop meeting the rest at single points is a block of its own; see
+// io/dxf/junctions.hpp); those loops come after the stitched ones. Never fails; when `stop` stops it
 // (polled once per piece taken), the loops so far come back and the caller reads
 // `stop.stopped()`.
 std::vector<std::vector<Point>> chain_open(std::vector<std::vector<Point>> pieces, double tol, Stop stop = {});
