@@ -11,14 +11,19 @@ the growth exponent k of a step is log2 of the ratio of the times (t grows as n^
 - "squares": n/4 separate squares of four LINEs each; chaining and the geometry;
 - "identical circles": n CIRCLEs with one centre and one radius, all on one spot;
 - "squares as lines": n separate 10 x 10 squares of four LINEs each (4n LINEs);
-the last two, the sizes where quadratic work showed (3000 identical circles, 20 000 squares
+- "touching holes": n/8 squares of five LINEs, each with a triangular hole of three LINEs
+  touching its split bottom edge (parts of two blocks, read one block at a time);
+- "corner to corner": n/4 squares of four LINEs in one diagonal chain, each sharing a corner
+  with the next (one part of n/4 blocks, its search as deep as the chain is long);
+the "identical circles" and "squares as lines", the sizes where quadratic work showed (3000 identical circles, 20 000 squares
 drawn as lines), are also imported by layer with import_dxf_composite.
 
 Each time is the best of as many runs as fit in about a second (at least one, at most five), so
 that the short times are not one run's noise.
 
 --quick runs each drawing at a quarter of its base size (a check that the script runs); --large
-runs the last four at 16 times their base size (minutes each where the import is quadratic).
+runs the "identical circles" and "squares as lines" at 16 times their base size (minutes each
+where the import is quadratic).
 """
 
 import math
@@ -73,6 +78,24 @@ def squares_as_lines(n):
     return d
 
 
+def touching_holes(n):
+    d = Dxf(4)
+    for i in range(n // 8):
+        x, y = 20.0 * (i % 100), 20.0 * (i // 100)
+        d.line(x, y, x + 5, y).line(x + 5, y, x + 10, y).line(x + 10, y, x + 10, y + 10)
+        d.line(x + 10, y + 10, x, y + 10).line(x, y + 10, x, y)
+        d.line(x + 5, y, x + 7, y + 2).line(x + 7, y + 2, x + 3, y + 2).line(x + 3, y + 2, x + 5, y)
+    return d
+
+
+def corner_to_corner(n):
+    d = Dxf(4)
+    for i in range(n // 4):
+        x = 10.0 * i
+        d.line(x, x, x + 10, x).line(x + 10, x, x + 10, x + 10).line(x + 10, x + 10, x, x + 10).line(x, x + 10, x, x)
+    return d
+
+
 def timed(drawing, composite):
     with tempfile.NamedTemporaryFile(suffix=".dxf", delete=False) as f:
         f.write(drawing.text())
@@ -102,13 +125,16 @@ CASES = (
     ("squares", squares, 1000, False),
     ("identical circles", identical_circles, 750, False),
     ("squares as lines", squares_as_lines, 5000, False),
+    ("touching holes", touching_holes, 8000, False),
+    ("corner to corner", corner_to_corner, 4000, False),
     ("identical circles", identical_circles, 750, True),
     ("squares as lines", squares_as_lines, 5000, True),
 )
 
 quick, large = "--quick" in sys.argv[1:], "--large" in sys.argv[1:]
 print(f"{'drawing':18s} {'import':20s} {'n':>6s} {'seconds':>9s} {'growth k':>9s}")
-for name, make, base, composite in CASES[3:] if large else CASES:
+for name, make, base, composite in [c for c in CASES if c[0] in ("identical circles", "squares as lines")] if large \
+        else CASES:
     if quick:
         base = max(base // 4, 1)
     if large:

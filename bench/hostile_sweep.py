@@ -418,6 +418,55 @@ def msh_unused_node_file():
     return FILES["msh_unused_node"]
 
 
+# The files of the import rows' other named variants, each drawing or mesh on its own: values
+# that no computation can use, to be refused, and shapes at the edge of what is valid.
+IMPORT_FILES = ("dxf_nan_line", "dxf_inf_line", "dxf_touching_hole", "msh_nan_used", "msh_nan_unused",
+                "msh_huge_used", "msh_repeated", "msh_reversed_layer")
+
+
+def import_file(key):
+    return lambda: FILES[key]
+
+
+for _key in IMPORT_FILES:
+    globals()[_key + "_file"] = import_file(_key)
+
+
+def write_import_files(folder):
+    def lines(drawing, segments):
+        for x0, y0, x1, y1 in segments:
+            drawing.line(x0, y0, x1, y1, layer="CONCRETE")
+        return drawing
+
+    square = [(0, 0, 100, 0), (100, 0, 100, 100), (100, 100, 0, 100), (0, 100, 0, 0)]
+    drawings = {
+        # Two squares of lines, one coordinate of the second not finite.
+        f"dxf_{label}_line": lines(Dxf(4), square + [(200, 0, 300, 0), (300, 0, 300, 100), (300, 100, v, 100),
+                                                     (v, 100, 200, 0)])
+        for label, v in (("nan", NAN), ("inf", INF))
+    }
+    # A triangular hole touching the outline where the outline's bottom line is split.
+    drawings["dxf_touching_hole"] = lines(Dxf(4), [(0, 0, 200, 0), (200, 0, 400, 0), (400, 0, 400, 400),
+                                                   (400, 400, 0, 400), (0, 400, 0, 0), (200, 0, 300, 100),
+                                                   (300, 100, 100, 100), (100, 100, 200, 0)])
+    nodes, triangles = rectangle(100.0, 200.0, 4, 8, quadratic=False)
+    flip = [(a, c, b) for a, b, c in triangles]
+    meshes = {
+        "msh_nan_used": ([(NAN, 0.0)] + nodes[1:], triangles),
+        "msh_nan_unused": (nodes + [(NAN, NAN)], triangles),
+        "msh_huge_used": ([(1e308, 0.0)] + nodes[1:], triangles),
+        "msh_repeated": (nodes, triangles + flip[5:6]),
+        "msh_reversed_layer": (nodes, triangles + flip),
+    }
+    files = [(key, key + ".dxf", d.text()) for key, d in drawings.items()]
+    files += [(key, key + ".msh", msh_text(*mesh).encode()) for key, mesh in meshes.items()]
+    for key, name, data in files:
+        path = os.path.join(folder, name)
+        with open(path, "wb") as f:
+            f.write(data)
+        FILES[key] = path
+
+
 # Files written once per child into a private temporary folder.
 FILES = {}
 
@@ -454,6 +503,7 @@ def write_files(folder):
         with open(path, "wb") as f:
             f.write(data)
         FILES[key] = path
+    write_import_files(folder)
 
 
 @dataclass(frozen=True)
@@ -1036,9 +1086,17 @@ EXTRA = {
     "library.tee_encorbellement": [("refuse", dict(hj=-1.0)), ("answer", dict(hj=0.0, lj=0.0))],
     "PrestressState.set_xi_1": [("refuse", dict(xi_1=2.0)), ("answer", dict(xi_1=1.0))],
     "Reconciliation.weighted_law": [("refuse", dict(pond=5.0)), ("answer", dict(pond=1.0))],
-    "import_dxf": [("answer", dict(path=R("dxf_junctions_file")))],
-    "import_dxf_composite": [("answer", dict(path=R("dxf_layered_junctions_file")))],
-    "import_gmsh": [("answer", dict(path=R("msh_clockwise_file"))), ("answer", dict(path=R("msh_unused_node_file")))],
+    "import_dxf": [("answer", dict(path=R("dxf_junctions_file"))),
+                   ("refuse", dict(path=R("dxf_nan_line_file"))), ("refuse", dict(path=R("dxf_inf_line_file"))),
+                   ("answer", dict(path=R("dxf_touching_hole_file")))],
+    "import_dxf_composite": [("answer", dict(path=R("dxf_layered_junctions_file"))),
+                             ("refuse", dict(path=R("dxf_nan_line_file"))),
+                             ("refuse", dict(path=R("dxf_inf_line_file"))),
+                             ("answer", dict(path=R("dxf_touching_hole_file")))],
+    "import_gmsh": [("answer", dict(path=R("msh_clockwise_file"))), ("answer", dict(path=R("msh_unused_node_file"))),
+                    ("refuse", dict(path=R("msh_nan_used_file"))), ("answer", dict(path=R("msh_nan_unused_file"))),
+                    ("refuse", dict(path=R("msh_huge_used_file"))), ("refuse", dict(path=R("msh_repeated_file"))),
+                    ("refuse", dict(path=R("msh_reversed_layer_file")))],
 }
 
 

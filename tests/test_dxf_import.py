@@ -354,3 +354,112 @@ def test_lines_without_junctions_keep_their_loops(tmp_path):
     lines = [(0, 0, 1, 0), (1, 0, 1, 1), (1, 1, 0, 1), (0, 1, 0, 0), (3, 0, 4, 0), (4, 0, 4, 1), (4, 1, 3, 1), (3, 1, 3, 0)]
     area, (outers, holes) = read(tmp_path, lines_drawing(lines))
     assert area == 2.0 and len(outers) == 2
+
+
+# ---- closed loops of lines that meet the rest at single points: rings of their own
+
+# The 4 x 4 square, its bottom edge one line or split at (2, 0).
+SQUARE = [(0, 0, 4, 0), (4, 0, 4, 4), (4, 4, 0, 4), (0, 4, 0, 0)]
+SQUARE_SPLIT = [(0, 0, 2, 0), (2, 0, 4, 0), (4, 0, 4, 4), (4, 4, 0, 4), (0, 4, 0, 0)]
+# A hole touching the bottom edge at (2, 0): base 2 from (1, 1) to (3, 1), height 1, area 1.
+TRIANGLE = [(2, 0, 3, 1), (3, 1, 1, 1), (1, 1, 2, 0)]
+# A hole sharing the square's corner (0, 0): the kite (0, 0), (1, 0.25), (1, 1), (0.25, 1), whose
+# shoelace sum is 0 + (1 - 0.25) + (1 - 0.25) + 0 = 1.5, area 0.75.
+KITE = [(0, 0, 1, 0.25), (1, 0.25, 1, 1), (1, 1, 0.25, 1), (0.25, 1, 0, 0)]
+
+
+def polyline_drawing(*rings):
+    drawing = Dxf(4)
+    for ring in rings:
+        drawing.lwpolyline([(x0, y0, 0) for x0, y0, _, _ in ring], closed=True)
+    return drawing
+
+
+def shuffled(rng, lines):
+    lines = lines[:]
+    rng.shuffle(lines)
+    return lines_drawing(lines, rng.getrandbits(len(lines)))
+
+
+@pytest.mark.parametrize("call", IMPORTS)
+@pytest.mark.parametrize(("hole", "area"), [(TRIANGLE, 15.0), (KITE, 15.25)], ids=["at an edge", "at the corner"])
+def test_a_hole_touching_the_outline_is_a_hole_however_the_lines_are_drawn(tmp_path, call, hole, area):
+    # The outline's bottom edge one line or split where the hole touches it, the lines in any
+    # order and either way round, or the rings drawn as polylines: one answer, the square less
+    # the hole.
+    rng = random.Random(15)
+    drawings = [polyline_drawing(SQUARE, hole), polyline_drawing(SQUARE_SPLIT, hole)]
+    for outline in (SQUARE, SQUARE_SPLIT):
+        drawings += [shuffled(rng, outline + hole) for _ in range(120)]
+        drawings.append(lines_drawing(hole).lwpolyline([(x0, y0, 0) for x0, y0, _, _ in outline], closed=True))
+    answers = {read(tmp_path, drawing, call) for drawing in drawings}
+    ((got, shape),) = answers
+    assert got == area
+    if call == "import_dxf":
+        outers, holes = shape
+        assert len(outers) == 1 and len(holes) == 1
+
+
+@pytest.mark.parametrize("call", IMPORTS)
+def test_a_touching_hole_far_away_and_turned(tmp_path, call):
+    # The square with its split edge and the triangle, 100 times larger, turned by 0.7 rad and
+    # moved 1e7 mm away: 150 000 mm².
+    c, s = math.cos(0.7), math.sin(0.7)
+    place = lambda x, y: (1e7 + 100 * (x * c - y * s), -3e6 + 100 * (x * s + y * c))  # noqa: E731
+    rng = random.Random(8)
+    for _ in range(20):
+        lines = SQUARE_SPLIT + TRIANGLE
+        rng.shuffle(lines)
+        got, _ = read(tmp_path, lines_drawing(lines, rng.getrandbits(8), place), call)
+        assert got == pytest.approx(150000.0, rel=1e-9)
+
+
+def test_a_touching_hole_in_a_divided_region_and_loops_sharing_a_corner(tmp_path):
+    # The divided 2 x 1 rectangle (lines read as the region they enclose) with the triangle
+    # (0.5, 0), (0.75, 0.25), (0.25, 0.25) touching its bottom at a split point: 2 - 1/16. Two
+    # squares of lines sharing a corner: 2, in two outlines.
+    lines = [(0, 0, 0.5, 0), (0.5, 0, 1, 0)] + DIVIDED[1:] + [(0.5, 0, 0.75, 0.25), (0.75, 0.25, 0.25, 0.25),
+                                                              (0.25, 0.25, 0.5, 0)]
+    rng = random.Random(4)
+    answers = {read(tmp_path, shuffled(rng, lines)) for _ in range(100)}
+    ((area, (outers, holes)),) = answers
+    assert area == 2 - 1 / 16 and len(outers) == 1 and len(holes) == 1
+    corner = [(0, 0, 1, 0), (1, 0, 1, 1), (1, 1, 0, 1), (0, 1, 0, 0), (1, 1, 2, 1), (2, 1, 2, 2), (2, 2, 1, 2),
+              (1, 2, 1, 1)]
+    answers = {read(tmp_path, shuffled(rng, corner)) for _ in range(100)}
+    ((area, (outers, holes)),) = answers
+    assert area == 2.0 and len(outers) == 2 and holes == ()
+
+
+# ---- coordinates that are not finite, in any entity
+
+TEN = [(0, 0, 10, 0), (10, 0, 10, 10), (10, 10, 0, 10), (0, 10, 0, 0)]
+
+
+@pytest.mark.parametrize("call", IMPORTS)
+@pytest.mark.parametrize(("value", "detail"), [
+    (math.nan, "coordinate NaN is not a number"),
+    (math.inf, "coordinate inf is outside the supported range of +/-1000000000000000 mm"),
+    (-math.inf, "coordinate -inf is outside the supported range of +/-1000000000000000 mm"),
+])
+def test_a_value_that_is_not_finite_is_refused_whatever_entity_holds_it(write, call, value, detail):
+    # Two squares of lines, 10 apart, one value of the second square not finite: drawn as LINEs,
+    # as a closed polyline, as an open one or as the centre of an arc, the drawing is refused
+    # alike, whether or not what holds the value would have closed a loop.
+    def squares(drawing):
+        for x0, y0, x1, y1 in TEN:
+            drawing.line(x0, y0, x1, y1)
+        return drawing
+
+    second = [(20, 0), (30, 0), (30, 10), (value, 10)]
+    drawings = [
+        squares(Dxf(4)).line(20, 0, 30, 0).line(30, 0, 30, 10).line(30, 10, value, 10).line(value, 10, 20, 0),
+        squares(Dxf(4)).lwpolyline([(x, y, 0) for x, y in second], closed=True),
+        squares(Dxf(4)).lwpolyline([(x, y, 0) for x, y in second + [(20, 0)]], closed=False),
+        squares(Dxf(4)).arc(value, 5, 5, 0, 90),
+        squares(Dxf(4)).line(40, 0, 50, value),  # a stray line that closes nothing
+    ]
+    for drawing in drawings:
+        with pytest.raises(m.TavrixError) as info:
+            IMPORTS[call](write(drawing.text()))
+        assert str(info.value) == "degenerate polygon: " + detail

@@ -1,6 +1,7 @@
 """import_gmsh: Gmsh .msh files (version 2 text format) read into a solvable Mesh."""
 
 import inspect
+import math
 import os
 from pathlib import Path
 
@@ -174,6 +175,80 @@ class TestClockwiseElementsAndUnusedNodes:
         mesh = m.import_gmsh(write_msh(tmp_path / "mirrored.msh", mirrored, triangles))
         assert mesh.geometric().area == pytest.approx(4000.0, rel=1e-13)
         assert mesh.warping(0.3).j == pytest.approx(rectangle_j(40.0, 100.0), rel=1e-4)
+
+
+class TestNodesAndElementsNoMeasureCanUse:
+    """A node that an element uses must have coordinates the measures can take, and no two elements
+    may cover the same area: the 40 x 100 rectangle of 8 x 20 cells (320 elements, numbered 1 to
+    320 in the file, nodes 1, 2, ... in order) is refused by the node's id or by two elements'
+    numbers, or, where the change is no fault, gives the results of the plain mesh."""
+
+    flip = staticmethod(TestClockwiseElementsAndUnusedNodes.reversed_element)
+    results = staticmethod(TestClockwiseElementsAndUnusedNodes.results)
+
+    @staticmethod
+    def plain(quadratic):
+        return rectangle(40.0, 100.0, 8, 20, quadratic=quadratic, x0=25.0, y0=-60.0)
+
+    @staticmethod
+    def refusal(path):
+        with pytest.raises(m.TavrixError) as info:
+            m.import_gmsh(path)
+        return str(info.value)
+
+    @pytest.mark.parametrize("quadratic", [False, True], ids=["T3", "T6"])
+    @pytest.mark.parametrize(("value", "detail"), [
+        (math.nan, "coordinate NaN is not a number"),
+        (math.inf, "coordinate inf is outside the supported range of +/-1000000000000000 mm"),
+        (-math.inf, "coordinate -inf is outside the supported range of +/-1000000000000000 mm"),
+        # Finite, but its square is not: the second moments would be infinite.
+        (1e308, f"coordinate {int(1e308)} is outside the supported range of +/-1000000000000000 mm"),
+    ])
+    def test_a_used_node_is_refused_by_its_id_and_an_unused_one_left_out(self, tmp_path, quadratic, value, detail):
+        nodes, triangles = self.plain(quadratic)
+        plain = m.import_gmsh(write_msh(tmp_path / "plain.msh", nodes, triangles))
+        # Nodes 1 and 12: corners of the three-node mesh; a corner and a midside node of the
+        # six-node one. Both used.
+        for k in (0, 11):
+            bad = list(nodes)
+            bad[k] = (value, bad[k][1])
+            path = write_msh(tmp_path / "bad.msh", bad, triangles)
+            assert self.refusal(path) == f"import error: node {k + 1}: {detail}"
+        # The same value on a node that no element uses: the plain mesh, to the last digit.
+        unused = write_msh(tmp_path / "unused.msh", nodes + [(value, value)], triangles)
+        mesh = m.import_gmsh(unused)
+        assert mesh.n_nodes == plain.n_nodes
+        assert mesh.area == 4000.0
+        assert self.results(mesh) == self.results(plain)
+
+    @pytest.mark.parametrize("quadratic", [False, True], ids=["T3", "T6"])
+    @pytest.mark.parametrize("turned", [False, True], ids=["as it is", "the other way round"])
+    @pytest.mark.parametrize("k", [0, 7, 319])
+    def test_a_repeated_element_is_refused_by_both_numbers(self, tmp_path, quadratic, turned, k):
+        nodes, triangles = self.plain(quadratic)
+        copy = self.flip(triangles[k]) if turned else triangles[k]
+        path = write_msh(tmp_path / "copy.msh", nodes, triangles + [copy])
+        assert self.refusal(path) == f"import error: elements {k + 1} and 321 overlap"
+
+    @pytest.mark.parametrize("quadratic", [False, True], ids=["T3", "T6"])
+    def test_a_layer_of_reversed_copies_is_refused(self, tmp_path, quadratic):
+        nodes, triangles = self.plain(quadratic)
+        path = write_msh(tmp_path / "layer.msh", nodes, triangles + [self.flip(t) for t in triangles])
+        assert self.refusal(path) == "import error: elements 1 and 321 overlap"
+
+    def test_elements_that_overlap_without_sharing_an_edge_are_refused(self, tmp_path):
+        nodes, triangles = self.plain(False)
+        # A small triangle of its own nodes inside element 1, the lower triangle of the first
+        # 5 x 5 cell (25, -60), (30, -60), (30, -55).
+        inside = nodes + [(26.0, -59.5), (29.0, -59.5), (29.0, -57.0)]
+        n = len(nodes)
+        path = write_msh(tmp_path / "inside.msh", inside, triangles + [(n, n + 1, n + 2)])
+        assert self.refusal(path) == "import error: elements 1 and 321 overlap"
+        # A node pulled across its neighbours folds the mesh over itself.
+        folded = list(nodes)
+        folded[10] = (folded[10][0], folded[10][1] + 12.0)  # (30, -55) to (30, -43), past (30, -50)
+        message = self.refusal(write_msh(tmp_path / "folded.msh", folded, triangles))
+        assert message.startswith("import error: elements ") and message.endswith(" overlap")
 
 
 class TestErrors:

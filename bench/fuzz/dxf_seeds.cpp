@@ -1,5 +1,9 @@
 // Writes the seed corpus of the DXF fuzz target: small drawings in text DXF, binary DXF (both
-// code layouts) and DXB, with every supported entity, written by the unit tests' writers.
+// code layouts) and DXB, with every supported entity, written by the unit tests' writers; and
+// drawings of lines that meet four at a point (a hole touching its outline) and of a line with a
+// value that is not finite.
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,6 +42,17 @@ int main(int argc, char** argv) {
     dxftest::DxbWriter floating;
     floating.float_mode().line(0, 0, 1.5, 0).arc(0, 0, 4, 0, 270).polyline(false, {{0, 0, 0.25}, {6, 0, 0}});
     save("floating.dxb", floating.bytes());
-    std::printf("wrote 6 seeds to %s\n", dir.c_str());
+    dxftest::DxfWriter touching;
+    touching.header(4);
+    for (const auto& [x0, y0, x1, y1] : {std::array{0.0, 0.0, 2.0, 0.0}, std::array{2.0, 0.0, 4.0, 0.0},
+                                         std::array{4.0, 0.0, 4.0, 4.0}, std::array{4.0, 4.0, 0.0, 4.0},
+                                         std::array{0.0, 4.0, 0.0, 0.0}, std::array{2.0, 0.0, 3.0, 1.0},
+                                         std::array{3.0, 1.0, 1.0, 1.0}, std::array{1.0, 1.0, 2.0, 0.0}})
+        touching.line("0", x0, y0, x1, y1);
+    save("touching_hole.dxf", touching.end().text());
+    dxftest::DxfWriter not_finite;
+    not_finite.header(4).line("0", 0, 0, 1, 0).line("0", 1, 0, NAN, 1).line("0", NAN, 1, 0, 0).end();
+    save("nan_line.dxf", not_finite.text());
+    std::printf("wrote 8 seeds to %s\n", dir.c_str());
     return 0;
 }

@@ -378,27 +378,84 @@ TEST(DxfChain, JunctionsFarAwayTurnedAndWithinTheTolerance) {
 }
 
 TEST(DxfChain, WhatTheLinesOfAJunctionPartEnclose) {
-    const auto area_of = [](const std::vector<Piece>& pieces) {
-        const auto loops = chain_open(pieces, 1e-6);
-        EXPECT_EQ(loops.size(), 1u);
-        return loops.empty() ? 0.0 : planar::signed_area(loops[0]);
+    // The signed areas of the loops, in the order they come.
+    const auto areas_of = [](const std::vector<Piece>& pieces) {
+        std::vector<double> areas;
+        for (const Piece& loop : chain_open(pieces, 1e-6)) areas.push_back(planar::signed_area(loop));
+        return areas;
     };
+    using Areas = std::vector<double>;
     // A rectangle with both diagonals: the rectangle.
-    EXPECT_EQ(area_of({{{0, 0}, {4, 0}}, {{4, 0}, {4, 3}}, {{4, 3}, {0, 3}}, {{0, 3}, {0, 0}}, {{0, 0}, {4, 3}},
-                       {{4, 0}, {0, 3}}}),
-              12.0);
-    // Two squares meeting at a corner: both, the outline passing the corner twice.
-    EXPECT_EQ(area_of({{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {2, 1}},
-                       {{2, 1}, {2, 2}}, {{2, 2}, {1, 2}}, {{1, 2}, {1, 1}}}),
-              2.0);
+    EXPECT_EQ(areas_of({{{0, 0}, {4, 0}}, {{4, 0}, {4, 3}}, {{4, 3}, {0, 3}}, {{0, 3}, {0, 0}}, {{0, 0}, {4, 3}},
+                        {{4, 0}, {0, 3}}}),
+              Areas{12.0});
+    // Two squares meeting at a corner: each a loop of its own, the one at the origin first.
+    EXPECT_EQ(areas_of({{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {2, 1}},
+                        {{2, 1}, {2, 2}}, {{2, 2}, {1, 2}}, {{1, 2}, {1, 1}}}),
+              (Areas{1.0, 1.0}));
     // A square with a spur inside and one outside, and a line drawn twice: the square.
-    EXPECT_EQ(area_of({{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1}, {0, 0}}, {{0, 0}, {0.5, 0.5}},
-                       {{1, 1}, {3, 3}}, {{1, 0}, {1, 1}}}),
-              1.0);
+    EXPECT_EQ(areas_of({{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1}, {0, 0}}, {{0, 0}, {0.5, 0.5}},
+                        {{1, 1}, {3, 3}}, {{1, 0}, {1, 1}}}),
+              Areas{1.0});
     // A square of lines divided by a polyline through an inner point, and an arc-like bulge.
-    EXPECT_EQ(area_of({{{0, 0}, {2, 0}}, {{2, 0}, {2, 2}}, {{2, 2}, {0, 2}}, {{0, 2}, {0, 0}},
-                       {{0, 0}, {1, 0.5}, {2, 2}}, {{2, 0}, {3, 1}, {2, 2}}}),
-              5.0);
+    EXPECT_EQ(areas_of({{{0, 0}, {2, 0}}, {{2, 0}, {2, 2}}, {{2, 2}, {0, 2}}, {{0, 2}, {0, 0}},
+                        {{0, 0}, {1, 0.5}, {2, 2}}, {{2, 0}, {3, 1}, {2, 2}}}),
+              Areas{5.0});
+    // Two unit squares joined by a line from corner to corner: the line encloses nothing, and
+    // each square is a loop.
+    EXPECT_EQ(areas_of({{{0, 0}, {1, 0}}, {{1, 0}, {1, 1}}, {{1, 1}, {0, 1}}, {{0, 1}, {0, 0}}, {{1, 1}, {3, 3}},
+                        {{3, 3}, {4, 3}}, {{4, 3}, {4, 4}}, {{4, 4}, {3, 4}}, {{3, 4}, {3, 3}}}),
+              (Areas{1.0, 1.0}));
+}
+
+TEST(DxfChain, ALoopMeetingTheRestAtAPointIsALoopOfItsOwn) {
+    // The 4 x 4 square with its bottom edge split at (2, 0), where the triangle (2, 0) (3, 1)
+    // (1, 1) touches it; and the square with the kite (0, 0) (1, 0.25) (1, 1) (0.25, 1) at its
+    // corner. Four ends meet at the touching point, and in every order and direction the lines
+    // give the outline and the hole as two loops, each counter-clockwise from its least point,
+    // for the construction to nest.
+    const std::vector<Piece> split_square = {{{0, 0}, {2, 0}}, {{2, 0}, {4, 0}}, {{4, 0}, {4, 4}}, {{4, 4}, {0, 4}},
+                                             {{0, 4}, {0, 0}}};
+    const std::vector<Piece> square = {{{0, 0}, {4, 0}}, {{4, 0}, {4, 4}}, {{4, 4}, {0, 4}}, {{0, 4}, {0, 0}}};
+    const std::vector<Piece> triangle = {{{2, 0}, {3, 1}}, {{3, 1}, {1, 1}}, {{1, 1}, {2, 0}}};
+    const std::vector<Piece> kite = {{{0, 0}, {1, 0.25}}, {{1, 0.25}, {1, 1}}, {{1, 1}, {0.25, 1}}, {{0.25, 1}, {0, 0}}};
+    const struct {
+        std::vector<Piece> outline, hole;
+        std::vector<Piece> loops;
+    } cases[] = {
+        {split_square, triangle, {{{0, 0}, {2, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {2, 0}, {3, 1}}}},
+        {square, kite, {{{0, 0}, {1, 0.25}, {1, 1}, {0.25, 1}}, {{0, 0}, {4, 0}, {4, 4}, {0, 4}}}},
+    };
+    std::mt19937 rng(12);
+    for (const auto& c : cases) {
+        std::vector<Piece> lines = c.outline;
+        lines.insert(lines.end(), c.hole.begin(), c.hole.end());
+        std::vector<int> order(lines.size());
+        std::iota(order.begin(), order.end(), 0);
+        for (int trial = 0; trial < 300; ++trial) {
+            std::shuffle(order.begin(), order.end(), rng);
+            ASSERT_EQ(chain_open(drawn(lines, order, static_cast<std::uint32_t>(rng())), 1e-6), c.loops) << trial;
+        }
+    }
+}
+
+TEST(DxfChain, ADividedRegionHangingFromAPointIsALoopOfItsOwn) {
+    // The triangle (2, 0) (3, 1) (1, 1) divided from its corner to (2, 1), hanging inside the
+    // 4 x 4 square from the point (2, 0) where the square's bottom edge is split: the region of
+    // its lines is a loop of its own inside the square's, which the construction makes a hole, as
+    // it would the divided triangle drawn apart.
+    const std::vector<Piece> lines = {{{0, 0}, {2, 0}}, {{2, 0}, {4, 0}}, {{4, 0}, {4, 4}}, {{4, 4}, {0, 4}},
+                                      {{0, 4}, {0, 0}}, {{2, 0}, {3, 1}}, {{3, 1}, {2, 1}}, {{2, 1}, {1, 1}},
+                                      {{1, 1}, {2, 0}}, {{2, 0}, {2, 1}}};
+    std::vector<int> order(lines.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::mt19937 rng(5);
+    for (int trial = 0; trial < 300; ++trial) {
+        std::shuffle(order.begin(), order.end(), rng);
+        const auto loops = chain_open(drawn(lines, order, static_cast<std::uint32_t>(rng())), 1e-6);
+        ASSERT_EQ(loops, (std::vector<Piece>{{{0, 0}, {2, 0}, {4, 0}, {4, 4}, {0, 4}}, {{1, 1}, {2, 0}, {3, 1}, {2, 1}}}))
+            << trial;
+    }
 }
 
 TEST(DxfChain, JunctionPartsComeAfterTheStitchedLoopsAndPartsWithoutANumberAreStitched) {

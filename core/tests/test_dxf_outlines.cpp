@@ -161,3 +161,24 @@ TEST(DxfOutlines, OutlinesWithCoordinatesThatAreNotFiniteAreLeftAsTheyAre) {
     const std::vector<Piece> rings = {bad, bad, square(50, 50, 5), square(50, 50, 5)};
     EXPECT_EQ(outline_loops(rings, {}, 1e-6).size(), 4u);
 }
+
+TEST(DxfOutlines, AnOpenPieceWithACoordinateTheConstructionRefusesIsHandedOnAsItIs) {
+    // A square of lines with one line through a point that is not finite, and stray lines: the
+    // pieces the construction refuses come after the closed ones, whether or not they would have
+    // closed a loop, so that it refuses them as it refuses a closed piece; a finite stray line is
+    // dropped as before.
+    const std::vector<Piece> closed = {square(20, 20, 5)};
+    for (const double bad : {std::nan(""), double(INFINITY), -1e300}) {
+        const std::vector<Piece> open = {{{0, 0}, {10, 0}},  {{10, 0}, {10, 10}}, {{10, 10}, {bad, 10}},
+                                         {{bad, 10}, {0, 0}}, {{50, 50}, {60, 50}}, {{70, 0}, {70, bad}}};
+        const auto loops = outline_loops(closed, open, 1e-6);
+        ASSERT_EQ(loops.size(), 4u) << bad;
+        EXPECT_EQ(loops[0], closed[0]);
+        EXPECT_EQ(loops[1].size(), 2u);
+        EXPECT_EQ(loops[1][0], (Point{10, 10}));
+        EXPECT_EQ(loops[3][0], (Point{70, 0}));
+        auto built = Geometry::from_polygons(loops);
+        ASSERT_FALSE(built);
+        EXPECT_EQ(built.error().kind, ErrorKind::DegeneratePolygon);
+    }
+}

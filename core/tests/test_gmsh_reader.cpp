@@ -62,20 +62,21 @@ TEST(GmshReader, TwoTrianglesShareOneMidsideNode) {
 }
 
 TEST(GmshReader, PhysicalTagsBecomeRegionsInTagOrder) {
-    // Tags 7, 3, 7, 10 give regions 1, 0, 1, 2.
-    const std::string text = std::string(kSquareNodes) +
+    // Tags 7, 3, 7, 10 give regions 1, 0, 1, 2: the unit square and the one to its right, two
+    // triangles each.
+    const std::string text = "$Nodes\n6\n1 0 0\n2 1 0\n3 0 1\n4 1 1\n5 2 0\n6 2 1\n$EndNodes\n"
                              "$Elements\n4\n"
                              "1 2 2 7 1 1 2 3\n"
                              "2 2 2 3 1 2 4 3\n"
-                             "3 2 1 7 1 2 3\n"
-                             "4 2 3 10 5 6 2 4 3\n"
+                             "3 2 1 7 2 5 4\n"
+                             "4 2 3 10 5 6 5 6 4\n"
                              "$EndElements\n";
     auto mesh = parse_gmsh(text);
     ASSERT_TRUE(mesh) << mesh.error().detail;
     EXPECT_EQ(mesh->regions, (std::vector<std::uint64_t>{1, 0, 1, 2}));
-    // The tag count decides where the node ids start.
-    EXPECT_EQ(mesh->elements[2].c0, 0u);
-    EXPECT_EQ(mesh->elements[3].c0, 1u);
+    // The tag count decides where the node ids start: ids 2 and 5 first.
+    EXPECT_EQ(mesh->elements[2].c0, 1u);
+    EXPECT_EQ(mesh->elements[3].c0, 4u);
 
     // Tags are ordered as signed integers; tag 5 and 2 give regions 1 and 0.
     auto signed_tags = parse_gmsh(square_t3("2 5 0", "2 -4 0"));
@@ -87,15 +88,16 @@ TEST(GmshReader, PhysicalTagsBecomeRegionsInTagOrder) {
 }
 
 TEST(GmshReader, ElementLinesWithAndWithoutTags) {
-    // "1 2 0 1 2 3": no tags, tag 0; "1 2 2 7 1 1 2 3": tag 7; both the nodes of ids 1, 2, 3.
+    // "1 2 0 1 2 3": no tags, tag 0, the nodes of ids 1, 2, 3; "1 2 2 7 1 2 4 3": tag 7, the
+    // nodes of ids 2, 4, 3.
     const std::string text = std::string(kSquareNodes) +
-                             "$Elements\n2\n1 2 0 1 2 3\n1 2 2 7 1 1 2 3\n$EndElements\n";
+                             "$Elements\n2\n1 2 0 1 2 3\n1 2 2 7 1 2 4 3\n$EndElements\n";
     auto mesh = parse_gmsh(text);
     ASSERT_TRUE(mesh) << mesh.error().detail;
     ASSERT_EQ(mesh->elements.size(), 2u);
-    for (const Tri6& e : mesh->elements) {
-        EXPECT_EQ((std::vector<std::uint64_t>{e.c0, e.c1, e.c2}), (std::vector<std::uint64_t>{0, 1, 2}));
-    }
+    const Tri6 a = mesh->elements[0], b = mesh->elements[1];
+    EXPECT_EQ((std::vector<std::uint64_t>{a.c0, a.c1, a.c2}), (std::vector<std::uint64_t>{0, 1, 2}));
+    EXPECT_EQ((std::vector<std::uint64_t>{b.c0, b.c1, b.c2}), (std::vector<std::uint64_t>{1, 3, 2}));
     EXPECT_EQ(mesh->regions, (std::vector<std::uint64_t>{0, 1}));  // tags 0 and 7
 
     // A tag that is no integer counts as 0; a tag count larger than the line leaves no node
@@ -187,14 +189,14 @@ TEST(GmshReader, BlocksInAnyOrderAndRepeatedIds) {
     // the later one.
     const std::string text = "$Nodes\n3\n1 0 0\n2 1 0\n3 0 1\n$EndNodes\n"
                              "$Elements\n1\n1 2 0 1 2 3\n$EndElements\n"
-                             "$Nodes\n2\n3 5 5\n4 9 9\n$EndNodes\n"
+                             "$Nodes\n2\n3 5 -5\n4 9 9\n$EndNodes\n"
                              "$Elements\n1\n2 2 0 1 2 3\n$EndElements\n";
     auto mesh = parse_gmsh(text);
     ASSERT_TRUE(mesh) << mesh.error().detail;
     EXPECT_EQ(mesh->n_corner, 4u);  // the nodes used: ids 1, 2 and both 3s; id 4 is left out
     EXPECT_EQ(mesh->elements[0].c2, 2u);
-    EXPECT_EQ(mesh->elements[1].c2, 3u);
-    EXPECT_EQ(mesh->nodes[3], (Point{5, 5}));
+    EXPECT_EQ(mesh->elements[1].c1, 3u);  // the second triangle runs clockwise: read 1 3 2
+    EXPECT_EQ(mesh->nodes[3], (Point{5, -5}));
     EXPECT_EQ(mesh->nodes.size(), 4u + 5u);  // and the five midside nodes
 
     // A count smaller than the lines that follow: the rest is outside the block and ignored.
@@ -315,14 +317,20 @@ TEST(GmshReader, Numbers) {
     EXPECT_EQ(node("5."), 5.0);
     EXPECT_EQ(node("-2.5E+2"), -250.0);
     EXPECT_EQ(node("1e-310"), 1e-310);  // subnormal, read exactly
-    EXPECT_EQ(node("1e400"), std::numeric_limits<double>::infinity());
-    EXPECT_EQ(node("-0.0001e99999999999999999999"), -std::numeric_limits<double>::infinity());
     EXPECT_EQ(node("1e-400"), 0.0);
     EXPECT_EQ(node("123456e-330"), 0.0);
     EXPECT_EQ(node("0.000000000000000000001e-310"), 0.0);
-    EXPECT_EQ(node("-INF"), -std::numeric_limits<double>::infinity());
-    EXPECT_EQ(node("Infinity"), std::numeric_limits<double>::infinity());
-    EXPECT_TRUE(std::isnan(node("NaN")));
+    // Values beyond the range of a double and the words for infinity and NaN are read as such,
+    // and then refused by the node that holds them, with the value read.
+    const auto refused = [](const std::string& x) {
+        return detail_of("$Nodes\n3\n1 " + x + " 0\n2 1 0\n3 0 1\n$Elements\n1\n1 2 0 1 2 3\n");
+    };
+    const std::string out_of_range = " is outside the supported range of +/-1000000000000000 mm";
+    EXPECT_EQ(refused("1e400"), "node 1: coordinate inf" + out_of_range);
+    EXPECT_EQ(refused("-0.0001e99999999999999999999"), "node 1: coordinate -inf" + out_of_range);
+    EXPECT_EQ(refused("-INF"), "node 1: coordinate -inf" + out_of_range);
+    EXPECT_EQ(refused("Infinity"), "node 1: coordinate inf" + out_of_range);
+    EXPECT_EQ(refused("NaN"), "node 1: coordinate NaN is not a number");
 
     // Node ids over the whole signed 64-bit range, with an optional sign.
     auto ids = parse_gmsh("$Nodes\n3\n-9223372036854775808 0 0\n+9223372036854775807 1 0\n-0 0 1\n"
@@ -362,11 +370,11 @@ TEST(GmshBuilders, FromT3) {
     EXPECT_EQ(bad.error().kind, ErrorKind::ImportFailed);
     EXPECT_EQ(bad.error().detail, "imported triangle references node index out of range (n_nodes = 3)");
 
-    // A NaN coordinate leaves the quality measures alone.
+    // A used node with a NaN coordinate is refused by its index (given no ids).
     auto nan_mesh = Mesh::from_t3({{0, 0}, {1, 0}, {0, 1}, {std::nan(""), 0}}, outside, {});
-    ASSERT_TRUE(nan_mesh);
-    EXPECT_DOUBLE_EQ(nan_mesh->min_angle_deg, 45.0);
-    EXPECT_DOUBLE_EQ(nan_mesh->max_area, 0.5);
+    ASSERT_FALSE(nan_mesh);
+    EXPECT_EQ(nan_mesh.error().kind, ErrorKind::ImportFailed);
+    EXPECT_EQ(nan_mesh.error().detail, "node index 3: coordinate NaN is not a number");
 }
 
 TEST(GmshBuilders, ClockwiseElementsAreReadTheOtherWayRoundAndUnusedNodesLeftOut) {
@@ -398,12 +406,15 @@ TEST(GmshBuilders, ClockwiseElementsAreReadTheOtherWayRoundAndUnusedNodesLeftOut
 }
 
 TEST(GmshBuilders, FromTri6) {
-    const std::vector<Point> nodes = {{0, 0}, {2, 0}, {0, 2}, {1, 0}, {1, 1}, {0, 1}, {7, 7}};
-    auto mesh = Mesh::from_tri6(nodes, {Tri6{0, 1, 2, 3, 4, 5}, Tri6{0, 1, 2, 3, 4, 5}}, {});
-    ASSERT_TRUE(mesh);
+    // The square (0, 0) (2, 2) cut along its falling diagonal.
+    const std::vector<Point> nodes = {{0, 0}, {2, 0}, {0, 2}, {1, 0}, {1, 1}, {0, 1}, {7, 7}, {2, 2}, {2, 1}, {1, 2}};
+    auto mesh = Mesh::from_tri6(nodes, {Tri6{0, 1, 2, 3, 4, 5}, Tri6{1, 7, 2, 8, 9, 4}}, {});
+    ASSERT_TRUE(mesh) << mesh.error().detail;
     // The node (7, 7) that no element uses is left out.
-    EXPECT_EQ(mesh->nodes, std::vector<Point>(nodes.begin(), nodes.end() - 1));
-    EXPECT_EQ(mesh->n_corner, 3u);
+    std::vector<Point> used = nodes;
+    used.erase(used.begin() + 6);
+    EXPECT_EQ(mesh->nodes, used);
+    EXPECT_EQ(mesh->n_corner, 4u);
     EXPECT_EQ(mesh->regions, (std::vector<std::uint64_t>{0, 0}));
 
     auto empty = Mesh::from_tri6(nodes, {}, {});
@@ -412,10 +423,10 @@ TEST(GmshBuilders, FromTri6) {
     EXPECT_EQ(empty.error().detail, "no triangles in imported mesh");
 
     // Any of the six indices, midside ones included, is checked.
-    auto bad = Mesh::from_tri6(nodes, {Tri6{0, 1, 2, 3, 4, 7}}, {});
+    auto bad = Mesh::from_tri6(nodes, {Tri6{0, 1, 2, 3, 4, 10}}, {});
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().kind, ErrorKind::ImportFailed);
-    EXPECT_EQ(bad.error().detail, "imported T6 element references node index out of range (n_nodes = 7)");
+    EXPECT_EQ(bad.error().detail, "imported T6 element references node index out of range (n_nodes = 10)");
 }
 
 TEST(GmshReader, CountAndLookHelpers) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "tavrix/error.hpp"
@@ -29,6 +30,14 @@ struct MeshOptions {
     double max_area = 0.0;          // largest element area, mm²
     double min_angle_deg = 30.0;    // smallest element angle, degrees
     std::uint64_t vertex_cap = 200000;  // lower bound of the budget of vertices refinement may add
+};
+
+// How the import builders name the nodes and elements they refuse: the file's id of each node
+// given and the file's number of each element given (its text as written). A span that is empty
+// names them by their index in the input instead.
+struct ImportNames {
+    std::span<const std::int64_t> node_ids;
+    std::span<const std::string_view> element_numbers;
 };
 
 // Every node index of `elements` is below nodes.size(); one region per element.
@@ -62,17 +71,35 @@ struct Mesh {
     // is read the other way round, [a, c, b] (its integrals are the same). A node no triangle
     // uses is left out, the later nodes moving up (a mesh that uses every node keeps its
     // numbering). `regions` holds one entry per triangle (any other length gives all zeros).
-    // n_corner is the number of nodes the triangles use. Interrupted when `stop` stops it (as
-    // `from_tri6`).
+    // n_corner is the number of nodes the triangles use. Refused, ImportFailed, after the index
+    // check:
+    //   - a node that a triangle uses with a coordinate that is NaN, infinite or beyond
+    //     kMaxCoordinate (the squares and products of the measures would overflow), the first
+    //     such node of the list: "node <id>: " followed by the detail of check_coordinates
+    //     ("coordinate NaN is not a number", "coordinate <v> is outside the supported range of
+    //     +/-<kMaxCoordinate> mm"); without node ids, "node index <i>: ...". A node no triangle
+    //     uses is not read;
+    //   - triangles that overlap, the same triangle given twice in either direction included:
+    //     "elements <a> and <b> overlap" with two of them by their numbers, or "elements at
+    //     index <i> and <j> overlap" (where the grid flattens the second: "element <a> overlaps
+    //     another element"). Two triangles overlap when their corner triangles share interior
+    //     points, decided exactly on the integer grid of the polygon operations; a triangle of no
+    //     area covers nothing. Triangles that only touch (a corner on another's edge, a hanging
+    //     node) do not overlap. The cost grows as n log n, the log term only for the edges that
+    //     one triangle alone runs along;
+    //   - before everything else but an empty list, more than 2^32 nodes or 2^31 - 1 triangles
+    //     (more than any memory holds): "imported mesh too large: ...".
+    // Interrupted when `stop` stops it (as `from_tri6`).
     static Result<Mesh> from_t3(std::vector<Point> nodes, std::span<const std::array<std::uint64_t, 3>> triangles,
-                                std::vector<std::uint64_t> regions, Stop stop = {});
+                                std::vector<std::uint64_t> regions, Stop stop = {}, const ImportNames& names = {});
 
     // A mesh of imported six-node triangles, taken as they are: midside nodes are neither
     // moved nor checked; a clockwise element is read the other way round, [c0, c2, c1, m20,
     // m12, m01], and a node no element uses is left out, as in from_t3. n_corner is the number
-    // of distinct corner nodes.
+    // of distinct corner nodes. Refused as from_t3: a used node (corner or midside) with a
+    // coordinate no measure can take, and elements whose corner triangles overlap.
     static Result<Mesh> from_tri6(std::vector<Point> nodes, std::vector<Tri6> elements,
-                                  std::vector<std::uint64_t> regions, Stop stop = {});
+                                  std::vector<std::uint64_t> regions, Stop stop = {}, const ImportNames& names = {});
 
     // The common last step of both imports: `regions` is kept when it has one entry per
     // element, otherwise replaced by zeros.

@@ -156,17 +156,23 @@ Result<LayeredLoops> load_layered(const std::string& path, const DxfOptions& opt
 // Stitches open pieces whose end points lie within `tol` (mm) into closed loops, each
 // without a repeated closing point, in the order they close. Pieces that never close are
 // dropped. The search for the next piece looks only at the ends near the chain's end, so the
-// stitching takes time near-linear in the number of pieces. Never fails; when `stop` stops it
+// stitching takes time near-linear in the number of pieces. A connected part of pieces where
+// three or more ends meet is not stitched but read as the regions its lines enclose, one loop per
+// block (a closed loop meeting the rest at single points is a block of its own; see
+// io/dxf/junctions.hpp); those loops come after the stitched ones. Never fails; when `stop` stops it
 // (polled once per piece taken), the loops so far come back and the caller reads
 // `stop.stopped()`.
 std::vector<std::vector<Point>> chain_open(std::vector<std::vector<Point>> pieces, double tol, Stop stop = {});
 
 // The outlines that a geometry is built from: the pieces closed by themselves, in order, then
-// the loops chain_open stitches from the open pieces within `tol`; loops of fewer than 3
-// points are dropped, and so are the copies of a loop drawn several times over (the same
-// points, wherever it starts and whichever way it runs) where no other outline comes near it:
-// they would give the construction nothing but time, Geometry::from_polygons building the same
-// geometry from the first alone. Cut short as chain_open when `stop` stops it.
+// the open pieces with a coordinate that check_coordinates refuses (not finite, or out of range),
+// as they are, then the loops chain_open stitches from the other open pieces within `tol`. A
+// piece with such a coordinate is always kept, so that Geometry::from_polygons refuses the
+// drawing by that value whatever kind of entity holds it. Other loops of fewer than 3 points are
+// dropped, and so are the copies of a loop drawn several times over (the same points, wherever
+// it starts and whichever way it runs) where no other outline comes near it: they would give the
+// construction nothing but time, Geometry::from_polygons building the same geometry from the
+// first alone. Cut short as chain_open when `stop` stops it.
 std::vector<std::vector<Point>> outline_loops(std::vector<std::vector<Point>> closed,
                                               std::vector<std::vector<Point>> open, double tol, Stop stop = {});
 

@@ -161,8 +161,74 @@ Piece from_least_point(Piece ring) {
     return ring;
 }
 
-// The outline of every connected part of `edges`: the boundary of its outer face, after the
-// edges with an end no other edge meets were dropped.
+// The blocks of a graph: its maximal parts that no single vertex disconnects (a cycle, a cycle
+// with chords, a bridge on its own). Two blocks share at most one vertex.
+struct Blocks {
+    std::vector<std::uint32_t> of_edge;  // per edge, kNone for a dropped one
+    std::uint32_t count = 0;
+};
+
+// The blocks of the edges not dropped, by a depth-first search kept on explicit stacks (a
+// drawing of a million lines in one chain would overflow the call stack): an edge closes a block
+// when the search returns over it to a vertex that nothing below reaches past. A piece whose
+// ends are one vertex is a block of its own.
+Blocks blocks_of(const std::vector<Edge>& edges, const std::vector<bool>& dropped,
+                 const std::vector<std::vector<std::uint32_t>>& incident, std::size_t n_vertices) {
+    Blocks out;
+    out.of_edge.assign(edges.size(), kNone);
+    std::vector<std::uint32_t> order(n_vertices, kNone), low(n_vertices, 0);
+    struct Frame {
+        std::uint32_t vertex, via, next;  // `via`: the edge the search came in by
+    };
+    std::vector<Frame> frames;
+    std::vector<std::uint32_t> pending;  // edges met and not yet in a block
+    std::uint32_t time = 0;
+    for (std::uint32_t root = 0; root < n_vertices; ++root) {
+        if (order[root] != kNone) continue;
+        order[root] = low[root] = time++;
+        frames.push_back(Frame{root, kNone, 0});
+        while (!frames.empty()) {
+            Frame& f = frames.back();
+            const std::uint32_t v = f.vertex;
+            if (f.next < incident[v].size()) {
+                const std::uint32_t e = incident[v][f.next++];
+                if (dropped[e] || e == f.via || out.of_edge[e] != kNone) continue;
+                if (edges[e].u == edges[e].v) {
+                    out.of_edge[e] = out.count++;
+                    continue;
+                }
+                const std::uint32_t w = edges[e].u == v ? edges[e].v : edges[e].u;
+                if (order[w] == kNone) {
+                    pending.push_back(e);
+                    order[w] = low[w] = time++;
+                    frames.push_back(Frame{w, e, 0});
+                } else if (order[w] < order[v]) {
+                    pending.push_back(e);  // back to a vertex above
+                    low[v] = std::min(low[v], order[w]);
+                }
+                continue;
+            }
+            const std::uint32_t via = f.via;
+            frames.pop_back();
+            if (frames.empty()) break;
+            const std::uint32_t parent = frames.back().vertex;
+            low[parent] = std::min(low[parent], low[v]);
+            if (low[v] < order[parent]) continue;
+            // Nothing below v reaches above its parent: the edges since `via` are one block.
+            while (true) {
+                const std::uint32_t e = pending.back();
+                pending.pop_back();
+                out.of_edge[e] = out.count;
+                if (e == via) break;
+            }
+            ++out.count;
+        }
+    }
+    return out;
+}
+
+// The outline of every block of `edges`, after the edges with an end no other edge meets were
+// dropped: the boundary of the block's outer face.
 std::vector<Piece> outlines(std::vector<Edge> edges, std::size_t n_vertices, Stop stop) {
     // Drop the dangling edges, one after the other.
     std::vector<std::uint32_t> degree(n_vertices, 0);
@@ -189,7 +255,7 @@ std::vector<Piece> outlines(std::vector<Edge> edges, std::size_t n_vertices, Sto
     }
 
     // The half-edges leaving each vertex, by the angle of their first step, equal angles by the
-    // points they read; the place of each half-edge in its vertex's list.
+    // points they read.
     std::vector<std::vector<std::uint32_t>> leaving(n_vertices);
     std::vector<double> angle(2 * edges.size(), 0.0);
     for (std::uint32_t e = 0; e < edges.size(); ++e) {
@@ -200,7 +266,13 @@ std::vector<Piece> outlines(std::vector<Edge> edges, std::size_t n_vertices, Sto
             leaving[h % 2 == 0 ? edges[e].u : edges[e].v].push_back(h);
         }
     }
-    std::vector<std::uint32_t> place(2 * edges.size(), kNone);
+    // Each block (a part that no single vertex disconnects) is read on its own, so that a closed
+    // loop meeting the rest at single points is a ring of its own, nested as any other ring.
+    const Blocks blocks = blocks_of(edges, dropped, incident, n_vertices);
+    // The place of each half-edge among those of its block at its vertex, and where that run
+    // begins and how long it is: the half-edges of one block are together in the list.
+    std::vector<std::uint32_t> place(2 * edges.size(), kNone), run_start(2 * edges.size(), 0),
+        run_size(2 * edges.size(), 0);
     for (std::uint32_t w = 0; w < n_vertices; ++w) {
         std::vector<std::uint32_t>& list = leaving[w];
         std::ranges::sort(list, [&](std::uint32_t a, std::uint32_t b) {
@@ -214,17 +286,25 @@ std::vector<Piece> outlines(std::vector<Edge> edges, std::size_t n_vertices, Sto
             const std::uint32_t far = a % 2 == 1 ? ea.u : ea.v;
             return w <= far ? a < b : a > b;
         });
-        for (std::uint32_t i = 0; i < list.size(); ++i) place[list[i]] = i;
+        std::ranges::stable_sort(list, {}, [&](std::uint32_t h) { return blocks.of_edge[h / 2]; });
+        for (std::uint32_t i = 0; i < list.size();) {
+            std::uint32_t end = i;
+            while (end < list.size() && blocks.of_edge[list[end] / 2] == blocks.of_edge[list[i] / 2]) ++end;
+            for (std::uint32_t k = i; k < end; ++k) {
+                place[list[k]] = k - i;
+                run_start[list[k]] = i;
+                run_size[list[k]] = end - i;
+            }
+            i = end;
+        }
     }
 
-    // Faces: from a half-edge arriving at a vertex, the next is the one leaving it just before
-    // the way back in counter-clockwise order, so that a bounded face runs counter-clockwise
-    // and the outer face of a part clockwise. Each part keeps its walk of least signed area.
-    ops::UnionFind parts(n_vertices);
-    for (std::uint32_t e = 0; e < edges.size(); ++e)
-        if (!dropped[e]) parts.unite(edges[e].u, edges[e].v);
-    std::vector<Piece> outer(n_vertices);
-    std::vector<double> outer_area(n_vertices, std::numeric_limits<double>::infinity());
+    // Faces: from a half-edge arriving at a vertex, the next is the one of its block leaving it
+    // just before the way back in counter-clockwise order, so that a bounded face runs
+    // counter-clockwise and the outer face of a block clockwise. Each block keeps its walk of
+    // least signed area.
+    std::vector<Piece> outer(blocks.count);
+    std::vector<double> outer_area(blocks.count, std::numeric_limits<double>::infinity());
     std::vector<bool> walked(2 * edges.size(), false);
     std::size_t steps = 0;
     for (std::uint32_t start = 0; start < 2 * edges.size(); ++start) {
@@ -242,13 +322,13 @@ std::vector<Piece> outlines(std::vector<Edge> edges, std::size_t n_vertices, Sto
                 ring.insert(ring.end(), e.points.begin(), e.points.end() - 1);
             const std::uint32_t back = h ^ 1u;
             const std::vector<std::uint32_t>& at = leaving[from_v ? e.u : e.v];
-            h = at[(place[back] + at.size() - 1) % at.size()];
+            h = at[run_start[back] + (place[back] + run_size[back] - 1) % run_size[back]];
         } while (h != start);
-        const std::uint32_t part = parts.find(edges[start / 2].u);
+        const std::uint32_t block = blocks.of_edge[start / 2];
         const double area = planar::signed_area(ring);
-        if (area < outer_area[part]) {
-            outer_area[part] = area;
-            outer[part] = std::move(ring);
+        if (area < outer_area[block]) {
+            outer_area[block] = area;
+            outer[block] = std::move(ring);
         }
     }
     std::vector<Piece> loops;

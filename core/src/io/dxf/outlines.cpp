@@ -255,9 +255,16 @@ std::vector<Piece> without_clear_copies(std::vector<Piece> loops, Stop stop) {
 
 std::vector<Piece> outline_loops(std::vector<Piece> closed, std::vector<Piece> open, double tol, Stop stop) {
     std::vector<Piece> loops = std::move(closed);
-    for (Piece& loop : chain_open(std::move(open), tol, stop)) loops.push_back(std::move(loop));
+    // An open piece with a coordinate that the construction refuses (not finite, or out of its
+    // range) would meet no other piece and vanish with the loop it belongs to: it is handed on
+    // as it is, for the construction to refuse it as it refuses such a closed piece.
+    const auto unusable = [](const Piece& piece) { return !check_coordinates(std::span(&piece, 1)); };
+    std::vector<Piece> usable;
+    for (Piece& piece : open) (unusable(piece) ? loops : usable).push_back(std::move(piece));
+    for (Piece& loop : chain_open(std::move(usable), tol, stop)) loops.push_back(std::move(loop));
     if (stop.stopped()) return loops;
-    std::erase_if(loops, [](const Piece& loop) { return loop.size() < 3; });
+    // Too short to enclose anything, unless the construction is to refuse it.
+    std::erase_if(loops, [&](const Piece& loop) { return loop.size() < 3 && !unusable(loop); });
     return without_clear_copies(std::move(loops), stop);
 }
 

@@ -81,10 +81,13 @@ std::optional<std::int32_t> parse_int32(std::string_view s) {
 struct Reader {
     NodeIds ids;
     std::vector<Point> nodes;
+    std::vector<std::int64_t> node_ids;  // the id of each node line, to name a node refused
     std::vector<std::array<std::uint64_t, 3>> t3;
     std::vector<std::int64_t> t3_tags;
+    std::vector<std::string_view> t3_numbers;  // each element's number as written, to name it
     std::vector<Tri6> t6;
     std::vector<std::int64_t> t6_tags;
+    std::vector<std::string_view> t6_numbers;
     std::vector<std::string_view> tokens;  // reused by every line
 
     Result<void> mesh_format(Lines& lines);
@@ -139,6 +142,7 @@ Result<void> Reader::node(std::string_view line) {
     if (!y) return import_error("bad node y");
     ids.insert_or_assign(*id, nodes.size());
     nodes.push_back(Point{*x, *y});
+    node_ids.push_back(*id);
     return {};
 }
 
@@ -164,9 +168,11 @@ Result<void> Reader::element(std::string_view line) {
     if (n_ids == 3) {
         t3.push_back({index[0], index[1], index[2]});
         t3_tags.push_back(tag);
+        t3_numbers.push_back(tokens[0]);
     } else {
         t6.push_back(Tri6{index[0], index[1], index[2], index[3], index[4], index[5]});
         t6_tags.push_back(tag);
+        t6_numbers.push_back(tokens[0]);
     }
     return {};
 }
@@ -188,8 +194,10 @@ Result<Mesh> Reader::finish(Stop stop) {
         regions.push_back(static_cast<std::uint64_t>(std::lower_bound(distinct.begin(), distinct.end(), tag) -
                                                      distinct.begin()));
     }
-    if (!t3.empty()) return Mesh::from_t3(std::move(nodes), t3, std::move(regions), stop);
-    return Mesh::from_tri6(std::move(nodes), std::move(t6), std::move(regions), stop);
+    // The builders name a node they refuse by its id and elements by their numbers.
+    const ImportNames names{node_ids, t3.empty() ? t6_numbers : t3_numbers};
+    if (!t3.empty()) return Mesh::from_t3(std::move(nodes), t3, std::move(regions), stop, names);
+    return Mesh::from_tri6(std::move(nodes), std::move(t6), std::move(regions), stop, names);
 }
 
 std::unexpected<TavrixError> read_error(std::string_view what) {
