@@ -112,6 +112,14 @@ EffortVerdict justify_uls_target(InputsChecked, const ConcreteSection& section, 
                                  std::optional<std::span<const ResolvedTendon>> tendons,
                                  const JustifyOptions& options = {}, Stop stop = {});
 
+// The same verdict where the caller read the ratio and the margin on the diagram itself (as the
+// sizing does, reading only the orientations near the target's ray): the strain limits at the
+// target's equilibrium added, and justified as justify_uls_target would judge that ratio.
+EffortVerdict justify_uls_target_with_ratio(InputsChecked, const ConcreteSection& section, const Effort& target,
+                                            double ratio, double delta_m,
+                                            std::optional<std::span<const ResolvedTendon>> tendons,
+                                            const JustifyOptions& options = {});
+
 // The total-prestress mode: the state resolved with its own xi_1, its isostatic action, the
 // hyperstatic remainder total - isostatic, and the justification of a copy of the set to which
 // one pre-weighted "P_hyper" action (nature P, rho 0) per distinct (situation, limit state) of

@@ -82,18 +82,15 @@ std::vector<std::string> exceeded_limits(const ConcreteSection& s, const StrainP
     return out;
 }
 
-// `pivot_c_at`: the gross centroid when the pivot-C check is asked. The ratio and the margin
-// are measured from the diagram's centre, the moments of n' acting at the gross centroid.
-EffortVerdict uls_verdict(const ConcreteSection& s, const Effort& t, const BiaxialDiagram& diagram,
-                          std::optional<std::span<const ResolvedTendon>> tendons, const JustifyOptions& options,
-                          const std::optional<Point>& pivot_c_at) {
+// The verdict of a ULS target whose ratio and margin are given: the strain limits at its
+// equilibrium, and whether it is justified. `pivot_c_at`: the gross centroid when the pivot-C
+// check is asked.
+EffortVerdict with_strain_limits(const ConcreteSection& s, const Effort& t, double ratio, double delta_m,
+                                 std::optional<std::span<const ResolvedTendon>> tendons,
+                                 const JustifyOptions& options, const std::optional<Point>& pivot_c_at) {
     EffortVerdict v;
-    if (diagram.m_x.size() < 3) {
-        v.ratio = v.delta_m = kInf;
-    } else {
-        v.ratio = diagram.utilization_fixed(t.m_x, t.m_y, options.fixer);
-        v.delta_m = diagram.delta_m_fixed(t.m_x, t.m_y, options.fixer);
-    }
+    v.ratio = ratio;
+    v.delta_m = delta_m;
     // One solve serves the strain limits and the pivot-C check: it is deterministic.
     // Newton from the zero plane, and where it does not reach a target within the diagram (its
     // tangent vanishing on a horizontal branch, as for a tension near what the bars carry), damped
@@ -105,6 +102,16 @@ EffortVerdict uls_verdict(const ConcreteSection& s, const Effort& t, const Biaxi
     const bool within = v.ratio <= kRatioTolerance;  // false for NaN
     v.justified = options.non_bornees ? within : within && v.equilibrium && v.exceeded.empty();
     return v;
+}
+
+// The ratio and the margin are measured from the diagram's centre, the moments of n' acting at
+// the gross centroid.
+EffortVerdict uls_verdict(const ConcreteSection& s, const Effort& t, const BiaxialDiagram& diagram,
+                          std::optional<std::span<const ResolvedTendon>> tendons, const JustifyOptions& options,
+                          const std::optional<Point>& pivot_c_at) {
+    if (diagram.m_x.size() < 3) return with_strain_limits(s, t, kInf, kInf, tendons, options, pivot_c_at);
+    return with_strain_limits(s, t, diagram.utilization_fixed(t.m_x, t.m_y, options.fixer),
+                              diagram.delta_m_fixed(t.m_x, t.m_y, options.fixer), tendons, options, pivot_c_at);
 }
 
 // The crack-width limit of the first bar's steel card for a service combination.
@@ -388,6 +395,17 @@ EffortVerdict justify_uls_target(InputsChecked, const ConcreteSection& section, 
     const BiaxialDiagram diagram = interaction::assemble(target.n, centroid, points);
     const std::optional<Point> pivot_c_at = options.pivot_c ? std::optional<Point>(centroid) : std::nullopt;
     EffortVerdict v = uls_verdict(section, target, diagram, tendons, options, pivot_c_at);
+    v.target = target;
+    return v;
+}
+
+EffortVerdict justify_uls_target_with_ratio(InputsChecked, const ConcreteSection& section, const Effort& target,
+                                            double ratio, double delta_m,
+                                            std::optional<std::span<const ResolvedTendon>> tendons,
+                                            const JustifyOptions& options) {
+    const std::optional<Point> pivot_c_at =
+        options.pivot_c ? std::optional<Point>(gross_centroid(section)) : std::nullopt;
+    EffortVerdict v = with_strain_limits(section, target, ratio, delta_m, tendons, options, pivot_c_at);
     v.target = target;
     return v;
 }

@@ -5,7 +5,11 @@
 #include <string>
 #include <utility>
 
+#include <numbers>
+#include <vector>
+
 #include "tavrix/material/checks.hpp"
+#include "tavrix/rc/interaction.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
 #include "tavrix/rc/efforts.hpp"
 #include "tavrix/planar.hpp"
@@ -31,6 +35,73 @@ double dot(const Moment& u, const Moment& p) { return u.first * p.first + u.seco
 struct Reading {
     bool carried;
     double ratio;
+};
+
+double cross(const Moment& u, const Moment& p) { return u.first * p.second - u.second * p.first; }
+
+// The justification's diagram of a trial at the target's force, `count` orientations from -pi,
+// read along the ray from its centre through the target as the justification reads it, but from
+// the few orientations around the ray: the vertices computed as the justification computes them
+// (interaction::diagram_point), each once, relative to the centre. On a diagram that holds its
+// centre and that the ray and its opposite each cross once, as on every diagram of the search
+// but near a tension the section barely carries, the crossing is the one the whole diagram gives
+// and the target lies inside when no farther than it; elsewhere (a vertex that fails, no crossing
+// within half a turn) the reading says it cannot tell, and the whole diagram is read.
+class RayReading {
+public:
+    RayReading(const ConcreteSection& trial, std::optional<std::span<const ResolvedTendon>> tendons, double n,
+               Point centroid, std::size_t count, monomial::Workspace& ws)
+        : trial_(trial), tendons_(tendons), n_(n), centre_{n * centroid.y, n * centroid.x}, count_(count),
+          vertices_(count), ws_(ws) {}
+
+    // The distance from the centre along the unit direction `dir` to the diagram's edge, walking
+    // from the orientation whose family bends the section that way; nothing where it cannot tell.
+    std::optional<double> crossing(const Moment& dir) {
+        const double phi = std::atan2(dir.second, -dir.first);
+        const auto n = static_cast<long>(count_);
+        long k0 = std::lround((phi + std::numbers::pi) * static_cast<double>(count_) / (2.0 * std::numbers::pi));
+        k0 = ((k0 % n) + n) % n;
+        std::optional<Moment> a = vertex(k0);
+        if (!a) return std::nullopt;
+        double ca = cross(dir, *a);
+        if (ca == 0.0) return dot(dir, *a) > 0.0 ? std::optional<double>(dot(dir, *a)) : std::nullopt;
+        // The orientations turn the moments clockwise: from a vertex left of the ray (cross > 0) the
+        // ray lies at later orientations.
+        const long step = ca > 0.0 ? 1 : -1;
+        for (long i = 1; i <= n / 2; ++i) {
+            const std::optional<Moment> b = vertex(((k0 + step * i) % n + n) % n);
+            if (!b) return std::nullopt;
+            const double cb = cross(dir, *b);
+            if ((cb > 0.0) != (ca > 0.0) || cb == 0.0) {
+                const double lambda = ca / (ca - cb);
+                const double t = dot(dir, {a->first + lambda * (b->first - a->first),
+                                           a->second + lambda * (b->second - a->second)});
+                return t > 0.0 ? std::optional<double>(t) : std::nullopt;
+            }
+            a = b, ca = cb;
+        }
+        return std::nullopt;
+    }
+
+private:
+    std::optional<Moment> vertex(long k) {
+        auto& slot = vertices_[static_cast<std::size_t>(k)];
+        if (!slot) {
+            const interaction::DiagramPoint p =
+                interaction::diagram_point(trial_, tendons_, n_, static_cast<std::size_t>(k), count_, ws_);
+            slot = p ? std::optional<Moment>(Moment{p->first - centre_.first, p->second - centre_.second})
+                     : std::optional<Moment>();
+        }
+        return *slot;
+    }
+
+    const ConcreteSection& trial_;
+    std::optional<std::span<const ResolvedTendon>> tendons_;
+    double n_;
+    Moment centre_;
+    std::size_t count_;
+    std::vector<std::optional<std::optional<Moment>>> vertices_;
+    monomial::Workspace& ws_;
 };
 
 // The one multiplier k of the base areas whose trial layout carries the target: bracketed by
@@ -69,41 +140,67 @@ Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const Ef
                     "moment");
 
     const JustifyOptions defaults{};
-    const auto reading = [&](double k) {
+    const std::size_t orientations = interaction::orientation_count(defaults.n_points);
+    const double length = std::hypot(t.first, t.second);
+    monomial::Workspace ws;
+    // A trial's reading: along the ray by the few orientations around it where that can tell, else
+    // (and always with `whole`) the whole diagram, as the justification reads it.
+    const auto reading = [&](double k, bool whole) {
         ConcreteSection trial = section.clone();
         for (std::size_t i = 0; i < base.size(); ++i) trial.bars[i].area = std::fmax(base[i] * k, 0.0);
         const std::optional<std::vector<ResolvedTendon>> resolved = resolve_on(trial);
         std::optional<std::span<const ResolvedTendon>> tendons;
         if (resolved) tendons = std::span<const ResolvedTendon>(*resolved);
-        const EffortVerdict v = justify_uls_target(inputs_checked, trial, target, tendons, defaults);
+        std::optional<EffortVerdict> v;
+        if (!whole && length > 0.0) {
+            RayReading ray(trial, tendons, target.n, {gross.cx, gross.cy}, orientations, ws);
+            const Moment dir{t.first / length, t.second / length};
+            const std::optional<double> ahead = ray.crossing(dir);
+            const std::optional<double> behind = ahead ? ray.crossing({-dir.first, -dir.second}) : std::nullopt;
+            if (ahead && behind)
+                v = justify_uls_target_with_ratio(inputs_checked, trial, target, length / *ahead, length - *ahead,
+                                                  tendons, defaults);
+        }
+        if (!v) v = justify_uls_target(inputs_checked, trial, target, tendons, defaults);
         // A ratio of at most 1, not the justification's 1.000001: a layout on the edge of its
         // diagram passes however the reading rounds.
-        return Reading{v.justified && v.ratio <= 1.0, v.ratio};
+        return Reading{v->justified && v->ratio <= 1.0, v->ratio};
     };
     // The first k = 2^i (i = 0 ... 40) that carries the target.
-    std::optional<double> hi;
-    for (double k = 1.0; k <= kLargestMultiplier && !hi; k *= 2.0)
-        if (reading(k).carried) hi = k;
-    if (!hi)
+    const auto exceeds = [] {
         return fail(ErrorKind::UnsupportedOperation,
                     "section non-dimensionnable: target moment exceeds the concrete-limited capacity");
-    // Bisected from 0, not from the previous power of two, as the capacity need not be monotonic
-    // there: up to 200 steps, a carried middle whose ratio lies within 1e-6 below 1 taken, else
-    // the top once the bracket is narrower than max(hi, 1) 1e-12. Only a carried end is ever
-    // returned.
-    double lo = 0.0, k = *hi;
+    };
+    std::optional<double> first;
+    for (double k = 1.0; k <= kLargestMultiplier && !first; k *= 2.0)
+        if (reading(k, false).carried) first = k;
+    if (!first) return exceeds();
+    // From lo up to hi, which carries the target: up to 200 steps, a carried middle whose ratio
+    // lies within 1e-6 below 1 taken, else the top once the bracket is narrower than
+    // max(hi, 1) 1e-12. Only a carried end is ever returned. A ratio of exactly 1 is no measure of
+    // how near the face is: the justification clamps there what a diagram contains seen from a
+    // centre outside it.
     std::uint32_t step = 0;
-    for (;; ++step) {
-        const double mid = (lo + k) / 2.0;
-        const Reading r = reading(mid);
-        // A ratio of exactly 1 is no measure of how near the face is: the justification clamps
-        // there what a diagram contains seen from a centre outside it.
-        if (r.carried && r.ratio >= 1.0 - kRatioClose && r.ratio < 1.0) {
-            k = mid;
-            break;
+    const auto bisect = [&](double lo, double hi, bool whole) {
+        for (step = 0;; ++step) {
+            const double mid = (lo + hi) / 2.0;
+            const Reading r = reading(mid, whole);
+            if (r.carried && r.ratio >= 1.0 - kRatioClose && r.ratio < 1.0) return mid;
+            (r.carried ? hi : lo) = mid;
+            if (hi - lo <= std::fmax(hi, 1.0) * 1e-12 || step + 1 == kBisectionSteps) return hi;
         }
-        (r.carried ? k : lo) = mid;
-        if (k - lo <= std::fmax(k, 1.0) * 1e-12 || step + 1 == kBisectionSteps) break;
+    };
+    // Bisected from 0, not from the previous power of two, as the capacity need not be monotonic.
+    double k = bisect(0.0, *first, false);
+    // The layout returned is the one the whole diagram justifies: where the ray's reading misled
+    // (a diagram that does not hold its centre, or bends back), the search runs again on whole
+    // diagrams, from the multiple found up to the first power of two above it that they justify.
+    if (!reading(k, true).carried) {
+        std::optional<double> top;
+        for (double up = 2.0 * k; up <= kLargestMultiplier && !top; up *= 2.0)
+            if (reading(up, true).carried) top = up;
+        if (!top) return exceeds();
+        k = bisect(k, *top, true);
     }
 
     SizingResult out;
