@@ -514,3 +514,18 @@ class TestDiagramsReadInTheirPlane:
             assert moment == pytest.approx(-(ult.m_x - n * cy), rel=1e-9, abs=1e-9 * d.m.max())
             assert abs(ult.m_y - n * cx) <= 1e-9 * d.m.max()
         assert d.m[-1] < 0 < d.m.max()
+
+    def test_a_section_that_is_its_own_half_turn_reads_both_senses_alike(self):
+        # The square column turned by half a turn about its centroid is itself: the family of
+        # theta + pi is theta's turned, and a moment of either sense reads the same; the top-heavy
+        # beam is not, and its hogging and sagging reaches differ.
+        column = square_column()
+        for theta in (0.0, 0.4):
+            d = column.moment_interaction(theta)
+            for n in np.linspace(d.n[0], d.n[-1], 9)[1:-1]:
+                for x in (0.3 * d.m.max(), 0.9 * d.capacity(n)):
+                    assert d.utilization(n, -x) == pytest.approx(d.utilization(n, x), rel=1e-12)
+        beam = top_heavy_beam()
+        d = beam.moment_interaction(0.0)
+        assert d.utilization(-1e6, 0.5 * d.capacity(-1e6)) != pytest.approx(d.utilization(-1e6, -0.5 * d.capacity(-1e6)),
+                                                                            rel=1e-3)

@@ -412,13 +412,69 @@ StrainPlane domain_c_at(const Across& a, double t) {
 }
 
 // The two families of a diagram, theta's and theta + pi's, each `per_family` sweep points, swept
-// together on the pool: `point(k, a, ws)` the family's point of index k at the orientation `a`
+// together on the pool (theta's alone, and theta + pi's made from it, when `turned_family`: the
+// section is its own half turn): `point(k, a, ws)` the family's point of index k at the orientation `a`
 // (nothing where the plane has none), `parameter_of(k)` its parameter t on the family continued
 // (family_at_force), `edge_at(phi, n, hint, ws)` the family's ultimate state at the axial force n
 // at the orientation phi, sought from the parameter `hint`. Each point at the family's own orientation that lies on
 // its line is kept as it is (the steel symmetric about the plane: one integration, the point of
 // old); else the far edge along the line at its force (far_edge_at_force). Returns the points
 // slot by slot, nothing where a point is missing or the line misses the section at its force.
+// Whether the section is its own turn by half a turn about its gross centroid c, as far as the
+// diagrams read it: every vertex of the outer contour and of each hole at 2 c - v on the same ring
+// (to 1e-9 of the section's size), no region, and every bar matched by one at 2 c - p with the same
+// area, confinement and steel law; no tendon among those the diagram integrates. The family of
+// theta + pi is then the family of theta turned: the same forces, the moments reversed.
+bool turns_into_itself(const ConcreteSection& section, Point c, bool with_tendons) {
+    if (!section.regions.empty() || (with_tendons && !section.tendons.empty())) return false;
+    Bounds box = Bounds::none();
+    box.widen(section.outer);
+    const double tol = 1e-9 * std::fmax(box.xmax - box.xmin, box.ymax - box.ymin);
+    if (!(tol >= 0.0)) return false;
+    const auto same = [&](Point a, Point b) { return std::fabs(a.x - b.x) <= tol && std::fabs(a.y - b.y) <= tol; };
+    const auto turned = [&](Point p) { return Point{2.0 * c.x - p.x, 2.0 * c.y - p.y}; };
+    // A ring turned by half a turn is the same ring read from another vertex.
+    const auto ring_turns = [&](const std::vector<Point>& a, const std::vector<Point>& b) {
+        if (a.size() != b.size() || a.empty()) return false;
+        const Point first = turned(a.front());
+        for (std::size_t j = 0; j < b.size(); ++j) {
+            if (!same(first, b[j])) continue;
+            bool all = true;
+            for (std::size_t i = 1; i < a.size() && all; ++i) all = same(turned(a[i]), b[(i + j) % b.size()]);
+            if (all) return true;
+        }
+        return false;
+    };
+    if (!ring_turns(section.outer, section.outer)) return false;
+    for (const auto& hole : section.holes) {
+        bool found = false;
+        for (const auto& other : section.holes) found = found || ring_turns(hole, other);
+        if (!found) return false;
+    }
+    const auto same_steel = [](const material::SteelMaterial& a, const material::SteelMaterial& b) {
+        return a.e_s == b.e_s && a.eps_yd == b.eps_yd && a.f_yd == b.f_yd && a.hardening_slope == b.hardening_slope &&
+               a.eps_ud == b.eps_ud && a.ultimate_strain_limit() == b.ultimate_strain_limit();
+    };
+    // Bars in the order of their position, each sought among those near its turned position.
+    std::vector<std::size_t> order(section.bars.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto key = [&](std::size_t i) { return std::pair{section.bars[i].x, section.bars[i].y}; };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return key(a) < key(b); });
+    for (const Bar& bar : section.bars) {
+        const Point t = turned({bar.x, bar.y});
+        auto it = std::lower_bound(order.begin(), order.end(), t.x - tol,
+                                   [&](std::size_t i, double x) { return section.bars[i].x < x; });
+        bool found = false;
+        for (; it != order.end() && section.bars[*it].x <= t.x + tol && !found; ++it) {
+            const Bar& other = section.bars[*it];
+            found = same({other.x, other.y}, t) && other.area == bar.area && other.confined == bar.confined &&
+                    same_steel(other.steel, bar.steel);
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+
 // What the sweep of one family gives: its points slot by slot, and whether each had to be moved
 // onto the line (or could not be: its slot empty though the family has a plane there).
 struct FamilySweep {
@@ -430,10 +486,12 @@ template <class At, class PointAt, class Parameter, class EdgeAt>
 std::optional<std::array<FamilySweep, 2>> sweep_both(std::size_t per_family, double theta,
                                                      const std::array<At, 2>& at_theta,
                                                      const std::array<Line, 2>& lines, const PointAt& point,
-                                                     const Parameter& parameter_of, const EdgeAt& edge_at, Stop stop) {
+                                                     const Parameter& parameter_of, const EdgeAt& edge_at,
+                                                     bool turned_family, Stop stop) {
     std::array<FamilySweep, 2> out;
     for (FamilySweep& f : out) f = {std::vector<std::optional<VectorPoint>>(per_family), std::vector<char>(per_family, 0)};
-    const bool swept = sweep(2 * per_family, stop, [&](std::size_t i, monomial::Workspace& ws) {
+    const std::size_t families = turned_family ? 1 : 2;
+    const bool swept = sweep(families * per_family, stop, [&](std::size_t i, monomial::Workspace& ws) {
         const std::size_t family = i / per_family, k = i % per_family;
         const std::optional<VectorPoint> p = point(k, at_theta[family], ws);
         if (!p || lines[family].on(*p, kNearLine) || std::isnan(p->n)) {
@@ -448,6 +506,12 @@ std::optional<std::array<FamilySweep, 2>> sweep_both(std::size_t per_family, dou
         out[family].moved[k] = 1;
     });
     if (!swept) return std::nullopt;
+    // A section that is its own half turn: the family of theta + pi is theta's turned.
+    if (turned_family) {
+        out[1].moved = out[0].moved;
+        for (std::size_t k = 0; k < per_family; ++k)
+            if (const auto& p = out[0].points[k]) out[1].points[k] = VectorPoint{p->n, -p->m_x, -p->m_y};
+    }
     return out;
 }
 
@@ -647,7 +711,8 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
             });
     };
     const std::size_t per = count + set->pivot_c_count;
-    auto slots = sweep_both(per, theta, at_theta, lines, point, parameter_of, edge_at, stop);
+    const bool turned = turns_into_itself(section, {gross.cx, gross.cy}, tendons.has_value());
+    auto slots = sweep_both(per, theta, at_theta, lines, point, parameter_of, edge_at, turned, stop);
     if (!slots) return interrupted();
 
     // The two uniform states that end each family, each with its own moment: a section whose
@@ -744,7 +809,8 @@ Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& sect
             [&](const StrainPlane& plane) { return integrated(plane, ws); });
     };
     const std::size_t per = count + set->pivot_c_count;
-    auto slots = sweep_both(per, theta, at_theta, lines, point, parameter_of, edge_at, stop);
+    const bool turned = turns_into_itself(section, {gross.cx, gross.cy}, false);
+    auto slots = sweep_both(per, theta, at_theta, lines, point, parameter_of, edge_at, turned, stop);
     if (!slots) return interrupted();
 
     monomial::Workspace ws;
