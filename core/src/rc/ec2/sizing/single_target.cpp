@@ -156,6 +156,9 @@ Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const Ef
             RayReading ray(trial, tendons, target.n, {gross.cx, gross.cy}, orientations, ws);
             const Moment dir{t.first / length, t.second / length};
             const std::optional<double> ahead = ray.crossing(dir);
+            // Beyond the edge ahead nothing is carried, whatever lies behind and whatever plane
+            // carries the target (the layout returned is read whole at the end).
+            if (ahead && length / *ahead > 1.0) return Reading{false, length / *ahead};
             const std::optional<double> behind = ahead ? ray.crossing({-dir.first, -dir.second}) : std::nullopt;
             if (ahead && behind)
                 v = justify_uls_target_with_ratio(inputs_checked, trial, target, length / *ahead, length - *ahead,
