@@ -108,10 +108,22 @@ Result<MomentInteraction> sorted_diagram(std::vector<NmPoint> points);
 // such a limit) and the pure-compression point
 // (uniform -eps_c), each with its own moment. Without `tendons` the tendons carry nothing.
 //
+// Both diagrams sweep that family at theta (the far edge) and at theta + pi (the opposite edge,
+// or theta's turned where the section is its own half turn about its gross centroid). A point
+// whose moment about the centroid lies within 1e-3 of its size of the diagram's line is kept as
+// it is; any other is replaced by the state of the family at its force whose moment lies on the
+// line, the neutral axis turned within a quarter turn of the family's orientation (the family
+// continued over its depth, or level, at that force), or dropped where no turn reaches the line
+// (the section's moments at that force miss it). The uniform states are kept where they lie on
+// the line. Where points were so replaced or dropped, the gaps between them are halved while the
+// edge at the force midway lies off their chord by more than 2e-3 of the edge's peak (six times
+// at most, down to a quarter of the sweep's mean spacing). Each edge is then sorted and thinned.
+//
 // Errors: UnsupportedOperation "n_points <count> exceeds the supported maximum 1000000", then
 // "orientation theta must be a finite number, got {}" (check_orientation), then the refusal of
 // the section (ConcreteSection::check), all before anything is allocated; the NaN-force error
-// of `sorted_diagram`; Interrupted when `stop` stops the sweep (polled once per point).
+// of `sorted_diagram`; Interrupted when `stop` stops the sweep (polled once per point and per
+// force added to a gap).
 Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& section, std::uint64_t n_points,
                                                    std::optional<std::span<const ResolvedTendon>> tendons,
                                                    double theta, Stop stop = {});
@@ -120,7 +132,8 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
 // vertex to a quarter of the depth beyond the most compressed one; a level whose curvature is
 // unbounded (above the contour with no bar to limit it) gives no point. The planes of domain C
 // as in the plastic diagram. Then the uniform -eps_c point and, with bars, the uniform point at
-// the smallest eps_ud of the bars. Tendons play no part.
+// the smallest eps_ud of the bars. Tendons play no part. Read in theta's plane as the plastic
+// diagram is.
 //
 // Errors: as `moment_interaction_inner`; a level that is not a number counts as a point whose
 // force is not a number.
