@@ -70,16 +70,20 @@ int main() {
         std::printf("  areas");
         for (const auto& [name, area] : r.per_zone) std::printf(" %s %.1f", name.c_str(), area);
         std::printf(" mm2, total %.1f mm2\n", r.total);
-        std::printf("  %llu iterations, %llu equilibrium calls, %llu Newton steps\n",
+        std::printf("  %llu iterations, %llu equilibrium calls, %llu Newton steps, %llu targets read by the "
+                    "justification\n",
                     (unsigned long long)r.iterations, (unsigned long long)st.equilibrium_calls,
-                    (unsigned long long)st.newton_steps);
+                    (unsigned long long)st.newton_steps, (unsigned long long)st.readings);
         const double per = st.programmes ? 1.0 / double(st.programmes) : 0.0;
         std::printf("  pivots per programme: phase 1 %.0f, artificials out %.0f, phase 2 %.0f\n",
                     double(st.pivots.phase1_pivots) * per, double(st.pivots.cleanup_pivots) * per,
                     double(st.pivots.phase2_pivots) * per);
-        std::printf("  time %.3f s: equilibrium %.3f, sensitivities and rows %.3f, simplex %.3f, other %.3f\n",
+        std::printf("  time %.3f s: equilibrium %.3f, sensitivities and rows %.3f, simplex %.3f, reading %.3f, "
+                    "other %.3f\n",
                     st.seconds_total, st.seconds_equilibrium, st.seconds_sensitivity, st.seconds_simplex,
-                    st.seconds_total - st.seconds_equilibrium - st.seconds_sensitivity - st.seconds_simplex);
+                    st.seconds_reading,
+                    st.seconds_total - st.seconds_equilibrium - st.seconds_sensitivity - st.seconds_simplex -
+                        st.seconds_reading);
     }
 
     std::printf("\nsimplex alone on the first programme of the sizing\n%8s %8s %10s %10s %8s\n", "targets", "rows",

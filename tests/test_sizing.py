@@ -461,9 +461,9 @@ class TestSizingTargetsInTheirFrame:
 
 # The beam of 350 x 650 with three 314 mm2 bars at y = 55 and two 113 mm2 at y = 595, and a tee
 # 1000 wide with a 300 mm web, three 491 mm2 bars in the web and eight 201 mm2 in the flange.
-BEAM = ([(0, 0), (350, 0), (350, 650), (0, 650)],
+BEAM_350 = ([(0, 0), (350, 0), (350, 650), (0, 650)],
         [(60, 55, 314.0), (175, 55, 314.0), (290, 55, 314.0), (70, 595, 113.0), (280, 595, 113.0)])
-TEE = ([(350, 0), (650, 0), (650, 600), (1000, 600), (1000, 750), (0, 750), (0, 600), (350, 600)],
+TEE_WIDE = ([(350, 0), (650, 0), (650, 600), (1000, 600), (1000, 750), (0, 750), (0, 600), (350, 600)],
        [(400, 55, 491.0), (500, 55, 491.0), (600, 55, 491.0)] + [(62.5 + 125 * i, 695, 201.0) for i in range(8)])
 
 
@@ -512,15 +512,15 @@ class TestSizedLayoutsAreJustified:
 
     CASES = {
         # name: (shape, target about the gross centroid, theta, confined bars)
-        "sagging, pivot B": (BEAM, (0.0, -2.5e8, 0.0), 0.0, False),
-        "sagging, light": (BEAM, (0.0, -3e7, 0.0), 0.0, False),
-        "biaxial": (BEAM, (0.0, -1.5e8, 9e7), 0.7, False),
-        "tension with moment": (BEAM, (3e5, -4e7, 0.0), 0.0, False),
-        "tension at the centroid": (BEAM, (5e5, 0.0, 0.0), 0.0, False),
-        "compression, confined": (BEAM, (-5e6, -1e8, 0.0), 0.0, True),
-        "near the concrete's capacity": (BEAM, (0.0, -7e8, 0.0), 0.0, False),
-        "tee in tension": (TEE, (6e5, -3e8, 0.0), 0.0, False),
-        "tee in compression": (TEE, (-4e5, -1.2e8, 0.0), 0.0, False),
+        "sagging, pivot B": (BEAM_350, (0.0, -2.5e8, 0.0), 0.0, False),
+        "sagging, light": (BEAM_350, (0.0, -3e7, 0.0), 0.0, False),
+        "biaxial": (BEAM_350, (0.0, -1.5e8, 9e7), 0.7, False),
+        "tension with moment": (BEAM_350, (3e5, -4e7, 0.0), 0.0, False),
+        "tension at the centroid": (BEAM_350, (5e5, 0.0, 0.0), 0.0, False),
+        "compression, confined": (BEAM_350, (-5e6, -1e8, 0.0), 0.0, True),
+        "near the concrete's capacity": (BEAM_350, (0.0, -7e8, 0.0), 0.0, False),
+        "tee in tension": (TEE_WIDE, (6e5, -3e8, 0.0), 0.0, False),
+        "tee in compression": (TEE_WIDE, (-4e5, -1.2e8, 0.0), 0.0, False),
     }
 
     @pytest.mark.parametrize("drawing", [(0.0, (0.0, 0.0)), (0.6, (1.0e4, -3.0e3))], ids=["as drawn", "turned"])
@@ -538,7 +538,7 @@ class TestSizedLayoutsAreJustified:
 
     @pytest.mark.parametrize("target", [(0.0, -3e8, 0.0), (2e5, -2e8, 0.0)])
     def test_a_prestressed_layout_is_justified_with_the_tendons_at_their_own_xi_1(self, target):
-        shape, tendon = BEAM, (175, 150, 300.0)
+        shape, tendon = BEAM_350, (175, 150, 300.0)
         state = m.PrestressState.uniform(1, 1000.0, 1.0)
         drawn = drawn_target(shape, target)
         r = drawn_section(shape, tendon=tendon).size_reinforcement(*drawn, prestress=state)
@@ -551,7 +551,7 @@ class TestSizedLayoutsAreJustified:
         # 500 kN at the centroid (175, 325) written about the origin, then with 1e-3 N.mm added to
         # m_x: the force times the section's size is 3.25e8 N.mm, so that moment points nowhere and
         # the target is sized as the pure tension, not refused as bending the other way.
-        s = drawn_section(BEAM)
+        s = drawn_section(BEAM_350)
         pure = s.size_reinforcement(5e5, 5e5 * 325, 5e5 * 175).total
         nudged = s.size_reinforcement(5e5, 5e5 * 325 + 1e-3, 5e5 * 175).total
         assert nudged == pytest.approx(pure, rel=1e-6)
@@ -559,3 +559,141 @@ class TestSizedLayoutsAreJustified:
         # hogging against theta = 0.
         with pytest.raises(m.TavrixError, match="bends the section the other way than the target moment$"):
             s.size_reinforcement(5e5, 5e5 * 325 + 1e6, 5e5 * 175)
+
+# ---- the least layout the justification carries, wherever the section is drawn
+
+TEE = [(350, 0), (650, 0), (650, 600), (1000, 600), (1000, 750), (0, 750), (0, 600), (350, 600)]
+COLUMN = [(0, 0), (400, 0), (400, 400), (0, 400)]
+# Each section: its outline and its two zones (name, bar positions, declared area of a bar).
+ZONED = {
+    "rectangle": (RECT, [("bottom", [(50, 55), (150, 55), (250, 55)], 314.0),
+                         ("top", [(50, 545), (150, 545), (250, 545)], 314.0)]),
+    "tee": (TEE, [("web", [(400, 55), (500, 55), (600, 55)], 491.0),
+                  ("flange", [(62.5 + 125 * i, 695) for i in range(8)], 201.0)]),
+    "column": (COLUMN, [("s", [(55, 55), (345, 55)], 491.0), ("n", [(55, 345), (345, 345)], 491.0)]),
+}
+
+
+def drawn(points, turn, dx, dy):
+    c, s = math.cos(math.radians(turn)), math.sin(math.radians(turn))
+    return [(x * c - y * s + dx, x * s + y * c + dy) for x, y in points]
+
+
+def zoned(kind, confined, outline=None, areas=None, turn=0.0, dx=0.0, dy=0.0):
+    """The section `kind` (its outline as listed, or `outline`) turned by `turn` degrees about the
+    origin and moved by (dx, dy), its bars at their declared areas or sharing `areas` per zone."""
+    points, zones = ZONED[kind]
+    s = m.ConcreteSection(drawn(outline or points, turn, dx, dy), C30)
+    for z, (name, bars, area) in enumerate(zones):
+        first = s.n_bars
+        for x, y in drawn(bars, turn, dx, dy):
+            s.add_bar(x, y, area if areas is None else areas[z] / len(bars), B500, confined=confined)
+        s.add_zone(name, list(range(first, s.n_bars)))
+    return s
+
+
+def in_axes(section, n, moment, turn):
+    """(n, m_x, m_y) about the drawing's origin of n and a moment about x through the gross centroid,
+    the moment turned with the section."""
+    _, cx, cy = section.gross_properties()[:3]
+    c, s = math.cos(math.radians(turn)), math.sin(math.radians(turn))
+    return n, moment * c + n * cy, -moment * s + n * cx
+
+
+def drawings(kind):
+    """(label, outline, turn, dx, dy): from every vertex both ways, moved far, 1e-9 mm further, turned."""
+    points = ZONED[kind][0]
+    k = len(points)
+    out = [(f"from {i}{' reversed' if rev else ''}", [points[(i - j if rev else i + j) % k] for j in range(k)],
+            0.0, 0.0, 0.0) for i in range(k) for rev in (False, True)]
+    out += [("moved", points, 0.0, 12345.0, -6789.0),
+            ("moved 1e-9 further", points, 0.0, 12345.0 + 1e-9, -6789.0 + 1e-9),
+            ("turned", points, 37.0, 0.0, 0.0)]
+    return out
+
+
+def least_justified_total(kind, confined, n, moment, turn=0.0):
+    """The least total of the two zones that `justify` accepts, found without the sizing: for each
+    share of the first zone that carries the target at the least total found so far, the total is
+    bisected to 1e-4 with `justify` as the criterion; the shares 0, 0.1, ..., 1, then 0.02 and 0.002
+    apart round the best."""
+    target = in_axes(zoned(kind, confined, turn=turn), n, moment, turn)
+
+    def carries(total, u):
+        return justified_alone(zoned(kind, confined, areas=[u * total, (1 - u) * total], turn=turn), target)
+
+    best, share = 2e4, 0.5
+    for step, shares in ((0.1, range(0, 11)), (0.02, range(-5, 6)), (0.002, range(-5, 6))):
+        centre = share if step < 0.1 else 0.0
+        for u in [centre + step * k for k in shares]:
+            ceiling = best * (1 - 1e-4)
+            if 0 <= u <= 1 and carries(ceiling, u):
+                lo, hi = 0.0, ceiling
+                while hi - lo > 1e-4 * hi:
+                    lo, hi = (lo, (lo + hi) / 2) if carries((lo + hi) / 2, u) else ((lo + hi) / 2, hi)
+                best, share = hi, u
+    return best
+
+
+class TestZoneSizingFindsTheLeastJustifiedLayoutWhereverDrawn:
+    """Targets with an axial force and a moment, from tension to near the squash load, sized on
+    every drawing of their section: from every vertex of its outline both ways, moved far and
+    1e-9 mm further, and turned by 37 degrees. The totals of the drawings that are not turned agree;
+    every layout is justified by `justify` with its defaults; each total lies within 1 % of the least
+    that `justify` accepts on its drawing (the turned one is read on a diagram whose orientations
+    stay in the drawing's frame, so it is compared with its own least)."""
+
+    # kind, confined bars, n (N), moment about x through the gross centroid (N.mm), and how far
+    # apart the totals of the drawings not turned may lie. A tension that only just exceeds what
+    # the layout's yielded bars carry is read by the justification from an equilibrium its steps
+    # find or not as the last digits of the drawing fall; the sizing then takes the layout on a
+    # grid of 1e-3 of the total past that, and drawings may land one step apart.
+    REPRODUCERS = {
+        "tee, compression with a moment": ("tee", False, -4e5, -120e6, 1e-9),
+        "tee, tension with a moment": ("tee", False, 1e6, -250e6, 1.1e-3),
+        "rectangle, tension with a sagging moment": ("rectangle", False, 6e5, -120e6, 1e-9),
+        "rectangle, tension with a hogging moment": ("rectangle", False, 3e5, 90e6, 1e-9),
+        "rectangle, tension with a small moment": ("rectangle", False, 1e6, -40e6, 1e-9),
+        "column, near the squash load": ("column", True, -4.4e6, -10e6, 1e-9),
+        "rectangle, confined bars, near the squash load": ("rectangle", True, -6e6, 0.0, 1e-9),
+    }
+
+    @pytest.fixture(scope="class")
+    def least(self):
+        cache = {}
+
+        def of(case, turn):
+            if (case, turn) not in cache:
+                kind, confined, n, moment, _ = self.REPRODUCERS[case]
+                cache[case, turn] = least_justified_total(kind, confined, n, moment, turn)
+            return cache[case, turn]
+        return of
+
+    @pytest.mark.parametrize("case", REPRODUCERS)
+    def test_one_justified_least_total_on_every_drawing(self, case, least):
+        kind, confined, n, moment, apart = self.REPRODUCERS[case]
+        plain = []
+        for label, outline, turn, dx, dy in drawings(kind):
+            s = zoned(kind, confined, outline, turn=turn, dx=dx, dy=dy)
+            target = in_axes(s, n, moment, turn)
+            r = s.size_reinforcement_zones([m.SizingTarget("t", *target)])
+            areas = [area for _, area in r.per_zone]
+            assert justified_alone(zoned(kind, confined, outline, areas, turn, dx, dy), target), label
+            # No total below what the bars' yield force can carry carries a tension.
+            assert r.total >= n / F_YD * (1 - 1e-12), label
+            assert r.total == pytest.approx(least(case, turn), rel=1e-2), label
+            if turn == 0.0:
+                plain.append(r.total)
+        assert max(plain) <= min(plain) * (1 + apart)
+
+    def test_a_tension_is_never_carried_below_the_yield_force_of_the_bars(self):
+        # 1 MN with 40 kN.m on the rectangle: n / f_yd = 2300 mm2 is the least any layout can have
+        # (bars at f_yd, concrete without tension). The layout returned has at least that and at
+        # most 0.5 % more, is justified, and in its shares at n / f_yd less 1e-9 is not.
+        s = zoned("rectangle", False)
+        target = in_axes(s, 1e6, -40e6, 0.0)
+        areas = [a for _, a in s.size_reinforcement_zones([m.SizingTarget("t", *target)]).per_zone]
+        assert 1e6 / F_YD <= sum(areas) <= 1.005e6 / F_YD
+        assert justified_alone(zoned("rectangle", False, areas=areas), target)
+        below = 1e6 / F_YD * (1 - 1e-9) / sum(areas)
+        assert not justified_alone(zoned("rectangle", False, areas=[below * a for a in areas]), target)

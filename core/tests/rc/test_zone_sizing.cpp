@@ -16,6 +16,9 @@
 #include "rc_fixtures.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
 #include "tavrix/rc/interaction.hpp"
+#include "tavrix/rc/justification.hpp"
+#include "tavrix/rc/prestress.hpp"
+#include "tavrix/rc/ultimate.hpp"
 
 using namespace tavrix;
 using namespace tavrix::rc;
@@ -551,11 +554,12 @@ TEST(ZoneSizing, AColumnNearPureCompressionIsSizedWithinItsPivotCPlanes) {
         for (Bar& b : less.bars) b.area *= 0.97;
         EXPECT_GT(reading(less, t), 1.0) << n;
 
-        // Drawn elsewhere and turned, with its target moved and turned alike: the same total, to
-        // the sizing's convergence tolerance (tol = 1e-4 of the area change; a turn changes the
-        // last digits of every coordinate, and so the path of the iteration).
-        for (const auto& [dx, dy, turn] : {std::tuple{-200.0, -200.0, 0.0}, std::tuple{3e4, -1e4, 0.5236},
-                                           std::tuple{0.0, 0.0, 2.0}}) {
+        // Drawn elsewhere, with its target moved alike: the same total. Turned as well, the
+        // justification reads it on a diagram whose orientations stay in the drawing's frame: the
+        // total is the least multiple of the zone's bars that the justification carries there
+        // (0.1 % less is not carried), within the chords of that diagram of the first.
+        for (const auto& [dx, dy, turn] : {std::tuple{-200.0, -200.0, 0.0}, std::tuple{3e4, -1e4, 0.0},
+                                           std::tuple{3e4, -1e4, 0.5236}, std::tuple{0.0, 0.0, 2.0}}) {
             const double m_x = t.m_x + n * dy, m_y = t.m_y + n * dx;
             const double c = std::cos(turn), sn = std::sin(turn);
             const Effort moved{.n = n, .m_x = m_y * sn + m_x * c, .m_y = m_y * c - m_x * sn};
@@ -564,7 +568,93 @@ TEST(ZoneSizing, AColumnNearPureCompressionIsSizedWithinItsPivotCPlanes) {
                 size_zones_inner(elsewhere, std::vector<SizingTarget>{{"t", moved}}, SizingOptions::eurocode(elsewhere),
                                  std::nullopt);
             ASSERT_TRUE(again.has_value()) << again.error().message();
-            EXPECT_NEAR(again->total, r->total, 1e-4 * r->total) << n << " " << dx << " " << turn;
+            if (turn == 0.0) {
+                EXPECT_NEAR(again->total, r->total, 1e-9 * r->total) << n << " " << dx;
+                continue;
+            }
+            const auto carried = [&](double scale) {
+                ConcreteSection trial = sized(elsewhere, *again);
+                for (Bar& b : trial.bars) b.area *= scale;
+                const EffortVerdict v = justified_alone(trial, moved);
+                return v.justified && v.ratio <= 1.0;
+            };
+            EXPECT_TRUE(carried(1.0)) << n << " " << turn;
+            EXPECT_FALSE(carried(0.999)) << n << " " << turn;
+            EXPECT_NEAR(again->total, r->total, 0.05 * r->total) << n << " " << turn;
         }
+    }
+}
+
+namespace {
+
+// Two zones of two 491 mm2 bars, "s" at y = 55 and "n" at y = 345, on the 400 x 400 square.
+ConcreteSection two_zone_column(bool confined) {
+    ConcreteSection s = rect_section(400, 400, concrete(30));
+    for (const Point& p : {Point{55, 55}, Point{345, 55}, Point{55, 345}, Point{345, 345}})
+        add_bar(s, p.x, p.y, 491.0, b500(), confined);
+    s.add_zone("s", {0, 1}, true);
+    s.add_zone("n", {2, 3}, true);
+    return s;
+}
+
+// The section with its zones' areas shared equally by their bars.
+ConcreteSection zoned_layout(ConcreteSection s, const ec2::ZoneSizingResult& r) {
+    for (const ReinfZone& z : s.zones)
+        for (const std::size_t i : z.bars) s.bars[i].area = area_of(r, z.name) / static_cast<double>(z.bars.size());
+    return s;
+}
+
+}  // namespace
+
+TEST(ZoneSizing, EveryLayoutReturnedIsJustifiedFromTensionToTheSquashLoad) {
+    // Each target about the gross centroid (200, 200) of the column, sized alone; the layout is read
+    // by the whole justification of a set holding the target alone. A tension is never carried by
+    // less than n / f_yd (the bars at their yield strength, the concrete carrying no tension).
+    struct Case {
+        bool confined;
+        double n, m;
+    };
+    for (const Case& c : {Case{false, 1e6, -40e6}, Case{false, 5e5, 40e6}, Case{false, 0.0, -150e6},
+                          Case{false, -1e6, -90e6}, Case{true, -3.5e6, -90e6}, Case{true, -4.4e6, -10e6}}) {
+        const ConcreteSection s = two_zone_column(c.confined);
+        const Effort t{.n = c.n, .m_x = c.m + c.n * 200, .m_y = c.n * 200};
+        const auto r =
+            size_zones_inner(s, std::vector<SizingTarget>{{"t", t}}, SizingOptions::eurocode(s), std::nullopt);
+        ASSERT_TRUE(r.has_value()) << c.n << ": " << r.error().message();
+        const ConcreteSection layout = zoned_layout(s, *r);
+        const EffortVerdict v = justified_alone(layout, t);
+        EXPECT_TRUE(v.justified) << c.n << " " << c.m;
+        EXPECT_LE(v.ratio, 1.0) << c.n << " " << c.m;
+        if (c.n > 0) {
+            EXPECT_GE(r->total, c.n / kF_yd * (1 - 1e-12)) << c.n;
+        }
+        // The moment asked is within what ultimate bending gives at the target's force, in its
+        // sense (theta = 0 compresses the top, the moment negative; theta = pi the bottom).
+        const auto u = ultimate::ultimate_bending_inner(layout, std::nullopt, c.m < 0 ? 0.0 : std::numbers::pi, c.n);
+        ASSERT_TRUE(u.has_value()) << c.n;
+        EXPECT_GE(u->m_rd(), std::fabs(c.m) * (1 - 1e-9)) << c.n << " " << c.m;
+    }
+}
+
+TEST(ZoneSizing, WithPrestressTheLayoutIsJustifiedWithItsTendonsAtTheStateOwnWeight) {
+    // The two-zone beam with a bonded tendon at 1000 MPa (resolved once, at the state's own
+    // xi_1): the layout is justified by a set holding the target and a P action of rho 1.
+    ConcreteSection s = two_zone_beam();
+    add_tendon(s, 150, 100, 300.0, y1860());
+    const PrestressState state = *PrestressState::uniform(1, 1000.0, 1.0);
+    const std::vector<ResolvedTendon> tendons = resolve(s, state);
+    for (const Effort& t :
+         {Effort{.n = 0.0, .m_x = -400e6}, Effort{.n = -5e5, .m_x = -3e8 - 5e5 * 300, .m_y = -5e5 * 150}}) {
+        const auto r = size_zones_inner(s, std::vector<SizingTarget>{{"t", t}}, SizingOptions::eurocode(s),
+                                        std::span<const ResolvedTendon>(tendons));
+        ASSERT_TRUE(r.has_value()) << r.error().message();
+        const EffortVerdict v = justified_alone(zoned_layout(s, *r), t, &state);
+        EXPECT_TRUE(v.justified) << t.n;
+        EXPECT_LE(v.ratio, 1.0) << t.n;
+        // Without the tendon's help more steel is needed.
+        const auto bare =
+            size_zones_inner(s, std::vector<SizingTarget>{{"t", t}}, SizingOptions::eurocode(s), std::nullopt);
+        ASSERT_TRUE(bare.has_value());
+        EXPECT_GT(bare->total, r->total) << t.n;
     }
 }

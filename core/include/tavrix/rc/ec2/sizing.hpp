@@ -7,7 +7,8 @@
 // Units: N, N.mm, mm, mm2, MPa. Targets are efforts (m_y the integral of sigma x, m_x of sigma
 // y, about the section's coordinate origin), measured by the sizings from the gross centroid. No
 // function here changes the section it is given:
-// every trial works on a copy. Everything is single-threaded and keeps nothing between calls.
+// every trial works on a copy. Everything is single-threaded but the justification's readings of
+// trial layouts, whose diagrams run on the process-wide pool; nothing is kept between calls.
 #pragma once
 
 #include <cstddef>
@@ -153,8 +154,12 @@ struct SizingOptions {
     std::optional<double> crack_control_min_area;  // floor of every reported zone area, mm2
     double eps_min = -0.0035;                      // compression negative
     double eps_max = 0.045;
-    std::uint64_t max_iter = 60;  // largest number of linear programmes (the sizing refuses > 1000)
-    double tol = 1e-4;            // relative area change of convergence
+    // Three zones or more: the largest number of linear programmes, and the relative area change
+    // (and fall of the least total over 8 programmes) at which their iteration ends. With 0
+    // iterations the feasible start is the search's answer, whatever the number of zones; the
+    // sizing refuses more than 1000.
+    std::uint64_t max_iter = 60;
+    double tol = 1e-4;
 
     // The band from the section's materials: eps_min = -eps_cu2 of the base concrete, eps_max
     // the largest eps_ud over the bars' steels (0.045 when that is not finite, as without bars);
@@ -174,21 +179,25 @@ struct SizingOptions {
 struct ZoneSizingResult {
     std::vector<std::pair<std::string, double>> per_zone;  // (name, area mm2), chosen zones in order
     double total = 0.0;                                      // sum of the reported areas
-    std::uint64_t iterations = 0;                            // linear programmes solved
+    // Linear programmes solved (three zones or more), shares evaluated (one or two zones).
+    std::uint64_t iterations = 0;
 };
 
 // Work counts and the time split of one sizing run (read by the benchmarks; filled only when
 // asked for).
 struct ZoneSizingStats {
     std::uint64_t equilibrium_calls = 0;  // calls of equilibrate_all
+    std::uint64_t probes = 0;             // equilibria of one target sought by the share search
     std::uint64_t newton_steps = 0;       // accepted damped Newton steps over all targets
     std::uint64_t programmes = 0;
+    std::uint64_t readings = 0;  // targets read by the justification (justify_uls_target)
     std::uint64_t rows = 0;     // rows of each programme
     std::uint64_t columns = 0;  // structural columns of each programme
     SimplexStats pivots;        // summed over the programmes
     double seconds_equilibrium = 0.0;
-    double seconds_sensitivity = 0.0;  // tangents, zone columns and the programme's rows
+    double seconds_sensitivity = 0.0;  // tangents, zone columns, the programme's rows, the governing strains
     double seconds_simplex = 0.0;
+    double seconds_reading = 0.0;      // the justification's readings of the layout
     double seconds_total = 0.0;
     // When set, the first programme is kept in `programme` (for timing the simplex alone).
     bool keep_programme = false;
@@ -206,34 +215,60 @@ void apply_zone_areas(std::vector<Bar>& bars, std::span<const ReinfZone* const> 
 // Every target brought to equilibrium at the current bar areas of `section` by a damped
 // Newton iteration on its strain plane, scaled by N_s = max(|area| f_cd, 1) and
 // M_s = max(length N_s, 1), starting from `warm` (one plane per target, each replaced by its
-// accepted plane as soon as that target is done). Nothing when a target's scaled residual
-// stays above 1e-4, or when `stop` stops it (polled once per target).
+// accepted plane as soon as that target is done): each step tries the Newton step, then half and
+// a quarter of it, then up to 12 damped steps, and takes the first that lowers the scaled
+// residual. A target is in equilibrium once its scaled residual is at most 1e-11 (at most 1e-7
+// where no step lowers it further, the rounding of the forces of huge areas); nothing when one
+// is not (its residual stalls: no step lowers it, it falls by less than a fifth over 12 steps,
+// or 200 steps pass), or when `stop` stops it (polled once per target).
 std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& section,
                                                         std::span<const SizingTarget> targets,
                                                         std::span<StrainPlane> warm, double area, double length,
                                                         std::optional<std::span<const ResolvedTendon>> tendons,
                                                         ZoneSizingStats* stats = nullptr, Stop stop = {});
 
-// The least total area of the chosen zones that develops every target with the strain of every
-// control point inside [eps_min, eps_max], the section and its targets measured from the gross
-// centroid (a copy drawn about it, the targets' moments taken about it), so that the scales,
-// the first planes and the residuals do not depend on where they are drawn. The control points
-// are each zone's own points (or its bars) and every vertex of the outer contour, in the order
-// of their coordinates, so that every extreme fibre is held whatever the vertex the contour
-// starts at and its direction; then the gross centroid. Where a target compresses the section
-// through, the concrete is held as ultimate bending holds it (pivot C): across its most and least
-// compressed vertices, eps_c / eps_cu e_min + (1 - eps_c / eps_cu) e_max >= -eps_c, the pivot
-// strains of its law (ultimate::pivot_strains). "Within the band" below includes that limit. A
-// feasible start (the zone areas doubled until every target is in equilibrium with every
-// control point inside the band),
-// then Newton / linear-programme steps inside a trust region (no zone more than doubles or
-// halves per step, narrower where the linearisation misleads) with a backtracking line search.
-// Areas whose equilibria leave a point beyond the band by more than 1e-8 are never returned:
-// where the iteration ends on such areas, the admissible areas nearest to them towards the best
-// admissible ones it met are taken, so that the layout returned carries every target within the
-// strain limits. Bars outside the chosen zones keep their declared areas. The resolved tendons,
-// when given, enter every integration. Each target is read in its own frame (SizingTarget),
-// placed on the section.
+// The least total area of the chosen zones whose layout the justification carries, every target
+// in equilibrium with the strain of every control point inside [eps_min, eps_max].
+//
+// The search runs on a copy drawn about the gross centroid, the targets' moments taken about it,
+// so that the scales, the first planes and the residuals do not depend on where they are drawn.
+// The control points are each zone's own points (or its bars) and every vertex of the outer
+// contour, in the order of their coordinates, so that every extreme fibre is held whatever the
+// vertex the contour starts at and its direction; then the gross centroid. Where a target
+// compresses the section through, the concrete is held as ultimate bending holds it (pivot C):
+// across its most and least compressed vertices, eps_c / eps_cu e_min + (1 - eps_c / eps_cu) e_max
+// >= -eps_c, the pivot strains of its law (ultimate::pivot_strains). "Within the band" includes
+// that limit. First a feasible start: the zone areas S0 doubled until every target is in
+// equilibrium with every control point inside the band (to 1e-8). With max_iter 0 its areas are
+// the search's answer. Then:
+//  - one or two zones: for a share s of the total in the first zone (all of it with one zone),
+//    the least total T(s) at which every target is in equilibrium within the band, each limit
+//    held 1e-9 of itself inside, found along the ray by Newton steps on the governing strain
+//    within a bracket (to 1e-13 of the total, or an excess within 1e-10 of its limit); then the
+//    share of least T over [0, 1], from the equal shares towards the end T falls to: an end
+//    where T falls towards it is the answer, otherwise the bracket narrows where the governing
+//    limit's rate with the share vanishes or where two limits' tangents cross, by Brent's
+//    minimisation by values where a rate is unknown (the least total of a share is where an
+//    equilibrium ceases to exist), to 1e-9 in the share. `iterations` counts the shares
+//    evaluated; max_iter bounds nothing more than its 0.
+//  - three zones or more: Newton / linear-programme steps inside a trust region (no zone more
+//    than doubles or halves per step, narrower where the linearisation misleads) with a
+//    backtracking line search, up to max_iter programmes, an area change below tol, or 8
+//    programmes over which the least admissible total met has not fallen by tol of itself; areas
+//    beyond the band by more than 1e-8 are restored towards the best admissible areas met.
+// Finally the layout, each zone's area floored by crack_control_min_area when that is above 0,
+// is read by the justification with its defaults (justify_uls_target: the section as drawn, each
+// target in its own axes, the resolved tendons) 1e-9 above the areas found: where every target is
+// justified with a ratio of at most 1 it is returned; else the least multiple of the areas that
+// carries every target (bracketed, then narrowed by false position on the largest ratio) 1e-9
+// above itself. Where a target's reading measures no ratio (a diagram that contains it but not
+// its centre, as a tension near what the yielded bars carry, whose equilibrium the justification
+// finds or not as the last digits of the areas fall), the multiple is the first of the grid
+// 1 + j 1e-4 above the one found at which every target is carried and that target also on four
+// layouts a few roundings larger. Where the search needs no steel and the justification reads
+// none as carrying, multiples of 1e-9 A_ref in each zone are read instead. Bars outside the chosen
+// zones keep their declared areas. The resolved tendons, when given, enter every integration.
+// Each target is read in its own frame (SizingTarget), placed on the section.
 //
 // Errors (UnsupportedOperation), in this order: "size_reinforcement_zones needs at least one
 // sollicitation"; "size_reinforcement_zones needs at least one dimensionable zone"; the
@@ -246,8 +281,11 @@ std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& s
 // target, "section non-dimensionnable: target action exceeds the concrete-limited capacity",
 // the last with a point beyond the band, "section non-dimensionnable: no reinforcement keeps the
 // strains within limits"; "size_reinforcement_zones: re-equilibration failed at the accepted
-// areas". The dense solver's singular error when a regularised tangent is singular. Interrupted when `stop` stops it (polled once per target of
-// every equilibrium and sensitivity pass).
+// areas" (three zones or more); "section non-dimensionnable: the justification carries no
+// multiple of the sized areas" when no multiple up to 2^20 is carried. The dense solver's
+// singular error when a regularised tangent is singular (three zones or more). Interrupted when
+// `stop` stops it (polled once per target of every equilibrium and sensitivity pass, and before
+// every eight targets the justification reads).
 Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::span<const SizingTarget> targets,
                                           const SizingOptions& options,
                                           std::optional<std::span<const ResolvedTendon>> tendons,
