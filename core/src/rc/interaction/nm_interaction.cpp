@@ -607,6 +607,34 @@ Result<MomentInteraction> diagram_of(std::vector<NmPoint> far, std::vector<NmPoi
     return d;
 }
 
+// The diagram of the two families' sweeps (the planes of domain C after the first `count`): in
+// each, the planes of domain C whose force lies beyond the family's ends there (its point of
+// index `boundary`, the B/C boundary, and the uniform compression `n_compression`) left out, then
+// its edge along its line with the uniform states `ends`, its gaps filled by `edge_at`.
+template <class EdgeAt>
+Result<MomentInteraction> diagram_of_sweeps(std::array<FamilySweep, 2>& sweeps, std::size_t count,
+                                            std::size_t boundary, double n_compression,
+                                            std::span<const VectorPoint> ends, const std::array<Line, 2>& lines,
+                                            double theta, const EdgeAt& edge_at, Stop stop) {
+    std::array<std::vector<NmPoint>, 2> edges;
+    for (std::size_t f = 0; f < 2; ++f) {
+        auto& family = sweeps[f].points;
+        if (family[boundary]) {
+            std::vector<std::optional<VectorPoint>> domain_c(family.begin() + static_cast<std::ptrdiff_t>(count),
+                                                             family.end());
+            keep_domain_c_within_its_ends(domain_c, family[boundary]->n, n_compression);
+            std::copy(domain_c.begin(), domain_c.end(), family.begin() + static_cast<std::ptrdiff_t>(count));
+        }
+        const double phi0 = f == 0 ? theta : theta + std::numbers::pi;
+        auto found = edge(
+            sweeps[f], ends, lines[f], f == 1,
+            [&](double n, monomial::Workspace& work) { return edge_at_force(n, phi0, lines[f], edge_at, work); }, stop);
+        if (!found) return interrupted();
+        edges[f] = std::move(*found);
+    }
+    return diagram_of(std::move(edges[0]), std::move(edges[1]), theta);
+}
+
 }  // namespace
 
 Result<MomentInteraction> sorted_diagram(std::vector<NmPoint> points) {
@@ -725,24 +753,8 @@ Result<MomentInteraction> moment_interaction_inner(const ConcreteSection& sectio
     std::vector<VectorPoint> ends;
     if (const auto eps_t = plastic_tension_strain(section, at_theta[0].limits)) ends.push_back(uniform(*eps_t));
     ends.push_back(compression);
-    std::array<std::vector<NmPoint>, 2> edges;
-    for (std::size_t f = 0; f < 2; ++f) {
-        auto& family = (*slots)[f].points;
-        // The deepest depth, x = h, is the B/C boundary.
-        if (family[count - 1]) {
-            std::vector<std::optional<VectorPoint>> domain_c(family.begin() + static_cast<std::ptrdiff_t>(count),
-                                                             family.end());
-            keep_domain_c_within_its_ends(domain_c, family[count - 1]->n, compression.n);
-            std::copy(domain_c.begin(), domain_c.end(), family.begin() + static_cast<std::ptrdiff_t>(count));
-        }
-        const double phi0 = f == 0 ? theta : theta + std::numbers::pi;
-        auto found = edge(
-            (*slots)[f], ends, lines[f], f == 1,
-            [&](double n, monomial::Workspace& work) { return edge_at_force(n, phi0, lines[f], edge_at, work); }, stop);
-        if (!found) return interrupted();
-        edges[f] = std::move(*found);
-    }
-    return diagram_of(std::move(edges[0]), std::move(edges[1]), theta);
+    // The deepest depth, x = h, is the B/C boundary.
+    return diagram_of_sweeps(*slots, count, count - 1, compression.n, ends, lines, theta, edge_at, stop);
 }
 
 Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& section, std::uint64_t n_points,
@@ -822,24 +834,8 @@ Result<MomentInteraction> bounded_strain_interaction(const ConcreteSection& sect
         for (const Bar& b : section.bars) eps_t = std::fmin(eps_t, b.steel.eps_ud);
         if (std::isfinite(eps_t)) ends.push_back(uniform(eps_t));
     }
-    std::array<std::vector<NmPoint>, 2> edges;
-    for (std::size_t f = 0; f < 2; ++f) {
-        auto& family = (*slots)[f].points;
-        // The lowest level, the least compressed vertex, is the B/C boundary.
-        if (family.front()) {
-            std::vector<std::optional<VectorPoint>> domain_c(family.begin() + static_cast<std::ptrdiff_t>(count),
-                                                             family.end());
-            keep_domain_c_within_its_ends(domain_c, family.front()->n, compression.n);
-            std::copy(domain_c.begin(), domain_c.end(), family.begin() + static_cast<std::ptrdiff_t>(count));
-        }
-        const double phi0 = f == 0 ? theta : theta + std::numbers::pi;
-        auto found = edge(
-            (*slots)[f], ends, lines[f], f == 1,
-            [&](double n, monomial::Workspace& work) { return edge_at_force(n, phi0, lines[f], edge_at, work); }, stop);
-        if (!found) return interrupted();
-        edges[f] = std::move(*found);
-    }
-    return diagram_of(std::move(edges[0]), std::move(edges[1]), theta);
+    // The lowest level, the least compressed vertex, is the B/C boundary.
+    return diagram_of_sweeps(*slots, count, 0, compression.n, ends, lines, theta, edge_at, stop);
 }
 
 }  // namespace interaction
