@@ -1,18 +1,17 @@
 // Single-target sizing (one multiplier of every bar area) and the zone sensitivity column.
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
-
-#include <numbers>
 #include <vector>
 
 #include "tavrix/material/checks.hpp"
-#include "tavrix/rc/interaction.hpp"
+#include "tavrix/planar.hpp"
 #include "tavrix/rc/ec2/sizing.hpp"
 #include "tavrix/rc/efforts.hpp"
-#include "tavrix/planar.hpp"
+#include "tavrix/rc/interaction.hpp"
 #include "tavrix/rc/justification.hpp"
 
 namespace tavrix::rc::ec2 {
@@ -29,6 +28,7 @@ constexpr double kAgainstTheFamily = 1e-9;
 using Moment = std::pair<double, double>;  // (m_x, m_y) about the gross centroid, N.mm
 
 double dot(const Moment& u, const Moment& p) { return u.first * p.first + u.second * p.second; }
+double cross(const Moment& u, const Moment& p) { return u.first * p.second - u.second * p.first; }
 
 // How a trial layout reads the target, as the justification reads it: whether it is justified
 // with a ratio of at most 1, and that ratio.
@@ -36,8 +36,6 @@ struct Reading {
     bool carried;
     double ratio;
 };
-
-double cross(const Moment& u, const Moment& p) { return u.first * p.second - u.second * p.first; }
 
 // The justification's diagram of a trial at the target's force, `count` orientations from -pi,
 // read along the ray from its centre through the target as the justification reads it, but from
