@@ -172,6 +172,9 @@ CASES = {
               "solls = [m.SizingTarget(f't{k}', -1e3 * k, -300e6 * math.cos(k), 3e7 * math.sin(k)) for k in range(300)]",
         state="state(s)",
         call="s.size_reinforcement_zones(solls, m.SizingOptions(max_iter=1000, tol=0.0))",
+        # Two zones are sized split by split, each target read by the justification: under a
+        # second in all, so the signal comes early.
+        delay=0.1,
         after="s.size_reinforcement_zones(solls[:2])\ns.add_bar(150, 300, 100.0, B500)",
     ),
     # Geometries of millions of points: building, turning and uniting them take seconds.
