@@ -103,6 +103,20 @@ DiagramPoint diagram_point(const ConcreteSection& section, std::optional<std::sp
 DiagramPoint diagram_point_at(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
                               double n, double theta, monomial::Workspace& ws);
 
+// The distance from the diagram's centre, the moments (n c_y, n c_x) of n at the gross centroid
+// `centroid`, along the unit direction (u_x, u_y) to the edge of the diagram of `count`
+// orientations (diagram_point's) that the ray crosses, found from the orientations around the ray
+// alone, as ray_boundary finds it on the whole diagram where the ray leaves a diagram that holds
+// its centre through one edge. The walk starts on the edge between the orientations about the
+// ray's own (orientation theta bends the section with moments along (-cos theta, sin theta)) and
+// moves one orientation back or on while the ray passes before the edge's first point or beyond
+// its last, computing each point it needs once. Nothing where a point fails, the ray meets no edge
+// ahead, or the walk turns back: the whole diagram must be read then. For a section, tendons and
+// an n the caller has checked.
+std::optional<double> ray_edge(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
+                               double n, Point centroid, std::size_t count, double u_x, double u_y,
+                               monomial::Workspace& ws);
+
 // The diagram at axial force n of the points of every orientation in order, the failed ones
 // left out, centred on the moments of n acting at the gross centroid `centroid`.
 BiaxialDiagram assemble(double n, Point centroid, std::span<const DiagramPoint> points);

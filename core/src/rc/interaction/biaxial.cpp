@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "tavrix/format.hpp"
 #include "tavrix/rc/efforts.hpp"
@@ -191,6 +192,39 @@ DiagramPoint diagram_point_at(const ConcreteSection& section, std::optional<std:
     if (o.x == 0.0 && o.y == 0.0) return std::pair{u->m_x, u->m_y};
     const double residual = u->n - n;
     return std::pair{u->m_x - residual * o.y, u->m_y - residual * o.x};
+}
+
+std::optional<double> ray_edge(const ConcreteSection& section, std::optional<std::span<const ResolvedTendon>> tendons,
+                               double n, Point centroid, std::size_t count, double u_x, double u_y,
+                               monomial::Workspace& ws) {
+    const double c_x = n * centroid.y, c_y = n * centroid.x;
+    const auto orientations = static_cast<long>(count);
+    const double at = (std::atan2(u_y, -u_x) + std::numbers::pi) * static_cast<double>(count) / (2.0 * std::numbers::pi);
+    std::vector<std::optional<DiagramPoint>> points(count);
+    const auto point = [&](long k) -> DiagramPoint {
+        const auto wrapped = static_cast<std::size_t>((k % orientations + orientations) % orientations);
+        if (!points[wrapped]) points[wrapped] = diagram_point(section, tendons, n, wrapped, count, ws);
+        return *points[wrapped];
+    };
+    long j = static_cast<long>(std::floor(at));
+    int moved = 0;  // the direction of the last move
+    for (long steps = 0; steps < orientations; ++steps) {
+        const DiagramPoint p_j = point(j), p_i = point(j + 1);
+        if (!p_j || !p_i) return std::nullopt;
+        // The edge from point j to point i, as ray_boundary reads it.
+        const double dx = p_i->first - p_j->first, dy = p_i->second - p_j->second;
+        const double det = u_y * dx - u_x * dy;
+        if (std::fabs(det) < 1e-12) return std::nullopt;
+        const double xj = p_j->first - c_x, yj = p_j->second - c_y;
+        const double t = (yj * dx - xj * dy) / det;
+        const double s = (yj * u_x - xj * u_y) / det;
+        if (-1e-9 <= s && s <= 1.000000001) return t > 0.0 ? std::optional<double>(t) : std::nullopt;
+        const int move = s < 0.0 ? -1 : 1;
+        if (moved == -move) return std::nullopt;
+        moved = move;
+        j += move;
+    }
+    return std::nullopt;
 }
 
 BiaxialDiagram assemble(double n, Point centroid, std::span<const DiagramPoint> points) {

@@ -1,7 +1,6 @@
 // Single-target sizing (one multiplier of every bar area) and the zone sensitivity column.
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <optional>
 #include <string>
 #include <utility>
@@ -28,78 +27,12 @@ constexpr double kAgainstTheFamily = 1e-9;
 using Moment = std::pair<double, double>;  // (m_x, m_y) about the gross centroid, N.mm
 
 double dot(const Moment& u, const Moment& p) { return u.first * p.first + u.second * p.second; }
-double cross(const Moment& u, const Moment& p) { return u.first * p.second - u.second * p.first; }
 
 // How a trial layout reads the target, as the justification reads it: whether it is justified
 // with a ratio of at most 1, and that ratio.
 struct Reading {
     bool carried;
     double ratio;
-};
-
-// The justification's diagram of a trial at the target's force, `count` orientations from -pi,
-// read along the ray from its centre through the target as the justification reads it, but from
-// the few orientations around the ray: the vertices computed as the justification computes them
-// (interaction::diagram_point), each once, relative to the centre. On a diagram that holds its
-// centre and that the ray and its opposite each cross once, as on every diagram of the search
-// but near a tension the section barely carries, the crossing is the one the whole diagram gives
-// and the target lies inside when no farther than it; elsewhere (a vertex that fails, no crossing
-// within half a turn) the reading says it cannot tell, and the whole diagram is read.
-class RayReading {
-public:
-    RayReading(const ConcreteSection& trial, std::optional<std::span<const ResolvedTendon>> tendons, double n,
-               Point centroid, std::size_t count, monomial::Workspace& ws)
-        : trial_(trial), tendons_(tendons), n_(n), centre_{n * centroid.y, n * centroid.x}, count_(count),
-          vertices_(count), ws_(ws) {}
-
-    // The distance from the centre along the unit direction `dir` to the diagram's edge, walking
-    // from the orientation whose family bends the section that way; nothing where it cannot tell.
-    std::optional<double> crossing(const Moment& dir) {
-        const double phi = std::atan2(dir.second, -dir.first);
-        const auto n = static_cast<long>(count_);
-        long k0 = std::lround((phi + std::numbers::pi) * static_cast<double>(count_) / (2.0 * std::numbers::pi));
-        k0 = ((k0 % n) + n) % n;
-        std::optional<Moment> a = vertex(k0);
-        if (!a) return std::nullopt;
-        double ca = cross(dir, *a);
-        if (ca == 0.0) return dot(dir, *a) > 0.0 ? std::optional<double>(dot(dir, *a)) : std::nullopt;
-        // The orientations turn the moments clockwise: from a vertex left of the ray (cross > 0) the
-        // ray lies at later orientations.
-        const long step = ca > 0.0 ? 1 : -1;
-        for (long i = 1; i <= n / 2; ++i) {
-            const std::optional<Moment> b = vertex(((k0 + step * i) % n + n) % n);
-            if (!b) return std::nullopt;
-            const double cb = cross(dir, *b);
-            if ((cb > 0.0) != (ca > 0.0) || cb == 0.0) {
-                const double lambda = ca / (ca - cb);
-                const double t = dot(dir, {a->first + lambda * (b->first - a->first),
-                                           a->second + lambda * (b->second - a->second)});
-                return t > 0.0 ? std::optional<double>(t) : std::nullopt;
-            }
-            a = b, ca = cb;
-        }
-        return std::nullopt;
-    }
-
-private:
-    std::optional<Moment> vertex(long k) {
-        auto& slot = vertices_[static_cast<std::size_t>(k)];
-        if (!slot) {
-            const interaction::DiagramPoint p =
-                interaction::diagram_point(trial_, tendons_, n_, static_cast<std::size_t>(k), count_, ws_);
-            slot = p ? std::optional<Moment>(Moment{p->first - centre_.first, p->second - centre_.second})
-                     : std::optional<Moment>();
-        }
-        return *slot;
-    }
-
-    const ConcreteSection& trial_;
-    std::optional<std::span<const ResolvedTendon>> tendons_;
-    double n_;
-    Moment centre_;
-    std::size_t count_;
-    std::vector<std::optional<std::optional<Moment>>> vertices_;
-    monomial::Workspace& ws_;
 };
 
 // The one multiplier k of the base areas whose trial layout carries the target: bracketed by
@@ -150,14 +83,21 @@ Result<SizingResult> size_by_multiplier(const ConcreteSection& section, const Ef
         std::optional<std::span<const ResolvedTendon>> tendons;
         if (resolved) tendons = std::span<const ResolvedTendon>(*resolved);
         std::optional<EffortVerdict> v;
+        // Along the ray, from the few orientations around it: on a diagram that holds its centre
+        // and that the ray and its opposite each leave through one edge, as every diagram of the
+        // search but near a tension the section barely carries, the edge the whole diagram gives.
         if (!whole && length > 0.0) {
-            RayReading ray(trial, tendons, target.n, {gross.cx, gross.cy}, orientations, ws);
-            const Moment dir{t.first / length, t.second / length};
-            const std::optional<double> ahead = ray.crossing(dir);
+            const Point centroid{gross.cx, gross.cy};
+            const double u_x = t.first / length, u_y = t.second / length;
+            const auto edge = [&](double sense) {
+                return interaction::ray_edge(trial, tendons, target.n, centroid, orientations, sense * u_x,
+                                             sense * u_y, ws);
+            };
+            const std::optional<double> ahead = edge(1.0);
             // Beyond the edge ahead nothing is carried, whatever lies behind and whatever plane
             // carries the target (the layout returned is read whole at the end).
             if (ahead && length / *ahead > 1.0) return Reading{false, length / *ahead};
-            const std::optional<double> behind = ahead ? ray.crossing({-dir.first, -dir.second}) : std::nullopt;
+            const std::optional<double> behind = ahead ? edge(-1.0) : std::nullopt;
             if (ahead && behind)
                 v = justify_uls_target_with_ratio(inputs_checked, trial, target, length / *ahead, length - *ahead,
                                                   tendons, defaults);

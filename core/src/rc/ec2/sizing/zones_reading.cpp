@@ -15,9 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <numbers>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "tavrix/rc/interaction.hpp"
@@ -70,51 +68,19 @@ struct Verdict {
     double ratio = std::numeric_limits<double>::quiet_NaN();
 };
 
-// The ratio of a target on the one edge of its diagram that its moment's ray crosses, from the
-// centre (n c_y, n c_x), as the justification measures it on its whole diagram (the orientations
-// of its defaults): the ray leaves a diagram that holds the centre through one edge. The walk
-// starts on the edge between the orientations about the ray's own (orientation theta bends the
-// section with moments along (-cos theta, sin theta)) and moves one orientation back or on while
-// the ray passes before the edge's first point or beyond its last, computing the points it needs.
-// Nothing where a point fails, the ray meets no edge ahead, or the walk turns back; the whole
-// reading decides then.
+// The ratio of a target on the one edge of its diagram that its moment's ray crosses, as the
+// justification measures it on its whole diagram (the orientations of its defaults): nothing where
+// the edge alone cannot tell (interaction::ray_edge), and the whole reading decides then.
 std::optional<double> edge_ratio(const ConcreteSection& layout, Point centroid, const Effort& target,
                                  std::optional<std::span<const ResolvedTendon>> tendons, monomial::Workspace& ws) {
-    const double c_x = target.n * centroid.y, c_y = target.n * centroid.x;
-    const double d_x = target.m_x - c_x, d_y = target.m_y - c_y;
+    const double d_x = target.m_x - target.n * centroid.y, d_y = target.m_y - target.n * centroid.x;
     const double len = std::hypot(d_x, d_y);
     if (!(len > 0.0) || !std::isfinite(len)) return std::nullopt;
-    const double ux = d_x / len, uy = d_y / len;
-    const std::size_t orientations = interaction::orientation_count(JustifyOptions{}.n_points);
-    const long n = static_cast<long>(orientations);
-    const double at = (std::atan2(d_y, -d_x) + std::numbers::pi) * static_cast<double>(n) / (2.0 * std::numbers::pi);
-    std::unordered_map<long, std::pair<double, double>> points;
-    const auto point = [&](long k) -> std::optional<std::pair<double, double>> {
-        const long wrapped = (k % n + n) % n;
-        if (const auto it = points.find(wrapped); it != points.end()) return it->second;
-        const auto p = interaction::diagram_point(layout, tendons, target.n, static_cast<std::size_t>(wrapped),
-                                                  orientations, ws);
-        if (p) points.emplace(wrapped, *p);
-        return p;
-    };
-    long j = static_cast<long>(std::floor(at));
-    int moved = 0;  // the direction of the last move
-    for (long steps = 0; steps < n; ++steps) {
-        const auto p_j = point(j), p_i = point(j + 1);
-        if (!p_j || !p_i) return std::nullopt;
-        const double dx = p_i->first - p_j->first, dy = p_i->second - p_j->second;
-        const double det = uy * dx - ux * dy;
-        if (std::fabs(det) < 1e-12) return std::nullopt;
-        const double xj = p_j->first - c_x, yj = p_j->second - c_y;
-        const double t = (yj * dx - xj * dy) / det;
-        const double s = (yj * ux - xj * uy) / det;
-        if (-1e-9 <= s && s <= 1.000000001) return t > 0.0 ? std::optional<double>(len / t) : std::nullopt;
-        const int move = s < 0.0 ? -1 : 1;
-        if (moved == -move) return std::nullopt;
-        moved = move;
-        j += move;
-    }
-    return std::nullopt;
+    const auto t = interaction::ray_edge(layout, tendons, target.n, centroid,
+                                         interaction::orientation_count(JustifyOptions{}.n_points), d_x / len,
+                                         d_y / len, ws);
+    if (!t) return std::nullopt;
+    return len / *t;
 }
 
 // The layout k areas (each zone floored) read target by target, remembering for each target the
