@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "tavrix/geometry.hpp"
 #include "tavrix/planar.hpp"
 
 using namespace tavrix;
@@ -275,4 +276,40 @@ TEST(PlanarPoints, LengthsProductsAndOperators) {
     EXPECT_EQ((Point{1, 2} - Point{3, 5}), (Point{-2, -3}));
     EXPECT_EQ((2.0 * Point{1.5, -2}), (Point{3, -4}));
     EXPECT_EQ((Point{3, -4} / 2.0), (Point{1.5, -2}));
+}
+
+TEST(PlanarAreaBeyond, ASquareWithAHoleCutByALineAtAnAngleByHand) {
+    // A 4 x 4 square less a central 2 x 2 hole, drawn far from the origin: the side x + y >= c
+    // of the line through its corner diagonal (c = x0 + y0 + 4) holds half of each, 8 - 2 = 6; a
+    // line parallel to an edge holds the strip's area less the hole's share.
+    for (const double d : {0.0, 1e6}) {
+        Polygon p{rectangle(d, -d, 4, 4), {reversed(rectangle(d + 1, -d + 1, 2, 2))}};
+        const std::vector<Polygon> polys{p};
+        const double r = 1.0 / std::sqrt(2.0);
+        EXPECT_NEAR(planar::area_beyond(polys, {r, r}, (d - d + 4) * r), 6.0, 1e-6);
+        EXPECT_NEAR(planar::area_beyond(polys, {0, 1}, -d + 3), 4.0, 1e-6);   // y >= 3: the top strip
+        EXPECT_NEAR(planar::area_beyond(polys, {0, -1}, d - 2), 6.0, 1e-6);  // y <= 2: half, less 1
+        EXPECT_EQ(planar::area_beyond(polys, {1, 0}, d + 5), 0.0);
+    }
+}
+
+TEST(PlanarThinnestDirections, ARectangleOneWayASquareBothWaysWhateverTheTurn) {
+    // 300 x 600: thinnest across x; a square: across x and across y, in the order of their angle.
+    const Ring beam = rectangle(5e4, -2e4, 300, 600);
+    const auto one = planar::thinnest_directions(beam, 1e-9);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_NEAR(std::fabs(one[0].x), 1.0, 1e-12);
+    EXPECT_NEAR(one[0].y, 0.0, 1e-12);
+    for (const double a : {0.0, 0.3, 2.0}) {
+        Ring square;
+        for (const Point q : rectangle(-1, -1, 2, 2))
+            square.push_back({std::cos(a) * q.x - std::sin(a) * q.y, std::sin(a) * q.x + std::cos(a) * q.y});
+        const auto two = planar::thinnest_directions(square, 1e-9);
+        ASSERT_EQ(two.size(), 2u) << a;
+        EXPECT_NEAR(std::fabs(two[0].x * two[1].x + two[0].y * two[1].y), 0.0, 1e-12) << a;
+        EXPECT_NEAR(std::fabs(std::fabs(two[0].x) - std::fabs(std::cos(a))) *
+                        std::fabs(std::fabs(two[0].x) - std::fabs(std::sin(a))),
+                    0.0, 1e-12)
+            << a;
+    }
 }

@@ -151,6 +151,20 @@ std::size_t distinct_points(std::span<const Point> points);
 // The ring without its closing point when that point equals the first exactly.
 std::span<const Point> open_view(std::span<const Point> ring);
 
+// The net area of the polygons' part on the side dot(normal, p) >= level of a line, `normal` a
+// unit vector: each ring's edges clipped to that side, taken about the point of the line nearest
+// the polygons' box (the runs along the line that would close the pieces add nothing about it),
+// so that the area keeps its digits wherever the figure is drawn. The polygons are disjoint and
+// oriented, so the signed sum is the net area; floored at 0.
+double area_beyond(std::span<const Polygon> polygons, Point normal, double level);
+
+// The unit normals across which the points are least wide: the outward normals of the edges of
+// their convex hull (the narrowest pair of parallel lines enclosing a figure has one line along a
+// hull edge, found by rotating calipers) whose width lies within `same` of the least, relative to
+// it, one of each parallel pair, in the order of their angle in [0, pi) (angles within `same` one
+// angle). (0, 1) for fewer than three points or a hull without area.
+std::vector<Point> thinnest_directions(std::span<const Point> points, double same);
+
 // The tolerance within which vertices of a drawing whose box is `box` are one vertex:
 // 1e-7 of its extent, and never below 1e-7 mm.
 double snap_tolerance(const Bounds& box);

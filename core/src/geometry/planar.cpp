@@ -243,4 +243,98 @@ Ring inject_collinear(std::span<const Point> ring, std::span<const Point> pool, 
     return out;
 }
 
+
+double area_beyond(std::span<const Polygon> polygons, Point normal, double level) {
+    Bounds box = Bounds::none();
+    for (const Polygon& polygon : polygons) box.widen(polygon.exterior);
+    const Point c = local_origin(box);
+    const double shift = level - (normal.x * c.x + normal.y * c.y);
+    Moments sums{{c.x + shift * normal.x, c.y + shift * normal.y}};
+    const auto side = [&](Point p) { return normal.x * p.x + normal.y * p.y - level; };
+    const auto ring = [&](const Ring& r) {
+        const auto pts = open_view(r);
+        if (pts.size() < 3) return;
+        Point p = pts.back();
+        double dp = side(p);
+        for (const Point& q : pts) {
+            const double dq = side(q);
+            const bool in_p = dp >= 0.0, in_q = dq >= 0.0;
+            if (in_p && in_q) {
+                sums.add_edge_area(p, q);
+            } else if (in_p != in_q) {
+                const double t = dp / (dp - dq);
+                const Point cut{p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t};
+                if (in_p) sums.add_edge_area(p, cut);
+                else sums.add_edge_area(cut, q);
+            }
+            p = q, dp = dq;
+        }
+    };
+    for (const Polygon& polygon : polygons) {
+        ring(polygon.exterior);
+        for (const Ring& hole : polygon.holes) ring(hole);
+    }
+    return std::fmax(sums.a, 0.0);
+}
+
+std::vector<Point> thinnest_directions(std::span<const Point> input, double same) {
+    const auto alike = [&](double a, double b) { return std::fabs(a - b) <= same * std::fmax(std::fabs(a), std::fabs(b)); };
+    Bounds box = Bounds::none();
+    box.widen(input);
+    const Point o = local_origin(box);
+    std::vector<Point> points;
+    points.reserve(input.size());
+    for (const Point& v : input) points.push_back({v.x - o.x, v.y - o.y});
+    if (points.size() < 3) return {{0.0, 1.0}};
+    // Andrew's monotone chain: counter-clockwise, without collinear points.
+    std::sort(points.begin(), points.end(), [](Point a, Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    const auto turn = [](Point a, Point b, Point c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
+    std::vector<Point> hull(2 * points.size());
+    std::size_t m = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        while (m >= 2 && !(turn(hull[m - 2], hull[m - 1], points[i]) > 0.0)) --m;
+        hull[m++] = points[i];
+    }
+    for (std::size_t i = points.size() - 1, lower = m + 1; i-- > 0;) {
+        while (m >= lower && !(turn(hull[m - 2], hull[m - 1], points[i]) > 0.0)) --m;
+        hull[m++] = points[i];
+    }
+    hull.resize(m - 1);
+    m = hull.size();
+    if (m < 3) return {{0.0, 1.0}};
+
+    // Rotating calipers: the vertex farthest from each edge moves forward with the edge.
+    std::vector<double> width(m);
+    std::size_t j = 1;
+    for (std::size_t i = 0; i < m; ++i) {
+        const Point a = hull[i], b = hull[(i + 1) % m];
+        const auto height = [&](std::size_t k) { return turn(a, b, hull[k]); };
+        while (height((j + 1) % m) > height(j)) j = (j + 1) % m;
+        width[i] = height(j) / distance(a, b);
+    }
+    const double least = *std::min_element(width.begin(), width.end());
+    std::vector<std::pair<double, Point>> across;  // angle folded into [0, pi), outward normal
+    for (std::size_t i = 0; i < m; ++i) {
+        if (!alike(width[i], least)) continue;
+        const Point a = hull[i], b = hull[(i + 1) % m];
+        const double len = distance(a, b);
+        const Point n{(b.y - a.y) / len, (a.x - b.x) / len};
+        double angle = std::atan2(n.y, n.x);
+        if (angle < 0.0) angle += std::numbers::pi;
+        if (angle >= std::numbers::pi) angle -= std::numbers::pi;
+        across.push_back({angle, n});
+    }
+    std::sort(across.begin(), across.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Point> out;
+    double kept = 0.0;
+    for (const auto& [angle, n] : across) {
+        if (!out.empty() && angle - kept <= same) continue;
+        out.push_back(n);
+        kept = angle;
+    }
+    // A direction just short of a half turn is parallel to one at 0.
+    if (out.size() > 1 && across.front().first + std::numbers::pi - kept <= same) out.pop_back();
+    return out;
+}
+
 }  // namespace tavrix::planar

@@ -70,34 +70,12 @@ bool same(double a, double b) { return std::fabs(a - b) <= kSameDepth * std::fma
 // their angle.
 constexpr std::size_t kDirectionVisits = std::size_t{1} << 22;
 
-// The net area of the outline's part on the side y' <= cut (`below`) or y' >= cut of the
-// frame. Clipping a ring by a half-plane needs only the pieces of its edges on the kept side:
-// taken about a point of the cut, the runs along it that would close the piece add nothing.
-// The polygons are disjoint and oriented, so the signed sum is the net area.
-double area_beyond(std::span<const Polygon> outline, const CrackFrame& frame, double cut, bool below, double x_mid) {
-    planar::Moments sums{{x_mid, cut}};
-    const auto ring = [&](const Ring& r) {
-        const auto pts = planar::open_view(r);
-        if (pts.size() < 3) return;
-        Point p = frame.to(pts.back());
-        for (const Point& next : pts) {
-            const Point q = frame.to(next);
-            const bool in_p = below ? p.y <= cut : p.y >= cut, in_q = below ? q.y <= cut : q.y >= cut;
-            if (in_p && in_q) {
-                sums.add_edge_area(p, q);
-            } else if (in_p != in_q) {
-                const Point c{p.x + (q.x - p.x) * ((cut - p.y) / (q.y - p.y)), cut};
-                if (in_p) sums.add_edge_area(p, c);
-                else sums.add_edge_area(c, q);
-            }
-            p = q;
-        }
-    };
-    for (const Polygon& polygon : outline) {
-        ring(polygon.exterior);
-        for (const Ring& hole : polygon.holes) ring(hole);
-    }
-    return std::fmax(sums.a, 0.0);
+// The net area of the outline's part on the side y' <= cut (`below`) or y' >= cut of the frame.
+double area_beyond(std::span<const Polygon> outline, const CrackFrame& frame, double cut, bool below) {
+    // Across the frame y' = s (u_x x + u_y y), s = -1 where the frame reads from the bottom.
+    const double s = frame.bottom ? -1.0 : 1.0;
+    return below ? planar::area_beyond(outline, {-s * frame.ux, -s * frame.uy}, -cut)
+                 : planar::area_beyond(outline, {s * frame.ux, s * frame.uy}, cut);
 }
 
 // The geometry of the strips along both faces across `frame` (face 0 the tension face of the
@@ -107,12 +85,11 @@ std::optional<CrackGeometry> strips_across(const CrackFrame& frame, std::span<co
                                            const ConcreteSection& section, std::span<const std::size_t> tension,
                                            bool uniform) {
     constexpr double kInf = std::numeric_limits<double>::infinity();
-    double lo = kInf, hi = -kInf, x_lo = kInf, x_hi = -kInf;
+    double lo = kInf, hi = -kInf;
     for (const Polygon& polygon : outline) {
         for (const Point& v : polygon.exterior) {
-            const Point q = frame.to(v);
-            lo = std::fmin(lo, q.y), hi = std::fmax(hi, q.y);
-            x_lo = std::fmin(x_lo, q.x), x_hi = std::fmax(x_hi, q.x);
+            const double y = frame.to(v).y;
+            lo = std::fmin(lo, y), hi = std::fmax(hi, y);
         }
     }
     const double h = hi - lo, tol = kSameDepth * h;
@@ -154,7 +131,7 @@ std::optional<CrackGeometry> strips_across(const CrackFrame& frame, std::span<co
     for (int k : {0, 1}) {
         if (!(strip[k] > 0.0)) continue;
         const double cut = is_bottom(k) ? lo + strip[k] : hi - strip[k];
-        part[k] = area_beyond(outline, frame, cut, is_bottom(k), (x_lo + x_hi) / 2.0);
+        part[k] = area_beyond(outline, frame, cut, is_bottom(k));
     }
     const double a_c_eff = part[0] + part[1];
     if (!(a_c_eff > 0.0)) return std::nullopt;
@@ -222,66 +199,11 @@ bool wider(const CrackGeometry& a, const CrackGeometry& b) {
     return !same(a.bar_spacing, b.bar_spacing) && a.bar_spacing > b.bar_spacing;
 }
 
-// The directions across which the outline is thinnest: the outward normals of the edges of its
-// convex hull (the narrowest pair of parallel lines enclosing a polygon has one line along a hull
-// edge) whose width is the least, one of each parallel pair, in the order of their angle.
+// The directions across which the outline is thinnest, one of each parallel pair.
 std::vector<Point> thinnest_directions(std::span<const Polygon> outline) {
     std::vector<Point> points;
-    Bounds box = Bounds::none();
-    for (const Polygon& polygon : outline) box.widen(polygon.exterior);
-    const Point o = local_origin(box);
-    for (const Polygon& polygon : outline)
-        for (const Point& v : polygon.exterior) points.push_back({v.x - o.x, v.y - o.y});
-    if (points.size() < 3) return {{0.0, 1.0}};
-    // Andrew's monotone chain: counter-clockwise, without collinear points.
-    std::sort(points.begin(), points.end(), [](Point a, Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    const auto turn = [](Point a, Point b, Point c) { return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x); };
-    std::vector<Point> hull(2 * points.size());
-    std::size_t m = 0;
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        while (m >= 2 && !(turn(hull[m - 2], hull[m - 1], points[i]) > 0.0)) --m;
-        hull[m++] = points[i];
-    }
-    for (std::size_t i = points.size() - 1, lower = m + 1; i-- > 0;) {
-        while (m >= lower && !(turn(hull[m - 2], hull[m - 1], points[i]) > 0.0)) --m;
-        hull[m++] = points[i];
-    }
-    hull.resize(m - 1);
-    m = hull.size();
-    if (m < 3) return {{0.0, 1.0}};
-
-    // Rotating calipers: the vertex farthest from each edge moves forward with the edge.
-    std::vector<double> width(m);
-    std::size_t j = 1;
-    for (std::size_t i = 0; i < m; ++i) {
-        const Point a = hull[i], b = hull[(i + 1) % m];
-        const auto height = [&](std::size_t k) { return turn(a, b, hull[k]); };
-        while (height((j + 1) % m) > height(j)) j = (j + 1) % m;
-        width[i] = height(j) / planar::distance(a, b);
-    }
-    const double least = *std::min_element(width.begin(), width.end());
-    std::vector<std::pair<double, Point>> across;  // angle folded into [0, pi), outward normal
-    for (std::size_t i = 0; i < m; ++i) {
-        if (!same(width[i], least)) continue;
-        const Point a = hull[i], b = hull[(i + 1) % m];
-        const double len = planar::distance(a, b);
-        const Point n{(b.y - a.y) / len, (a.x - b.x) / len};
-        double angle = std::atan2(n.y, n.x);
-        if (angle < 0.0) angle += std::numbers::pi;
-        if (angle >= std::numbers::pi) angle -= std::numbers::pi;
-        across.push_back({angle, n});
-    }
-    std::sort(across.begin(), across.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Point> out;
-    double kept = 0.0;
-    for (const auto& [angle, n] : across) {
-        if (!out.empty() && angle - kept <= kSameDepth) continue;
-        out.push_back(n);
-        kept = angle;
-    }
-    // A direction just short of a half turn is parallel to one at 0.
-    if (out.size() > 1 && across.front().first + std::numbers::pi - kept <= kSameDepth) out.pop_back();
-    return out;
+    for (const Polygon& polygon : outline) points.insert(points.end(), polygon.exterior.begin(), polygon.exterior.end());
+    return planar::thinnest_directions(points, kSameDepth);
 }
 
 // The fields of the concrete and of the first tension bar's steel.
