@@ -205,6 +205,43 @@ struct Line {
 
 Line line_of(double theta, double depth) { return {-std::cos(theta), std::sin(theta), depth}; }
 
+// A state of a family tried at the parameter x (an orientation, or the family's own parameter)
+// and the value g whose sign change is sought there.
+struct Probe {
+    double x;
+    VectorPoint p;
+    double g;
+};
+
+// Refines the bracket [a, b], whose values differ in sign, by the Illinois rule (regula falsi
+// whose retained end has its value halved when it is kept twice): the first probe `found` takes,
+// else, once the bracket is narrower than `width` or after kRefinements probes, the end nearer
+// the root. `at(x)` probes, nothing where x has no state: then the end nearer the root where
+// `nearest_on_failure`, else nothing.
+template <class At, class Found>
+std::optional<Probe> illinois(Probe a, Probe b, double width, const At& at, const Found& found,
+                              bool nearest_on_failure) {
+    if (found(a)) return a;
+    if (found(b)) return b;
+    int kept = 0;
+    for (int r = 0; r < kRefinements && std::fabs(b.x - a.x) > width; ++r) {
+        const std::optional<Probe> t = at(b.x - b.g * (b.x - a.x) / (b.g - a.g));
+        if (!t) {
+            if (!nearest_on_failure) return std::nullopt;
+            break;
+        }
+        if (found(*t)) return t;
+        if ((t->g > 0.0) != (b.g > 0.0)) {
+            a = b;
+            kept = 0;
+        } else if (++kept >= 2) {
+            a.g /= 2.0;
+        }
+        b = *t;
+    }
+    return std::fabs(a.g) < std::fabs(b.g) ? a : b;
+}
+
 // The far edge of the section's capacity along the line at the axial force n: the ultimate state
 // at n, `edge_at(phi)` (nothing where the orientation phi has none), whose moment about the centroid
 // lies on the line. At a fixed force the ultimate states over a turn of the neutral axis trace the
@@ -217,19 +254,14 @@ Line line_of(double theta, double depth) { return {-std::cos(theta), std::sin(th
 template <class EdgeAt>
 std::optional<VectorPoint> far_edge_at_force(double theta, const VectorPoint& at_theta, const Line& line,
                                              const EdgeAt& edge_at) {
-    struct Trial {
-        double phi;
-        VectorPoint p;
-        double g;
-    };
-    const auto trial = [&](double phi) -> std::optional<Trial> {
+    const auto trial = [&](double phi) -> std::optional<Probe> {
         const std::optional<VectorPoint> p = edge_at(phi);
         if (!p) return std::nullopt;
-        return Trial{phi, *p, line.off(*p)};
+        return Probe{phi, *p, line.off(*p)};
     };
     const double quarter = std::numbers::pi / 2;
-    const Trial start{theta, at_theta, line.off(at_theta)};
-    std::optional<std::pair<Trial, Trial>> bracket;
+    const Probe start{theta, at_theta, line.off(at_theta)};
+    std::optional<std::pair<Probe, Probe>> bracket;
     // The state at theta lies off the line by g; turning the neutral axis by phi - theta moves it
     // across the line by about its radius times that turn (exactly so on a circle): the first
     // turn tried is g / |M|, then secant steps, each at least twice the last, up to a quarter
@@ -237,10 +269,10 @@ std::optional<VectorPoint> far_edge_at_force(double theta, const VectorPoint& at
     {
         const double size = std::hypot(at_theta.m_x, at_theta.m_y);
         double step = size > 0.0 ? std::asin(std::fmax(-1.0, std::fmin(1.0, start.g / size))) : 0.0;
-        Trial last = start;
+        Probe last = start;
         for (int i = 0; i < 6 && !bracket && std::fabs(step) > 0.0; ++i) {
             step = std::copysign(std::fmin(std::fabs(step), quarter), step);
-            const std::optional<Trial> t = trial(theta + step);
+            const std::optional<Probe> t = trial(theta + step);
             if (!t) break;
             if (line.on(t->p)) return t->p;
             if ((t->g > 0.0) != (start.g > 0.0)) {
@@ -249,7 +281,7 @@ std::optional<VectorPoint> far_edge_at_force(double theta, const VectorPoint& at
             }
             if (std::fabs(step) >= quarter) break;
             // The secant through the last two trials, at least twice as far as this one.
-            const double secant = t->g != last.g ? t->phi - t->g * (t->phi - last.phi) / (t->g - last.g) - theta : 0.0;
+            const double secant = t->g != last.g ? t->x - t->g * (t->x - last.x) / (t->g - last.g) - theta : 0.0;
             const double next = (secant > 0.0) == (step > 0.0) ? secant : 2.0 * step;
             last = *t;
             step = std::fabs(next) < 2.0 * std::fabs(step) ? 2.0 * step : next;
@@ -257,11 +289,11 @@ std::optional<VectorPoint> far_edge_at_force(double theta, const VectorPoint& at
     }
     // Else the crossing nearest theta, walking outwards on both sides in sixteenths of a half turn.
     if (!bracket) {
-        std::optional<Trial> last[2] = {start, start};
+        std::optional<Probe> last[2] = {start, start};
         for (int i = 1; i <= kTurnSteps && !bracket; ++i) {
             for (int side = 0; side < 2 && !bracket; ++side) {
                 const double phi = theta + (side == 0 ? 1.0 : -1.0) * quarter * i / kTurnSteps;
-                const std::optional<Trial> t = trial(phi);
+                const std::optional<Probe> t = trial(phi);
                 if (!t) continue;
                 if (line.on(t->p)) return t->p;
                 if (last[side] && (t->g > 0.0) != (last[side]->g > 0.0)) bracket = std::pair{*last[side], *t};
@@ -270,24 +302,10 @@ std::optional<VectorPoint> far_edge_at_force(double theta, const VectorPoint& at
         }
     }
     if (!bracket) return std::nullopt;
-    auto [a, b] = *bracket;
-    // Illinois: regula falsi whose retained end has its value halved when it is kept twice.
-    int kept = 0;
-    for (int r = 0; r < kRefinements && std::fabs(b.phi - a.phi) > kTurnTolerance; ++r) {
-        const double phi = b.phi - b.g * (b.phi - a.phi) / (b.g - a.g);
-        const std::optional<Trial> t = trial(phi);
-        if (!t) break;
-        if (line.on(t->p)) return t->p;
-        if ((t->g > 0.0) != (b.g > 0.0)) {
-            a = b;
-            kept = 0;
-        } else if (++kept >= 2) {
-            a.g /= 2.0;
-        }
-        b = *t;
-    }
-    // The end nearer the line, its moment taken along it: the crossing lies within 1e-13 rad.
-    return std::fabs(a.g) < std::fabs(b.g) ? a.p : b.p;
+    // Refined to 1e-13 rad, the end nearer the line kept where a turn has no state.
+    const std::optional<Probe> edge = illinois(bracket->first, bracket->second, kTurnTolerance, trial,
+                                               [&](const Probe& t) { return line.on(t.p); }, true);
+    return edge->p;
 }
 
 // Leaves out of `points`, the planes of domain C, those whose force lies beyond the forces of the
@@ -350,27 +368,24 @@ std::optional<VectorPoint> edge_at_force(double n, double phi0, const Line& line
 template <class PlaneAt, class Integrated>
 std::optional<VectorPoint> family_at_force(double n, double force_scale, double& hint, const PlaneAt& plane_at,
                                            const Integrated& integrated) {
-    struct Trial {
-        double t;
-        VectorPoint p;
-    };
-    const auto trial = [&](double t) -> std::optional<Trial> {
+    const auto trial = [&](double t) -> std::optional<Probe> {
         const std::optional<StrainPlane> plane = plane_at(t);
         if (!plane) return std::nullopt;
-        return Trial{t, integrated(*plane)};
+        const VectorPoint p = integrated(*plane);
+        return Probe{t, p, p.n - n};
     };
     const double tol = 1e-10 * (std::fabs(n) + force_scale);
     // The bracket grown from the hint (the parameter of the last state found, at a neighbouring
     // orientation: a few hundredths away), four times wider each try, out to the family's ends.
-    std::optional<Trial> lo, hi;
-    if (const std::optional<Trial> h = trial(std::fmax(-1.0, std::fmin(1.0, hint)))) {
-        if (std::fabs(h->p.n - n) <= tol) return h->p;
+    std::optional<Probe> lo, hi;
+    if (const std::optional<Probe> h = trial(std::fmax(-1.0, std::fmin(1.0, hint)))) {
+        if (std::fabs(h->g) <= tol) return h->p;
         // The force falls towards t = -1 (compression): a force above n lies above it in t.
-        const bool above = h->p.n > n;
+        const bool above = h->g > 0.0;
         for (double step = 0.02; step < 8.0 && !lo; step *= 4.0) {
-            const double t = std::fmax(-1.0, std::fmin(1.0, h->t + (above ? -step : step)));
-            const std::optional<Trial> o = trial(t);
-            if (o && (o->p.n > n) != above) lo = o, hi = h;
+            const double t = std::fmax(-1.0, std::fmin(1.0, h->x + (above ? -step : step)));
+            const std::optional<Probe> o = trial(t);
+            if (o && (o->g > 0.0) != above) lo = o, hi = h;
             if (t == -1.0 || t == 1.0) break;
         }
     }
@@ -379,27 +394,13 @@ std::optional<VectorPoint> family_at_force(double n, double force_scale, double&
         // The tension end may have no plane (a level above the contour without a bar to hold it):
         // the last one within it.
         if (!hi) hi = trial(0.8);
-        if (!lo || !hi || !((lo->p.n - n) * (hi->p.n - n) <= 0.0)) return std::nullopt;
+        if (!lo || !hi || !(lo->g * hi->g <= 0.0)) return std::nullopt;
     }
-    // Illinois: regula falsi whose retained end has its value halved when it is kept twice.
-    Trial x = *lo, y = *hi;
-    double g_x = x.p.n - n, g_y = y.p.n - n;
-    int kept = 0;
-    for (int r = 0; r < kRefinements; ++r) {
-        if (std::fabs(g_x) <= tol) return hint = x.t, x.p;
-        if (std::fabs(g_y) <= tol || std::fabs(y.t - x.t) <= 1e-15) return hint = y.t, y.p;
-        const std::optional<Trial> z = trial(y.t - g_y * (y.t - x.t) / (g_y - g_x));
-        if (!z) return std::nullopt;
-        const double g_z = z->p.n - n;
-        if ((g_z > 0.0) != (g_y > 0.0)) {
-            x = y, g_x = g_y, kept = 0;
-        } else if (++kept >= 2) {
-            g_x /= 2.0;
-        }
-        y = *z, g_y = g_z;
-    }
-    hint = std::fabs(g_x) < std::fabs(g_y) ? x.t : y.t;
-    return std::fabs(g_x) < std::fabs(g_y) ? x.p : y.p;
+    const std::optional<Probe> found =
+        illinois(*lo, *hi, 1e-15, trial, [&](const Probe& p) { return std::fabs(p.g) <= tol; }, false);
+    if (!found) return std::nullopt;
+    hint = found->x;
+    return found->p;
 }
 
 // Domain C continued over t in [-1, 0]: the plane about pivot C whose curvature is kappa_BC (1 + t)^2,
