@@ -497,8 +497,10 @@ std::optional<std::vector<StrainPlane>> equilibrate_all(const ConcreteSection& s
 // an error, and the tangent can be singular (every bar yielded, the concrete cracked through):
 // the Levenberg-style diagonal keeps each step solvable, the clamp keeps it within a few permil
 // of strain, and only a step that lowers the scaled residual is taken. The plane solver's plain
-// Newton, with no damping, serves one target on a given section, where not converging is an
-// error to report; the justification that reads the layout returned uses it.
+// Newton, and the descent along the section's energy that the justification falls back on where
+// Newton fails inside its diagram (equilibrium::solve_plane_damped), serve one target on a given
+// section, from the zero plane, with no warm start and no cheap failure: the justification that
+// reads the layout returned uses them.
 Result<ZoneSizingResult> size_zones_inner(const ConcreteSection& section, std::span<const SizingTarget> targets,
                                           const SizingOptions& options,
                                           std::optional<std::span<const ResolvedTendon>> tendons,
